@@ -1,0 +1,72 @@
+#pragma once
+// A drawing context over an in-memory 32-bit image. It keeps the pen and brush objects it
+// created, so misuse (a deleted or foreign object, objects never deleted) is visible.
+
+#include <cstdint>
+#include <map>
+#include <vector>
+
+#include "platform/winsys.h"
+
+namespace platform {
+
+class PixelImage {
+public:
+    PixelImage() = default;
+    PixelImage(int width, int height, ColorRef fill = 0);
+    int width() const { return width_; }
+    int height() const { return height_; }
+    bool contains(int x, int y) const { return x >= 0 && y >= 0 && x < width_ && y < height_; }
+    ColorRef at(int x, int y) const { return contains(x, y) ? pixels_[index(x, y)] : 0; }
+    void set(int x, int y, ColorRef c) {
+        if (contains(x, y)) pixels_[index(x, y)] = c;
+    }
+    void fill(const Rect& r, ColorRef c);
+    const std::vector<ColorRef>& pixels() const { return pixels_; }
+
+private:
+    std::size_t index(int x, int y) const { return std::size_t(y) * std::size_t(width_) + std::size_t(x); }
+    int width_ = 0, height_ = 0;
+    std::vector<ColorRef> pixels_;
+};
+
+class ImageDC final : public DrawingContext {
+public:
+    explicit ImageDC(PixelImage& image) : image_(image) {}
+
+    GdiObject createSolidPen(ColorRef color) override;
+    GdiObject createSolidBrush(ColorRef color) override;
+    bool select(GdiObject object) override;
+    bool deleteObject(GdiObject object) override;
+    void moveTo(int x, int y) override;
+    void lineTo(int x, int y) override;
+    void rectangle(int left, int top, int right, int bottom) override;
+    void setPixel(int x, int y, ColorRef color) override;
+    ColorRef pixel(int x, int y) const override;
+
+    // Objects created and not yet deleted.
+    int liveObjects() const;
+    // Selects or deletes of objects that were deleted or never created here.
+    int misuseCount() const { return misuse_; }
+    // Bumped by every change of the image, so a host knows when to repaint.
+    std::uint64_t generation() const { return generation_; }
+
+private:
+    enum class Kind { Pen, Brush };
+    struct Object {
+        Kind kind;
+        ColorRef color;
+        bool deleted;
+    };
+    GdiObject create(Kind kind, ColorRef color);
+
+    PixelImage& image_;
+    std::map<GdiObject, Object> objects_;
+    GdiObject next_ = 1;
+    std::optional<ColorRef> pen_, brush_;
+    int x_ = 0, y_ = 0;
+    int misuse_ = 0;
+    std::uint64_t generation_ = 0;
+};
+
+}  // namespace platform

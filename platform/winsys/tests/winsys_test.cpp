@@ -1,0 +1,73 @@
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "platform/image_dc.h"
+#include "platform/memory_windows.h"
+#include "platform/virtual_time.h"
+
+using namespace platform;
+
+TEST(VirtualTimers, FireInTimeOrderAndStopWhenKilledFromInside) {
+    VirtualClock clock;
+    VirtualTimerService timers(clock);
+    std::vector<std::string> log;
+    TimerId fast = 0;
+    fast = timers.start(10, [&] {
+        log.push_back("10@" + std::to_string(clock.nowMs()));
+        if (clock.nowMs() >= 30) timers.kill(fast);
+    });
+    timers.start(25, [&] { log.push_back("25@" + std::to_string(clock.nowMs())); });
+    timers.advance(60);
+    EXPECT_EQ(log, (std::vector<std::string>{"10@10", "10@20", "25@25", "10@30", "25@50"}));
+    EXPECT_EQ(clock.nowMs(), 60);
+    EXPECT_FALSE(timers.isActive(fast));
+}
+
+TEST(ImageDC, LinesExcludeTheirEndPointAndRectanglesFillInside) {
+    PixelImage image(10, 10, 0);
+    ImageDC dc(image);
+    const GdiObject red = dc.createSolidPen(rgb(255, 0, 0));
+    const GdiObject blue = dc.createSolidBrush(rgb(0, 0, 255));
+    ASSERT_TRUE(dc.select(red));
+    dc.moveTo(1, 1);
+    dc.lineTo(1, 4);
+    EXPECT_EQ(image.at(1, 1), rgb(255, 0, 0));
+    EXPECT_EQ(image.at(1, 3), rgb(255, 0, 0));
+    EXPECT_EQ(image.at(1, 4), 0u);
+
+    ASSERT_TRUE(dc.select(blue));
+    dc.rectangle(4, 4, 8, 8);
+    EXPECT_EQ(image.at(4, 4), rgb(255, 0, 0));  // outline in the pen
+    EXPECT_EQ(image.at(7, 7), rgb(255, 0, 0));
+    EXPECT_EQ(image.at(5, 5), rgb(0, 0, 255));  // inside in the brush
+    EXPECT_EQ(image.at(8, 8), 0u);               // right and bottom edges excluded
+}
+
+TEST(ImageDC, CountsMisuseOfDeletedObjectsAndLiveObjects) {
+    PixelImage image(4, 4);
+    ImageDC dc(image);
+    const GdiObject pen = dc.createSolidPen(1);
+    EXPECT_EQ(dc.liveObjects(), 1);
+    EXPECT_TRUE(dc.deleteObject(pen));
+    EXPECT_EQ(dc.liveObjects(), 0);
+    EXPECT_FALSE(dc.select(pen));
+    EXPECT_FALSE(dc.deleteObject(pen));
+    EXPECT_FALSE(dc.select(999));
+    EXPECT_EQ(dc.misuseCount(), 3);
+}
+
+TEST(MemoryWindows, ChildrenPaintIntoTheirTopLevelImageAndMessagesQueue) {
+    MemoryWindowSystem ws;
+    const Handle client = ws.createWindow(Rect{100, 100, 300, 200}, rgb(1, 1, 1));
+    const Handle panel = ws.createWindow(Rect{110, 120, 150, 140}, rgb(9, 9, 9), client);
+    EXPECT_EQ(ws.clientImage(panel)->at(15, 25), rgb(9, 9, 9));
+    EXPECT_EQ(ws.clientImage(client)->at(5, 5), rgb(1, 1, 1));
+    EXPECT_TRUE(ws.postMessage(client, kWmUser + 7, 0, 812));
+    EXPECT_FALSE(ws.postMessage(0x7777, kWmUser + 7, 0, 1));
+    const auto messages = ws.takeMessages();
+    ASSERT_EQ(messages.size(), 1u);
+    EXPECT_EQ(messages[0].lParam, 812);
+    EXPECT_TRUE(ws.takeMessages().empty());
+}
