@@ -1,0 +1,305 @@
+#include "platform/ini.h"
+
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <atomic>
+#include <cctype>
+#include <cerrno>
+#include <charconv>
+#include <cmath>
+#include <cstring>
+#include <fstream>
+#include <limits>
+#include <mutex>
+#include <sstream>
+
+#include "platform/text.h"
+
+namespace platform {
+namespace {
+
+// Read-modify-write of any INI file in this process goes through one lock, so two windows
+// saving their positions at once cannot lose each other's keys.
+std::mutex& writeLock() {
+    static std::mutex m;
+    return m;
+}
+
+std::string_view trim(std::string_view s) {
+    const auto isBlank = [](char c) { return c == ' ' || c == '\t'; };
+    std::size_t b = 0, e = s.size();
+    while (b < e && isBlank(s[b])) ++b;
+    while (e > b && isBlank(s[e - 1])) --e;
+    return s.substr(b, e - b);
+}
+
+bool sameName(std::string_view a, std::string_view b) {
+    return text::equalsNoCase(trim(a), trim(b));
+}
+
+// The file as lines without their line ends, and how it ended its lines.
+struct Document {
+    std::string bom;
+    std::vector<std::string> lines;
+    bool crlf = false;
+    bool exists = false;
+};
+
+Document load(const std::filesystem::path& path, IniFile::Encoding encoding) {
+    Document doc;
+    std::ifstream in(path, std::ios::binary);
+    if (!in) return doc;
+    doc.exists = true;
+    std::ostringstream ss;
+    ss << in.rdbuf();
+    std::string raw = ss.str();
+    if (raw.rfind("\xEF\xBB\xBF", 0) == 0) {
+        doc.bom = raw.substr(0, 3);
+        raw.erase(0, 3);
+    } else if (encoding == IniFile::Encoding::Utf8OrCp1251) {
+        raw = text::fromUtf8OrCp1251(raw);
+    }
+    std::size_t pos = 0;
+    bool first = true;
+    while (pos < raw.size()) {
+        std::size_t nl = raw.find('\n', pos);
+        std::size_t end = nl == std::string::npos ? raw.size() : nl;
+        std::size_t lineEnd = end;
+        if (lineEnd > pos && raw[lineEnd - 1] == '\r') {
+            --lineEnd;
+            if (first) doc.crlf = true;
+        }
+        first = false;
+        doc.lines.emplace_back(raw.substr(pos, lineEnd - pos));
+        if (nl == std::string::npos) break;
+        pos = nl + 1;
+    }
+    return doc;
+}
+
+// A section header's name, or nullopt when the line is not one.
+std::optional<std::string_view> sectionName(std::string_view line) {
+    const std::string_view t = trim(line);
+    if (t.empty() || t.front() != '[') return std::nullopt;
+    const std::size_t close = t.find(']');
+    if (close == std::string_view::npos) return std::nullopt;
+    return trim(t.substr(1, close - 1));
+}
+
+struct KeyLine {
+    std::string_view key;
+    std::string_view value;
+};
+
+std::optional<KeyLine> keyLine(std::string_view line) {
+    const std::size_t eq = line.find('=');
+    if (eq == std::string_view::npos) return std::nullopt;
+    return KeyLine{trim(line.substr(0, eq)), trim(line.substr(eq + 1))};
+}
+
+std::string unquote(std::string_view v) {
+    if (v.size() >= 2 && (v.front() == '"' || v.front() == '\'') && v.back() == v.front()) {
+        v = v.substr(1, v.size() - 2);
+    }
+    return std::string(v);
+}
+
+// Where a section and a key sit in the document.
+struct Location {
+    std::optional<std::size_t> header;   // line of the section header
+    std::optional<std::size_t> keyLine;  // line of the key within that section
+    std::size_t lastContent = 0;         // last header-or-key line of the section
+};
+
+Location locate(const Document& doc, std::string_view section, std::string_view key) {
+    Location loc;
+    bool inSection = false;
+    for (std::size_t i = 0; i < doc.lines.size(); ++i) {
+        const std::string& line = doc.lines[i];
+        if (auto name = sectionName(line)) {
+            if (inSection) break;  // the first section of that name is the one used
+            if (sameName(*name, section)) {
+                inSection = true;
+                loc.header = i;
+                loc.lastContent = i;
+            }
+            continue;
+        }
+        if (!inSection) continue;
+        if (auto kl = keyLine(line)) {
+            loc.lastContent = i;
+            if (!loc.keyLine && sameName(kl->key, key)) loc.keyLine = i;
+        }
+    }
+    return loc;
+}
+
+IniWriteResult fail(const std::filesystem::path& path, const std::string& what) {
+    return IniWriteResult{false, "Settings file " + path.string() + ": " + what};
+}
+
+IniWriteResult save(const std::filesystem::path& path, const Document& doc) {
+    std::string out = doc.bom;
+    const char* eol = doc.crlf ? "\r\n" : "\n";
+    for (const std::string& line : doc.lines) {
+        out += line;
+        out += eol;
+    }
+    static std::atomic<unsigned> counter{0};
+    std::filesystem::path tmp = path;
+    tmp += ".tmp" + std::to_string(::getpid()) + "_" + std::to_string(counter++);
+    mode_t mode = 0644;
+    struct stat st {};
+    if (::stat(path.c_str(), &st) == 0) mode = st.st_mode & 07777;
+    const int fd = ::open(tmp.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, mode);
+    if (fd < 0) return fail(path, std::strerror(errno));
+    std::size_t done = 0;
+    while (done < out.size()) {
+        const ssize_t n = ::write(fd, out.data() + done, out.size() - done);
+        if (n < 0) {
+            if (errno == EINTR) continue;
+            const std::string err = std::strerror(errno);
+            ::close(fd);
+            ::unlink(tmp.c_str());
+            return fail(path, err);
+        }
+        done += static_cast<std::size_t>(n);
+    }
+    if (::fsync(fd) != 0 || ::close(fd) != 0) {
+        const std::string err = std::strerror(errno);
+        ::unlink(tmp.c_str());
+        return fail(path, err);
+    }
+    if (::rename(tmp.c_str(), path.c_str()) != 0) {
+        const std::string err = std::strerror(errno);
+        ::unlink(tmp.c_str());
+        return fail(path, err);
+    }
+    return {};
+}
+
+bool hasLineBreak(std::string_view s) { return s.find_first_of("\r\n") != std::string_view::npos; }
+
+}  // namespace
+
+IniFile::IniFile(std::filesystem::path path, Encoding encoding)
+    : path_(std::move(path)), encoding_(encoding) {}
+
+std::optional<std::string> IniFile::value(std::string_view section, std::string_view key) const {
+    const Document doc = load(path_, encoding_);
+    const Location loc = locate(doc, section, key);
+    if (!loc.keyLine) return std::nullopt;
+    return unquote(keyLine(doc.lines[*loc.keyLine])->value);
+}
+
+std::string IniFile::readString(std::string_view section, std::string_view key,
+                                std::string_view defaultValue) const {
+    auto v = value(section, key);
+    return v ? *v : std::string(defaultValue);
+}
+
+std::int32_t IniFile::readLong(std::string_view section, std::string_view key,
+                               std::int32_t defaultValue) const {
+    auto v = value(section, key);
+    return v ? parseLong(*v) : defaultValue;
+}
+
+double IniFile::readReal(std::string_view section, std::string_view key,
+                         double defaultValue) const {
+    auto v = value(section, key);
+    return v ? parseReal(*v) : defaultValue;
+}
+
+IniWriteResult IniFile::writeString(std::string_view section, std::string_view key,
+                                    std::string_view value) {
+    // A line break would split the entry; a bracket or '=' in a name would make another one.
+    if (hasLineBreak(section) || hasLineBreak(key) || hasLineBreak(value) ||
+        section.find(']') != std::string_view::npos || key.find('=') != std::string_view::npos ||
+        trim(section).empty() || trim(key).empty()) {
+        return fail(path_, "invalid entry [" + std::string(section) + "] " + std::string(key));
+    }
+    std::lock_guard<std::mutex> guard(writeLock());
+    Document doc = load(path_, encoding_);
+    const Location loc = locate(doc, section, key);
+    if (loc.keyLine) {
+        const std::string_view existingKey = keyLine(doc.lines[*loc.keyLine])->key;
+        doc.lines[*loc.keyLine] = std::string(existingKey) + "=" + std::string(value);
+    } else if (loc.header) {
+        doc.lines.insert(doc.lines.begin() + static_cast<std::ptrdiff_t>(loc.lastContent + 1),
+                         std::string(key) + "=" + std::string(value));
+    } else {
+        doc.lines.push_back("[" + std::string(section) + "]");
+        doc.lines.push_back(std::string(key) + "=" + std::string(value));
+    }
+    return save(path_, doc);
+}
+
+IniWriteResult IniFile::writeLong(std::string_view section, std::string_view key,
+                                  std::int64_t value) {
+    return writeString(section, key, std::to_string(value));
+}
+
+IniWriteResult IniFile::writeReal(std::string_view section, std::string_view key, double value) {
+    return writeString(section, key, formatReal(value));
+}
+
+std::vector<std::string> IniFile::sections() const {
+    const Document doc = load(path_, encoding_);
+    std::vector<std::string> names;
+    for (const std::string& line : doc.lines) {
+        auto name = sectionName(line);
+        if (!name) continue;
+        bool seen = false;
+        for (const std::string& n : names) seen = seen || sameName(n, *name);
+        if (!seen) names.emplace_back(*name);
+    }
+    return names;
+}
+
+std::string IniFile::formatReal(double value) {
+    if (!std::isfinite(value)) return "0";
+    char buf[64];
+    const auto r = std::to_chars(buf, buf + sizeof buf, value);
+    return std::string(buf, r.ptr);
+}
+
+double IniFile::parseReal(std::string_view text) {
+    std::string_view t = trim(text);
+    bool negative = false;
+    if (!t.empty() && (t.front() == '+' || t.front() == '-')) {
+        negative = t.front() == '-';
+        t.remove_prefix(1);
+    }
+    // Only a digit or a decimal point starts a number ("inf" and "nan" are not numbers here).
+    if (t.empty() || !(std::isdigit(static_cast<unsigned char>(t.front())) || t.front() == '.')) {
+        return 0.0;
+    }
+    double v = 0.0;
+    const auto r = std::from_chars(t.data(), t.data() + t.size(), v);
+    if (r.ec == std::errc::result_out_of_range) {
+        // Too small is 0, too large saturates (readers truncate further).
+        const std::string_view rest(t.data(), static_cast<std::size_t>(r.ptr - t.data()));
+        const bool tiny = rest.find("e-") != std::string_view::npos ||
+                          rest.find("E-") != std::string_view::npos;
+        v = tiny ? 0.0 : std::numeric_limits<double>::max();
+    } else if (r.ec != std::errc()) {
+        return 0.0;
+    }
+    if (!std::isfinite(v)) return 0.0;
+    return negative ? -v : v;
+}
+
+std::int32_t IniFile::parseLong(std::string_view text) {
+    const double v = parseReal(text);
+    if (v <= double(std::numeric_limits<std::int32_t>::min())) {
+        return std::numeric_limits<std::int32_t>::min();
+    }
+    if (v >= double(std::numeric_limits<std::int32_t>::max())) {
+        return std::numeric_limits<std::int32_t>::max();
+    }
+    return static_cast<std::int32_t>(v);  // toward zero
+}
+
+}  // namespace platform
