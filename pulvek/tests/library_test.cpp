@@ -1,0 +1,254 @@
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <random>
+
+#include "library_env.h"
+
+using namespace pulvek;
+using pulvek::testing::LibraryEnv;
+
+TEST(LibrarySetters, ScaleModesOutsideTheirRangeLeaveTheScaleAsItWas) {
+    LibraryEnv e;
+    struct Case {
+        Long mode, moda, factor;
+    };
+    // Applied in order: each line shows the state after SetXdirection and SetYdirection.
+    for (const Case& c : {Case{1, 3, 1}, Case{2, 7, 2}, Case{3, 12, 4}, Case{5, 12, 4}, Case{0, 12, 4}}) {
+        e.lib->SetXdirection(c.mode);
+        e.lib->SetYdirection(c.mode);
+        EXPECT_EQ(e.lib->state().MODA, c.moda) << c.mode;
+        EXPECT_EQ(e.lib->state().FACTOR, c.factor) << c.mode;
+        EXPECT_EQ(e.lib->state().MODA_Y, c.mode);
+    }
+}
+
+TEST(LibrarySetters, TestingTimeAndTypeAndWhenTheImportDialogShows) {
+    struct Case {
+        Byte timeByte, type;
+        Long time;
+        Byte storedType;
+        bool dialog;
+    };
+    for (const Case& c : {Case{1, 0, 300000, 0, false}, Case{0, 0, 120000, 0, false},
+                          Case{2, 7, 120000, 0, false}, Case{1, 11, 300000, 11, true},
+                          Case{0, 2, 120000, 2, true}}) {
+        LibraryEnv e;
+        e.lib->SetTestingTime(c.timeByte, c.type);  // the dialog is cancelled
+        EXPECT_EQ(e.lib->state().TESTINGTIME, c.time);
+        EXPECT_EQ(e.lib->state().TESTINGTYPE, c.storedType);
+        EXPECT_EQ(e.ui.fileDialogTitles.size(), c.dialog ? 1u : 0u);
+        EXPECT_TRUE(e.ui.boxes.empty());
+    }
+}
+
+TEST(LibraryLoading, OpensTheDeviceInOrderAndKillReleasesEverythingOnce) {
+    LibraryEnv e;
+    e.lib->SetHFParam(1, 2.0, 0.5);
+    ASSERT_EQ(e.load(), kLoaded);
+    const auto& s = e.lib->state();
+    EXPECT_EQ(s.LIBRARYISLOADED, 1);
+    EXPECT_EQ(s.MONITOR, 1);
+    EXPECT_EQ(s.VT2DEVICE_ID, 7);
+    EXPECT_EQ(s.VT2_DEVICEINFO.CHANNELS, 3);
+    EXPECT_EQ(e.device.log, (std::vector<std::string>{
+                                "Info", "Open", "Reset", "SetSampling 1000", "GetSampling", "GetResolution",
+                                "HFCreate", "WFCreate", "AFCreate", "HFSet 101 1000", "WFSet 102",
+                                "AFSetEx 103", "Start"}));
+    EXPECT_EQ(e.timers.activeTimers(), 1);
+    EXPECT_EQ(e.dc()->liveObjects(), 8);  // six pens, two brushes
+
+    e.device.log.clear();
+    e.lib->KillKorvanLibrary();
+    EXPECT_EQ(e.device.log, (std::vector<std::string>{"Stop", "HFDestroy 101", "WFDestroy 102",
+                                                      "AFDestroy 103", "Close"}));
+    EXPECT_EQ(s.LIBRARYISLOADED, 0);
+    EXPECT_EQ(e.timers.activeTimers(), 0);
+    EXPECT_EQ(e.windows.outstandingDCs(), 0);
+    EXPECT_EQ(e.dc()->liveObjects(), 0);
+    EXPECT_EQ(e.dc()->misuseCount(), 0);
+
+    e.device.log.clear();
+    e.lib->KillKorvanLibrary();  // a second kill does nothing
+    EXPECT_TRUE(e.device.log.empty());
+}
+
+TEST(LibraryLoading, NoDeviceAlreadyLoadedAndTimerParameters) {
+    {
+        LibraryEnv e;  // no device, signal from the device: status 1, nothing loaded
+        e.device.attached = false;
+        EXPECT_EQ(e.load(), kNoDevice);
+        EXPECT_EQ(e.lib->state().LIBRARYISLOADED, 0);
+        EXPECT_EQ(e.timers.activeTimers(), 0);
+        EXPECT_EQ(e.windows.outstandingDCs(), 0);
+        EXPECT_TRUE(e.device.log.empty());
+    }
+    {
+        LibraryEnv e;  // no device but an imported signal: loads without a device
+        e.device.attached = false;
+        EXPECT_EQ(e.load(0, 1), kLoaded);
+        EXPECT_EQ(e.lib->state().VT2DEVICE_ID, 0);
+        EXPECT_EQ(e.lib->state().LIBRARYISLOADED, 1);
+    }
+    {
+        LibraryEnv e;  // a second load changes nothing; timer parameters are frozen while loaded
+        ASSERT_EQ(e.load(0, 0, 20), kLoaded);
+        e.device.log.clear();
+        EXPECT_EQ(e.lib->InitialKorvanLibrary(e.client, e.tracePanel, e.progressPanel, 2, 50), kAlreadyLoaded);
+        EXPECT_EQ(e.lib->state().PATIENTSEX, 1);
+        EXPECT_TRUE(e.device.log.empty());
+        e.lib->SetTimerParam(50, 3);
+        EXPECT_EQ(e.lib->state().TIMERPERIOD, 20);
+        EXPECT_EQ(e.lib->state().READCOUNT, 25);
+    }
+}
+
+TEST(LibraryLoading, InitEntryKeepsTheFirstCallsManagers) {
+    LibraryEnv e;
+    int errorsA = 0, settingsA = 0, errorsB = 0;
+    void* ownSettings = e.lib->settingsManager();
+    e.lib->Init(&errorsA, nullptr);  // a null argument keeps the library's own
+    EXPECT_EQ(e.lib->errorManager(), &errorsA);
+    EXPECT_EQ(e.lib->settingsManager(), ownSettings);
+    e.lib->Init(&errorsB, &settingsA);
+    EXPECT_EQ(e.lib->errorManager(), &errorsA);
+    EXPECT_EQ(e.lib->settingsManager(), ownSettings);
+    e.lib->Kill();
+    EXPECT_TRUE(e.lib->shutDown());
+}
+
+TEST(LibraryDeviceError, ReadFailureTearsDownOnceAndNothingReleasedIsTouchedAfterwards) {
+    LibraryEnv e;
+    ASSERT_EQ(e.load(), kLoaded);
+    e.lib->StartTesting(0);
+    e.run(11000);  // the signal check runs by now
+    ASSERT_EQ(e.timers.activeTimers(), 2);
+    e.device.failReads = true;
+    e.device.log.clear();
+    e.run(10);
+    EXPECT_EQ(e.lParams(kMsgDeviceError), std::vector<std::intptr_t>{0});
+    EXPECT_EQ(e.lib->state().LIBRARYISLOADED, 0);
+    EXPECT_EQ(e.timers.activeTimers(), 0);
+    EXPECT_EQ(e.windows.outstandingDCs(), 0);
+    EXPECT_EQ(e.device.log, (std::vector<std::string>{"Stop", "HFDestroy 101", "WFDestroy 102",
+                                                      "AFDestroy 103", "Close"}));
+    // The host goes on as it would: stop the test, change scales, unload.
+    e.lib->StartTesting(1);
+    e.lib->SetXdirection(2);
+    e.lib->KillKorvanLibrary();
+    e.run(100);
+    EXPECT_EQ(e.lParams(kMsgDeviceError).size(), 1u);
+    EXPECT_EQ(e.dc()->misuseCount(), 0);
+    EXPECT_EQ(e.dc()->liveObjects(), 0);
+}
+
+TEST(LibraryGroups, CopyOutAndBackIsByteIdentical) {
+    LibraryEnv e;
+    std::vector<std::uint8_t> bytes(kKorvanGroupBytes);
+    std::mt19937 rng(7);
+    for (auto& b : bytes) b = std::uint8_t(rng());
+    e.lib->SetKorvanGroup(bytes.data());
+    const std::uint8_t* out = e.lib->GetKorvanAddress();
+    EXPECT_TRUE(std::equal(bytes.begin(), bytes.end(), out));
+    // And once more through the library's own copy.
+    std::vector<std::uint8_t> copy(out, out + kKorvanGroupBytes);
+    e.lib->SetKorvanGroup(copy.data());
+    EXPECT_TRUE(std::equal(copy.begin(), copy.end(), e.lib->GetKorvanAddress()));
+}
+
+TEST(AcquisitionTick, DerivesEachLeadFromTheElectrodes) {
+    struct Case {
+        Long lead, value;
+    };
+    // Frame (R, L, F) = (10, 20, 30).
+    for (const Case& c : {Case{1, 80}, Case{2, 160}, Case{3, 80}, Case{4, -240}, Case{5, 0}, Case{6, 120}}) {
+        LibraryEnv e;
+        ASSERT_EQ(e.load(), kLoaded);
+        e.lib->SetCurrentChannel(c.lead);
+        e.run(10);
+        EXPECT_EQ(e.lib->tick().RAWCHANNELDATA, c.value) << "lead " << c.lead;
+    }
+}
+
+TEST(AcquisitionTick, ReadsWholeFramesUpToTheBlockAndElectrodesAFrameLacksReadAsZero) {
+    struct Case {
+        Long channels, samplesPerRead, lead1;  // lead I = (L - R) * 8 of (10, 20, 30)
+    };
+    for (const Case& c : {Case{3, 250, 80}, Case{2, 333, 80}, Case{1, 500, 80}, Case{0, 1000, -80}}) {
+        LibraryEnv e;
+        e.device.channels = c.channels;
+        ASSERT_EQ(e.load(0, 0, 1000), kLoaded);  // one read a second: the backlog exceeds a block
+        e.lib->SetCurrentChannel(1);
+        e.lib->StartTesting(0);
+        e.run(1000);
+        SCOPED_TRACE(c.channels);
+        EXPECT_EQ(e.lib->tick().COUNTDATA, c.samplesPerRead);
+        EXPECT_EQ(e.lib->tick().TIME2MIN, c.samplesPerRead);
+        EXPECT_EQ(e.lib->tick().RAWCHANNELDATA, c.lead1);
+    }
+}
+
+TEST(AcquisitionTick, RecordingEndsAtTheSampleAfterDurationPlusFiveSeconds) {
+    LibraryEnv e;
+    ASSERT_EQ(e.load(0, 0, 100), kLoaded);
+    e.lib->StartTesting(0);
+    e.run(124900);
+    EXPECT_TRUE(e.lParams(kMsgTestComplete).empty());
+    e.run(200);
+    // A flat signal has no beats: no analysis, and the whole test counts as not covered.
+    EXPECT_EQ(e.lParams(kMsgTestComplete), std::vector<std::intptr_t>{100});
+    const KorvanGroup& k = e.lib->korvan();
+    EXPECT_EQ(k.N_CARDIO, 125000);
+    EXPECT_EQ(k.TESTINGTIME, 120000);
+    EXPECT_EQ(k.VALIDTESTING, 100);
+    EXPECT_EQ(e.lib->tick().COUNTERSIGNAL, 125000);
+    EXPECT_EQ(k.CARDIO[125000], 160);  // the smoothed lead II of a constant frame
+    EXPECT_EQ(k.CARDIO[125001], 0);
+    EXPECT_EQ(e.lib->state().MONITOR, 1);
+    EXPECT_EQ(e.lib->state().TESTCOMPLETE, 1);
+    EXPECT_EQ(e.timers.activeTimers(), 1);  // the signal check stopped with the test
+}
+
+TEST(AcquisitionTick, MonitoringStoresNothingAndStoppingKeepsWhatWasRecorded) {
+    LibraryEnv e;
+    // Spikes every 800 ms on lead II.
+    e.device.frame = [](std::int64_t n) {
+        const Long f = (n % 800) < 10 ? 400 : 0;
+        return std::vector<Long>{0, 0, f, 0};
+    };
+    ASSERT_EQ(e.load(), kLoaded);
+    e.run(20000);
+    EXPECT_EQ(e.lib->tick().COUNTERSIGNAL, 0);
+    EXPECT_TRUE(e.lParams(kMsgNewRR).empty());
+    EXPECT_TRUE(e.lParams(kMsgDetectionArmed).empty());
+    EXPECT_EQ(e.lib->korvan().CARDIO[1], 0);
+
+    e.lib->StartTesting(0);
+    e.run(20000);
+    const auto rr = e.lParams(kMsgNewRR);
+    ASSERT_GT(rr.size(), 15u);
+    for (auto v : rr) EXPECT_EQ(v, 800);
+    EXPECT_EQ(e.lParams(kMsgDetectionArmed).size(), 1u);
+    e.lib->StartTesting(1);  // stopped by the operator: no completion
+    const Long stored = e.lib->tick().COUNTERSIGNAL;
+    e.run(5000);
+    EXPECT_TRUE(e.lParams(kMsgTestComplete).empty());
+    EXPECT_EQ(e.lib->tick().COUNTERSIGNAL, stored);
+    EXPECT_EQ(e.lib->detector().COUNTRR, 0);  // the monitoring tick clears the count ...
+    EXPECT_EQ(e.lib->korvan().RR[1], 800);    // ... the stored intervals stay
+    EXPECT_NE(e.lib->korvan().CARDIO[stored], 0);
+}
+
+TEST(AcquisitionTick, RestartingARecordingLeavesOneSignalCheckRunning) {
+    LibraryEnv e;
+    ASSERT_EQ(e.load(), kLoaded);
+    e.lib->StartTesting(0);
+    e.run(11000);
+    ASSERT_EQ(e.timers.activeTimers(), 2);
+    e.lib->StartTesting(0);
+    EXPECT_EQ(e.timers.activeTimers(), 1);
+    e.run(11000);
+    EXPECT_EQ(e.timers.activeTimers(), 2);
+    e.lib->KillKorvanLibrary();
+    EXPECT_EQ(e.timers.activeTimers(), 0);
+}

@@ -1,0 +1,313 @@
+#include "host.h"
+
+#include <algorithm>
+#include <chrono>
+#include <cmath>
+#include <fstream>
+#include <iomanip>
+#include <iostream>
+#include <sstream>
+#include <stdexcept>
+#include <thread>
+#include <vector>
+
+#include "platform/memory_windows.h"
+#include "platform/vasto2_sim.h"
+#include "platform/virtual_time.h"
+#include "pulvek/exports.h"
+#include "pulvek/norms.h"
+#include "pulvek/report.h"
+#include "pulvek/rr_text.h"
+
+namespace host {
+
+namespace {
+
+int toInt(const std::string& name, const std::string& v) {
+    std::size_t used = 0;
+    int x = 0;
+    try {
+        x = std::stoi(v, &used);
+    } catch (...) {
+        used = 0;
+    }
+    if (used != v.size() || v.empty()) throw std::invalid_argument(name + " needs a whole number, not '" + v + "'");
+    return x;
+}
+
+double toDouble(const std::string& name, const std::string& v) {
+    std::size_t used = 0;
+    double x = 0;
+    try {
+        x = std::stod(v, &used);
+    } catch (...) {
+        used = 0;
+    }
+    if (used != v.size() || v.empty()) throw std::invalid_argument(name + " needs a number, not '" + v + "'");
+    return x;
+}
+
+}  // namespace
+
+std::string usage() {
+    return "usage: pulvek-host [options]\n"
+           "  --device SPEC        sim[:key=value,...] | none | playback:FILE  (default sim;\n"
+           "                       the environment variable KORVAN_DEVICE overrides it)\n"
+           "  --unplug-at S        a simulated device is unplugged after S seconds\n"
+           "  --minutes 2|5        test duration (default 2)\n"
+           "  --sex 1|2 --age N    the patient (age in whole years)\n"
+           "  --standart N         band convention (0 or other)\n"
+           "  --lead 1..6          lead to derive (default 2, lead II)\n"
+           "  --import FILE --type 1|2|11|12   record from a signal import file\n"
+           "  --reference FILE     score the detected beats against a reference (ms, code)\n"
+           "  --rr FILE            analyse a series of RR intervals (ms, one a line)\n"
+           "  --blob FILE          write the examination's analysis BLOB\n"
+           "  --norms              print the norms of the patient next to the indices\n"
+           "  --real-time          run on the wall clock (default: as fast as possible)\n"
+           "  --window [--speed X] [--screenshot PNG [--screenshot-at S]]  show the live trace\n"
+           "  --second-init        call the initialisation twice, report the second status\n"
+           "  --quiet              do not list every posted message\n";
+}
+
+Options parseOptions(int argc, char** argv) {
+    Options o;
+    for (int i = 1; i < argc; ++i) {
+        const std::string a = argv[i];
+        auto value = [&]() -> std::string {
+            if (i + 1 >= argc) throw std::invalid_argument(a + " needs a value");
+            return argv[++i];
+        };
+        if (a == "--device") o.device = value();
+        else if (a == "--unplug-at") o.unplugAtS = toDouble(a, value());
+        else if (a == "--minutes") o.minutes = toInt(a, value());
+        else if (a == "--sex") o.sex = toInt(a, value());
+        else if (a == "--age") o.age = toInt(a, value());
+        else if (a == "--standart") o.standart = toInt(a, value());
+        else if (a == "--lead") o.lead = toInt(a, value());
+        else if (a == "--type") o.testType = toInt(a, value());
+        else if (a == "--import") o.importFile = value();
+        else if (a == "--reference") o.referenceFile = value();
+        else if (a == "--rr") o.rrFile = value();
+        else if (a == "--blob") o.blobFile = value();
+        else if (a == "--norms") o.printNorms = true;
+        else if (a == "--real-time") o.realTime = true;
+        else if (a == "--window") o.window = true;
+        else if (a == "--speed") o.speed = toDouble(a, value());
+        else if (a == "--screenshot") o.screenshot = value();
+        else if (a == "--screenshot-at") o.screenshotAtS = toDouble(a, value());
+        else if (a == "--second-init") o.secondInit = true;
+        else if (a == "--quiet") o.quiet = true;
+        else if (a == "--help" || a == "-h") throw std::invalid_argument("");
+        else throw std::invalid_argument("unknown option " + a);
+    }
+    if (o.minutes != 2 && o.minutes != 5) throw std::invalid_argument("--minutes is 2 or 5");
+    if (o.testType != 0 && o.testType != 1 && o.testType != 2 && o.testType != 11 && o.testType != 12)
+        throw std::invalid_argument("--type is 1, 2, 11 or 12");
+    if ((o.testType != 0) != !o.importFile.empty())
+        throw std::invalid_argument("--import and --type go together");
+    if (o.speed <= 0) throw std::invalid_argument("--speed must be positive");
+    return o;
+}
+
+std::string messageName(std::uint32_t message) {
+    switch (message) {
+        case pulvek::kMsgTestComplete: return "TESTCOMPLETE";
+        case pulvek::kMsgDeviceError: return "DEVICEERROR";
+        case pulvek::kMsgNewRR: return "NEWRR";
+        case pulvek::kMsgLowQuality: return "LOWQUALITY";
+        case pulvek::kMsgDetectionArmed: return "DETECTIONARMED";
+        default: return "?";
+    }
+}
+
+bool writeBlob(const std::string& path, std::ostream& err) {
+    const auto* korvan = reinterpret_cast<const std::uint8_t*>(GetKorvanAddress());
+    const auto* extremum = reinterpret_cast<const std::uint8_t*>(GetExtremumAddress());
+    const auto blob = pulvek::makeAnalysisBlob(
+        std::span<const std::uint8_t, pulvek::kKorvanGroupBytes>(korvan, pulvek::kKorvanGroupBytes),
+        std::span<const std::uint8_t, pulvek::kExtremumGroupBytes>(extremum, pulvek::kExtremumGroupBytes));
+    std::ofstream f(path, std::ios::binary);
+    f.write(reinterpret_cast<const char*>(blob.data()), std::streamsize(blob.size()));
+    f.close();
+    if (!f) {
+        err << "cannot write " << path << "\n";
+        return false;
+    }
+    return true;
+}
+
+void printResults(const Options& opt, std::ostream& out) {
+    pulvek::KorvanGroup k;
+    pulvek::ExtremumGroup e;
+    const auto* kb = reinterpret_cast<const std::uint8_t*>(GetKorvanAddress());
+    const auto* eb = reinterpret_cast<const std::uint8_t*>(GetExtremumAddress());
+    pulvek::readBytes(std::span<const std::uint8_t, pulvek::kKorvanGroupBytes>(kb, pulvek::kKorvanGroupBytes), k);
+    pulvek::readBytes(std::span<const std::uint8_t, pulvek::kExtremumGroupBytes>(eb, pulvek::kExtremumGroupBytes), e);
+    out << pulvek::formatIndices(k, e);
+    if (opt.printNorms) {
+        SetStandart(std::uint8_t(opt.standart));
+        const auto* nb = reinterpret_cast<const std::uint8_t*>(GetNormaAddress(std::uint8_t(opt.sex), opt.age));
+        pulvek::NormaGroup n;
+        pulvek::readBytes(std::span<const std::uint8_t, pulvek::kNormaGroupBytes>(nb, pulvek::kNormaGroupBytes), n);
+        out << "\nNorms for sex " << opt.sex << ", age " << opt.age << ":\n" << pulvek::formatNormComparison(k, n);
+    }
+}
+
+bool scoreAgainstReference(const std::string& path, std::ostream& out) {
+    std::ifstream in(path);
+    if (!in) return false;
+    std::vector<long> reference;  // sample numbers (sample 1 is time 0)
+    long ms = 0;
+    std::string code;
+    while (in >> ms >> code) reference.push_back(ms + 1);
+
+    // The detector's peaks: the last accepted one and the intervals before it.
+    const pulvek::Library& lib = pulvek::processLibrary();
+    const pulvek::KorvanGroup& k = lib.korvan();
+    const long n = k.N_RR;
+    if (n <= 0 || n >= long(pulvek::kMaxRR)) {
+        out << "no detections to score\n";
+        return true;
+    }
+    std::vector<long> peaks(std::size_t(n) + 1);
+    peaks[std::size_t(n)] = lib.detector().PREVINDRR;
+    for (long i = n; i >= 1; --i) peaks[std::size_t(i - 1)] = peaks[std::size_t(i)] - k.RR[std::size_t(i)];
+
+    // The detector marks a fixed point of its filter's response, a constant delay after the
+    // R wave: take the median offset to the nearest reference beat as that delay.
+    std::vector<long> offsets;
+    for (long p : peaks) {
+        auto it = std::lower_bound(reference.begin(), reference.end(), p);
+        long best = 1 << 30;
+        if (it != reference.end()) best = p - *it;
+        if (it != reference.begin() && std::abs(p - *(it - 1)) < std::abs(best)) best = p - *(it - 1);
+        offsets.push_back(best);
+    }
+    std::nth_element(offsets.begin(), offsets.begin() + long(offsets.size() / 2), offsets.end());
+    const long delay = offsets[offsets.size() / 2];
+
+    // Beats from the first detection on (the detector learns before it), within 150 ms.
+    const long tolerance = 150;
+    const long from = peaks.front() - delay - tolerance;
+    const long to = peaks.back() - delay + tolerance;
+    std::vector<bool> used(peaks.size(), false);
+    long truePositive = 0, falseNegative = 0;
+    for (long r : reference) {
+        if (r < from || r > to) continue;
+        bool found = false;
+        for (std::size_t i = 0; i < peaks.size() && !found; ++i)
+            if (!used[i] && std::abs(peaks[i] - delay - r) <= tolerance) used[i] = found = true;
+        found ? ++truePositive : ++falseNegative;
+    }
+    const long falsePositive = long(std::count(used.begin(), used.end(), false));
+    const double se = 100.0 * truePositive / std::max(1L, truePositive + falseNegative);
+    const double ppv = 100.0 * truePositive / std::max(1L, truePositive + falsePositive);
+    out << std::fixed << std::setprecision(2) << "Detector against " << path << ": " << truePositive
+        << " beats found, " << falseNegative << " missed, " << falsePositive << " extra (delay " << delay
+        << " ms); sensitivity " << se << " %, positive predictivity " << ppv << " %\n";
+    return true;
+}
+
+int runRrMode(const Options& opt, std::ostream& out, std::ostream& err) {
+    std::vector<std::int32_t> rr;
+    std::string error;
+    if (!pulvek::readRrTextFile(opt.rrFile, rr, &error)) {
+        err << "pulvek-host: " << error << "\n";
+        return 2;
+    }
+    pulvek::Library& lib = pulvek::processLibrary();
+    SetStandart(std::uint8_t(opt.standart));
+    const auto valid =
+        lib.completeWithSeries(rr, opt.minutes == 5 ? 300000 : 120000, std::uint8_t(opt.sex), opt.age);
+    out << "RR series of " << rr.size() << " intervals from " << opt.rrFile << "; KGT:VALIDTESTING " << valid
+        << "\n";
+    printResults(opt, out);
+    if (!opt.blobFile.empty() && !writeBlob(opt.blobFile, err)) return 1;
+    return 0;
+}
+
+int runConsole(const Options& opt, std::ostream& out, std::ostream& err) {
+    platform::VirtualClock clock;
+    platform::VirtualTimerService timers(clock);
+    platform::MemoryWindowSystem windows;
+    platform::ScriptedUi ui;
+    if (!opt.importFile.empty()) ui.fileAnswers.push_back(opt.importFile);
+
+    std::string spec = vasto2::deviceSpecFor(opt.device);
+    if (opt.unplugAtS > 0) {
+        if (spec.rfind("sim", 0) != 0) throw std::invalid_argument("--unplug-at needs a simulated device");
+        spec += (spec == "sim" ? ":" : ",") + std::string("unplug=") + std::to_string(opt.unplugAtS);
+    }
+    std::string deviceError;
+    auto device = vasto2::makeDevice(spec, clock, &deviceError);
+    if (!device) {
+        err << "pulvek-host: " << deviceError << "\n";
+        return 2;
+    }
+    // A recording window of the usual size: the client area with its trace and progress panels.
+    const platform::Handle client = windows.createWindow({0, 0, 800, 420}, platform::rgb(240, 240, 240));
+    const platform::Handle trace = windows.createWindow({10, 10, 790, 330}, platform::rgb(0, 0, 0), client);
+    const platform::Handle progress = windows.createWindow({10, 350, 790, 370}, platform::rgb(192, 192, 192), client);
+    pulvek::installEnvironment(pulvek::Environment{&windows, &timers, &ui, device.get()});
+
+    SetTestingTime(opt.minutes == 5 ? 1 : 0, std::uint8_t(opt.testType));
+    for (const auto& box : ui.boxes) out << "[" << box.caption << "] " << box.text << "\n";
+    SetStandart(std::uint8_t(opt.standart));
+    SetTimerParam(10, 25);
+    SetYdirection(1);
+    SetXdirection(1);
+    SetTypeSignal(1);
+    SetHFParam(0, 0, 0);
+    SetWFParam(0, 0, 0);
+    SetAFParam(0, 0);
+    SetBFParam(0, 0, 0, 0, 0);
+    SetCurrentChannel(opt.lead);
+    const auto status = InitialKorvanLibrary(client, trace, progress, std::uint8_t(opt.sex), opt.age);
+    out << "InitialKorvanLibrary: status " << int(status) << "\n";
+    if (status == pulvek::kNoDevice) {
+        err << "pulvek-host: no electrocardiograph found (status 1); connect the device or choose "
+               "--device sim\n";
+        return 3;
+    }
+    if (opt.secondInit) {
+        const auto again = InitialKorvanLibrary(client, trace, progress, std::uint8_t(opt.sex), opt.age);
+        out << "InitialKorvanLibrary again: status " << int(again) << "\n";
+    }
+    StartTesting(0);
+
+    const pulvek::Library& lib = pulvek::processLibrary();
+    bool complete = false, deviceError = false;
+    const std::int64_t limitMs = std::int64_t(opt.minutes) * 60000 + 60000;
+    auto started = std::chrono::steady_clock::now();
+    while (!complete && !deviceError && clock.nowMs() < limitMs) {
+        timers.advance(10);
+        if (opt.realTime)
+            std::this_thread::sleep_until(started + std::chrono::milliseconds(clock.nowMs()));
+        for (const auto& m : windows.takeMessages()) {
+            if (!opt.quiet || m.message != pulvek::kMsgNewRR)
+                out << std::fixed << std::setprecision(3) << "t=" << clock.nowMs() / 1000.0 << "s " << m.message
+                    << " " << messageName(m.message) << " lParam=" << m.lParam << "\n";
+            complete |= m.message == pulvek::kMsgTestComplete;
+            deviceError |= m.message == pulvek::kMsgDeviceError;
+        }
+    }
+    int code = 0;
+    if (deviceError) {
+        out << "Device error: the library closed itself (loaded " << int(lib.state().LIBRARYISLOADED) << ")\n";
+        code = 4;
+    } else if (!complete) {
+        err << "pulvek-host: the test did not complete\n";
+        code = 5;
+    } else {
+        printResults(opt, out);
+        if (!opt.referenceFile.empty() && !scoreAgainstReference(opt.referenceFile, out)) {
+            err << "pulvek-host: cannot read " << opt.referenceFile << "\n";
+            code = 2;
+        }
+        if (!opt.blobFile.empty() && !writeBlob(opt.blobFile, err)) code = 1;
+    }
+    KillKorvanLibrary();
+    return code;
+}
+
+}  // namespace host

@@ -1,0 +1,49 @@
+#pragma once
+// Options and the console run of the library's test host.
+
+#include <cstdint>
+#include <iosfwd>
+#include <string>
+
+namespace host {
+
+struct Options {
+    std::string device = "sim";  // device spec; KORVAN_DEVICE overrides it
+    double unplugAtS = 0;        // appended to a simulated device
+    int minutes = 2;             // 2 or 5
+    int sex = 1;
+    int age = 40;                // whole years
+    int standart = 0;            // band convention
+    int lead = 2;
+    int testType = 0;            // 0 device; 1, 2, 11, 12 imported signal
+    std::string importFile;      // the signal import file for test types above 0
+    std::string rrFile;          // RR mode: analyse a series of intervals
+    std::string blobFile;        // write the analysis BLOB here
+    std::string referenceFile;   // beat reference (time in ms, code) to score the detector
+    bool realTime = false;       // run on the wall clock instead of as fast as possible
+    bool window = false;         // show the live trace
+    double speed = 1.0;          // window mode on the virtual clock: times real time
+    std::string screenshot;      // window mode: save the window at the end (or at screenshotAtS)
+    double screenshotAtS = 0;
+    bool secondInit = false;     // call the initialisation twice and report the second status
+    bool quiet = false;          // do not print every posted message
+    bool printNorms = false;
+};
+
+// Returns the process exit code; usage errors throw std::invalid_argument.
+Options parseOptions(int argc, char** argv);
+std::string usage();
+
+int runConsole(const Options& opt, std::ostream& out, std::ostream& err);
+int runRrMode(const Options& opt, std::ostream& out, std::ostream& err);
+int runWindow(const Options& opt, int argc, char** argv);
+
+// Pieces both modes share.
+std::string messageName(std::uint32_t message);
+void printResults(const Options& opt, std::ostream& out);
+bool writeBlob(const std::string& path, std::ostream& err);
+// Beat times (sample numbers) the detector found in the last recording, and their score
+// against a reference file; returns false when the reference cannot be read.
+bool scoreAgainstReference(const std::string& path, std::ostream& out);
+
+}  // namespace host
