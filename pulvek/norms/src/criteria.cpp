@@ -137,8 +137,8 @@ void computeConclusion(KorvanGroup& g) {
     }
     g.PARS = truncTo<std::uint32_t>(static_cast<double>(pars));
     if (pars > 10) return;
-    if (const auto zakl = conclusionFor(static_cast<std::uint32_t>(pars),
-                                        static_cast<std::uint32_t>(neg))) {
+    if (const auto zakl =
+            conclusionFor(static_cast<std::uint32_t>(pars), static_cast<std::uint32_t>(neg))) {
         g.ZAKL = *zakl;
     }
 }

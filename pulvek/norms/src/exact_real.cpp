@@ -101,7 +101,9 @@ ExactReal ExactReal::integer(std::int64_t value) {
     return ExactReal(mpq_class(mpz_class(static_cast<long>(value))));
 }
 
-double ExactReal::toReal() const { return exact_ ? nearestDouble(*exact_) : ieee_; }
+double ExactReal::toReal() const {
+    return exact_ ? nearestDouble(*exact_) : ieee_;
+}
 
 ExactReal ExactReal::roundHalfAway() const {
     if (!exact_) return ExactReal(pulvek::roundHalfAway(ieee_));
@@ -152,8 +154,9 @@ ExactReal operator/(const ExactReal& a, const ExactReal& b) {
 std::partial_ordering operator<=>(const ExactReal& a, const ExactReal& b) {
     if (a.exact_ && b.exact_) {
         const int c = cmp(*a.exact_, *b.exact_);
-        return c < 0 ? std::partial_ordering::less
-                     : c > 0 ? std::partial_ordering::greater : std::partial_ordering::equivalent;
+        return c < 0   ? std::partial_ordering::less
+               : c > 0 ? std::partial_ordering::greater
+                       : std::partial_ordering::equivalent;
     }
     return a.toReal() <=> b.toReal();
 }

@@ -24,7 +24,7 @@
 namespace pulvek::exact {
 
 class ExactReal {
-public:
+  public:
     // The decimal value of x to 15 significant digits; NaN and infinities stay inexact.
     static ExactReal fromReal(double x);
     // A decimal written in text ("-0.66", "1000"); the text must be a plain decimal.
@@ -53,7 +53,7 @@ public:
         return (a <=> b) == std::partial_ordering::equivalent;
     }
 
-private:
+  private:
     explicit ExactReal(mpq_class q) : exact_(std::move(q)) {}
     explicit ExactReal(double ieee) : ieee_(ieee) {}
     // The integer part as a REAL (exact below 2^53, which covers every integer field).
@@ -64,6 +64,8 @@ private:
 };
 
 // Decimal literal kept exact: 0.66_dec is 66/100, not the binary double nearest 0.66.
-inline ExactReal operator""_dec(const char* text) { return ExactReal::decimal(text); }
+inline ExactReal operator""_dec(const char* text) {
+    return ExactReal::decimal(text);
+}
 
 }  // namespace pulvek::exact

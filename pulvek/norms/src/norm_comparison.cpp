@@ -15,7 +15,7 @@ std::string number(double x) {
 }
 
 class Listing {
-public:
+  public:
     // Inside when lo <= value <= hi (lo < value < hi for an open range).
     template <class T>
     void range(const char* norm, const char* index, double value, const Array1<T, 2>& pair,
@@ -41,7 +41,7 @@ public:
     }
     std::string text() const { return text_; }
 
-private:
+  private:
     void line(const char* norm, const char* index, const std::string& value,
               const std::string& normText, const char* mark) {
         char buf[256];
@@ -52,7 +52,8 @@ private:
         text_ += s + '\n';
     }
     std::string text_ =
-        "norm              index                        value   norm                         mark\n";
+        "norm              index                        value   norm                         "
+        "mark\n";
 };
 
 }  // namespace

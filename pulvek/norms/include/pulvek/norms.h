@@ -50,7 +50,7 @@ struct CriteriaInputs {
 };
 
 struct CriteriaScores {
-    double cvPct = 0;            // KGT:CV = 100 * SKO / MATO
+    double cvPct = 0;             // KGT:CV = 100 * SKO / MATO
     Array1<std::int32_t, 5> nsr;  // KGT:NSR, each -2..2
 };
 
