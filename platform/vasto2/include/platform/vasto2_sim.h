@@ -1,0 +1,134 @@
+#pragma once
+// The simulated patient behind the "sim" device, and the hooks tests and hosts need around the
+// device stand-in: the simulator's parameters as a spec text gives them, its true beats, and
+// the environment override of the device setting.
+//
+// The ECG comes from a heart dipole in the frontal plane: each wave (P, Q, R, S, T) is a
+// Gaussian in time along its own direction, projected on the limb leads (I at 0 degrees, II
+// at 60, III at 120) and turned into the three electrode potentials R, L, F that sum to zero
+// (the central terminal). One count is one microvolt.
+
+#include <cstdint>
+#include <optional>
+#include <random>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "platform/vasto2.h"
+
+namespace vasto2 {
+
+// Hosts read this environment variable and, when it is set and not blank, use it as the
+// device spec instead of their setting (tests and demonstrations pick a simulated patient or a
+// recording without touching the settings file).
+inline constexpr const char* kDeviceEnvVar = "KORVAN_DEVICE";
+std::string deviceSpecFor(const std::string& setting);
+
+// Parameters of the simulated patient and device. Spec keys in brackets: "sim:hr=60,rsa=50".
+struct SimulatorParams {
+    double heartRateBpm = 70.0;   // [hr] mean sinus rate, 30..220
+    double rsaMs = 40.0;          // [rsa] amplitude of the respiratory RR modulation, ms, 0..300
+    double respHz = 0.25;         // [respHz] breathing frequency, 0.05..1
+    double slowMs = 20.0;         // [slow] amplitude of the slow-wave RR modulation, ms, 0..300
+    double slowHz = 0.1;          // [slowHz] slow-wave frequency, 0.01..0.5
+    double jitterMs = 10.0;       // [jitter] SD of random beat-to-beat variation, ms, 0..200
+    double qrsUv = 1200.0;        // [qrs] R-wave amplitude along the QRS axis, uV, 0..5000
+                                  //       (the lead-II R amplitude at the default axis)
+    double axisDeg = 60.0;        // [axis] frontal QRS axis, degrees, -180..180
+    double prematureFraction = 0; // [premature] share of beats that come early, 0..0.5
+    double couplingFraction = 0.6;// [coupling] premature interval / sinus interval, 0.3..0.95
+    double droppedFraction = 0;   // [dropped] share of sinus beats without a QRS, 0..0.5
+    double noiseUv = 10.0;        // [noise] RMS white noise on each electrode, uV, 0..5000
+    double wanderUv = 100.0;      // [wander] baseline wander amplitude in a lead, uV, 0..20000
+    double humUv = 30.0;          // [hum] mains hum amplitude in lead II, uV, 0..20000
+    double humHz = 50.0;          // [humHz] mains frequency, 1..400
+    double leadsOffS = 0.0;       // [leadsOff] only noise during the first seconds, 0..86400
+    double unplugAfterS = 0.0;    // [unplug] reads fail from this many seconds after the
+                                  //          first Vt2Start on; 0 = never, 0..86400
+    int channels = 3;             // [channels] CHANNELS of the device record, 1..3
+    std::uint64_t seed = 1;       // [seed] the same seed gives the same signal
+};
+
+// Parses the "key=value,key=value" part of a "sim:" spec (empty = all defaults). Unknown keys,
+// repeated keys, values that are not numbers and values out of range are errors.
+std::optional<SimulatorParams> parseSimulatorParams(std::string_view keyValues,
+                                                    std::string* error = nullptr);
+
+enum class BeatKind { Normal, Premature, Dropped };
+
+// One beat of the simulated heart: the time of its R-wave peak in ms of patient time (sample
+// n is at n * 1000 / rate ms, and the fourth value of a frame is n). A dropped beat has its
+// P wave and no QRS; its time is where the QRS would have been.
+struct TrueBeat {
+    double timeMs;
+    BeatKind kind;
+};
+
+// The generator: three electrode potentials per sample, uV. Cheap per sample (a table of the
+// Gaussian, oscillators by rotation); beats are scheduled about one interval ahead.
+class EcgSimulator {
+public:
+    explicit EcgSimulator(const SimulatorParams& params, double rateHz = 1000.0);
+
+    // Later samples come at the new rate; patient time runs on continuously.
+    void setRate(double rateHz);
+    double rateHz() const { return rateHz_; }
+
+    // The next sample: right-arm, left-arm and left-leg potentials, uV (rounded).
+    void next(Long electrodes[3]);
+
+    std::int64_t samples() const { return sampleCount_; }
+    double timeS() const { return timeS_; }
+    const SimulatorParams& params() const { return params_; }
+    // Every beat scheduled so far, in time order; beats during the leads-off start (which the
+    // signal does not show) are left out. The last entries may lie ahead of timeS().
+    const std::vector<TrueBeat>& beats() const { return beats_; }
+
+private:
+    struct Wave {
+        double centreS, invSigma, halfWidthS;
+        double amplitude[3];  // on R, L, F, uV
+    };
+    struct Beat {
+        double startS, endS;
+        Wave waves[5];
+        int waveCount;
+    };
+    struct Oscillator {
+        double c = 1.0, s = 0.0, stepC = 1.0, stepS = 0.0;
+        void tune(double hz, double rateHz);
+        void advance();
+    };
+
+    void scheduleUntil(double tS);
+    void addBeat(double rS, double rrS, BeatKind kind);
+    double gaussian(std::mt19937_64& engine);
+    double uniform(std::mt19937_64& engine);
+
+    SimulatorParams params_;
+    double rateHz_;
+    double baseTimeS_ = 0.0;
+    std::int64_t baseSample_ = 0;
+    std::int64_t sampleCount_ = 0;
+    double timeS_ = 0.0;
+
+    std::mt19937_64 beatEngine_;   // rhythm draws: separate from the noise so the beats
+    std::mt19937_64 noiseEngine_;  // do not change with the noise level
+    double spareGaussian_ = 0.0;
+    bool haveSpare_ = false;
+    double respPhase_ = 0.0, slowPhase_ = 0.0;
+    double lastSinusS_ = 0.0;
+    bool lastWasNormal_ = true;
+
+    std::vector<Beat> active_;  // beats whose waves may still reach the current sample
+    std::vector<TrueBeat> beats_;
+    Oscillator wander_[3];
+    Oscillator hum_;
+    std::uint32_t sinceRenormalise_ = 0;
+};
+
+// The simulated patient behind a "sim" device; null for any other device.
+const EcgSimulator* simulatorOf(const Device& device);
+
+}  // namespace vasto2

@@ -1,0 +1,239 @@
+// The simulated patient: microvolt scale, the dipole's projection on the six limb leads, true
+// beat times against the QRS complexes in the signal, the rhythm parameters, repeatability,
+// and the leads-off start.
+
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <numbers>
+#include <string>
+#include <vector>
+
+#include "platform/vasto2_sim.h"
+#include "test_support.h"
+
+namespace vasto2 {
+namespace {
+
+using testing::Bench;
+using testing::Electrodes;
+
+constexpr double kDeg = std::numbers::pi / 180.0;
+
+std::vector<TrueBeat> beatsBefore(const Device& device, double endMs) {
+    std::vector<TrueBeat> out;
+    for (const TrueBeat& b : simulatorOf(device)->beats())
+        if (b.timeMs < endMs) out.push_back(b);
+    return out;
+}
+
+// At the R peak the QRS vector dominates: each lead shows the R amplitude times the cosine
+// between the QRS axis and the lead's direction in the hexaxial system (I 0, II 60, III 120,
+// aVR -150, aVL -30, aVF 90 degrees). In Einthoven's triangle an augmented lead (against the
+// mean of the other two electrodes) is sqrt(3)/2 as long as a limb lead.
+TEST(SimulatorLeads, RPeakProjectsTheQrsAxisOnEveryLead) {
+    struct Case {
+        double axisDeg, qrsUv;
+    };
+    for (const Case c : {Case{60, 1200}, Case{0, 1000}, Case{-30, 1500}, Case{120, 800}}) {
+        SCOPED_TRACE(c.axisDeg);
+        Bench bench("sim:noise=0,wander=0,hum=0,rsa=0,slow=0,jitter=0,axis=" +
+                    std::to_string(c.axisDeg) + ",qrs=" + std::to_string(c.qrsUv));
+        const auto frames = bench.acquire(5000);
+        const auto beats = beatsBefore(*bench.device, 4900);
+        ASSERT_GE(beats.size(), 4u);
+        for (const TrueBeat& beat : beats) {
+            const Electrodes& e = frames[std::size_t(std::lround(beat.timeMs))];
+            const auto expect = [&](double leadDeg, double length = 1.0) {
+                return length * c.qrsUv * std::cos((c.axisDeg - leadDeg) * kDeg);
+            };
+            const double augmented = std::sqrt(3.0) / 2.0;
+            const double tol = 0.01 * c.qrsUv + 2.0;
+            EXPECT_NEAR(e.leadI(), expect(0), tol);
+            EXPECT_NEAR(e.leadII(), expect(60), tol);
+            EXPECT_NEAR(e.leadIII(), expect(120), tol);
+            EXPECT_NEAR(e.aVR(), expect(-150, augmented), tol);
+            EXPECT_NEAR(e.aVL(), expect(-30, augmented), tol);
+            EXPECT_NEAR(e.aVF(), expect(90, augmented), tol);
+        }
+    }
+}
+
+TEST(SimulatorLeads, NormalAxisGivesTallRInIIAndNegativeAvr) {
+    Bench bench("sim:noise=0,wander=0,hum=0");
+    const auto frames = bench.acquire(10000);
+    Long maxII = 0;
+    double minAvr = 0, maxAvr = 0;
+    for (const Electrodes& e : frames) {
+        maxII = std::max(maxII, e.leadII());
+        minAvr = std::min(minAvr, e.aVR());
+        maxAvr = std::max(maxAvr, e.aVR());
+    }
+    EXPECT_NEAR(maxII, 1200, 60);   // one count per microvolt
+    EXPECT_LT(minAvr, -0.75 * 1200 * 0.95);  // -(I + II) / 2 at the R peak
+    EXPECT_LT(maxAvr, 0.25 * 1200);  // the complex is negative there
+}
+
+// An independent peak search on lead II finds each QRS where the simulator says it put it,
+// premature beats included, and nothing where a beat was dropped.
+TEST(SimulatorBeats, TrueBeatTimesAreTheQrsPeaksInTheSignal) {
+    Bench bench("sim:noise=5,wander=0,hum=0,premature=0.1,dropped=0.05,seed=11");
+    const auto frames = bench.acquire(120000);
+    const auto beats = beatsBefore(*bench.device, 119500);
+
+    std::vector<long> peaks;  // local maxima above half the R amplitude, 200 ms apart
+    for (std::size_t k = 1; k < 119500; ++k) {
+        const Long v = frames[k].leadII();
+        if (v < 600 || v < frames[k - 1].leadII() || v <= frames[k + 1].leadII()) continue;
+        if (!peaks.empty() && long(k) - peaks.back() < 200) {
+            if (v > frames[std::size_t(peaks.back())].leadII()) peaks.back() = long(k);
+            continue;
+        }
+        peaks.push_back(long(k));
+    }
+    int premature = 0, dropped = 0;
+    std::size_t next = 0;
+    for (const TrueBeat& beat : beats) {
+        if (beat.kind == BeatKind::Dropped) {
+            ++dropped;
+            for (long p : peaks) EXPECT_GT(std::fabs(p - beat.timeMs), 150.0) << beat.timeMs;
+            continue;
+        }
+        if (beat.kind == BeatKind::Premature) ++premature;
+        while (next < peaks.size() && peaks[next] < beat.timeMs - 50) ++next;
+        ASSERT_LT(next, peaks.size()) << "no QRS for the beat at " << beat.timeMs;
+        EXPECT_NEAR(double(peaks[next]), beat.timeMs, 3.0);
+        ++next;
+    }
+    EXPECT_EQ(peaks.size(), beats.size() - std::size_t(dropped));
+    EXPECT_GT(premature, 5);
+    EXPECT_GT(dropped, 2);
+}
+
+// Premature beats come at the coupling share of the interval, and the pause after them makes
+// up the two sinus intervals; a dropped beat leaves a gap of two intervals.
+TEST(SimulatorBeats, PrematureAndDroppedBeatsKeepTheSinusRhythm) {
+    SimulatorParams p;
+    p.heartRateBpm = 60;
+    p.rsaMs = p.slowMs = p.jitterMs = 0;
+    p.prematureFraction = 0.1;
+    p.droppedFraction = 0.05;
+    p.couplingFraction = 0.6;
+    EcgSimulator sim(p);
+    Long e[3];
+    for (int i = 0; i < 300000; ++i) sim.next(e);
+    const auto& beats = sim.beats();
+    int premature = 0, dropped = 0;
+    for (std::size_t i = 1; i + 1 < beats.size(); ++i) {
+        const double before = beats[i].timeMs - beats[i - 1].timeMs;
+        const double after = beats[i + 1].timeMs - beats[i].timeMs;
+        switch (beats[i].kind) {
+            case BeatKind::Normal:
+                if (beats[i - 1].kind == BeatKind::Normal) {
+                    EXPECT_NEAR(before, 1000.0, 1e-6);
+                }
+                break;
+            case BeatKind::Premature:
+                ++premature;
+                EXPECT_NEAR(before, 600.0, 1e-6);
+                EXPECT_NEAR(before + after, 2000.0, 1e-6);
+                break;
+            case BeatKind::Dropped:  // the gap between the QRS complexes around it
+                ++dropped;
+                EXPECT_NEAR(before + after, 2000.0, 1e-6);
+                break;
+        }
+    }
+    const double n = double(beats.size());
+    EXPECT_NEAR(premature / n, 0.1, 0.05);
+    EXPECT_NEAR(dropped / n, 0.05, 0.03);
+}
+
+// The rhythm parameters mean what they say: the mean interval is 60000 / hr, and a sine
+// fitted to the intervals at the breathing (slow-wave) frequency has the rsa (slow) amplitude.
+TEST(SimulatorRhythm, RateAndModulationAmplitudesAreThoseAskedFor) {
+    struct Case {
+        double hr, rsaMs, slowMs;
+    };
+    for (const Case c : {Case{60, 50, 0}, Case{75, 0, 40}, Case{90, 30, 20}}) {
+        SCOPED_TRACE(c.hr);
+        SimulatorParams p;
+        p.heartRateBpm = c.hr;
+        p.rsaMs = c.rsaMs;
+        p.slowMs = c.slowMs;
+        p.jitterMs = 0;
+        EcgSimulator sim(p);
+        Long e[3];
+        for (int i = 0; i < 600000; ++i) sim.next(e);
+        const auto& beats = sim.beats();
+        std::vector<double> t, rr;
+        for (std::size_t i = 1; i < beats.size(); ++i) {
+            t.push_back(beats[i - 1].timeMs / 1000.0);
+            rr.push_back(beats[i].timeMs - beats[i - 1].timeMs);
+        }
+        double mean = 0;
+        for (double x : rr) mean += x;
+        mean /= double(rr.size());
+        EXPECT_NEAR(mean, 60000.0 / c.hr, 0.01 * 60000.0 / c.hr);
+        // Least squares on sine and cosine at one frequency (nearly orthogonal over many
+        // periods, so each projection stands alone).
+        const auto amplitude = [&](double hz) {
+            double ss = 0, sc = 0, s2 = 0, c2 = 0;
+            for (std::size_t i = 0; i < rr.size(); ++i) {
+                const double s = std::sin(2 * std::numbers::pi * hz * t[i]);
+                const double co = std::cos(2 * std::numbers::pi * hz * t[i]);
+                ss += (rr[i] - mean) * s;
+                sc += (rr[i] - mean) * co;
+                s2 += s * s;
+                c2 += co * co;
+            }
+            return std::hypot(ss / s2, sc / c2);
+        };
+        EXPECT_NEAR(amplitude(0.25), c.rsaMs, 0.08 * c.rsaMs + 1.0);
+        EXPECT_NEAR(amplitude(0.1), c.slowMs, 0.08 * c.slowMs + 1.0);
+    }
+}
+
+TEST(SimulatorSeed, SameSeedSameSignalOtherSeedOtherSignal) {
+    const auto record = [](const std::string& spec) {
+        Bench bench(spec);
+        std::vector<Long> values;
+        for (const Electrodes& e : bench.acquire(5000)) values.insert(values.end(), {e.r, e.l, e.f});
+        return values;
+    };
+    const auto a = record("sim:seed=42");
+    EXPECT_EQ(a, record("sim:seed=42"));
+    EXPECT_NE(a, record("sim:seed=43"));
+}
+
+TEST(SimulatorSeed, NoiseLevelDoesNotChangeTheBeats) {
+    SimulatorParams quiet, noisy;
+    quiet.noiseUv = 0;
+    noisy.noiseUv = 50;
+    EcgSimulator a(quiet), b(noisy);
+    Long e[3];
+    for (int i = 0; i < 30000; ++i) {
+        a.next(e);
+        b.next(e);
+    }
+    ASSERT_EQ(a.beats().size(), b.beats().size());
+    for (std::size_t i = 0; i < a.beats().size(); ++i)
+        EXPECT_EQ(a.beats()[i].timeMs, b.beats()[i].timeMs);
+}
+
+TEST(SimulatorLeadsOff, OnlyNoiseUntilTheLeadsAreOn) {
+    Bench bench("sim:leadsOff=3,noise=5,hum=100,wander=500");
+    const auto frames = bench.acquire(6000);
+    double sumSquares = 0;
+    for (std::size_t k = 0; k < 3000; ++k) sumSquares += double(frames[k].leadII()) * frames[k].leadII();
+    EXPECT_NEAR(std::sqrt(sumSquares / 3000), 5 * std::sqrt(2.0), 1.0);  // two electrodes' noise
+    Long after = 0;
+    for (std::size_t k = 3000; k < 6000; ++k) after = std::max(after, frames[k].leadII());
+    EXPECT_GT(after, 1000);
+    const auto beats = beatsBefore(*bench.device, 6000);
+    ASSERT_FALSE(beats.empty());
+    EXPECT_GE(beats.front().timeMs, 3000.0);
+}
+
+}  // namespace
+}  // namespace vasto2
