@@ -1,0 +1,45 @@
+#pragma once
+// Where the tables live and how their files are told apart from anything else. Each record
+// file is one SQLite database with the base name of the original file and the extension .db:
+// the patient-data folder holds Persons.db, Korvan.db (examinations) and Diagnosis.db, the
+// knowledge-base folder Mkb10.db, City.db and Korvan_I.db (the six interpretation tables).
+// A database of ours carries our application id and names its kind; any other file in its
+// place is reported and never written, overwritten or recreated.
+
+#include <filesystem>
+#include <string_view>
+
+#include "dictionary/result.h"
+
+namespace korvan::dict {
+
+enum class FileKind { Persons, Inspection, Diagnosis, Mkb10, City, Knowledge };
+
+// The kind's name as stored in the file and used in messages ("persons", ...).
+const char* kindName(FileKind kind);
+// The table label under which errors of that file are reported ("Persons", ...).
+const char* tableLabel(FileKind kind);
+
+struct TablePaths {
+    std::filesystem::path persons;     // WorkDir/Persons.db
+    std::filesystem::path diagnosis;   // WorkDir/Diagnosis.db
+    std::filesystem::path inspection;  // WorkDir/Korvan.db
+    std::filesystem::path mkb10;       // WorkDir1/Mkb10.db
+    std::filesystem::path city;        // WorkDir1/City.db
+    std::filesystem::path knowledge;   // WorkDir1/Korvan_I.db
+};
+
+// The paths from the two data folders (trailing blanks of the folders ignored).
+TablePaths tablePaths(std::string_view workDir, std::string_view workDir1);
+// A pick list of the knowledge-base folder ("Theme.txt", "doctor.txt", ...).
+std::filesystem::path pickListPath(std::string_view workDir1, std::string_view fileName);
+
+// Ok when the file is a database of ours of that kind; FileMissing when absent; NotOurFile
+// (with the reason) otherwise. Reads the file, never writes it.
+Status checkDatabaseFile(const std::filesystem::path& path, FileKind kind);
+
+// Creates an empty database of that kind. The file appears complete or not at all, and an
+// existing file (of any content) is never replaced: that is reported as an error.
+Status createDatabaseFile(const std::filesystem::path& path, FileKind kind);
+
+}  // namespace korvan::dict

@@ -1,0 +1,69 @@
+#pragma once
+// Outcomes of data-dictionary operations. A failure carries a code the windows can turn into
+// their own message, the table label and key concerned, and a technical message naming the
+// operation and file. "Not found" is not a failure: fetches return an empty optional.
+
+#include <optional>
+#include <string>
+#include <utility>
+#include <variant>
+
+namespace korvan::dict {
+
+enum class ErrorCode {
+    DuplicateKey,   // a unique key already holds that value (key names it)
+    NotOurFile,     // a file in a data folder is not a database of ours; it was left untouched
+    FileMissing,    // a file that is never created by the program (knowledge base) is absent
+    FolderMissing,  // the data folder does not exist
+    ReadOnly,       // the table is read-only here (knowledge base, ICD-10 catalogue)
+    Busy,           // another program held the file locked longer than the lock-recovery time
+    BadBlob,        // the analysis BLOB is not the stored 781,025-byte layout
+    InvalidValue,   // a value that the table cannot hold
+    NoRecord,       // the record to change or delete is gone
+    Io,             // the operating system or the database engine failed
+};
+
+struct Error {
+    ErrorCode code = ErrorCode::Io;
+    std::string table;    // label: "Persons", "Inspection", ...
+    std::string key;      // key label for DuplicateKey: "PERS:KEY2", ...
+    std::string message;  // technical text for logs and detail views
+};
+
+template <class T>
+class [[nodiscard]] Result {
+public:
+    Result(T value) : v_(std::move(value)) {}
+    Result(Error error) : v_(std::move(error)) {}
+    bool ok() const { return v_.index() == 0; }
+    explicit operator bool() const { return ok(); }
+    T& value() & { return std::get<0>(v_); }
+    const T& value() const& { return std::get<0>(v_); }
+    T&& value() && { return std::get<0>(std::move(v_)); }
+    T* operator->() { return &value(); }
+    const T* operator->() const { return &value(); }
+    T& operator*() & { return value(); }
+    const T& operator*() const& { return value(); }
+    T&& operator*() && { return std::move(*this).value(); }
+    const Error& error() const { return std::get<1>(v_); }
+
+private:
+    std::variant<T, Error> v_;
+};
+
+template <>
+class [[nodiscard]] Result<void> {
+public:
+    Result() = default;
+    Result(Error error) : error_(std::move(error)) {}
+    bool ok() const { return !error_.has_value(); }
+    explicit operator bool() const { return ok(); }
+    const Error& error() const { return *error_; }
+
+private:
+    std::optional<Error> error_;
+};
+
+using Status = Result<void>;
+
+}  // namespace korvan::dict

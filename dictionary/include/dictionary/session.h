@@ -1,0 +1,322 @@
+#pragma once
+// The data dictionary: one Session is one database connection, owned by one window (or one
+// worker) at a time; a window session opens its own. Through it the table objects insert,
+// change, delete, fetch by key and read ordered, ranged pages. Every write runs in a
+// transaction (the caller's, when one is open, else its own), and the relations cascade
+// inside it: deleting a patient deletes his diagnoses and examinations, changing his number
+// changes theirs, and a crash in the middle leaves either all of it or none.
+//
+// Lists never load memos of other rows or any BLOB: pages carry the fields lists show, and
+// the search reads the examination indices stored beside the BLOB.
+
+#include <array>
+#include <cstdint>
+#include <filesystem>
+#include <memory>
+#include <optional>
+#include <span>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "dictionary/files.h"
+#include "dictionary/records.h"
+#include "dictionary/result.h"
+#include "pulvek/groups.h"
+
+namespace korvan::dict {
+
+namespace sql {
+class Connection;
+}
+
+// A record with its row.
+template <class R>
+struct Stored {
+    RowId id = 0;
+    R record;
+    bool operator==(const Stored&) const = default;
+};
+
+class Session;
+
+// A transaction over every file of the session: rolled back unless committed. Writes made
+// through the table objects while it is open join it.
+class Transaction {
+public:
+    Transaction(Transaction&& o) noexcept;
+    Transaction& operator=(Transaction&&) = delete;
+    ~Transaction();
+    Status commit();
+    void rollback();
+
+private:
+    friend class Session;
+    explicit Transaction(Session* s) : session_(s) {}
+    Session* session_;
+};
+
+// --- patients ---------------------------------------------------------------------------
+
+enum class PersonOrder {
+    ByNumber,         // PERS:KEY1, registration number descending; blank numbers left out
+    ByName,           // PERS:KEY2, surname, given name, patronymic, birthday
+    ByRunningNumber,  // PERS:KEY3, running number descending; 0 left out
+};
+
+// Narrows a patient list: surnames beginning with the text, letter case ignored (the
+// registry's locator on its surname tab).
+struct PersonFilter {
+    std::string surnamePrefix;
+};
+
+class Persons {
+public:
+    // The next running number (highest PERS:AN plus 1); insert assigns it when AN is 0.
+    Result<std::int32_t> nextAutoNumber();
+    // Stores a new patient; fills record.AN when it was 0. The record as stored (cut to the
+    // field widths) is what fetch returns.
+    Result<RowId> insert(PersonRecord& record);
+    // Changes a patient; a changed number is carried to his diagnoses and examinations.
+    Status update(RowId id, const PersonRecord& record);
+    // Deletes a patient with his diagnoses and examinations.
+    Status remove(RowId id);
+
+    Result<std::optional<Stored<PersonRecord>>> fetch(RowId id, bool withPhoto = true);
+    // PERS:KEY1: by registration number, letter case ignored.
+    Result<std::optional<Stored<PersonRecord>>> fetchByNumber(std::string_view number,
+                                                              bool withPhoto = true);
+    // PERS:KEY2.
+    Result<std::optional<Stored<PersonRecord>>> fetchByName(std::string_view firstName,
+                                                            std::string_view secondName,
+                                                            std::string_view lastName,
+                                                            std::int32_t birthday);
+
+    // Ordered, ranged pages for browse lists: `limit` rows from row `offset` of the order.
+    Result<std::int64_t> count(PersonOrder order, const PersonFilter& filter = {});
+    Result<std::vector<PersonRow>> page(PersonOrder order, const PersonFilter& filter,
+                                        std::int64_t offset, std::int64_t limit);
+    // Where a patient stands in the order (row index), or -1 when the order leaves him out.
+    Result<std::int64_t> rowOf(PersonOrder order, const PersonFilter& filter, RowId id);
+    // Step locator: the row of the first patient at or after `text` in the order's first key
+    // component (numbers: the first number, going down, that begins with the text; names:
+    // the first surname at or after it). May equal count() when nothing follows.
+    Result<std::int64_t> locate(PersonOrder order, const PersonFilter& filter,
+                                std::string_view text);
+
+private:
+    friend class Session;
+    explicit Persons(Session* s) : s_(s) {}
+    Session* s_;
+};
+
+// --- examinations -------------------------------------------------------------------------
+
+// The indices of one examination that the search, the index dynamics and the export read,
+// as stored in its KORVANGROUP (same units).
+struct ExaminationIndices {
+    std::int32_t TESTINGTIME = 0, VALIDTESTING = 0, NTRUE = 0;
+    std::uint32_t NN50 = 0;
+    double PNN50 = 0, CSS = 0;
+    std::uint32_t PARS = 0;
+    std::array<std::int32_t, 5> NSR{};  // NSR[1..5] as [0..4]
+    double MATO = 0, SKO = 0, RMSSD = 0, SDSD = 0, CV = 0, AS = 0, EX = 0, CD = 0, CSS_CD = 0;
+    double MO = 0, AMO = 0, RRMIN = 0, RRMAX = 0, VR = 0, IVR = 0, PAPR = 0, VPR = 0, INB = 0;
+    double SCATTERHEAP = 0, K_30_15 = 0, TP = 0, SO = 0, SM = 0, SD = 0;
+    double SO_MS2 = 0, SM_MS2 = 0, SD_MS2 = 0, SM_SD = 0, IC = 0, IAPNC = 0, TM = 0, TD = 0;
+    std::int32_t ES = 0, GRES = 0, ARTEFACTS = 0, BLRR = 0;
+
+    static ExaminationIndices of(const pulvek::KorvanGroup& g);
+    bool operator==(const ExaminationIndices&) const = default;
+};
+
+// Criteria of the retrospective search; each one set narrows the result. Texts compare
+// exactly (trailing blanks aside); ranges include both ends.
+struct SearchCriteria {
+    std::optional<std::string> number;
+    std::optional<std::int32_t> resdateFrom, resdateTo;
+    std::optional<std::int32_t> restimeFrom, restimeTo;
+    std::optional<std::int32_t> birthdayFrom, birthdayTo;
+    std::optional<std::string> theme, groupName, factor;
+    std::optional<std::uint8_t> factorMode;
+    std::optional<std::string> reserve1, reserve2, reserve3;
+    std::optional<std::uint8_t> sex;
+};
+
+// One examination found: identity, attributes, its patient's names, and its indices.
+struct SearchRow {
+    RowId id = 0;
+    InspectionRecord inspection;  // COMMENT left empty
+    std::string FIRSTNAME, SECONDNAME, LASTNAME;  // blank when the patient is missing
+    std::int32_t BIRTHDAY = 0;
+    std::uint8_t SEX = 0;
+    bool hasIndices = false;  // false for an examination stored without analysis
+    ExaminationIndices indices;
+};
+
+// The two groups of an examination's analysis BLOB.
+struct AnalysisGroups {
+    pulvek::KorvanGroup korvan;
+    pulvek::ExtremumGroup extremum;
+};
+
+class Inspections {
+public:
+    // Stores a new examination with its analysis BLOB (exactly 781,025 bytes, or empty for an
+    // examination without analysis) and its indices, in one transaction.
+    Result<RowId> insert(const InspectionRecord& record, std::span<const std::uint8_t> blob);
+    // Changes the fields and the comment; the BLOB stays as it is.
+    Status update(RowId id, const InspectionRecord& record);
+    Status remove(RowId id);
+
+    Result<std::optional<Stored<InspectionRecord>>> fetch(RowId id);
+    // INSP:NUMBER_KEY: the examination of a patient at a date and time (the first of
+    // duplicates in key order).
+    Result<std::optional<Stored<InspectionRecord>>> fetchByKey(std::string_view number,
+                                                               std::int32_t resdate,
+                                                               std::int32_t restime);
+
+    // The stored BLOB; BadBlob unless it is exactly 781,025 bytes.
+    Result<std::vector<std::uint8_t>> readBlob(RowId id);
+    // The BLOB split into its two groups (KORVANGROUP's last byte as it stands in the BLOB).
+    Result<std::unique_ptr<AnalysisGroups>> readAnalysis(RowId id);
+    Result<std::optional<ExaminationIndices>> readIndices(RowId id);
+
+    // The examinations of one patient in INSP:NUMBER_KEY order: newest first.
+    Result<std::int64_t> countOfPatient(std::string_view number);
+    Result<std::vector<InspectionRow>> pageOfPatient(std::string_view number,
+                                                     std::int64_t offset, std::int64_t limit);
+    Result<std::int64_t> rowOfPatient(std::string_view number, RowId id);
+    // Step locator on the date: the row of the first examination on or before that date.
+    Result<std::int64_t> locateDateOfPatient(std::string_view number, std::int32_t resdate);
+    // All examinations in INSP:RESDT_KEY order (date, time ascending).
+    Result<std::vector<InspectionRow>> pageByDate(std::int64_t offset, std::int64_t limit);
+
+    // The retrospective search in INSP:NUMBER_KEY order, with the indices; no BLOB is read.
+    Result<std::vector<SearchRow>> search(const SearchCriteria& criteria);
+
+private:
+    friend class Session;
+    explicit Inspections(Session* s) : s_(s) {}
+    Session* s_;
+};
+
+// --- diagnoses ----------------------------------------------------------------------------
+
+class Diagnoses {
+public:
+    Result<RowId> insert(const DiagnosisRecord& record);
+    Status update(RowId id, const DiagnosisRecord& record);
+    Status remove(RowId id);
+    Result<std::optional<Stored<DiagnosisRecord>>> fetch(RowId id);
+    // A patient's diagnoses in DIAG:KEY1 order (newest first).
+    Result<std::vector<Stored<DiagnosisRecord>>> ofPatient(std::string_view number);
+
+private:
+    friend class Session;
+    explicit Diagnoses(Session* s) : s_(s) {}
+    Session* s_;
+};
+
+// --- cities -------------------------------------------------------------------------------
+
+class Cities {
+public:
+    Result<RowId> insert(const CityRecord& record);
+    Status update(RowId id, const CityRecord& record);
+    Status remove(RowId id);
+    Result<std::optional<Stored<CityRecord>>> fetch(RowId id);
+    // CITY:KEY1, letter case ignored.
+    Result<std::optional<Stored<CityRecord>>> fetchByName(std::string_view name);
+    // In CITY:KEY1 order, names beginning with the prefix (all for an empty prefix).
+    Result<std::vector<Stored<CityRecord>>> list(std::string_view namePrefix = {});
+
+private:
+    friend class Session;
+    explicit Cities(Session* s) : s_(s) {}
+    Session* s_;
+};
+
+// --- ICD-10 catalogue (read-only) -------------------------------------------------------
+
+class Mkb10Catalogue {
+public:
+    // MKB:KEY1, letter case ignored; the code comes back as the catalogue stores it.
+    Result<std::optional<Mkb10Record>> fetchByCode(std::string_view code);
+    // Every row in the catalogue's own (tree) order.
+    Result<std::vector<Mkb10Record>> all();
+
+private:
+    friend class Session;
+    explicit Mkb10Catalogue(Session* s) : s_(s) {}
+    Session* s_;
+};
+
+// --- interpretation knowledge base (read-only) ------------------------------------------
+
+class KnowledgeBase {
+public:
+    Result<std::vector<RubrRecord>> rubrics();  // RUB:K order
+    Result<std::optional<RubrRecord>> rubric(std::int16_t numR);
+    Result<std::vector<OcenkaRecord>> indicators(std::int16_t numR);  // OCE:K order
+    Result<std::vector<PncOcenkaRecord>> subItems(std::int16_t numR, std::int16_t numO);
+    // SPO:K: the first record of that rubric, indicator and grade.
+    Result<std::optional<SpocRecord>> spoc(std::int16_t numR, std::int16_t numO,
+                                           std::int16_t numS);
+    Result<std::vector<SpectrRecord>> spectr();  // SPE:KEY1 order
+    Result<std::optional<FsysRecord>> fsys(std::int32_t channel);
+    Result<std::vector<FsysRecord>> allFsys();  // FSY:KEY1 order
+    Result<std::vector<SpocRecord>> allSpoc();  // SPO:K order
+    Result<std::vector<OcenkaRecord>> allIndicators();
+    Result<std::vector<PncOcenkaRecord>> allSubItems();
+
+private:
+    friend class Session;
+    explicit KnowledgeBase(Session* s) : s_(s) {}
+    Session* s_;
+};
+
+// --- the session --------------------------------------------------------------------------
+
+class Session {
+public:
+    // Opens the tables of both folders. The patient-data files are created when missing
+    // (the folder must exist); City.db likewise in the knowledge-base folder. Mkb10.db and
+    // Korvan_I.db are opened read-only; when one is missing or unusable the session still
+    // opens and its tables report the problem when used. A file that is not a database of
+    // ours fails the open (patient data) or its tables (knowledge base), untouched.
+    static Result<std::unique_ptr<Session>> open(const TablePaths& paths);
+    // Only the knowledge-base folder (ICD-10, cities read-only, interpretation tables), for
+    // tools and report programs that read nothing else.
+    static Result<std::unique_ptr<Session>> openKnowledge(const TablePaths& paths);
+    ~Session();
+    Session(const Session&) = delete;
+    Session& operator=(const Session&) = delete;
+
+    Persons persons() { return Persons(this); }
+    Inspections inspections() { return Inspections(this); }
+    Diagnoses diagnoses() { return Diagnoses(this); }
+    Cities cities() { return Cities(this); }
+    Mkb10Catalogue mkb10() { return Mkb10Catalogue(this); }
+    KnowledgeBase knowledge() { return KnowledgeBase(this); }
+
+    // Begins a transaction over every file (waits up to the lock-recovery time for other
+    // writers).
+    Result<Transaction> begin();
+
+    // The problem of a knowledge-base file, if any (for a status line at opening).
+    const std::optional<Error>& problem(FileKind kind) const;
+
+    sql::Connection& connection() { return *db_; }
+    // False for a knowledge-only session: its patient tables report an error.
+    bool hasPatientData() const { return patientData_; }
+
+private:
+    Session();
+    friend class Transaction;
+    std::unique_ptr<sql::Connection> db_;
+    std::optional<Error> problems_[6];
+    bool patientData_ = false;
+};
+
+}  // namespace korvan::dict

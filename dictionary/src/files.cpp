@@ -1,0 +1,166 @@
+#include "dictionary/files.h"
+
+#include <fcntl.h>
+#include <unistd.h>
+
+#include <array>
+#include <atomic>
+#include <cerrno>
+#include <cstring>
+#include <string>
+
+#include "platform/text.h"
+#include "schema.h"
+#include "sqlite.h"
+
+namespace fs = std::filesystem;
+
+namespace korvan::dict {
+namespace {
+
+Error notOurs(const fs::path& path, FileKind kind, const std::string& why) {
+    return Error{ErrorCode::NotOurFile, tableLabel(kind), {},
+                 path.string() + " is not a " + kindName(kind) + " database of this program (" +
+                     why + "); the file was left untouched"};
+}
+
+std::uint32_t bigEndian32(const unsigned char* p) {
+    return (std::uint32_t(p[0]) << 24) | (std::uint32_t(p[1]) << 16) | (std::uint32_t(p[2]) << 8) |
+           std::uint32_t(p[3]);
+}
+
+}  // namespace
+
+const char* kindName(FileKind kind) {
+    switch (kind) {
+        case FileKind::Persons: return "persons";
+        case FileKind::Inspection: return "inspection";
+        case FileKind::Diagnosis: return "diagnosis";
+        case FileKind::Mkb10: return "mkb10";
+        case FileKind::City: return "city";
+        case FileKind::Knowledge: return "knowledge";
+    }
+    return "";
+}
+
+const char* tableLabel(FileKind kind) {
+    switch (kind) {
+        case FileKind::Persons: return "Persons";
+        case FileKind::Inspection: return "Inspection";
+        case FileKind::Diagnosis: return "Diagnosis";
+        case FileKind::Mkb10: return "Mkb10";
+        case FileKind::City: return "City";
+        case FileKind::Knowledge: return "Korvan_I";
+    }
+    return "";
+}
+
+TablePaths tablePaths(std::string_view workDir, std::string_view workDir1) {
+    const fs::path data(std::string(platform::text::clip(workDir)));
+    const fs::path kb(std::string(platform::text::clip(workDir1)));
+    return {data / "Persons.db", data / "Diagnosis.db", data / "Korvan.db",
+            kb / "Mkb10.db",     kb / "City.db",        kb / "Korvan_I.db"};
+}
+
+fs::path pickListPath(std::string_view workDir1, std::string_view fileName) {
+    return fs::path(std::string(platform::text::clip(workDir1))) /
+           std::string(platform::text::clip(fileName));
+}
+
+Status checkDatabaseFile(const fs::path& path, FileKind kind) {
+    std::error_code ec;
+    const auto status = fs::status(path, ec);
+    if (ec || !fs::exists(status)) {
+        return Error{ErrorCode::FileMissing, tableLabel(kind), {}, path.string() + " not found"};
+    }
+    if (!fs::is_regular_file(status)) return notOurs(path, kind, "not a regular file");
+
+    // The 100-byte database header: magic text, then the application id at offset 68.
+    const int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
+    if (fd < 0) {
+        return Error{ErrorCode::Io, tableLabel(kind), {},
+                     path.string() + ": " + std::strerror(errno)};
+    }
+    std::array<unsigned char, 100> header{};
+    const ssize_t n = ::read(fd, header.data(), header.size());
+    ::close(fd);
+    if (n != static_cast<ssize_t>(header.size())) return notOurs(path, kind, "too short");
+    if (std::memcmp(header.data(), "SQLite format 3\0", 16) != 0) {
+        return notOurs(path, kind, "not an SQLite database");
+    }
+    if (bigEndian32(header.data() + 68) != static_cast<std::uint32_t>(schema::kApplicationId)) {
+        return notOurs(path, kind, "another application's database");
+    }
+
+    // Read-write when allowed, so that a transaction cut short by a crash is rolled back from
+    // its journal before the kind is read (the header already says the file is ours).
+    sql::Connection c;
+    if (auto s = c.open(path.string(), SQLITE_OPEN_READWRITE); !s) {
+        if (auto r = c.open(path.string(), SQLITE_OPEN_READONLY); !r) {
+            return notOurs(path, kind, r.error().message);
+        }
+    }
+    sqlite3_busy_timeout(c.handle(), 10000);
+    auto st = c.prepare("SELECT kind, version FROM korvan_meta");
+    if (!st) return notOurs(path, kind, "no kind recorded");
+    if (st->step() != SQLITE_ROW) return notOurs(path, kind, "no kind recorded");
+    const std::string storedKind = st->text(0);
+    const int version = st->i32(1);
+    if (storedKind != kindName(kind)) return notOurs(path, kind, "it holds " + storedKind);
+    if (version > schema::kVersion) {
+        return notOurs(path, kind, "written by a newer version (" + std::to_string(version) + ")");
+    }
+    return {};
+}
+
+Status createDatabaseFile(const fs::path& path, FileKind kind) {
+    // Built under a temporary name beside the target, then linked into place: link() fails
+    // when the target exists, so a file that appeared meanwhile is never replaced.
+    static std::atomic<unsigned> counter{0};
+    fs::path tmp = path;
+    tmp += ".new" + std::to_string(::getpid()) + "_" + std::to_string(counter++);
+    const auto fail = [&](const std::string& what) {
+        std::error_code ec;
+        fs::remove(tmp, ec);
+        fs::path journal = tmp;
+        journal += "-journal";
+        fs::remove(journal, ec);
+        return Error{ErrorCode::Io, tableLabel(kind), {}, "create " + path.string() + ": " + what};
+    };
+    {
+        sql::Connection c;
+        if (auto s = c.open(tmp.string(), SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE); !s) {
+            return fail(s.error().message);
+        }
+        std::string script = "BEGIN;\nPRAGMA application_id = " +
+                             std::to_string(schema::kApplicationId) + ";\n";
+        script += "PRAGMA user_version = " + std::to_string(schema::kVersion) + ";\n";
+        script += "CREATE TABLE korvan_meta(kind TEXT NOT NULL, version INTEGER NOT NULL);\n";
+        script += std::string("INSERT INTO korvan_meta VALUES('") + kindName(kind) + "', " +
+                  std::to_string(schema::kVersion) + ");\n";
+        script += schema::ddl(kind);
+        script += "\nCOMMIT;";
+        if (auto s = c.exec(script); !s) return fail(s.error().message);
+    }
+    const int fd = ::open(tmp.c_str(), O_RDONLY | O_CLOEXEC);
+    if (fd >= 0) {
+        ::fsync(fd);
+        ::close(fd);
+    }
+    if (::link(tmp.c_str(), path.c_str()) != 0) {
+        const int err = errno;
+        std::error_code ec;
+        fs::remove(tmp, ec);
+        if (err == EEXIST) {
+            return Error{ErrorCode::Io, tableLabel(kind), {},
+                         "create " + path.string() + ": a file of that name already exists"};
+        }
+        return Error{ErrorCode::Io, tableLabel(kind), {},
+                     "create " + path.string() + ": " + std::strerror(err)};
+    }
+    std::error_code ec;
+    fs::remove(tmp, ec);
+    return {};
+}
+
+}  // namespace korvan::dict

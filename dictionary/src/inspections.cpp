@@ -1,0 +1,533 @@
+#include <memory>
+
+#include "dictionary/session.h"
+#include "internal.h"
+
+namespace korvan::dict {
+
+using detail::cut;
+using detail::failure;
+using detail::keyOf;
+using detail::run;
+using detail::WriteScope;
+
+namespace {
+
+constexpr const char* kTable = "Inspection";
+
+Status needPatientData(Session* s) {
+    if (s->hasPatientData()) return {};
+    return Error{ErrorCode::FileMissing, kTable, {}, "this session has no patient data"};
+}
+
+constexpr const char* kColumns =
+    "number, number_key, resdate, restime, doctor, theme, groupname, factor, factormode, "
+    "reserve1, reserve2, reserve3, comment";
+
+// The optional-key condition, written as the partial indexes state it so they are used.
+constexpr const char* kInNumberKey = "(number_key <> '' OR resdate <> 0 OR restime <> 0)";
+
+constexpr const char* kIndexColumns =
+    "kgt_testingtime, kgt_validtesting, kgt_ntrue, kgt_nn50, kgt_pnn50, kgt_css, kgt_pars, "
+    "kgt_nsr1, kgt_nsr2, kgt_nsr3, kgt_nsr4, kgt_nsr5, kgt_mato, kgt_sko, kgt_rmssd, kgt_sdsd, "
+    "kgt_cv, kgt_as, kgt_ex, kgt_cd, kgt_css_cd, kgt_mo, kgt_amo, kgt_rrmin, kgt_rrmax, kgt_vr, "
+    "kgt_ivr, kgt_papr, kgt_vpr, kgt_inb, kgt_scatterheap, kgt_k_30_15, kgt_tp, kgt_so, kgt_sm, "
+    "kgt_sd, kgt_so_ms2, kgt_sm_ms2, kgt_sd_ms2, kgt_sm_sd, kgt_ic, kgt_iapnc, kgt_tm, kgt_td, "
+    "kgt_es, kgt_gres, kgt_artefacts, kgt_blrr";
+constexpr int kIndexCount = 48;
+
+// Visits the indices in the order of kIndexColumns.
+template <class X, class F>
+void forEachIndex(X& x, F&& f) {
+    f(x.TESTINGTIME);
+    f(x.VALIDTESTING);
+    f(x.NTRUE);
+    f(x.NN50);
+    f(x.PNN50);
+    f(x.CSS);
+    f(x.PARS);
+    for (auto& v : x.NSR) f(v);
+    f(x.MATO);
+    f(x.SKO);
+    f(x.RMSSD);
+    f(x.SDSD);
+    f(x.CV);
+    f(x.AS);
+    f(x.EX);
+    f(x.CD);
+    f(x.CSS_CD);
+    f(x.MO);
+    f(x.AMO);
+    f(x.RRMIN);
+    f(x.RRMAX);
+    f(x.VR);
+    f(x.IVR);
+    f(x.PAPR);
+    f(x.VPR);
+    f(x.INB);
+    f(x.SCATTERHEAP);
+    f(x.K_30_15);
+    f(x.TP);
+    f(x.SO);
+    f(x.SM);
+    f(x.SD);
+    f(x.SO_MS2);
+    f(x.SM_MS2);
+    f(x.SD_MS2);
+    f(x.SM_SD);
+    f(x.IC);
+    f(x.IAPNC);
+    f(x.TM);
+    f(x.TD);
+    f(x.ES);
+    f(x.GRES);
+    f(x.ARTEFACTS);
+    f(x.BLRR);
+}
+
+ExaminationIndices readIndexColumns(const sql::Statement& st, int first) {
+    ExaminationIndices x;
+    int i = first;
+    forEachIndex(x, [&](auto& v) {
+        using T = std::remove_reference_t<decltype(v)>;
+        if constexpr (std::is_floating_point_v<T>) {
+            v = st.real(i++);
+        } else {
+            v = static_cast<T>(st.i64(i++));
+        }
+    });
+    return x;
+}
+
+int bindRecord(sql::Statement& st, const InspectionRecord& r, int first) {
+    namespace w = width;
+    int i = first;
+    st.bind(i++, cut(r.NUMBER, w::kNumber));
+    st.bind(i++, keyOf(r.NUMBER, w::kNumber));
+    st.bind(i++, r.RESDATE);
+    st.bind(i++, r.RESTIME);
+    st.bind(i++, cut(r.DOCTOR, w::kDoctor));
+    st.bind(i++, cut(r.THEME, w::kAttribute));
+    st.bind(i++, cut(r.GROUPNAME, w::kAttribute));
+    st.bind(i++, cut(r.FACTOR, w::kAttribute));
+    st.bind(i++, int(r.FACTORMODE));
+    st.bind(i++, cut(r.RESERVE1, w::kAttribute));
+    st.bind(i++, cut(r.RESERVE2, w::kAttribute));
+    st.bind(i++, cut(r.RESERVE3, w::kAttribute));
+    st.bind(i++, cut(r.COMMENT, w::kInspectionComment));
+    return i;
+}
+
+InspectionRecord readRecord(const sql::Statement& st, int first, bool withComment = true) {
+    InspectionRecord r;
+    int i = first;
+    r.NUMBER = st.text(i++);
+    ++i;
+    r.RESDATE = st.i32(i++);
+    r.RESTIME = st.i32(i++);
+    r.DOCTOR = st.text(i++);
+    r.THEME = st.text(i++);
+    r.GROUPNAME = st.text(i++);
+    r.FACTOR = st.text(i++);
+    r.FACTORMODE = static_cast<std::uint8_t>(st.i32(i++));
+    r.RESERVE1 = st.text(i++);
+    r.RESERVE2 = st.text(i++);
+    r.RESERVE3 = st.text(i++);
+    if (withComment) r.COMMENT = st.text(i++);
+    return r;
+}
+
+Error badBlob(std::size_t size) {
+    return Error{ErrorCode::BadBlob, kTable, {},
+                 "Inspection: the analysis BLOB holds " + std::to_string(size) +
+                     " bytes instead of " + std::to_string(pulvek::kAnalysisBlobBytes)};
+}
+
+Result<std::optional<Stored<InspectionRecord>>> fetchOne(Session* s, const std::string& where,
+                                                         const std::string* key,
+                                                         std::int64_t a, std::int64_t b,
+                                                         int intCount) {
+    sql::Connection& c = s->connection();
+    auto st = c.prepare(std::string("SELECT id, ") + kColumns + " FROM insp.inspection WHERE " +
+                        where);
+    if (!st) return st.error();
+    int i = 1;
+    if (key) st->bind(i++, *key);
+    if (intCount > 0) st->bind(i++, a);
+    if (intCount > 1) st->bind(i++, b);
+    const int rc = st->step();
+    if (rc == SQLITE_DONE) return std::optional<Stored<InspectionRecord>>();
+    if (rc != SQLITE_ROW) return failure(c, kTable, "fetch");
+    return std::optional<Stored<InspectionRecord>>(Stored<InspectionRecord>{st->i64(0),
+                                                                            readRecord(*st, 1)});
+}
+
+}  // namespace
+
+ExaminationIndices ExaminationIndices::of(const pulvek::KorvanGroup& g) {
+    ExaminationIndices x;
+    x.TESTINGTIME = g.TESTINGTIME;
+    x.VALIDTESTING = g.VALIDTESTING;
+    x.NTRUE = g.NTRUE;
+    x.NN50 = g.NN50;
+    x.PNN50 = g.PNN50;
+    x.CSS = g.CSS;
+    x.PARS = g.PARS;
+    for (std::size_t k = 0; k < 5; ++k) x.NSR[k] = g.NSR[k + 1];
+    x.MATO = g.MATO;
+    x.SKO = g.SKO;
+    x.RMSSD = g.RMSSD;
+    x.SDSD = g.SDSD;
+    x.CV = g.CV;
+    x.AS = g.AS;
+    x.EX = g.EX;
+    x.CD = g.CD;
+    x.CSS_CD = g.CSS_CD;
+    x.MO = g.MO;
+    x.AMO = g.AMO;
+    x.RRMIN = g.RRMIN;
+    x.RRMAX = g.RRMAX;
+    x.VR = g.VR;
+    x.IVR = g.IVR;
+    x.PAPR = g.PAPR;
+    x.VPR = g.VPR;
+    x.INB = g.INB;
+    x.SCATTERHEAP = g.SCATTERHEAP;
+    x.K_30_15 = g.K_30_15;
+    x.TP = g.TP;
+    x.SO = g.SO;
+    x.SM = g.SM;
+    x.SD = g.SD;
+    x.SO_MS2 = g.SO_MS2;
+    x.SM_MS2 = g.SM_MS2;
+    x.SD_MS2 = g.SD_MS2;
+    x.SM_SD = g.SM_SD;
+    x.IC = g.IC;
+    x.IAPNC = g.IAPNC;
+    x.TM = g.TM;
+    x.TD = g.TD;
+    x.ES = g.ES;
+    x.GRES = g.GRES;
+    x.ARTEFACTS = g.ARTEFACTS;
+    x.BLRR = g.BLRR;
+    return x;
+}
+
+Result<RowId> Inspections::insert(const InspectionRecord& record,
+                                  std::span<const std::uint8_t> blob) {
+    if (Status st = needPatientData(s_); !st) return st.error();
+    if (!blob.empty() && blob.size() != pulvek::kAnalysisBlobBytes) return badBlob(blob.size());
+    // The indices come from the very bytes stored, before the transaction starts.
+    std::optional<ExaminationIndices> indices;
+    if (!blob.empty()) {
+        auto groups = std::make_unique<AnalysisGroups>();
+        std::vector<std::uint8_t> korvan(pulvek::kKorvanGroupBytes);
+        std::vector<std::uint8_t> extremum(pulvek::kExtremumGroupBytes);
+        pulvek::splitAnalysisBlob(
+            blob, std::span<std::uint8_t, pulvek::kKorvanGroupBytes>(korvan.data(), korvan.size()),
+            std::span<std::uint8_t, pulvek::kExtremumGroupBytes>(extremum.data(),
+                                                                 extremum.size()));
+        pulvek::readBytes(
+            std::span<const std::uint8_t, pulvek::kKorvanGroupBytes>(korvan.data(), korvan.size()),
+            groups->korvan);
+        indices = ExaminationIndices::of(groups->korvan);
+    }
+    sql::Connection& c = s_->connection();
+    WriteScope scope(c);
+    if (Status st = scope.begin(); !st) return st.error();
+    auto st = c.prepare(std::string("INSERT INTO insp.inspection(") + kColumns +
+                        ") VALUES(?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?)");
+    if (!st) return st.error();
+    bindRecord(*st, record, 1);
+    if (st->step() != SQLITE_DONE) return failure(c, kTable, "insert");
+    const RowId id = sqlite3_last_insert_rowid(c.handle());
+    if (indices) {
+        auto b = c.prepare("INSERT INTO insp.inspection_blob(id, korvangroup) VALUES(?, ?)");
+        if (!b) return b.error();
+        b->bind(1, id).bindBlob(2, blob);
+        if (Status r = run(c, *b, kTable, "store BLOB"); !r) return r.error();
+        std::string marks;
+        for (int k = 0; k < kIndexCount; ++k) marks += ", ?";
+        auto x = c.prepare(std::string("INSERT INTO insp.inspection_indices(id, ") +
+                           kIndexColumns + ") VALUES(?" + marks + ")");
+        if (!x) return x.error();
+        x->bind(1, id);
+        int i = 2;
+        forEachIndex(*indices, [&](auto v) {
+            using T = decltype(v);
+            if constexpr (std::is_floating_point_v<T>) {
+                x->bind(i++, double(v));
+            } else {
+                x->bind(i++, std::int64_t(v));
+            }
+        });
+        if (Status r = run(c, *x, kTable, "store indices"); !r) return r.error();
+    }
+    if (Status cm = scope.commit(); !cm) return cm.error();
+    return id;
+}
+
+Status Inspections::update(RowId id, const InspectionRecord& record) {
+    if (Status st = needPatientData(s_); !st) return st;
+    sql::Connection& c = s_->connection();
+    WriteScope scope(c);
+    if (Status st = scope.begin(); !st) return st;
+    auto st = c.prepare(
+        "UPDATE insp.inspection SET number = ?, number_key = ?, resdate = ?, restime = ?, "
+        "doctor = ?, theme = ?, groupname = ?, factor = ?, factormode = ?, reserve1 = ?, "
+        "reserve2 = ?, reserve3 = ?, comment = ? WHERE id = ?");
+    if (!st) return st.error();
+    const int next = bindRecord(*st, record, 1);
+    st->bind(next, id);
+    if (st->step() != SQLITE_DONE) return failure(c, kTable, "update");
+    if (sqlite3_changes(c.handle()) == 0) {
+        return Error{ErrorCode::NoRecord, kTable, {}, "Inspection: the record is gone"};
+    }
+    return scope.commit();
+}
+
+Status Inspections::remove(RowId id) {
+    if (Status st = needPatientData(s_); !st) return st;
+    sql::Connection& c = s_->connection();
+    WriteScope scope(c);
+    if (Status st = scope.begin(); !st) return st;
+    for (const char* sqlText : {"DELETE FROM insp.inspection_blob WHERE id = ?",
+                                "DELETE FROM insp.inspection_indices WHERE id = ?",
+                                "DELETE FROM insp.inspection WHERE id = ?"}) {
+        auto st = c.prepare(sqlText);
+        if (!st) return st.error();
+        st->bind(1, id);
+        if (Status r = run(c, *st, kTable, "delete"); !r) return r;
+    }
+    if (sqlite3_changes(c.handle()) == 0) {
+        return Error{ErrorCode::NoRecord, kTable, {}, "Inspection: the record is gone"};
+    }
+    return scope.commit();
+}
+
+Result<std::optional<Stored<InspectionRecord>>> Inspections::fetch(RowId id) {
+    if (Status st = needPatientData(s_); !st) return st.error();
+    return fetchOne(s_, "id = ?", nullptr, id, 0, 1);
+}
+
+Result<std::optional<Stored<InspectionRecord>>> Inspections::fetchByKey(std::string_view number,
+                                                                        std::int32_t resdate,
+                                                                        std::int32_t restime) {
+    if (Status st = needPatientData(s_); !st) return st.error();
+    const std::string key = keyOf(number, width::kNumber);
+    return fetchOne(s_,
+                    std::string("number_key = ? AND resdate = ? AND restime = ? AND ") +
+                        kInNumberKey + " ORDER BY id LIMIT 1",
+                    &key, resdate, restime, 2);
+}
+
+Result<std::vector<std::uint8_t>> Inspections::readBlob(RowId id) {
+    if (Status st = needPatientData(s_); !st) return st.error();
+    sql::Connection& c = s_->connection();
+    auto st = c.prepare("SELECT korvangroup FROM insp.inspection_blob WHERE id = ?");
+    if (!st) return st.error();
+    st->bind(1, id);
+    const int rc = st->step();
+    if (rc == SQLITE_DONE) return badBlob(0);
+    if (rc != SQLITE_ROW) return failure(c, kTable, "read BLOB");
+    std::vector<std::uint8_t> blob = st->blob(0);
+    if (blob.size() != pulvek::kAnalysisBlobBytes) return badBlob(blob.size());
+    return blob;
+}
+
+Result<std::unique_ptr<AnalysisGroups>> Inspections::readAnalysis(RowId id) {
+    auto blob = readBlob(id);
+    if (!blob) return blob.error();
+    std::vector<std::uint8_t> korvan(pulvek::kKorvanGroupBytes);
+    std::vector<std::uint8_t> extremum(pulvek::kExtremumGroupBytes);
+    if (!pulvek::splitAnalysisBlob(
+            *blob, std::span<std::uint8_t, pulvek::kKorvanGroupBytes>(korvan.data(), korvan.size()),
+            std::span<std::uint8_t, pulvek::kExtremumGroupBytes>(extremum.data(),
+                                                                 extremum.size()))) {
+        return badBlob(blob->size());
+    }
+    auto groups = std::make_unique<AnalysisGroups>();
+    pulvek::readBytes(
+        std::span<const std::uint8_t, pulvek::kKorvanGroupBytes>(korvan.data(), korvan.size()),
+        groups->korvan);
+    pulvek::readBytes(std::span<const std::uint8_t, pulvek::kExtremumGroupBytes>(
+                          extremum.data(), extremum.size()),
+                      groups->extremum);
+    return groups;
+}
+
+Result<std::optional<ExaminationIndices>> Inspections::readIndices(RowId id) {
+    if (Status st = needPatientData(s_); !st) return st.error();
+    sql::Connection& c = s_->connection();
+    auto st = c.prepare(std::string("SELECT ") + kIndexColumns +
+                        " FROM insp.inspection_indices WHERE id = ?");
+    if (!st) return st.error();
+    st->bind(1, id);
+    const int rc = st->step();
+    if (rc == SQLITE_DONE) return std::optional<ExaminationIndices>();
+    if (rc != SQLITE_ROW) return failure(c, kTable, "read indices");
+    return std::optional<ExaminationIndices>(readIndexColumns(*st, 0));
+}
+
+Result<std::int64_t> Inspections::countOfPatient(std::string_view number) {
+    if (Status st = needPatientData(s_); !st) return st.error();
+    sql::Connection& c = s_->connection();
+    auto st = c.prepare(std::string("SELECT count(*) FROM insp.inspection WHERE number_key = ? "
+                                    "AND ") +
+                        kInNumberKey);
+    if (!st) return st.error();
+    st->bind(1, keyOf(number, width::kNumber));
+    if (st->step() != SQLITE_ROW) return failure(c, kTable, "count");
+    return st->i64(0);
+}
+
+Result<std::vector<InspectionRow>> Inspections::pageOfPatient(std::string_view number,
+                                                              std::int64_t offset,
+                                                              std::int64_t limit) {
+    if (Status st = needPatientData(s_); !st) return st.error();
+    sql::Connection& c = s_->connection();
+    auto st = c.prepare(std::string("SELECT id, number, resdate, restime FROM insp.inspection "
+                                    "WHERE number_key = ? AND ") +
+                        kInNumberKey +
+                        " ORDER BY number_key DESC, resdate DESC, restime DESC, id "
+                        "LIMIT ? OFFSET ?");
+    if (!st) return st.error();
+    st->bind(1, keyOf(number, width::kNumber)).bind(2, limit).bind(3, offset);
+    std::vector<InspectionRow> rows;
+    int rc;
+    while ((rc = st->step()) == SQLITE_ROW) {
+        rows.push_back({st->i64(0), st->text(1), st->i32(2), st->i32(3)});
+    }
+    if (rc != SQLITE_DONE) return failure(c, kTable, "list");
+    return rows;
+}
+
+Result<std::int64_t> Inspections::rowOfPatient(std::string_view number, RowId id) {
+    if (Status st = needPatientData(s_); !st) return st.error();
+    sql::Connection& c = s_->connection();
+    auto st = c.prepare(
+        std::string("SELECT count(*) FROM insp.inspection AS a, (SELECT * FROM insp.inspection "
+                    "WHERE id = ?1 AND number_key = ?2) AS b WHERE a.number_key = ?2 AND "
+                    "(a.number_key <> '' OR a.resdate <> 0 OR a.restime <> 0) AND "
+                    "(a.resdate > b.resdate OR (a.resdate = b.resdate AND (a.restime > b.restime "
+                    "OR (a.restime = b.restime AND a.id < b.id)))) "
+                    "UNION ALL SELECT count(*) FROM insp.inspection WHERE id = ?1 AND "
+                    "number_key = ?2 AND ") +
+        kInNumberKey);
+    if (!st) return st.error();
+    st->bind(1, id).bind(2, keyOf(number, width::kNumber));
+    if (st->step() != SQLITE_ROW) return failure(c, kTable, "position");
+    const std::int64_t before = st->i64(0);
+    if (st->step() != SQLITE_ROW) return failure(c, kTable, "position");
+    if (st->i64(0) == 0) return std::int64_t(-1);
+    return before;
+}
+
+Result<std::int64_t> Inspections::locateDateOfPatient(std::string_view number,
+                                                      std::int32_t resdate) {
+    if (Status st = needPatientData(s_); !st) return st.error();
+    sql::Connection& c = s_->connection();
+    auto st = c.prepare(std::string("SELECT count(*) FROM insp.inspection WHERE number_key = ? "
+                                    "AND resdate > ? AND ") +
+                        kInNumberKey);
+    if (!st) return st.error();
+    st->bind(1, keyOf(number, width::kNumber)).bind(2, resdate);
+    if (st->step() != SQLITE_ROW) return failure(c, kTable, "locate");
+    return st->i64(0);
+}
+
+Result<std::vector<InspectionRow>> Inspections::pageByDate(std::int64_t offset,
+                                                           std::int64_t limit) {
+    if (Status st = needPatientData(s_); !st) return st.error();
+    sql::Connection& c = s_->connection();
+    auto st = c.prepare(
+        "SELECT id, number, resdate, restime FROM insp.inspection WHERE (resdate <> 0 OR "
+        "restime <> 0) ORDER BY resdate, restime, id LIMIT ? OFFSET ?");
+    if (!st) return st.error();
+    st->bind(1, limit).bind(2, offset);
+    std::vector<InspectionRow> rows;
+    int rc;
+    while ((rc = st->step()) == SQLITE_ROW) {
+        rows.push_back({st->i64(0), st->text(1), st->i32(2), st->i32(3)});
+    }
+    if (rc != SQLITE_DONE) return failure(c, kTable, "list");
+    return rows;
+}
+
+Result<std::vector<SearchRow>> Inspections::search(const SearchCriteria& k) {
+    if (Status st = needPatientData(s_); !st) return st.error();
+    sql::Connection& c = s_->connection();
+    std::string where = "(i.number_key <> '' OR i.resdate <> 0 OR i.restime <> 0)";
+    // Each criterion adds a condition with its value bound in the same order.
+    std::vector<std::pair<std::string, std::variant<std::int64_t, std::string>>> conds;
+    const auto text = [&](const std::optional<std::string>& v, const char* column, int w) {
+        if (v) conds.push_back({std::string(column) + " = ?", cut(*v, w)});
+    };
+    const auto number = [&](const auto& v, const char* cond) {
+        if (v) conds.push_back({cond, std::int64_t(*v)});
+    };
+    text(k.number, "i.number", width::kNumber);
+    number(k.resdateFrom, "i.resdate >= ?");
+    number(k.resdateTo, "i.resdate <= ?");
+    number(k.restimeFrom, "i.restime >= ?");
+    number(k.restimeTo, "i.restime <= ?");
+    number(k.birthdayFrom, "p.birthday >= ?");
+    number(k.birthdayTo, "p.birthday <= ?");
+    text(k.theme, "i.theme", width::kAttribute);
+    text(k.groupName, "i.groupname", width::kAttribute);
+    text(k.factor, "i.factor", width::kAttribute);
+    number(k.factorMode, "i.factormode = ?");
+    text(k.reserve1, "i.reserve1", width::kAttribute);
+    text(k.reserve2, "i.reserve2", width::kAttribute);
+    text(k.reserve3, "i.reserve3", width::kAttribute);
+    number(k.sex, "p.sex = ?");
+    for (const auto& [cond, value] : conds) where += " AND " + cond;
+
+    std::string columns;
+    {
+        const std::string all = kIndexColumns;
+        std::size_t pos = 0;
+        while (pos < all.size()) {
+            std::size_t comma = all.find(',', pos);
+            if (comma == std::string::npos) comma = all.size();
+            std::string name = all.substr(pos, comma - pos);
+            while (!name.empty() && name.front() == ' ') name.erase(0, 1);
+            columns += ", x." + name;
+            pos = comma + 1;
+        }
+    }
+    auto st = c.prepare(
+        "SELECT i.id, i.number, i.number_key, i.resdate, i.restime, i.doctor, i.theme, "
+        "i.groupname, i.factor, i.factormode, i.reserve1, i.reserve2, i.reserve3, "
+        "p.firstname, p.secondname, p.lastname, p.birthday, p.sex, x.id IS NOT NULL" +
+        columns +
+        " FROM insp.inspection AS i"
+        " LEFT JOIN main.persons AS p ON p.number_key = i.number_key AND p.number_key <> ''"
+        " LEFT JOIN insp.inspection_indices AS x ON x.id = i.id WHERE " +
+        where + " ORDER BY i.number_key DESC, i.resdate DESC, i.restime DESC, i.id");
+    if (!st) return st.error();
+    int i = 1;
+    for (const auto& [cond, value] : conds) {
+        if (value.index() == 0) st->bind(i++, std::get<0>(value));
+        else st->bind(i++, std::get<1>(value));
+    }
+    std::vector<SearchRow> rows;
+    int rc;
+    while ((rc = st->step()) == SQLITE_ROW) {
+        SearchRow r;
+        r.id = st->i64(0);
+        r.inspection = readRecord(*st, 1, /*withComment=*/false);
+        r.FIRSTNAME = st->text(13);
+        r.SECONDNAME = st->text(14);
+        r.LASTNAME = st->text(15);
+        r.BIRTHDAY = st->i32(16);
+        r.SEX = static_cast<std::uint8_t>(st->i32(17));
+        r.hasIndices = st->i32(18) != 0;
+        if (r.hasIndices) r.indices = readIndexColumns(*st, 19);
+        rows.push_back(std::move(r));
+    }
+    if (rc != SQLITE_DONE) return failure(c, kTable, "search");
+    return rows;
+}
+
+}  // namespace korvan::dict

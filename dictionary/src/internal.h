@@ -1,0 +1,44 @@
+#pragma once
+// Helpers shared by the table objects' implementations.
+
+#include <string>
+#include <string_view>
+
+#include "dictionary/session.h"
+#include "platform/text.h"
+#include "sqlite.h"
+
+namespace korvan::dict::detail {
+
+// A value as a field of `width` characters holds it: cut to the width, trailing blanks off.
+inline std::string cut(std::string_view s, int width) {
+    return std::string(platform::text::clip(platform::text::leftChars(s, std::size_t(width))));
+}
+// The folded key column of a text field of that width.
+inline std::string keyOf(std::string_view s, int width) {
+    return platform::text::sortKey(cut(s, width));
+}
+
+// A write joins the caller's transaction through a savepoint, or runs in its own immediate
+// transaction; unless committed it is undone.
+class WriteScope {
+public:
+    explicit WriteScope(sql::Connection& c) : c_(c) {}
+    ~WriteScope();
+    Status begin();
+    Status commit();
+
+private:
+    sql::Connection& c_;
+    bool open_ = false;
+    bool nested_ = false;
+};
+
+// Turns the connection's last error into an Error of the table, naming the unique key when a
+// duplicate was refused.
+Error failure(sql::Connection& c, std::string_view table, std::string_view what);
+
+// Runs a prepared statement that returns no rows.
+Status run(sql::Connection& c, sql::Statement& st, std::string_view table, std::string_view what);
+
+}  // namespace korvan::dict::detail

@@ -1,0 +1,192 @@
+#include "schema.h"
+
+namespace korvan::dict::schema {
+
+namespace {
+
+constexpr const char* kPersons = R"SQL(
+CREATE TABLE persons(
+  id INTEGER PRIMARY KEY,
+  number TEXT NOT NULL, number_key TEXT NOT NULL,
+  an INTEGER NOT NULL,
+  firstname TEXT NOT NULL, firstname_key TEXT NOT NULL,
+  secondname TEXT NOT NULL, secondname_key TEXT NOT NULL,
+  lastname TEXT NOT NULL, lastname_key TEXT NOT NULL,
+  sex INTEGER NOT NULL, birthday INTEGER NOT NULL,
+  birthdhour INTEGER NOT NULL, birthdmin INTEGER NOT NULL,
+  f00 TEXT NOT NULL, f01 INTEGER NOT NULL, f02 INTEGER NOT NULL, f03 INTEGER NOT NULL,
+  f04 INTEGER NOT NULL,
+  lomtangroup BLOB NOT NULL,
+  growth REAL NOT NULL, weight REAL NOT NULL, adc REAL NOT NULL, add_ REAL NOT NULL,
+  rreal1 REAL NOT NULL, rreal2 REAL NOT NULL, rreal3 REAL NOT NULL, rreal4 REAL NOT NULL,
+  rreal5 REAL NOT NULL,
+  anamnez BLOB NOT NULL, anamnezk BLOB NOT NULL,
+  anamnezdate INTEGER NOT NULL, lastinspectiondate INTEGER NOT NULL,
+  homephone TEXT NOT NULL, workphone TEXT NOT NULL, fax TEXT NOT NULL,
+  serieinsurancepolicy TEXT NOT NULL, numberinsurancepolicy TEXT NOT NULL,
+  insurancecompany TEXT NOT NULL, dateinsurancepolicy INTEGER NOT NULL,
+  seriepassport TEXT NOT NULL, numberpassport TEXT NOT NULL, doctor TEXT NOT NULL,
+  theme TEXT NOT NULL, groupname TEXT NOT NULL, factor TEXT NOT NULL,
+  factormode INTEGER NOT NULL,
+  reserve1 TEXT NOT NULL, reserve2 TEXT NOT NULL, reserve3 TEXT NOT NULL,
+  memopassport TEXT NOT NULL, address TEXT NOT NULL, comment TEXT NOT NULL);
+-- PERS:KEY1 = -NUMBER (unique, optional); PERS:KEY2 = +FIRSTNAME +SECONDNAME +LASTNAME
+-- +BIRTHDAY (unique); PERS:KEY3 = -AN (unique, optional, auto-numbered).
+CREATE UNIQUE INDEX persons_key1 ON persons(number_key DESC) WHERE number_key <> '';
+CREATE UNIQUE INDEX persons_key2 ON persons(firstname_key, secondname_key, lastname_key,
+                                            birthday);
+CREATE UNIQUE INDEX persons_key3 ON persons(an DESC) WHERE an <> 0;
+CREATE TABLE persons_photo(
+  id INTEGER PRIMARY KEY REFERENCES persons(id) ON DELETE CASCADE,
+  photo BLOB NOT NULL);
+)SQL";
+
+constexpr const char* kInspection = R"SQL(
+CREATE TABLE inspection(
+  id INTEGER PRIMARY KEY,
+  number TEXT NOT NULL, number_key TEXT NOT NULL,
+  resdate INTEGER NOT NULL, restime INTEGER NOT NULL,
+  doctor TEXT NOT NULL, theme TEXT NOT NULL, groupname TEXT NOT NULL, factor TEXT NOT NULL,
+  factormode INTEGER NOT NULL,
+  reserve1 TEXT NOT NULL, reserve2 TEXT NOT NULL, reserve3 TEXT NOT NULL,
+  comment TEXT NOT NULL);
+-- INSP:NUMBER_KEY = -NUMBER -RESDATE -RESTIME and INSP:RESDT_KEY = +RESDATE +RESTIME
+-- (duplicates allowed, optional).
+CREATE INDEX inspection_number_key ON inspection(number_key DESC, resdate DESC, restime DESC)
+  WHERE number_key <> '' OR resdate <> 0 OR restime <> 0;
+CREATE INDEX inspection_resdt_key ON inspection(resdate, restime)
+  WHERE resdate <> 0 OR restime <> 0;
+-- The analysis BLOB INSP:KORVANGROUP, exactly 781,025 bytes.
+CREATE TABLE inspection_blob(
+  id INTEGER PRIMARY KEY REFERENCES inspection(id) ON DELETE CASCADE,
+  korvangroup BLOB NOT NULL);
+-- The indices that lists, the retrospective search and the export read, copied from the
+-- BLOB's KORVANGROUP in the transaction that stores it, so that nothing reads the BLOB to
+-- list or search.
+CREATE TABLE inspection_indices(
+  id INTEGER PRIMARY KEY REFERENCES inspection(id) ON DELETE CASCADE,
+  kgt_testingtime INTEGER NOT NULL, kgt_validtesting INTEGER NOT NULL,
+  kgt_ntrue INTEGER NOT NULL, kgt_nn50 INTEGER NOT NULL, kgt_pnn50 REAL NOT NULL,
+  kgt_css REAL NOT NULL, kgt_pars INTEGER NOT NULL,
+  kgt_nsr1 INTEGER NOT NULL, kgt_nsr2 INTEGER NOT NULL, kgt_nsr3 INTEGER NOT NULL,
+  kgt_nsr4 INTEGER NOT NULL, kgt_nsr5 INTEGER NOT NULL,
+  kgt_mato REAL NOT NULL, kgt_sko REAL NOT NULL, kgt_rmssd REAL NOT NULL,
+  kgt_sdsd REAL NOT NULL, kgt_cv REAL NOT NULL, kgt_as REAL NOT NULL, kgt_ex REAL NOT NULL,
+  kgt_cd REAL NOT NULL, kgt_css_cd REAL NOT NULL, kgt_mo REAL NOT NULL, kgt_amo REAL NOT NULL,
+  kgt_rrmin REAL NOT NULL, kgt_rrmax REAL NOT NULL, kgt_vr REAL NOT NULL,
+  kgt_ivr REAL NOT NULL, kgt_papr REAL NOT NULL, kgt_vpr REAL NOT NULL, kgt_inb REAL NOT NULL,
+  kgt_scatterheap REAL NOT NULL, kgt_k_30_15 REAL NOT NULL, kgt_tp REAL NOT NULL,
+  kgt_so REAL NOT NULL, kgt_sm REAL NOT NULL, kgt_sd REAL NOT NULL,
+  kgt_so_ms2 REAL NOT NULL, kgt_sm_ms2 REAL NOT NULL, kgt_sd_ms2 REAL NOT NULL,
+  kgt_sm_sd REAL NOT NULL, kgt_ic REAL NOT NULL, kgt_iapnc REAL NOT NULL,
+  kgt_tm REAL NOT NULL, kgt_td REAL NOT NULL,
+  kgt_es INTEGER NOT NULL, kgt_gres INTEGER NOT NULL, kgt_artefacts INTEGER NOT NULL,
+  kgt_blrr INTEGER NOT NULL);
+)SQL";
+
+constexpr const char* kDiagnosis = R"SQL(
+CREATE TABLE diagnosis(
+  id INTEGER PRIMARY KEY,
+  number TEXT NOT NULL, number_key TEXT NOT NULL,
+  firstdate INTEGER NOT NULL,
+  diagnosiscode TEXT NOT NULL, diagnosisname TEXT NOT NULL, firstname TEXT NOT NULL,
+  type INTEGER NOT NULL, lastdate INTEGER NOT NULL, lastname TEXT NOT NULL,
+  comment TEXT NOT NULL);
+-- DIAG:KEY1 = +NUMBER -FIRSTDATE (duplicates allowed).
+CREATE INDEX diagnosis_key1 ON diagnosis(number_key, firstdate DESC);
+)SQL";
+
+constexpr const char* kMkb10 = R"SQL(
+CREATE TABLE mkb10(
+  id INTEGER PRIMARY KEY,
+  diagnosiscode TEXT NOT NULL, code_key TEXT NOT NULL,
+  diagnosisname TEXT NOT NULL,
+  level INTEGER NOT NULL, w REAL NOT NULL, flag INTEGER NOT NULL);
+-- MKB:KEY1 = +DIAGNOSISCODE (unique). Row order (id) is the catalogue's tree order.
+CREATE UNIQUE INDEX mkb10_key1 ON mkb10(code_key);
+)SQL";
+
+constexpr const char* kCity = R"SQL(
+CREATE TABLE city(
+  id INTEGER PRIMARY KEY,
+  f00 TEXT NOT NULL, f00_key TEXT NOT NULL,
+  f01 INTEGER NOT NULL, f02 INTEGER NOT NULL, f03 INTEGER NOT NULL, f04 INTEGER NOT NULL,
+  f05 INTEGER NOT NULL);
+-- CITY:KEY1 = +F00 (unique, optional).
+CREATE UNIQUE INDEX city_key1 ON city(f00_key) WHERE f00_key <> '';
+)SQL";
+
+constexpr const char* kKnowledge = R"SQL(
+CREATE TABLE rubr(
+  id INTEGER PRIMARY KEY, num_r INTEGER NOT NULL, name_r TEXT NOT NULL, mem TEXT NOT NULL);
+CREATE UNIQUE INDEX rubr_k ON rubr(num_r) WHERE num_r <> 0;
+CREATE TABLE ocenka(
+  id INTEGER PRIMARY KEY, num_r INTEGER NOT NULL, num_o INTEGER NOT NULL,
+  nam_o TEXT NOT NULL, mem TEXT NOT NULL);
+CREATE INDEX ocenka_k ON ocenka(num_r, num_o) WHERE num_r <> 0 OR num_o <> 0;
+CREATE TABLE pnc_ocenka(
+  id INTEGER PRIMARY KEY, num_r INTEGER NOT NULL, num_o INTEGER NOT NULL,
+  num_pnc INTEGER NOT NULL, name_pnc TEXT NOT NULL,
+  memo1 TEXT NOT NULL, memo2 TEXT NOT NULL, memo3 TEXT NOT NULL, memo4 TEXT NOT NULL,
+  memo5 TEXT NOT NULL,
+  memotxt1 TEXT NOT NULL, memotxt2 TEXT NOT NULL, memotxt3 TEXT NOT NULL,
+  memotxt4 TEXT NOT NULL, memotxt5 TEXT NOT NULL);
+CREATE INDEX pnc_ocenka_k ON pnc_ocenka(num_r, num_o, num_pnc)
+  WHERE num_r <> 0 OR num_o <> 0 OR num_pnc <> 0;
+CREATE TABLE spoc(
+  id INTEGER PRIMARY KEY, num_r INTEGER NOT NULL, num_o INTEGER NOT NULL,
+  num_s INTEGER NOT NULL, subnam_o TEXT NOT NULL, mem TEXT NOT NULL, memtxt TEXT NOT NULL);
+CREATE INDEX spoc_k ON spoc(num_r, num_o, num_s) WHERE num_r <> 0 OR num_o <> 0 OR num_s <> 0;
+CREATE TABLE spectr(
+  id INTEGER PRIMARY KEY, frequency REAL NOT NULL,
+  numberchanell1 INTEGER NOT NULL, numberchanell2 INTEGER NOT NULL,
+  numberchanell3 INTEGER NOT NULL, numberchanell4 INTEGER NOT NULL,
+  valuechanell1 REAL NOT NULL, valuechanell2 REAL NOT NULL, valuechanell3 REAL NOT NULL,
+  valuechanell4 REAL NOT NULL,
+  memrtf1 TEXT NOT NULL, memrtf1w TEXT NOT NULL, memrtf2 TEXT NOT NULL,
+  memrtf2w TEXT NOT NULL, memrtf3 TEXT NOT NULL, memrtf3w TEXT NOT NULL,
+  memtxt1 TEXT NOT NULL, memtxt1w TEXT NOT NULL, memtxt2 TEXT NOT NULL,
+  memtxt2w TEXT NOT NULL, memtxt3 TEXT NOT NULL, memtxt3w TEXT NOT NULL);
+CREATE UNIQUE INDEX spectr_key1 ON spectr(frequency) WHERE frequency <> 0;
+CREATE TABLE fsys(
+  id INTEGER PRIMARY KEY, numberchanell INTEGER NOT NULL,
+  memrtfmp TEXT NOT NULL, memrtfmm TEXT NOT NULL, memrtfwp TEXT NOT NULL,
+  memrtfwm TEXT NOT NULL,
+  memtxtmp TEXT NOT NULL, memtxtmm TEXT NOT NULL, memtxtwp TEXT NOT NULL,
+  memtxtwm TEXT NOT NULL);
+CREATE UNIQUE INDEX fsys_key1 ON fsys(numberchanell) WHERE numberchanell <> 0;
+-- Relations RUBR -> OCENKA -> (PNC_OCENKA, SPOC), cascading updates and deletes.
+CREATE TRIGGER rubr_delete AFTER DELETE ON rubr BEGIN
+  DELETE FROM ocenka WHERE num_r = old.num_r;
+END;
+CREATE TRIGGER rubr_update AFTER UPDATE OF num_r ON rubr WHEN old.num_r <> new.num_r BEGIN
+  UPDATE ocenka SET num_r = new.num_r WHERE num_r = old.num_r;
+END;
+CREATE TRIGGER ocenka_delete AFTER DELETE ON ocenka BEGIN
+  DELETE FROM pnc_ocenka WHERE num_r = old.num_r AND num_o = old.num_o;
+  DELETE FROM spoc WHERE num_r = old.num_r AND num_o = old.num_o;
+END;
+CREATE TRIGGER ocenka_update AFTER UPDATE OF num_r, num_o ON ocenka
+  WHEN old.num_r <> new.num_r OR old.num_o <> new.num_o BEGIN
+  UPDATE pnc_ocenka SET num_r = new.num_r, num_o = new.num_o
+    WHERE num_r = old.num_r AND num_o = old.num_o;
+  UPDATE spoc SET num_r = new.num_r, num_o = new.num_o
+    WHERE num_r = old.num_r AND num_o = old.num_o;
+END;
+)SQL";
+
+}  // namespace
+
+const char* ddl(FileKind kind) {
+    switch (kind) {
+        case FileKind::Persons: return kPersons;
+        case FileKind::Inspection: return kInspection;
+        case FileKind::Diagnosis: return kDiagnosis;
+        case FileKind::Mkb10: return kMkb10;
+        case FileKind::City: return kCity;
+        case FileKind::Knowledge: return kKnowledge;
+    }
+    return "";
+}
+
+}  // namespace korvan::dict::schema

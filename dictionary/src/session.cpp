@@ -1,0 +1,211 @@
+#include <sqlite3.h>
+
+#include <cerrno>
+#include <cstring>
+
+#include "dictionary/session.h"
+#include "internal.h"
+
+namespace fs = std::filesystem;
+
+namespace korvan::dict {
+
+using detail::failure;
+
+namespace detail {
+
+WriteScope::~WriteScope() {
+    if (!open_) return;
+    if (nested_) {
+        (void)c_.exec("ROLLBACK TO korvan_write; RELEASE korvan_write");
+    } else {
+        (void)c_.exec("ROLLBACK");
+    }
+}
+
+Status WriteScope::begin() {
+    nested_ = c_.inTransaction();
+    Status s = c_.exec(nested_ ? "SAVEPOINT korvan_write" : "BEGIN IMMEDIATE");
+    if (!s) return Error{s.error().code, {}, {}, "begin write: " + s.error().message};
+    open_ = true;
+    return {};
+}
+
+Status WriteScope::commit() {
+    Status s = c_.exec(nested_ ? "RELEASE korvan_write" : "COMMIT");
+    if (!s) return Error{s.error().code, {}, {}, "commit: " + s.error().message};
+    open_ = false;
+    return {};
+}
+
+Error failure(sql::Connection& c, std::string_view table, std::string_view what) {
+    Error e = c.lastError(table, what);
+    if (e.code == ErrorCode::DuplicateKey) {
+        // "UNIQUE constraint failed: persons.number_key": name the key of that column.
+        const std::string msg = sqlite3_errmsg(c.handle());
+        struct KeyName {
+            const char* column;
+            const char* key;
+        };
+        static const KeyName keys[] = {
+            {"persons.number_key", "PERS:KEY1"}, {"persons.firstname_key", "PERS:KEY2"},
+            {"persons.an", "PERS:KEY3"},         {"city.f00_key", "CITY:KEY1"},
+            {"mkb10.code_key", "MKB:KEY1"},      {"rubr.num_r", "RUB:K"},
+            {"spectr.frequency", "SPE:KEY1"},    {"fsys.numberchanell", "FSY:KEY1"},
+        };
+        for (const KeyName& k : keys) {
+            if (msg.find(k.column) != std::string::npos) e.key = k.key;
+        }
+        if (e.key.empty()) e.code = ErrorCode::InvalidValue;  // another constraint
+    }
+    return e;
+}
+
+Status run(sql::Connection& c, sql::Statement& st, std::string_view table, std::string_view what) {
+    const int rc = st.step();
+    if (rc != SQLITE_DONE && rc != SQLITE_ROW) return failure(c, table, what);
+    return {};
+}
+
+}  // namespace detail
+
+namespace {
+
+// The file's URI for a read-only attachment ('%', '?' and '#' escaped).
+std::string readOnlyUri(const fs::path& p) {
+    std::string uri = "file:";
+    for (char ch : fs::absolute(p).string()) {
+        if (ch == '%') uri += "%25";
+        else if (ch == '?') uri += "%3F";
+        else if (ch == '#') uri += "%23";
+        else uri += ch;
+    }
+    return uri + "?mode=ro";
+}
+
+// Checks a writable file of ours, creating it when missing.
+Status ensureFile(const fs::path& path, FileKind kind) {
+    Status s = checkDatabaseFile(path, kind);
+    if (s || s.error().code != ErrorCode::FileMissing) return s;
+    Status created = createDatabaseFile(path, kind);
+    if (created) return {};
+    // Someone else may have created it meanwhile; what is there now decides.
+    Status again = checkDatabaseFile(path, kind);
+    return again ? again : created;
+}
+
+bool isFolder(const fs::path& file) {
+    const fs::path dir = file.parent_path().empty() ? fs::path(".") : file.parent_path();
+    std::error_code ec;
+    return fs::is_directory(dir, ec);
+}
+
+Status attach(sql::Connection& c, const std::string& name, const std::string& alias,
+              FileKind kind) {
+    auto st = c.prepare("ATTACH DATABASE ?1 AS " + alias);
+    if (!st) return st.error();
+    st->bind(1, name);
+    if (st->step() != SQLITE_DONE) return failure(c, tableLabel(kind), "attach " + name);
+    return {};
+}
+
+Error folderMissing(const fs::path& file, FileKind kind) {
+    return Error{ErrorCode::FolderMissing, tableLabel(kind), {},
+                 "folder " + file.parent_path().string() + " does not exist"};
+}
+
+int slot(FileKind k) { return static_cast<int>(k); }
+
+}  // namespace
+
+Session::Session() : db_(std::make_unique<sql::Connection>()) {}
+Session::~Session() = default;
+
+const std::optional<Error>& Session::problem(FileKind kind) const { return problems_[slot(kind)]; }
+
+static void openKnowledgeFiles(Session& s, sql::Connection& c, const TablePaths& paths,
+                               bool cityWritable, std::optional<Error>* problems) {
+    struct File {
+        FileKind kind;
+        const fs::path* path;
+        const char* alias;
+    };
+    const File files[] = {{FileKind::City, &paths.city, "city"},
+                          {FileKind::Mkb10, &paths.mkb10, "mkb"},
+                          {FileKind::Knowledge, &paths.knowledge, "kb"}};
+    for (const File& f : files) {
+        if (!isFolder(*f.path)) {
+            problems[slot(f.kind)] = folderMissing(*f.path, f.kind);
+            continue;
+        }
+        const bool writable = cityWritable && f.kind == FileKind::City;
+        Status st = writable ? ensureFile(*f.path, f.kind) : checkDatabaseFile(*f.path, f.kind);
+        if (st) {
+            st = attach(c, writable ? f.path->string() : readOnlyUri(*f.path), f.alias, f.kind);
+        }
+        if (!st) problems[slot(f.kind)] = st.error();
+    }
+    (void)s;
+}
+
+Result<std::unique_ptr<Session>> Session::open(const TablePaths& paths) {
+    std::unique_ptr<Session> s(new Session());
+    if (!isFolder(paths.persons)) return folderMissing(paths.persons, FileKind::Persons);
+    for (auto [path, kind] : {std::pair{&paths.persons, FileKind::Persons},
+                              std::pair{&paths.inspection, FileKind::Inspection},
+                              std::pair{&paths.diagnosis, FileKind::Diagnosis}}) {
+        if (Status st = ensureFile(*path, kind); !st) return st.error();
+    }
+    sql::Connection& c = *s->db_;
+    if (Status st = c.open(paths.persons.string(), SQLITE_OPEN_READWRITE); !st) {
+        return Error{st.error().code, "Persons", {}, st.error().message};
+    }
+    sqlite3_busy_timeout(c.handle(), 10000);  // the lock-recovery time
+    if (Status st = c.exec("PRAGMA foreign_keys = ON"); !st) return st.error();
+    if (Status st = attach(c, paths.inspection.string(), "insp", FileKind::Inspection); !st) {
+        return st.error();
+    }
+    if (Status st = attach(c, paths.diagnosis.string(), "diag", FileKind::Diagnosis); !st) {
+        return st.error();
+    }
+    openKnowledgeFiles(*s, c, paths, /*cityWritable=*/true, s->problems_);
+    s->patientData_ = true;
+    return s;
+}
+
+Result<std::unique_ptr<Session>> Session::openKnowledge(const TablePaths& paths) {
+    std::unique_ptr<Session> s(new Session());
+    sql::Connection& c = *s->db_;
+    if (Status st = c.open(":memory:", SQLITE_OPEN_READWRITE); !st) return st.error();
+    sqlite3_busy_timeout(c.handle(), 10000);
+    openKnowledgeFiles(*s, c, paths, /*cityWritable=*/false, s->problems_);
+    return s;
+}
+
+Result<Transaction> Session::begin() {
+    if (db_->inTransaction()) {
+        return Error{ErrorCode::InvalidValue, {}, {}, "a transaction is already open"};
+    }
+    if (Status st = db_->exec("BEGIN IMMEDIATE"); !st) return st.error();
+    return Transaction(this);
+}
+
+Transaction::Transaction(Transaction&& o) noexcept : session_(std::exchange(o.session_, nullptr)) {}
+
+Transaction::~Transaction() { rollback(); }
+
+Status Transaction::commit() {
+    if (!session_) return Error{ErrorCode::InvalidValue, {}, {}, "no transaction"};
+    Status st = session_->db_->exec("COMMIT");
+    if (!st) return st;
+    session_ = nullptr;
+    return {};
+}
+
+void Transaction::rollback() {
+    if (!session_) return;
+    if (session_->db_->inTransaction()) (void)session_->db_->exec("ROLLBACK");
+    session_ = nullptr;
+}
+
+}  // namespace korvan::dict
