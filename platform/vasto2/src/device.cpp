@@ -1,18 +1,5 @@
-// The device backends behind vasto2::Device and the spec text that picks one.
-//
-// Device protocol of the stand-in:
-// - Vt2GetID(0) names the one attached device (index other than 0: none); Vt2Info works before
-//   Vt2Open; every other device call needs the device opened and its identifier.
-// - Acquisition runs from Vt2Start to Vt2Stop (or Vt2Reset, or Vt2Close). The frames a read
-//   returns are those the clock says have been received since Vt2Start and not yet read; a
-//   read takes the whole frames that fit in its bytes and leaves the rest queued. Stopping
-//   drops the queue. The patient (or the recording) advances only by the frames read, so the
-//   fourth value of a frame, its number since the device was made, is patient time in samples.
-// - Vt2SetSampling takes effect at once when stopped; while acquiring it is refused.
-// - After an injected unplug every device call fails with kErrDisconnected, except Vt2Close,
-//   which releases, and Vt2GetID, which reports no device.
-// - The filter calls belong to the library, not to the device: they work on every backend,
-//   "none" included (an imported signal is filtered without a device).
+// The device backends behind vasto2::Device and the spec text that picks one; their behaviour
+// is described in platform/vasto2_sim.h.
 
 #include <algorithm>
 #include <cctype>
@@ -55,7 +42,7 @@ std::string_view trim(std::string_view s) {
 // --- filters shared by every backend ------------------------------------------------------
 
 class FilterBank : public Device {
-public:
+  public:
     Long HFCreate() override { return create(HighPassFilter{}); }
     Long HFSet(Long handle, double rate, double timeConstantS, double cutoffHz) override {
         auto* f = find<HighPassFilter>(handle);
@@ -89,7 +76,7 @@ public:
     }
     Long AFDestroy(Long handle) override { return destroy<MainsCanceller>(handle); }
 
-private:
+  private:
     using Filter = std::variant<HighPassFilter, MovingAverageFilter, MainsCanceller>;
 
     Long create(Filter filter) {
@@ -125,7 +112,7 @@ private:
 // --- no device attached -------------------------------------------------------------------
 
 class NoDevice final : public FilterBank {
-public:
+  public:
     Long Vt2GetID(Long) override { return 0; }
     Long Vt2Info(Long, DeviceInfo&, Long) override { return kErrNoDevice; }
     Long Vt2Open(Long) override { return kErrNoDevice; }
@@ -145,14 +132,14 @@ public:
 // --- sample sources -----------------------------------------------------------------------
 
 class Source {
-public:
+  public:
     virtual ~Source() = default;
     virtual void setRate(Long rateHz) = 0;
     virtual void next(Long electrodes[3]) = 0;
 };
 
 class SimulatorSource final : public Source {
-public:
+  public:
     explicit SimulatorSource(const SimulatorParams& params) : sim(params, kDefaultRate) {}
     void setRate(Long rateHz) override { sim.setRate(rateHz); }
     void next(Long electrodes[3]) override { sim.next(electrodes); }
@@ -164,7 +151,7 @@ public:
 // and aVR its negative, as for a heart with its axis at 60 degrees. At its end the recording
 // starts again.
 class PlaybackSource final : public Source {
-public:
+  public:
     explicit PlaybackSource(std::vector<SignalPoint> points) : points_(std::move(points)) {
         samples_ = resampleUv(points_, kDefaultRate);
         rate_ = kDefaultRate;
@@ -184,7 +171,7 @@ public:
         electrodes[2] = v;
     }
 
-private:
+  private:
     std::vector<SignalPoint> points_;
     std::vector<Long> samples_;  // never empty: a parsed file has at least one point
     Long rate_ = kDefaultRate;
@@ -194,7 +181,7 @@ private:
 // --- a streaming device over a source -----------------------------------------------------
 
 class StreamingDevice final : public FilterBank {
-public:
+  public:
     StreamingDevice(std::unique_ptr<Source> source, const platform::Clock& clock, Long channels,
                     Long model, double unplugAfterS)
         : source_(std::move(source)),
@@ -275,7 +262,7 @@ public:
         const std::int64_t received = elapsedMs * rate_ / 1000;
         const Long frameValues = channels_ + 1;
         const std::int64_t fit = bytes / Long(sizeof(Long)) / frameValues;
-        const std::int64_t frames = std::min(received - taken_, fit);
+        const std::int64_t frames = std::clamp<std::int64_t>(received - taken_, 0, fit);
         Long electrodes[3];
         for (std::int64_t k = 0; k < frames; ++k) {
             source_->next(electrodes);
@@ -297,7 +284,7 @@ public:
         return kOk;
     }
 
-private:
+  private:
     bool unplugged() {
         if (!unplugged_ && unplugAfterMs_ > 0 && firstStartMs_ &&
             clock_.nowMs() - *firstStartMs_ >= unplugAfterMs_) {
@@ -337,12 +324,12 @@ struct KeyRule {
 };
 
 constexpr KeyRule kRules[] = {
-    {"hr", 30, 220, false},      {"rsa", 0, 300, false},      {"respHz", 0.05, 1, false},
-    {"slow", 0, 300, false},     {"slowHz", 0.01, 0.5, false}, {"jitter", 0, 200, false},
-    {"qrs", 0, 5000, false},     {"axis", -180, 180, false},  {"premature", 0, 0.5, false},
-    {"coupling", 0.3, 0.95, false}, {"dropped", 0, 0.5, false}, {"noise", 0, 5000, false},
-    {"wander", 0, 20000, false}, {"hum", 0, 20000, false},    {"humHz", 1, 400, false},
-    {"leadsOff", 0, 86400, false}, {"unplug", 0, 86400, false}, {"channels", 1, 3, true},
+    {"hr", 30, 220, false},         {"rsa", 0, 300, false},       {"respHz", 0.05, 1, false},
+    {"slow", 0, 300, false},        {"slowHz", 0.01, 0.5, false}, {"jitter", 0, 200, false},
+    {"qrs", 0, 5000, false},        {"axis", -180, 180, false},   {"premature", 0, 0.5, false},
+    {"coupling", 0.3, 0.95, false}, {"dropped", 0, 0.5, false},   {"noise", 0, 5000, false},
+    {"wander", 0, 20000, false},    {"hum", 0, 20000, false},     {"humHz", 1, 400, false},
+    {"leadsOff", 0, 86400, false},  {"unplug", 0, 86400, false},  {"channels", 1, 3, true},
 };
 
 std::string validKeys() {
@@ -352,24 +339,42 @@ std::string validKeys() {
 }
 
 void assign(SimulatorParams& p, std::string_view key, double v) {
-    if (key == "hr") p.heartRateBpm = v;
-    else if (key == "rsa") p.rsaMs = v;
-    else if (key == "respHz") p.respHz = v;
-    else if (key == "slow") p.slowMs = v;
-    else if (key == "slowHz") p.slowHz = v;
-    else if (key == "jitter") p.jitterMs = v;
-    else if (key == "qrs") p.qrsUv = v;
-    else if (key == "axis") p.axisDeg = v;
-    else if (key == "premature") p.prematureFraction = v;
-    else if (key == "coupling") p.couplingFraction = v;
-    else if (key == "dropped") p.droppedFraction = v;
-    else if (key == "noise") p.noiseUv = v;
-    else if (key == "wander") p.wanderUv = v;
-    else if (key == "hum") p.humUv = v;
-    else if (key == "humHz") p.humHz = v;
-    else if (key == "leadsOff") p.leadsOffS = v;
-    else if (key == "unplug") p.unplugAfterS = v;
-    else if (key == "channels") p.channels = int(v);
+    if (key == "hr")
+        p.heartRateBpm = v;
+    else if (key == "rsa")
+        p.rsaMs = v;
+    else if (key == "respHz")
+        p.respHz = v;
+    else if (key == "slow")
+        p.slowMs = v;
+    else if (key == "slowHz")
+        p.slowHz = v;
+    else if (key == "jitter")
+        p.jitterMs = v;
+    else if (key == "qrs")
+        p.qrsUv = v;
+    else if (key == "axis")
+        p.axisDeg = v;
+    else if (key == "premature")
+        p.prematureFraction = v;
+    else if (key == "coupling")
+        p.couplingFraction = v;
+    else if (key == "dropped")
+        p.droppedFraction = v;
+    else if (key == "noise")
+        p.noiseUv = v;
+    else if (key == "wander")
+        p.wanderUv = v;
+    else if (key == "hum")
+        p.humUv = v;
+    else if (key == "humHz")
+        p.humHz = v;
+    else if (key == "leadsOff")
+        p.leadsOffS = v;
+    else if (key == "unplug")
+        p.unplugAfterS = v;
+    else if (key == "channels")
+        p.channels = int(v);
 }
 
 }  // namespace
@@ -382,7 +387,8 @@ std::optional<SimulatorParams> parseSimulatorParams(std::string_view keyValues,
     while (!keyValues.empty()) {
         const std::size_t comma = keyValues.find(',');
         const std::string_view item = trim(keyValues.substr(0, comma));
-        keyValues = comma == std::string_view::npos ? std::string_view{} : keyValues.substr(comma + 1);
+        keyValues =
+            comma == std::string_view::npos ? std::string_view{} : keyValues.substr(comma + 1);
         const std::size_t eq = item.find('=');
         if (eq == std::string_view::npos) {
             setError(error, "simulator setting \"" + std::string(item) + "\" is not key=value");
@@ -411,13 +417,14 @@ std::optional<SimulatorParams> parseSimulatorParams(std::string_view keyValues,
         for (const KeyRule& r : kRules)
             if (key == r.key) rule = &r;
         if (!rule) {
-            setError(error, "unknown simulator setting \"" + key + "\" (known: " + validKeys() + ")");
+            setError(error,
+                     "unknown simulator setting \"" + key + "\" (known: " + validKeys() + ")");
             return std::nullopt;
         }
         double v = 0.0;
         const auto [end, ec] = std::from_chars(text.data(), text.data() + text.size(), v);
-        const bool number = ec == std::errc{} && end == text.data() + text.size() && !text.empty() &&
-                            std::isfinite(v);
+        const bool number = ec == std::errc{} && end == text.data() + text.size() &&
+                            !text.empty() && std::isfinite(v);
         if (!number || v < rule->min || v > rule->max || (rule->whole && v != std::floor(v))) {
             std::ostringstream range;
             range << rule->min << " to " << rule->max;
@@ -450,8 +457,8 @@ std::unique_ptr<Device> makeDevice(const std::string& spec, const platform::Cloc
         }
         auto points = readSignalFile(path, error);
         if (!points) return nullptr;
-        return std::make_unique<StreamingDevice>(std::make_unique<PlaybackSource>(std::move(*points)),
-                                                 clock, 3, kModelPlayback, 0.0);
+        return std::make_unique<StreamingDevice>(
+            std::make_unique<PlaybackSource>(std::move(*points)), clock, 3, kModelPlayback, 0.0);
     }
     setError(error, "unknown device \"" + std::string(text) +
                         "\": expected sim[:key=value,...], playback:<file> or none");

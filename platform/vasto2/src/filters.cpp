@@ -1,10 +1,9 @@
-#include "platform/vasto2_filters.h"
-
 #include <algorithm>
 #include <cmath>
 #include <limits>
 #include <numbers>
 
+#include "platform/vasto2_filters.h"
 #include "rounding.h"
 
 namespace vasto2 {
@@ -49,15 +48,14 @@ void HighPassFilter::process(const Long* source, Long* destination, std::size_t 
 // --- moving average -----------------------------------------------------------------------
 
 bool MovingAverageFilter::set(double rateHz, double firstNullHz, double windowS) {
-    if (!(rateHz > 0.0) || !std::isfinite(rateHz) || std::isnan(firstNullHz) ||
-        std::isnan(windowS))
+    if (!(rateHz > 0.0) || !std::isfinite(rateHz) || std::isnan(firstNullHz) || std::isnan(windowS))
         return false;
     double samples = 0.0;
     if (firstNullHz > 0.0)
         samples = std::round(rateHz / firstNullHz);
     else if (windowS > 0.0)
         samples = std::round(windowS * rateHz);
-    if (!(samples <= double(kMaxWindow))) return false;  // also catches infinity
+    if (!(samples <= double(kMaxWindow))) return false;                    // also catches infinity
     const std::size_t window = samples >= 2.0 ? std::size_t(samples) : 0;  // 1 = pass-through
     ring_.assign(window, 0);
     position_ = 0;
@@ -126,7 +124,9 @@ bool MainsCanceller::set(double rateHz, double mainsHz) {
     return true;
 }
 
-double MainsCanceller::humAmplitude() const { return std::hypot(weightCos_, weightSin_); }
+double MainsCanceller::humAmplitude() const {
+    return std::hypot(weightCos_, weightSin_);
+}
 
 double MainsCanceller::step(Long x) {
     if (!primed_) {

@@ -11,8 +11,10 @@ namespace vasto2::detail {
 inline std::int32_t roundToLong(double x) {
     if (std::isnan(x)) return 0;
     const double r = std::round(x);
-    if (r <= double(std::numeric_limits<std::int32_t>::min())) return std::numeric_limits<std::int32_t>::min();
-    if (r >= double(std::numeric_limits<std::int32_t>::max())) return std::numeric_limits<std::int32_t>::max();
+    if (r <= double(std::numeric_limits<std::int32_t>::min()))
+        return std::numeric_limits<std::int32_t>::min();
+    if (r >= double(std::numeric_limits<std::int32_t>::max()))
+        return std::numeric_limits<std::int32_t>::max();
     return std::int32_t(r);
 }
 

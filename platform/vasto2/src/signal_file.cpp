@@ -66,8 +66,7 @@ std::int64_t roundDiv128(__int128 a, __int128 b) {
 
 }  // namespace
 
-std::optional<std::vector<SignalPoint>> parseSignalText(std::string_view text,
-                                                        std::string* error) {
+std::optional<std::vector<SignalPoint>> parseSignalText(std::string_view text, std::string* error) {
     std::vector<SignalPoint> points;
     constexpr std::int64_t kMaxNv = std::int64_t(std::numeric_limits<std::int32_t>::max()) * 1000;
     std::size_t lineNumber = 0;
@@ -80,16 +79,16 @@ std::optional<std::vector<SignalPoint>> parseSignalText(std::string_view text,
         if (line.empty()) continue;
         const std::size_t tab1 = line.find('\t');
         if (tab1 == std::string_view::npos) {
-            setError(error, "line " + std::to_string(lineNumber) +
-                                ": expected time<TAB>value<TAB>value");
+            setError(error,
+                     "line " + std::to_string(lineNumber) + ": expected time<TAB>value<TAB>value");
             return std::nullopt;
         }
         const std::size_t tab2 = line.find('\t', tab1 + 1);
         const auto time = parseScaled(line.substr(0, tab1), 9);
-        const auto value = parseScaled(line.substr(tab1 + 1, tab2 == std::string_view::npos
-                                                                  ? std::string_view::npos
-                                                                  : tab2 - tab1 - 1),
-                                       6);
+        const auto value = parseScaled(
+            line.substr(tab1 + 1,
+                        tab2 == std::string_view::npos ? std::string_view::npos : tab2 - tab1 - 1),
+            6);
         if (!time || !value) {
             setError(error, "line " + std::to_string(lineNumber) + ": the " +
                                 (time ? "value" : "time") + " is not a decimal number");
@@ -128,8 +127,7 @@ std::optional<std::vector<SignalPoint>> readSignalFile(const std::string& path,
     return points;
 }
 
-std::vector<std::int32_t> resampleUv(const std::vector<SignalPoint>& points,
-                                     std::int32_t rateHz) {
+std::vector<std::int32_t> resampleUv(const std::vector<SignalPoint>& points, std::int32_t rateHz) {
     std::vector<std::int32_t> out;
     if (points.empty() || rateHz <= 0) return out;
     const std::int64_t first = points.front().timeNs;
@@ -147,7 +145,8 @@ std::vector<std::int32_t> resampleUv(const std::vector<SignalPoint>& points,
         const SignalPoint& a = points[j];
         const SignalPoint& b = points[j + 1];
         const __int128 dt = b.timeNs - a.timeNs;  // > 0: equal times were stepped over
-        const __int128 num = __int128(a.valueNv) * dt + __int128(b.valueNv - a.valueNv) * (t - a.timeNs);
+        const __int128 num =
+            __int128(a.valueNv) * dt + __int128(b.valueNv - a.valueNv) * (t - a.timeNs);
         out.push_back(std::int32_t(roundDiv128(num, dt * 1000)));
     }
     return out;

@@ -2,6 +2,7 @@
 #include <array>
 #include <cmath>
 #include <numbers>
+#include <utility>
 
 #include "platform/vasto2_sim.h"
 #include "rounding.h"
@@ -98,13 +99,8 @@ double EcgSimulator::uniform(std::mt19937_64& engine) {
     return double(engine() >> 11) * 0x1.0p-53;  // [0, 1), the same on every platform
 }
 
-// Standard normal by the polar method; the noise stream keeps the second value of each pair.
-double EcgSimulator::gaussian(std::mt19937_64& engine) {
-    const bool cache = &engine == &noiseEngine_;
-    if (cache && haveSpare_) {
-        haveSpare_ = false;
-        return spareGaussian_;
-    }
+// Two independent standard normal values by the polar method.
+std::pair<double, double> EcgSimulator::gaussianPair(std::mt19937_64& engine) {
     double u, v, s;
     do {
         u = 2.0 * uniform(engine) - 1.0;
@@ -112,16 +108,23 @@ double EcgSimulator::gaussian(std::mt19937_64& engine) {
         s = u * u + v * v;
     } while (s >= 1.0 || s == 0.0);
     const double f = std::sqrt(-2.0 * std::log(s) / s);
-    if (cache) {
-        spareGaussian_ = v * f;
-        haveSpare_ = true;
+    return {u * f, v * f};
+}
+
+double EcgSimulator::noise() {
+    if (haveSpare_) {
+        haveSpare_ = false;
+        return spareGaussian_;
     }
-    return u * f;
+    const auto [a, b] = gaussianPair(noiseEngine_);
+    spareGaussian_ = b;
+    haveSpare_ = true;
+    return a;
 }
 
 void EcgSimulator::addBeat(double rS, double rrS, BeatKind kind) {
     const double rot = params_.axisDeg - 60.0;  // Q, S and T turn with the QRS axis
-    const double tS = 0.30 * std::sqrt(rrS);     // R to T peak shortens with the interval
+    const double tS = 0.30 * std::sqrt(rrS);    // R to T peak shortens with the interval
     const double tSigma = 0.040 * std::sqrt(rrS);
     static constexpr WaveShape kP{-0.170, 0.022, 0.12, 55.0};
     WaveShape shapes[5];
@@ -170,7 +173,7 @@ void EcgSimulator::scheduleUntil(double tS) {
                         std::sin(2.0 * kPi * params_.respHz * lastSinusS_ + respPhase_) +
                     params_.slowMs / 1000.0 *
                         std::sin(2.0 * kPi * params_.slowHz * lastSinusS_ + slowPhase_) +
-                    params_.jitterMs / 1000.0 * gaussian(beatEngine_);
+                    params_.jitterMs / 1000.0 * gaussianPair(beatEngine_).first;
         rr = std::clamp(rr, std::max(0.2, 0.3 * rr0), 3.0 * rr0);
         const double u = uniform(beatEngine_);
         const double sinusS = lastSinusS_ + rr;
@@ -219,7 +222,7 @@ void EcgSimulator::next(Long electrodes[3]) {
                     params_.humUv * kHumWeight[e] * hum_.s;
     }
     if (params_.noiseUv > 0.0)
-        for (double& x : v) x += params_.noiseUv * gaussian(noiseEngine_);
+        for (double& x : v) x += params_.noiseUv * noise();
     for (int e = 0; e < 3; ++e) electrodes[e] = detail::roundToLong(v[e]);
 
     for (Oscillator& o : wander_) o.advance();

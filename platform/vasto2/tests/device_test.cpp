@@ -87,7 +87,7 @@ TEST(DevicePacing, FramesFollowTheClockAndStopDropsTheQueue) {
     ASSERT_EQ(device->Vt2Read(id, buffer, 4000, bytes), kOk);
     EXPECT_EQ(bytes, 10 * 16);  // one frame per ms at 1000/s
     ASSERT_EQ(device->Vt2Read(id, buffer, 4000, bytes), kOk);
-    EXPECT_EQ(bytes, 0);  // the same moment again: nothing new
+    EXPECT_EQ(bytes, 0);                   // the same moment again: nothing new
     EXPECT_EQ(device->Vt2Start(id), kOk);  // starting again while running changes nothing
     clock.set(5017);
     ASSERT_EQ(device->Vt2Read(id, buffer, 4000, bytes), kOk);
@@ -107,6 +107,18 @@ TEST(DevicePacing, FramesFollowTheClockAndStopDropsTheQueue) {
     ASSERT_EQ(bytes, 3 * 16);
     EXPECT_EQ(buffer[3], 17);  // the dropped frames were never delivered
 
+    // A clock that steps back delivers nothing until it passes the last read again.
+    clock.set(9001);
+    ASSERT_EQ(device->Vt2Read(id, buffer, 4000, bytes), kOk);
+    EXPECT_EQ(bytes, 0);
+    clock.set(8000);
+    ASSERT_EQ(device->Vt2Read(id, buffer, 4000, bytes), kOk);
+    EXPECT_EQ(bytes, 0);
+    clock.set(9005);
+    ASSERT_EQ(device->Vt2Read(id, buffer, 4000, bytes), kOk);
+    ASSERT_EQ(bytes, 2 * 16);
+    EXPECT_EQ(buffer[3], 20);
+
     // Another rate while stopped: 10 ms give 5 frames at 500/s.
     ASSERT_EQ(device->Vt2SetSampling(id, 500), kErrBadArgument);  // refused while running
     ASSERT_EQ(device->Vt2Stop(id), kOk);
@@ -115,7 +127,7 @@ TEST(DevicePacing, FramesFollowTheClockAndStopDropsTheQueue) {
     ASSERT_EQ(device->Vt2GetSampling(id, rate), kOk);
     EXPECT_EQ(rate, 500);
     ASSERT_EQ(device->Vt2Start(id), kOk);
-    clock.set(9013);
+    clock.set(9015);
     ASSERT_EQ(device->Vt2Read(id, buffer, 4000, bytes), kOk);
     EXPECT_EQ(bytes, 5 * 16);
 }
@@ -220,8 +232,8 @@ TEST(DevicePlayback, PlaysTheSignalOnTheElectrodesAndLoops) {
     ASSERT_TRUE(bench.device);
     EXPECT_EQ(simulatorOf(*bench.device), nullptr);
     // The file's first value resampled at 1000/s, in uV (see signal_file_test), then again.
-    const std::vector<Long> expected = {0,     3,     5,     8,     10,    510,   1010, 1510,
-                                        -1500, -1500, -1500, -1501, -1501, 0,     3};
+    const std::vector<Long> expected = {0,     3,     5,     8,     10,    510, 1010, 1510,
+                                        -1500, -1500, -1500, -1501, -1501, 0,   3};
     const auto frames = bench.acquire(Long(expected.size()));
     ASSERT_EQ(frames.size(), expected.size());
     for (std::size_t k = 0; k < frames.size(); ++k) {

@@ -199,7 +199,8 @@ TEST(MainsCanceller, LeavesQrsComplexesNearlyIntact) {
     const auto y = run(f, x);
     const double rPeak = 1200.0 * 8;
     double worst = 0;
-    for (std::size_t i = 2000; i < n; ++i) worst = std::max(worst, std::fabs(double(y[i] - reference[i])));
+    for (std::size_t i = 2000; i < n; ++i)
+        worst = std::max(worst, std::fabs(double(y[i] - reference[i])));
     EXPECT_LT(worst, 0.01 * rPeak);
     for (const TrueBeat& beat : a.beats()) {
         const auto k = std::size_t(std::lround(beat.timeMs));

@@ -69,9 +69,9 @@ TEST(SimulatorLeads, NormalAxisGivesTallRInIIAndNegativeAvr) {
         minAvr = std::min(minAvr, e.aVR());
         maxAvr = std::max(maxAvr, e.aVR());
     }
-    EXPECT_NEAR(maxII, 1200, 60);   // one count per microvolt
+    EXPECT_NEAR(maxII, 1200, 60);            // one count per microvolt
     EXPECT_LT(minAvr, -0.75 * 1200 * 0.95);  // -(I + II) / 2 at the R peak
-    EXPECT_LT(maxAvr, 0.25 * 1200);  // the complex is negative there
+    EXPECT_LT(maxAvr, 0.25 * 1200);          // the complex is negative there
 }
 
 // An independent peak search on lead II finds each QRS where the simulator says it put it,
@@ -198,7 +198,8 @@ TEST(SimulatorSeed, SameSeedSameSignalOtherSeedOtherSignal) {
     const auto record = [](const std::string& spec) {
         Bench bench(spec);
         std::vector<Long> values;
-        for (const Electrodes& e : bench.acquire(5000)) values.insert(values.end(), {e.r, e.l, e.f});
+        for (const Electrodes& e : bench.acquire(5000))
+            values.insert(values.end(), {e.r, e.l, e.f});
         return values;
     };
     const auto a = record("sim:seed=42");
@@ -225,7 +226,8 @@ TEST(SimulatorLeadsOff, OnlyNoiseUntilTheLeadsAreOn) {
     Bench bench("sim:leadsOff=3,noise=5,hum=100,wander=500");
     const auto frames = bench.acquire(6000);
     double sumSquares = 0;
-    for (std::size_t k = 0; k < 3000; ++k) sumSquares += double(frames[k].leadII()) * frames[k].leadII();
+    for (std::size_t k = 0; k < 3000; ++k)
+        sumSquares += double(frames[k].leadII()) * frames[k].leadII();
     EXPECT_NEAR(std::sqrt(sumSquares / 3000), 5 * std::sqrt(2.0), 1.0);  // two electrodes' noise
     Long after = 0;
     for (std::size_t k = 3000; k < 6000; ++k) after = std::max(after, frames[k].leadII());

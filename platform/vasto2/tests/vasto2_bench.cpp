@@ -51,7 +51,8 @@ BENCHMARK(BM_DeviceReadFiveMinuteTest)->Unit(benchmark::kMillisecond);
 std::vector<Long> testSignal(std::size_t n) {
     std::vector<Long> x(n);
     for (std::size_t i = 0; i < n; ++i)
-        x[i] = Long(std::lround(8000 * std::sin(0.0063 * double(i)) + 400 * std::sin(0.314 * double(i))));
+        x[i] = Long(
+            std::lround(8000 * std::sin(0.0063 * double(i)) + 400 * std::sin(0.314 * double(i))));
     return x;
 }
 

@@ -19,7 +19,7 @@ using Long = std::int32_t;
 // First-order high-pass y[n] = a*y[n-1] + x[n] - x[n-1] with a = exp(-1 / (tau * rate)): its
 // step response is exactly the sampled exp(-t / tau), and its -3 dB point is the cut-off.
 class HighPassFilter {
-public:
+  public:
     // tau = 1 / (2 pi cutoffHz) when cutoffHz > 0, else timeConstantS when > 0, else the
     // filter passes its input. False (filter unchanged) for a rate that is not positive or
     // for a NaN argument.
@@ -29,7 +29,7 @@ public:
     bool active() const { return active_; }
     double timeConstantS() const { return tauS_; }
 
-private:
+  private:
     bool active_ = false;
     bool primed_ = false;
     double tauS_ = 0.0;
@@ -40,7 +40,7 @@ private:
 
 // Moving average over N samples: its first null lies at rate / N Hz, and it passes DC exactly.
 class MovingAverageFilter {
-public:
+  public:
     // N = round(rate / firstNullHz) when firstNullHz > 0, else round(windowS * rate) when
     // windowS > 0, else the filter passes its input; N below 1 becomes 1 (pass-through).
     // False (filter unchanged) for a rate that is not positive, a NaN argument, or a window
@@ -52,7 +52,7 @@ public:
 
     static constexpr std::size_t kMaxWindow = std::size_t(1) << 24;
 
-private:
+  private:
     bool primed_ = false;
     std::vector<Long> ring_;  // the last N inputs; empty = pass-through
     std::size_t position_ = 0;
@@ -65,7 +65,7 @@ private:
 // changes much more over one mains period than it usually does (a steady hum cancels in that
 // change, a QRS complex does not), so complexes neither pull the weights nor leave a ring.
 class MainsCanceller {
-public:
+  public:
     // mainsHz <= 0: the filter passes its input. False (filter unchanged) for a rate that is
     // not positive, a NaN argument, a mains frequency at or above half the rate, or one whose
     // period exceeds kMaxPeriod samples.
@@ -79,7 +79,7 @@ public:
     static constexpr double kAdaptTimeS = 0.2;
     static constexpr std::size_t kMaxPeriod = std::size_t(1) << 20;
 
-private:
+  private:
     double step(Long x);
 
     bool active_ = false;
@@ -88,11 +88,11 @@ private:
     double cosStep_ = 1.0, sinStep_ = 0.0;  // reference rotation per sample
     double refCos_ = 1.0, refSin_ = 0.0;
     double weightCos_ = 0.0, weightSin_ = 0.0;
-    std::vector<Long> period_;              // the last mains period of input
+    std::vector<Long> period_;  // the last mains period of input
     std::size_t periodPos_ = 0;
-    double guardLevel_ = 0.0;               // running mean of the change over one period
-    double guardWeight_ = 0.0;              // weight of one sample in that mean
-    int holdSamples_ = 0;                   // adaptation paused for this many more samples
+    double guardLevel_ = 0.0;   // running mean of the change over one period
+    double guardWeight_ = 0.0;  // weight of one sample in that mean
+    int holdSamples_ = 0;       // adaptation paused for this many more samples
     int holdLength_ = 0;
     std::uint32_t sinceRenormalise_ = 0;
 };

@@ -12,8 +12,8 @@
 namespace vasto2 {
 
 struct SignalPoint {
-    std::int64_t timeNs;    // time in the file, ns
-    std::int64_t valueNv;   // first value, nV (1 mV = 1,000,000 nV)
+    std::int64_t timeNs;   // time in the file, ns
+    std::int64_t valueNv;  // first value, nV (1 mV = 1,000,000 nV)
 };
 
 // Parses the text of a signal file. Blank lines are skipped; the second value, when present,

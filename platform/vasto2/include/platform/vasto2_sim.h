@@ -3,6 +3,27 @@
 // device stand-in: the simulator's parameters as a spec text gives them, its true beats, and
 // the environment override of the device setting.
 //
+// Devices (makeDevice): "sim[:key=value,...]" a simulated patient (keys below), "playback:<file>"
+// a signal import file played on the electrodes R = 0, L = v / 2, F = v (lead II shows the
+// recording as it is; at its end it starts again), "none" no device attached.
+//
+// How every device behaves:
+// - Vt2GetID(0) names the one attached device (another index: none); Vt2Info works before
+//   Vt2Open; every other device call needs the device opened and its identifier.
+// - Acquisition runs from Vt2Start to Vt2Stop, Vt2Reset or Vt2Close. A read returns the frames
+//   the clock says were received since Vt2Start and not yet read: the whole frames that fit
+//   in its bytes, the rest stays queued. Stopping drops the queue. The patient (or recording)
+//   advances only by the frames read, so the last value of a frame, its number since the
+//   device was made, is patient time in samples.
+// - Vt2SetSampling (100 to 10000 per second) works while stopped and is refused while
+//   acquiring. Vt2GetResolution reports 1000 (nV per count).
+// - After an injected unplug every device call fails with kErrDisconnected, except Vt2Close,
+//   which releases, and Vt2GetID, which reports no device.
+// - The filter calls belong to the library, not to the device: they work on every backend,
+//   "none" included (an imported signal is filtered without a device).
+// - The clock passed to makeDevice must outlive the device. Not thread-safe: one thread uses a
+//   device.
+//
 // The ECG comes from a heart dipole in the frontal plane: each wave (P, Q, R, S, T) is a
 // Gaussian in time along its own direction, projected on the limb leads (I at 0 degrees, II
 // at 60, III at 120) and turned into the three electrode potentials R, L, F that sum to zero
@@ -13,6 +34,7 @@
 #include <random>
 #include <string>
 #include <string_view>
+#include <utility>
 #include <vector>
 
 #include "platform/vasto2.h"
@@ -27,27 +49,27 @@ std::string deviceSpecFor(const std::string& setting);
 
 // Parameters of the simulated patient and device. Spec keys in brackets: "sim:hr=60,rsa=50".
 struct SimulatorParams {
-    double heartRateBpm = 70.0;   // [hr] mean sinus rate, 30..220
-    double rsaMs = 40.0;          // [rsa] amplitude of the respiratory RR modulation, ms, 0..300
-    double respHz = 0.25;         // [respHz] breathing frequency, 0.05..1
-    double slowMs = 20.0;         // [slow] amplitude of the slow-wave RR modulation, ms, 0..300
-    double slowHz = 0.1;          // [slowHz] slow-wave frequency, 0.01..0.5
-    double jitterMs = 10.0;       // [jitter] SD of random beat-to-beat variation, ms, 0..200
-    double qrsUv = 1200.0;        // [qrs] R-wave amplitude along the QRS axis, uV, 0..5000
-                                  //       (the lead-II R amplitude at the default axis)
-    double axisDeg = 60.0;        // [axis] frontal QRS axis, degrees, -180..180
-    double prematureFraction = 0; // [premature] share of beats that come early, 0..0.5
-    double couplingFraction = 0.6;// [coupling] premature interval / sinus interval, 0.3..0.95
-    double droppedFraction = 0;   // [dropped] share of sinus beats without a QRS, 0..0.5
-    double noiseUv = 10.0;        // [noise] RMS white noise on each electrode, uV, 0..5000
-    double wanderUv = 100.0;      // [wander] baseline wander amplitude in a lead, uV, 0..20000
-    double humUv = 30.0;          // [hum] mains hum amplitude in lead II, uV, 0..20000
-    double humHz = 50.0;          // [humHz] mains frequency, 1..400
-    double leadsOffS = 0.0;       // [leadsOff] only noise during the first seconds, 0..86400
-    double unplugAfterS = 0.0;    // [unplug] reads fail from this many seconds after the
-                                  //          first Vt2Start on; 0 = never, 0..86400
-    int channels = 3;             // [channels] CHANNELS of the device record, 1..3
-    std::uint64_t seed = 1;       // [seed] the same seed gives the same signal
+    double heartRateBpm = 70.0;     // [hr] mean sinus rate, 30..220
+    double rsaMs = 40.0;            // [rsa] amplitude of the respiratory RR modulation, ms, 0..300
+    double respHz = 0.25;           // [respHz] breathing frequency, 0.05..1
+    double slowMs = 20.0;           // [slow] amplitude of the slow-wave RR modulation, ms, 0..300
+    double slowHz = 0.1;            // [slowHz] slow-wave frequency, 0.01..0.5
+    double jitterMs = 10.0;         // [jitter] SD of random beat-to-beat variation, ms, 0..200
+    double qrsUv = 1200.0;          // [qrs] R-wave amplitude along the QRS axis, uV, 0..5000
+                                    //       (the lead-II R amplitude at the default axis)
+    double axisDeg = 60.0;          // [axis] frontal QRS axis, degrees, -180..180
+    double prematureFraction = 0;   // [premature] share of beats that come early, 0..0.5
+    double couplingFraction = 0.6;  // [coupling] premature interval / sinus interval, 0.3..0.95
+    double droppedFraction = 0;     // [dropped] share of sinus beats without a QRS, 0..0.5
+    double noiseUv = 10.0;          // [noise] RMS white noise on each electrode, uV, 0..5000
+    double wanderUv = 100.0;        // [wander] baseline wander amplitude in a lead, uV, 0..20000
+    double humUv = 30.0;            // [hum] mains hum amplitude in lead II, uV, 0..20000
+    double humHz = 50.0;            // [humHz] mains frequency, 1..400
+    double leadsOffS = 0.0;         // [leadsOff] only noise during the first seconds, 0..86400
+    double unplugAfterS = 0.0;      // [unplug] reads fail from this many seconds after the
+                                    //          first Vt2Start on; 0 = never, 0..86400
+    int channels = 3;               // [channels] CHANNELS of the device record, 1..3
+    std::uint64_t seed = 1;         // [seed] the same seed gives the same signal
 };
 
 // Parses the "key=value,key=value" part of a "sim:" spec (empty = all defaults). Unknown keys,
@@ -59,7 +81,8 @@ enum class BeatKind { Normal, Premature, Dropped };
 
 // One beat of the simulated heart: the time of its R-wave peak in ms of patient time (sample
 // n is at n * 1000 / rate ms, and the fourth value of a frame is n). A dropped beat has its
-// P wave and no QRS; its time is where the QRS would have been.
+// P wave and no QRS; its time is where the QRS would have been. A premature beat is
+// ventricular in form: no P wave, a wide QRS and a T wave opposite to it.
 struct TrueBeat {
     double timeMs;
     BeatKind kind;
@@ -68,7 +91,7 @@ struct TrueBeat {
 // The generator: three electrode potentials per sample, uV. Cheap per sample (a table of the
 // Gaussian, oscillators by rotation); beats are scheduled about one interval ahead.
 class EcgSimulator {
-public:
+  public:
     explicit EcgSimulator(const SimulatorParams& params, double rateHz = 1000.0);
 
     // Later samples come at the new rate; patient time runs on continuously.
@@ -85,7 +108,7 @@ public:
     // signal does not show) are left out. The last entries may lie ahead of timeS().
     const std::vector<TrueBeat>& beats() const { return beats_; }
 
-private:
+  private:
     struct Wave {
         double centreS, invSigma, halfWidthS;
         double amplitude[3];  // on R, L, F, uV
@@ -103,8 +126,9 @@ private:
 
     void scheduleUntil(double tS);
     void addBeat(double rS, double rrS, BeatKind kind);
-    double gaussian(std::mt19937_64& engine);
-    double uniform(std::mt19937_64& engine);
+    static double uniform(std::mt19937_64& engine);
+    static std::pair<double, double> gaussianPair(std::mt19937_64& engine);
+    double noise();  // standard normal from the noise stream
 
     SimulatorParams params_;
     double rateHz_;
