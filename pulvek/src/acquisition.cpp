@@ -12,6 +12,7 @@ namespace pulvek {
 namespace {
 constexpr Long kReadBytes = 4000;
 constexpr Long kBlockValues = 1000;
+constexpr Long kEmptyImportedSample = 2048;
 constexpr Long kRefractorySamples = 200;
 constexpr Long kDecayPeriodSamples = 1500;
 
@@ -25,12 +26,15 @@ Long saturate(std::int64_t v) {
 bool Library::readBlock() {
     if (s_.TESTINGTYPE == 11 || s_.TESTINGTYPE == 12) {
         // The imported signal stands for the derived lead: take its next samples in blocks the
-        // buffer holds, from the first one on at every recording start.
-        const Long available = Long(imported_.size()) - t_.importPosition;
-        const Long n = std::clamp<Long>(available, 0, kBlockValues);
-        for (Long i = 1; i <= n; ++i) t_.COMDATA[std::size_t(i)] = imported_[std::size_t(t_.importPosition + i - 1)];
-        t_.importPosition += n;
-        t_.COUNTDATA = n;
+        // buffer holds, from the first one on at every recording start. Past its end the signal
+        // reads as the ECG's empty value, so a recording longer than the file still ends.
+        const std::size_t size = imported_.size();
+        for (Long i = 1; i <= kBlockValues; ++i) {
+            const std::size_t at = std::size_t(t_.importPosition) + std::size_t(i - 1);
+            t_.COMDATA[std::size_t(i)] = at < size ? imported_[at] : kEmptyImportedSample;
+        }
+        t_.importPosition += kBlockValues;
+        t_.COUNTDATA = kBlockValues;
         return true;
     }
     Long bytes = 0;

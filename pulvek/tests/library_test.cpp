@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <random>
 
@@ -236,7 +237,9 @@ TEST(AcquisitionTick, MonitoringStoresNothingAndStoppingKeepsWhatWasRecorded) {
     EXPECT_EQ(e.lib->tick().COUNTERSIGNAL, stored);
     EXPECT_EQ(e.lib->detector().COUNTRR, 0);  // the monitoring tick clears the count ...
     EXPECT_EQ(e.lib->korvan().RR[1], 800);    // ... the stored intervals stay
-    EXPECT_NE(e.lib->korvan().CARDIO[stored], 0);
+    const auto& cardio = e.lib->korvan().CARDIO;
+    EXPECT_GT(*std::max_element(cardio.begin(), cardio.begin() + stored), 0);  // the beats were stored
+    EXPECT_EQ(stored, 20000);
 }
 
 TEST(AcquisitionTick, RestartingARecordingLeavesOneSignalCheckRunning) {

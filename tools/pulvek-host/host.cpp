@@ -14,6 +14,7 @@
 #include "platform/memory_windows.h"
 #include "platform/vasto2_sim.h"
 #include "platform/virtual_time.h"
+#include "pulvek/beat_score.h"
 #include "pulvek/exports.h"
 #include "pulvek/norms.h"
 #include "pulvek/report.h"
@@ -143,7 +144,7 @@ void printResults(const Options& opt, std::ostream& out) {
     const auto* eb = reinterpret_cast<const std::uint8_t*>(GetExtremumAddress());
     pulvek::readBytes(std::span<const std::uint8_t, pulvek::kKorvanGroupBytes>(kb, pulvek::kKorvanGroupBytes), k);
     pulvek::readBytes(std::span<const std::uint8_t, pulvek::kExtremumGroupBytes>(eb, pulvek::kExtremumGroupBytes), e);
-    out << pulvek::formatIndices(k, e);
+    pulvek::writeIndexReport(out, k, e);
     if (opt.printNorms) {
         SetStandart(std::uint8_t(opt.standart));
         const auto* nb = reinterpret_cast<const std::uint8_t*>(GetNormaAddress(std::uint8_t(opt.sex), opt.age));
@@ -156,65 +157,26 @@ void printResults(const Options& opt, std::ostream& out) {
 bool scoreAgainstReference(const std::string& path, std::ostream& out) {
     std::ifstream in(path);
     if (!in) return false;
-    std::vector<long> reference;  // sample numbers (sample 1 is time 0)
-    long ms = 0;
+    std::vector<std::int64_t> reference;  // sample numbers: sample 1 is time 0
+    std::int64_t ms = 0;
     std::string code;
     while (in >> ms >> code) reference.push_back(ms + 1);
-
-    // The detector's peaks: the last accepted one and the intervals before it.
-    const pulvek::Library& lib = pulvek::processLibrary();
-    const pulvek::KorvanGroup& k = lib.korvan();
-    const long n = k.N_RR;
-    if (n <= 0 || n >= long(pulvek::kMaxRR)) {
-        out << "no detections to score\n";
-        return true;
-    }
-    std::vector<long> peaks(std::size_t(n) + 1);
-    peaks[std::size_t(n)] = lib.detector().PREVINDRR;
-    for (long i = n; i >= 1; --i) peaks[std::size_t(i - 1)] = peaks[std::size_t(i)] - k.RR[std::size_t(i)];
-
-    // The detector marks a fixed point of its filter's response, a constant delay after the
-    // R wave: take the median offset to the nearest reference beat as that delay.
-    std::vector<long> offsets;
-    for (long p : peaks) {
-        auto it = std::lower_bound(reference.begin(), reference.end(), p);
-        long best = 1 << 30;
-        if (it != reference.end()) best = p - *it;
-        if (it != reference.begin() && std::abs(p - *(it - 1)) < std::abs(best)) best = p - *(it - 1);
-        offsets.push_back(best);
-    }
-    std::nth_element(offsets.begin(), offsets.begin() + long(offsets.size() / 2), offsets.end());
-    const long delay = offsets[offsets.size() / 2];
-
-    // Beats from the first detection on (the detector learns before it), within 150 ms.
-    const long tolerance = 150;
-    const long from = peaks.front() - delay - tolerance;
-    const long to = peaks.back() - delay + tolerance;
-    std::vector<bool> used(peaks.size(), false);
-    long truePositive = 0, falseNegative = 0;
-    for (long r : reference) {
-        if (r < from || r > to) continue;
-        bool found = false;
-        for (std::size_t i = 0; i < peaks.size() && !found; ++i)
-            if (!used[i] && std::abs(peaks[i] - delay - r) <= tolerance) used[i] = found = true;
-        found ? ++truePositive : ++falseNegative;
-    }
-    const long falsePositive = long(std::count(used.begin(), used.end(), false));
-    const double se = 100.0 * truePositive / std::max(1L, truePositive + falseNegative);
-    const double ppv = 100.0 * truePositive / std::max(1L, truePositive + falsePositive);
-    out << std::fixed << std::setprecision(2) << "Detector against " << path << ": " << truePositive
-        << " beats found, " << falseNegative << " missed, " << falsePositive << " extra (delay " << delay
-        << " ms); sensitivity " << se << " %, positive predictivity " << ppv << " %\n";
+    const auto peaks = pulvek::detectedPeaks(pulvek::processLibrary());
+    const pulvek::BeatScore s = pulvek::scoreBeats(peaks, reference, 150);
+    out << std::fixed << std::setprecision(2) << "Detector against " << path << ": " << s.truePositive
+        << " beats found, " << s.falseNegative << " missed, " << s.falsePositive << " extra (delay " << s.delay
+        << " ms); sensitivity " << s.sensitivity() << " %, positive predictivity " << s.positivePredictivity()
+        << " %\n";
     return true;
 }
 
 int runRrMode(const Options& opt, std::ostream& out, std::ostream& err) {
-    std::vector<std::int32_t> rr;
-    std::string error;
-    if (!pulvek::readRrTextFile(opt.rrFile, rr, &error)) {
-        err << "pulvek-host: " << error << "\n";
+    const pulvek::RRTextResult series = pulvek::readRRTextFile(opt.rrFile);
+    if (!series.ok()) {
+        err << "pulvek-host: " << series.error->message << "\n";
         return 2;
     }
+    const std::vector<std::int32_t>& rr = series.rrMs;
     pulvek::Library& lib = pulvek::processLibrary();
     SetStandart(std::uint8_t(opt.standart));
     const auto valid =
@@ -238,10 +200,10 @@ int runConsole(const Options& opt, std::ostream& out, std::ostream& err) {
         if (spec.rfind("sim", 0) != 0) throw std::invalid_argument("--unplug-at needs a simulated device");
         spec += (spec == "sim" ? ":" : ",") + std::string("unplug=") + std::to_string(opt.unplugAtS);
     }
-    std::string deviceError;
-    auto device = vasto2::makeDevice(spec, clock, &deviceError);
+    std::string problem;
+    auto device = vasto2::makeDevice(spec, clock, &problem);
     if (!device) {
-        err << "pulvek-host: " << deviceError << "\n";
+        err << "pulvek-host: " << problem << "\n";
         return 2;
     }
     // A recording window of the usual size: the client area with its trace and progress panels.

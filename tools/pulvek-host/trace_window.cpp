@@ -11,6 +11,7 @@
 #include <memory>
 
 #include "host.h"
+#include "platform/memory_windows.h"
 #include "platform/qt_windows.h"
 #include "platform/vasto2_sim.h"
 #include "platform/virtual_time.h"

@@ -9,13 +9,13 @@
 
 namespace {
 
-struct Run {
+struct HostRun {
     int code;
     std::string out;
 };
 
 // Runs the host with the given arguments (no user input reaches this command line).
-Run host(const std::string& args) {
+HostRun host(const std::string& args) {
     const std::string cmd = std::string(PULVEK_HOST) + " " + args + " 2>&1";
     FILE* p = popen(cmd.c_str(), "r");
     std::string out;
@@ -30,14 +30,14 @@ bool has(const std::string& text, const std::string& what) { return text.find(wh
 }  // namespace
 
 TEST(PulvekHost, NoDeviceReportsStatusOneAndFails) {
-    const Run r = host("--device none");
+    const HostRun r = host("--device none");
     EXPECT_EQ(r.code, 3);
     EXPECT_TRUE(has(r.out, "status 1")) << r.out;
     EXPECT_TRUE(has(r.out, "no electrocardiograph found")) << r.out;
 }
 
 TEST(PulvekHost, UnplugPostsTheDeviceErrorAndEndsClosed) {
-    const Run r = host("--device sim --unplug-at 30 --second-init --quiet");
+    const HostRun r = host("--device sim --unplug-at 30 --second-init --quiet");
     EXPECT_EQ(r.code, 4) << r.out;
     EXPECT_TRUE(has(r.out, "InitialKorvanLibrary again: status 2")) << r.out;
     EXPECT_TRUE(has(r.out, "1033 DETECTIONARMED")) << r.out;
@@ -49,7 +49,7 @@ TEST(PulvekHost, UnplugPostsTheDeviceErrorAndEndsClosed) {
 TEST(PulvekHost, RecordsASimulatedTestAndWritesItsBlob) {
     const auto blob = std::filesystem::temp_directory_path() / "pulvek_host_test.blob";
     std::filesystem::remove(blob);
-    const Run r = host("--device sim:seed=3 --quiet --blob " + blob.string());
+    const HostRun r = host("--device sim:seed=3 --quiet --blob " + blob.string());
     ASSERT_EQ(r.code, 0) << r.out;
     EXPECT_TRUE(has(r.out, "1027 TESTCOMPLETE")) << r.out;
     EXPECT_TRUE(has(r.out, "KGT:MATO")) << r.out;
@@ -62,10 +62,10 @@ TEST(PulvekHost, RrModeAnalysesASeriesAndRejectsABadFile) {
         std::ofstream f(file);
         for (int i = 0; i < 150; ++i) f << (i % 2 ? 800 : 900) << "\n";
     }
-    const Run r = host("--rr " + file.string() + " --norms");
+    const HostRun r = host("--rr " + file.string() + " --norms");
     ASSERT_EQ(r.code, 0) << r.out;
     EXPECT_TRUE(has(r.out, "KGT:NN50")) << r.out;
     EXPECT_TRUE(has(r.out, "NGT:")) << r.out;
-    const Run bad = host("--rr /nonexistent/rr.txt");
+    const HostRun bad = host("--rr /nonexistent/rr.txt");
     EXPECT_EQ(bad.code, 2);
 }

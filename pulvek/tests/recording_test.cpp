@@ -1,0 +1,128 @@
+// Whole recordings through the library: a simulated patient on the virtual clock, and a real
+// annotated ECG imported from a file.
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <cmath>
+#include <filesystem>
+#include <fstream>
+
+#include "platform/memory_windows.h"
+#include "platform/vasto2_sim.h"
+#include "platform/virtual_time.h"
+#include "pulvek/beat_score.h"
+#include "pulvek/library.h"
+
+using namespace pulvek;
+
+namespace {
+
+struct Recording {
+    platform::VirtualClock clock;
+    platform::VirtualTimerService timers{clock};
+    platform::MemoryWindowSystem windows;
+    platform::ScriptedUi ui;
+    std::unique_ptr<vasto2::Device> device;
+    platform::Handle client = windows.createWindow({0, 0, 800, 420}, platform::rgb(240, 240, 240));
+    platform::Handle trace = windows.createWindow({10, 10, 790, 330}, platform::rgb(0, 0, 0), client);
+    platform::Handle progress = windows.createWindow({10, 350, 790, 370}, platform::rgb(192, 192, 192), client);
+    std::unique_ptr<Library> lib;
+    std::vector<platform::PostedMessage> messages;
+    std::vector<std::int64_t> messageTimes;
+
+    explicit Recording(const std::string& deviceSpec) {
+        device = vasto2::makeDevice(deviceSpec, clock);
+        lib = std::make_unique<Library>(Environment{&windows, &timers, &ui, device.get()});
+    }
+    // Records one test and returns when it is complete (or after a time limit).
+    void record(Byte timeByte, Byte type = 0, Long lead = 2) {
+        lib->SetTestingTime(timeByte, type);
+        lib->SetTimerParam(10, 25);
+        lib->SetCurrentChannel(lead);
+        lib->SetXdirection(1);
+        lib->SetYdirection(1);
+        ASSERT_EQ(lib->InitialKorvanLibrary(client, trace, progress, 1, 35), kLoaded);
+        lib->StartTesting(0);  // before the first tick: sample 1 is the device's first frame
+        const std::int64_t limit = (timeByte == 1 ? 300000 : 120000) + 10000;
+        while (clock.nowMs() < limit) {
+            timers.advance(10);
+            for (auto& m : windows.takeMessages()) {
+                messages.push_back(m);
+                messageTimes.push_back(clock.nowMs());
+            }
+            if (!messages.empty() && messages.back().message == kMsgTestComplete) break;
+        }
+    }
+};
+
+}  // namespace
+
+class SimulatedRecording : public ::testing::TestWithParam<Byte> {};
+
+TEST_P(SimulatedRecording, DetectsEveryBeatWithinTwoMillisecondsAndReportsInOrder) {
+    const Byte timeByte = GetParam();
+    Recording r("sim:hr=72,rsa=45,slow=25,jitter=12,seed=11");
+    r.record(timeByte);
+    ASSERT_FALSE(r.messages.empty());
+    ASSERT_EQ(r.messages.back().message, kMsgTestComplete);
+
+    // Order: armed at 4 s of recording, then only new intervals (no poor-signal warning on a
+    // clean signal), then the completion with the uncovered percentage.
+    ASSERT_EQ(r.messages.front().message, kMsgDetectionArmed);
+    EXPECT_EQ(r.messageTimes.front(), 4000);
+    std::vector<Long> posted;
+    for (std::size_t i = 1; i + 1 < r.messages.size(); ++i) {
+        ASSERT_EQ(r.messages[i].message, kMsgNewRR) << i;
+        posted.push_back(Long(r.messages[i].lParam));
+    }
+    const KorvanGroup& k = r.lib->korvan();
+    EXPECT_EQ(r.messages.back().lParam, k.VALIDTESTING);
+    ASSERT_EQ(Long(posted.size()), k.N_RR);
+    for (Long i = 1; i <= k.N_RR; ++i) EXPECT_EQ(k.RR[std::size_t(i)], posted[std::size_t(i - 1)]);
+
+    // Against the simulator's true beats: every beat from the first detected one to the end
+    // is found, and each interval is within 2 ms of the true one.
+    const auto& truth = vasto2::simulatorOf(*r.device)->beats();
+    std::vector<std::int64_t> trueSamples;  // frame n is sample n + 1
+    for (const auto& b : truth) trueSamples.push_back(std::llround(b.timeMs) + 1);
+    const auto peaks = detectedPeaks(*r.lib);
+    const BeatScore score = scoreBeats(peaks, trueSamples, 50);
+    EXPECT_EQ(score.falseNegative, 0);
+    EXPECT_EQ(score.falsePositive, 0);
+    const double end = double(k.N_CARDIO);
+    std::vector<double> trueTimes;
+    for (const auto& b : truth)
+        if (b.timeMs + 1 >= double(peaks.front() - score.delay) - 50 && b.timeMs + 1 <= end) trueTimes.push_back(b.timeMs);
+    ASSERT_GE(trueTimes.size(), peaks.size());
+    for (std::size_t i = 1; i < peaks.size(); ++i) {
+        const double trueInterval = trueTimes[i] - trueTimes[i - 1];
+        EXPECT_NEAR(double(peaks[i] - peaks[i - 1]), trueInterval, 2.0) << "interval " << i;
+    }
+    // The whole test minus the learning time is covered by normal intervals.
+    EXPECT_LE(k.VALIDTESTING, 8);
+    EXPECT_EQ(k.N_CARDIO, timeByte == 1 ? 305000 : 125000);
+}
+
+INSTANTIATE_TEST_SUITE_P(TwoAndFiveMinutes, SimulatedRecording, ::testing::Values(Byte(0), Byte(1)));
+
+TEST(ImportedRecording, RealEcgIsDetectedWithNinetyNinePercentSensitivityAndPredictivity) {
+    const std::filesystem::path dir = std::filesystem::path(KORVAN_SHARED_DATA) / "ecg" / "mitdb-100";
+    if (!std::filesystem::exists(dir / "100-first305s.Hrv")) GTEST_SKIP() << "no shared reference ECG";
+    Recording r("none");
+    r.ui.fileAnswers.push_back((dir / "100-first305s.Hrv").string());
+    r.record(1, 11);
+    ASSERT_FALSE(r.messages.empty());
+    ASSERT_EQ(r.messages.back().message, kMsgTestComplete);
+
+    std::vector<std::int64_t> reference;
+    std::ifstream in(dir / "100-first305s.ref");
+    std::int64_t ms;
+    std::string code;
+    while (in >> ms >> code) reference.push_back(ms + 1);
+    ASSERT_EQ(reference.size(), 378u);
+    const BeatScore s = scoreBeats(detectedPeaks(*r.lib), reference, 150);
+    EXPECT_GE(s.sensitivity(), 99.0) << s.truePositive << " found, " << s.falseNegative << " missed";
+    EXPECT_GE(s.positivePredictivity(), 99.0) << s.falsePositive << " extra";
+    EXPECT_GE(s.truePositive, 360);  // all but the beats of the learning phase
+}
