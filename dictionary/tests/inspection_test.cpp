@@ -1,1 +1,277 @@
-#include <gtest/gtest.h>
+#include <sqlite3.h>
+
+#include <cstring>
+#include <memory>
+#include <vector>
+
+#include "fixture.h"
+
+namespace korvan::dict::testing {
+namespace {
+
+struct Groups {
+    std::unique_ptr<pulvek::KorvanGroup> korvan = std::make_unique<pulvek::KorvanGroup>();
+    pulvek::ExtremumGroup extremum;
+    std::vector<std::uint8_t> korvanBytes = std::vector<std::uint8_t>(pulvek::kKorvanGroupBytes);
+    std::vector<std::uint8_t> extremumBytes =
+        std::vector<std::uint8_t>(pulvek::kExtremumGroupBytes);
+    std::vector<std::uint8_t> blob;
+};
+
+// A result with a recognisable value in every index the search reads.
+Groups makeGroups(double mato = 812.5) {
+    Groups g;
+    pulvek::KorvanGroup& k = *g.korvan;
+    k.TESTINGTIME = 120000;
+    k.VALIDTESTING = 7;
+    k.NTRUE = 140;
+    k.NN50 = 12;
+    k.PNN50 = 8.75;
+    k.CSS = 73.25;
+    k.PARS = 6;
+    k.NSR[1] = 2, k.NSR[2] = -1, k.NSR[3] = 0, k.NSR[4] = 1, k.NSR[5] = -2;
+    k.MATO = mato;
+    k.SKO = 41.5;
+    k.RMSSD = 33.125;
+    k.SO = 0.25, k.SM = 0.375, k.SD = 0.375;
+    k.TD = 4.5;
+    k.ES = 3, k.GRES = 1, k.ARTEFACTS = 2, k.BLRR = 5;
+    k.ZAKL = 11;
+    k.N_CARDIO = 3;
+    k.CARDIO[1] = 100;
+    k.CARDIO[366000] = 0x7F01;  // the slot whose high byte the extremum group overlays
+    g.extremum.EXTREMUMINDEX[1] = 37;
+    g.extremum.EXTREMUMINDEX[30] = 2;
+    g.extremum.EXTREMUMVALUE[1] = 1234.5;
+    pulvek::writeBytes(k, std::span<std::uint8_t, pulvek::kKorvanGroupBytes>(
+                              g.korvanBytes.data(), g.korvanBytes.size()));
+    pulvek::writeBytes(g.extremum, std::span<std::uint8_t, pulvek::kExtremumGroupBytes>(
+                                       g.extremumBytes.data(), g.extremumBytes.size()));
+    g.blob = pulvek::makeAnalysisBlob(
+        std::span<const std::uint8_t, pulvek::kKorvanGroupBytes>(g.korvanBytes.data(),
+                                                                 g.korvanBytes.size()),
+        std::span<const std::uint8_t, pulvek::kExtremumGroupBytes>(g.extremumBytes.data(),
+                                                                   g.extremumBytes.size()));
+    return g;
+}
+
+using AnalysisBlob = Folders;
+
+TEST_F(AnalysisBlob, RoundTripsBothGroupsWithTheOneByteOverlap) {
+    auto s = open();
+    Groups g = makeGroups();
+    ASSERT_EQ(g.blob.size(), 781025u);
+    auto id = s->inspections().insert(inspection("1", 80000, 1), g.blob);
+    ASSERT_TRUE(id) << id.error().message;
+
+    auto blob = s->inspections().readBlob(*id);
+    ASSERT_TRUE(blob);
+    EXPECT_EQ(*blob, g.blob);
+    EXPECT_EQ((*blob)[780664], g.extremumBytes[0]);
+    EXPECT_EQ(std::memcmp(blob->data(), g.korvanBytes.data(), 780664), 0);
+
+    auto groups = s->inspections().readAnalysis(*id);
+    ASSERT_TRUE(groups);
+    EXPECT_EQ((*groups)->extremum, g.extremum);
+    pulvek::KorvanGroup expected = *g.korvan;
+    // The high byte of the last ECG slot is the extremum group's first byte (37 = 0x25).
+    expected.CARDIO[366000] = static_cast<std::int16_t>(0x2501);
+    EXPECT_TRUE((*groups)->korvan == expected);
+}
+
+TEST_F(AnalysisBlob, AWrongSizeIsRefusedOnWritingAndOnReading) {
+    auto s = open();
+    for (std::size_t size : {std::size_t(781024), std::size_t(781026), std::size_t(780665)}) {
+        std::vector<std::uint8_t> wrong(size);
+        auto r = s->inspections().insert(inspection("1", 80000, 1), wrong);
+        ASSERT_FALSE(r) << size;
+        EXPECT_EQ(r.error().code, ErrorCode::BadBlob);
+    }
+    EXPECT_EQ(*s->inspections().countOfPatient("1"), 0) << "nothing half-stored";
+
+    Groups g = makeGroups();
+    auto id = s->inspections().insert(inspection("1", 80000, 1), g.blob);
+    // Another program shortens the stored BLOB by one byte.
+    sqlite3* raw = nullptr;
+    sqlite3_open(paths_.inspection.c_str(), &raw);
+    sqlite3_exec(raw, "UPDATE inspection_blob SET korvangroup = substr(korvangroup, 1, 781024)",
+                 nullptr, nullptr, nullptr);
+    sqlite3_close(raw);
+    auto blob = s->inspections().readBlob(*id);
+    ASSERT_FALSE(blob);
+    EXPECT_EQ(blob.error().code, ErrorCode::BadBlob);
+    EXPECT_FALSE(s->inspections().readAnalysis(*id));
+
+    auto none = s->inspections().insert(inspection("1", 80001, 1), {});
+    ASSERT_TRUE(none) << "an examination without analysis";
+    EXPECT_EQ(s->inspections().readBlob(*none).error().code, ErrorCode::BadBlob);
+    EXPECT_FALSE(s->inspections().readIndices(*none)->has_value());
+}
+
+TEST_F(AnalysisBlob, IndicesAreReadableWithoutTheBlob) {
+    auto s = open();
+    Groups g = makeGroups();
+    auto id = s->inspections().insert(inspection("1", 80000, 1), g.blob);
+    auto x = s->inspections().readIndices(*id);
+    ASSERT_TRUE(x && x->has_value());
+    const ExaminationIndices& i = **x;
+    EXPECT_EQ(i.TESTINGTIME, 120000);
+    EXPECT_EQ(i.VALIDTESTING, 7);
+    EXPECT_EQ(i.NTRUE, 140);
+    EXPECT_EQ(i.NN50, 12u);
+    EXPECT_EQ(i.PNN50, 8.75);
+    EXPECT_EQ(i.CSS, 73.25);
+    EXPECT_EQ(i.PARS, 6u);
+    EXPECT_EQ(i.NSR, (std::array<std::int32_t, 5>{2, -1, 0, 1, -2}));
+    EXPECT_EQ(i.MATO, 812.5);
+    EXPECT_EQ(i.SKO, 41.5);
+    EXPECT_EQ(i.RMSSD, 33.125);
+    EXPECT_EQ(i.SO, 0.25);
+    EXPECT_EQ(i.SM, 0.375);
+    EXPECT_EQ(i.TD, 4.5);
+    EXPECT_EQ(i.ES, 3);
+    EXPECT_EQ(i.GRES, 1);
+    EXPECT_EQ(i.ARTEFACTS, 2);
+    EXPECT_EQ(i.BLRR, 5);
+    EXPECT_EQ(i.AMO, 0.0);
+}
+
+using Examinations = Folders;
+
+TEST_F(Examinations, UpdateKeepsTheBlobAndCutsTheComment) {
+    auto s = open();
+    Groups g = makeGroups();
+    auto id = s->inspections().insert(inspection("1", 80000, 1), g.blob);
+    InspectionRecord r = inspection("1", 80000, 1);
+    r.COMMENT = std::string(5001, 'z');
+    r.THEME = "Тема";
+    ASSERT_TRUE(s->inspections().update(*id, r));
+    auto got = s->inspections().fetch(*id);
+    EXPECT_EQ((*got)->record.COMMENT.size(), 5000u);
+    EXPECT_EQ((*got)->record.THEME, "Тема");
+    EXPECT_EQ(*s->inspections().readBlob(*id), g.blob);
+}
+
+TEST_F(Examinations, APatientsListIsNewestFirst) {
+    auto s = open();
+    const struct {
+        std::int32_t date, time;
+    } exams[] = {{80000, 500}, {80002, 100}, {80000, 900}, {80001, 1}, {80002, 100}};
+    std::vector<RowId> ids;
+    for (const auto& e : exams) {
+        ids.push_back(*s->inspections().insert(inspection("00001/24/П", e.date, e.time), {}));
+    }
+    ASSERT_TRUE(s->inspections().insert(inspection("00002/24/П", 90000, 1), {}));
+    auto rows = s->inspections().pageOfPatient("00001/24/п", 0, 100);
+    ASSERT_TRUE(rows);
+    std::vector<RowId> order;
+    for (const auto& r : *rows) order.push_back(r.id);
+    // Date and time descending; equal keys keep the order they were stored in.
+    EXPECT_EQ(order, (std::vector<RowId>{ids[1], ids[4], ids[3], ids[2], ids[0]}));
+    for (std::size_t k = 0; k < order.size(); ++k) {
+        EXPECT_EQ(*s->inspections().rowOfPatient("00001/24/П", order[k]), std::int64_t(k));
+    }
+    EXPECT_EQ(*s->inspections().rowOfPatient("00002/24/П", ids[0]), -1);
+    EXPECT_EQ(*s->inspections().locateDateOfPatient("00001/24/П", 80001), 2);
+    EXPECT_EQ(*s->inspections().locateDateOfPatient("00001/24/П", 79999), 5);
+    auto second = s->inspections().pageOfPatient("00001/24/П", 1, 2);
+    ASSERT_EQ(second->size(), 2u);
+    EXPECT_EQ((*second)[0].id, ids[4]);
+    auto found = s->inspections().fetchByKey("00001/24/П", 80002, 100);
+    ASSERT_TRUE(found->has_value());
+    EXPECT_EQ((*found)->id, ids[1]) << "the first of duplicates";
+    EXPECT_FALSE(s->inspections().fetchByKey("00001/24/П", 80002, 101)->has_value());
+    auto byDate = s->inspections().pageByDate(0, 100);
+    EXPECT_EQ(byDate->front().id, ids[0]);
+    EXPECT_EQ(byDate->back().RESDATE, 90000);
+}
+
+class RetrospectiveSearch : public Folders {
+protected:
+    void SetUp() override {
+        Folders::SetUp();
+        s_ = open();
+        PersonRecord a = person("00001/24/П", "Абрамов", "Иван", "Ильич", 60000);
+        PersonRecord b = person("00002/24/П", "Борисова", "Анна", "", 70000);
+        b.SEX = 2;
+        ASSERT_TRUE(s_->persons().insert(a));
+        ASSERT_TRUE(s_->persons().insert(b));
+        struct E {
+            const char* number;
+            std::int32_t date, time;
+            const char* theme;
+            std::uint8_t mode;
+        } exams[] = {
+            {"00001/24/П", 80000, 360001, "Спорт", 1},   // 0
+            {"00001/24/П", 80010, 720001, "Спорт", 2},   // 1
+            {"00002/24/П", 80005, 360001, "Стресс", 1},  // 2
+            {"00002/24/П", 80020, 100, "", 3},           // 3
+            {"00009/24/П", 80007, 360001, "Спорт", 1},   // 4: patient not registered
+        };
+        for (const E& e : exams) {
+            InspectionRecord r = inspection(e.number, e.date, e.time);
+            r.THEME = e.theme;
+            r.FACTORMODE = e.mode;
+            Groups g = makeGroups(600.0 + e.date - 80000);
+            ids_.push_back(*s_->inspections().insert(r, g.blob));
+        }
+    }
+    std::vector<RowId> found(const SearchCriteria& c) {
+        auto rows = s_->inspections().search(c);
+        EXPECT_TRUE(rows);
+        std::vector<RowId> out;
+        for (const SearchRow& r : *rows) out.push_back(r.id);
+        return out;
+    }
+    std::unique_ptr<Session> s_;
+    std::vector<RowId> ids_;
+};
+
+TEST_F(RetrospectiveSearch, WithoutCriteriaFindsEverythingInNumberKeyOrder) {
+    EXPECT_EQ(found({}), (std::vector<RowId>{ids_[4], ids_[3], ids_[2], ids_[1], ids_[0]}));
+    auto rows = s_->inspections().search({});
+    const SearchRow& r = (*rows)[3];
+    EXPECT_EQ(r.FIRSTNAME, "Абрамов");
+    EXPECT_EQ(r.BIRTHDAY, 60000);
+    EXPECT_EQ(r.inspection.THEME, "Спорт");
+    ASSERT_TRUE(r.hasIndices);
+    EXPECT_EQ(r.indices.MATO, 610.0);
+    EXPECT_EQ((*rows)[0].FIRSTNAME, "") << "the unregistered patient's names are blank";
+}
+
+TEST_F(RetrospectiveSearch, EachCriterionNarrowsTheResult) {
+    struct Case {
+        const char* name;
+        SearchCriteria criteria;
+        std::vector<int> expected;  // indexes into ids_, in result order
+    };
+    auto with = [](auto set) {
+        SearchCriteria c;
+        set(c);
+        return c;
+    };
+    const Case cases[] = {
+        {"number", with([](auto& c) { c.number = "00001/24/П"; }), {1, 0}},
+        {"date from", with([](auto& c) { c.resdateFrom = 80007; }), {4, 3, 1}},
+        {"date range, both ends included",
+         with([](auto& c) { c.resdateFrom = 80005, c.resdateTo = 80010; }), {4, 2, 1}},
+        {"time to", with([](auto& c) { c.restimeTo = 360001; }), {4, 3, 2, 0}},
+        {"birthday", with([](auto& c) { c.birthdayFrom = 65000; }), {3, 2}},
+        {"sex", with([](auto& c) { c.sex = 1; }), {1, 0}},
+        {"theme", with([](auto& c) { c.theme = "Спорт"; }), {4, 1, 0}},
+        {"theme is exact", with([](auto& c) { c.theme = "спорт"; }), {}},
+        {"stage", with([](auto& c) { c.factorMode = 1; }), {4, 2, 0}},
+        {"two criteria", with([](auto& c) { c.theme = "Спорт", c.factorMode = 1; }), {4, 0}},
+        {"number and date", with([](auto& c) { c.number = "00001/24/П", c.resdateFrom = 80001; }),
+         {1}},
+        {"quote in a text is only a value", with([](auto& c) { c.theme = "x' OR '1'='1"; }), {}},
+    };
+    for (const Case& c : cases) {
+        std::vector<RowId> expected;
+        for (int k : c.expected) expected.push_back(ids_[std::size_t(k)]);
+        EXPECT_EQ(found(c.criteria), expected) << c.name;
+    }
+}
+
+}  // namespace
+}  // namespace korvan::dict::testing
