@@ -1,1 +1,140 @@
+// Storage speed on a full-size data folder: 1,000 patients with 10 examinations each, every
+// examination with its real-size 781,025-byte analysis BLOB (about 8 GB on disk while the
+// benchmark runs; the folder is removed at exit). KORVAN_BENCH_DIR chooses where it is built,
+// KORVAN_BENCH_PATIENTS scales it down for a quick look.
+//
+// Targets: storing an examination < 50 ms; listing one patient's examinations < 5 ms;
+// reading the search indices of all examinations < 1 s.
+
 #include <benchmark/benchmark.h>
+#include <unistd.h>
+
+#include <cstdlib>
+#include <filesystem>
+#include <memory>
+#include <random>
+#include <string>
+#include <vector>
+
+#include "dictionary/session.h"
+
+namespace fs = std::filesystem;
+using namespace korvan::dict;
+
+namespace {
+
+constexpr int kExamsPerPatient = 10;
+
+struct Fixture {
+    fs::path root;
+    TablePaths paths;
+    std::vector<std::string> numbers;
+    std::vector<std::uint8_t> blob;
+    std::unique_ptr<Session> session;
+    int nextDay = 90000;
+
+    Fixture() {
+        const char* dir = std::getenv("KORVAN_BENCH_DIR");
+        root = fs::path(dir ? dir : fs::temp_directory_path().string()) /
+               ("korvan_bench_" + std::to_string(::getpid()));
+        fs::create_directories(root / "DataBase");
+        fs::create_directories(root / "DataBase1");
+        paths = tablePaths((root / "DataBase").string(), (root / "DataBase1").string());
+        session = std::move(Session::open(paths).value());
+
+        auto korvan = std::make_unique<pulvek::KorvanGroup>();
+        korvan->TESTINGTIME = 120000;
+        korvan->MATO = 812.5;
+        korvan->N_CARDIO = 120000;
+        for (std::size_t i = 1; i <= 120000; ++i) {
+            korvan->CARDIO[i] = static_cast<std::int16_t>((i * 37) % 2000 - 1000);
+        }
+        std::vector<std::uint8_t> kb(pulvek::kKorvanGroupBytes), eb(pulvek::kExtremumGroupBytes);
+        pulvek::writeBytes(*korvan,
+                           std::span<std::uint8_t, pulvek::kKorvanGroupBytes>(kb.data(), kb.size()));
+        pulvek::writeBytes(pulvek::ExtremumGroup{},
+                           std::span<std::uint8_t, pulvek::kExtremumGroupBytes>(eb.data(), eb.size()));
+        blob = pulvek::makeAnalysisBlob(
+            std::span<const std::uint8_t, pulvek::kKorvanGroupBytes>(kb.data(), kb.size()),
+            std::span<const std::uint8_t, pulvek::kExtremumGroupBytes>(eb.data(), eb.size()));
+
+        const char* n = std::getenv("KORVAN_BENCH_PATIENTS");
+        const int patients = n ? std::atoi(n) : 1000;
+        for (int p = 0; p < patients; ++p) {
+            auto t = session->begin();
+            PersonRecord r;
+            r.NUMBER = std::to_string(100000 + p) + "/24/П";
+            r.FIRSTNAME = "Пациент" + std::to_string(p);
+            r.BIRTHDAY = 60000 + p;
+            (void)session->persons().insert(r);
+            numbers.push_back(r.NUMBER);
+            for (int e = 0; e < kExamsPerPatient; ++e) {
+                InspectionRecord x;
+                x.NUMBER = r.NUMBER;
+                x.RESDATE = 80000 + e;
+                x.RESTIME = 360001 + p;
+                (void)session->inspections().insert(x, blob);
+            }
+            (void)t->commit();
+        }
+    }
+    ~Fixture() {
+        session.reset();
+        std::error_code ec;
+        fs::remove_all(root, ec);
+    }
+};
+
+Fixture& fixture() {
+    static Fixture f;
+    return f;
+}
+
+void BM_StoreExamination(benchmark::State& state) {
+    Fixture& f = fixture();
+    for (auto _ : state) {
+        InspectionRecord x;
+        x.NUMBER = f.numbers.front();
+        x.RESDATE = f.nextDay++;
+        x.RESTIME = 1;
+        auto id = f.session->inspections().insert(x, f.blob);
+        if (!id) state.SkipWithError(id.error().message.c_str());
+    }
+}
+BENCHMARK(BM_StoreExamination)->Unit(benchmark::kMillisecond)->Iterations(50);
+
+void BM_ListOnePatientsExaminations(benchmark::State& state) {
+    Fixture& f = fixture();
+    std::mt19937 rng(1);
+    std::uniform_int_distribution<std::size_t> pick(0, f.numbers.size() - 1);
+    for (auto _ : state) {
+        auto rows = f.session->inspections().pageOfPatient(f.numbers[pick(rng)], 0, 100);
+        benchmark::DoNotOptimize(rows);
+    }
+}
+BENCHMARK(BM_ListOnePatientsExaminations)->Unit(benchmark::kMillisecond);
+
+void BM_ReadAllSearchIndices(benchmark::State& state) {
+    Fixture& f = fixture();
+    std::size_t n = 0;
+    for (auto _ : state) {
+        auto rows = f.session->inspections().search({});
+        if (!rows) state.SkipWithError(rows.error().message.c_str());
+        n = rows ? rows->size() : 0;
+    }
+    state.counters["examinations"] = static_cast<double>(n);
+}
+BENCHMARK(BM_ReadAllSearchIndices)->Unit(benchmark::kMillisecond);
+
+void BM_PatientListPage(benchmark::State& state) {
+    Fixture& f = fixture();
+    std::mt19937 rng(2);
+    std::uniform_int_distribution<std::int64_t> pick(0, std::int64_t(f.numbers.size()) - 1);
+    for (auto _ : state) {
+        auto rows = f.session->persons().page(PersonOrder::ByName, {}, pick(rng), 40);
+        benchmark::DoNotOptimize(rows);
+    }
+}
+BENCHMARK(BM_PatientListPage)->Unit(benchmark::kMicrosecond);
+
+}  // namespace
