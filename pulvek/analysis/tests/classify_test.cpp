@@ -86,3 +86,18 @@ TEST(ClassifyBeatsStored, EctopicEndIsStoredAsPrematureAfterCorrection) {
 }
 
 }  // namespace
+
+namespace {
+
+TEST(ClassifyBeatsStored, ANonPositiveModeStillGivesATypeToEveryInterval) {
+    // Only a wildly spread series has a mode at or below zero; the ratios to it are
+    // meaningless, but every interval still gets one of the five types.
+    const std::vector<std::int32_t> rr = {800, 500, 1100, 0, 2000, 800, 790, 300};
+    for (const double moS : {0.0, -0.3}) {
+        std::vector<std::uint8_t> types(rr.size(), 99);
+        classifyBeats(rr, moS, types);
+        for (std::uint8_t t : types) EXPECT_LE(t, 4);
+    }
+}
+
+}  // namespace

@@ -254,6 +254,16 @@ TEST(CorrectIntervals, NoSplineMeansNoEndlessFilling) {
     EXPECT_TRUE(c.secondRr.empty());
 }
 
+TEST(CorrectIntervals, NoFillingAgainstANonPositiveMode) {
+    // Gaps are counted in modes; with none to count in, a long interval stays one piece.
+    const Typed s{concat({k800x5, {2000}, k800x5}), types({k0x5, {2}, k0x5})};
+    for (const double moS : {0.0, -0.3}) {
+        const Corrected c = correct(s, moS);
+        EXPECT_EQ(c.firstRr, s.rr);
+        EXPECT_EQ(c.secondRr, concat({k800x5, k800x5}));
+    }
+}
+
 TEST(CorrectIntervals, OutputStopsAtCapacity) {
     // 1000 missed beats of 2 modes each would need 2000 pieces: the first pass stops at 1250.
     std::vector<std::int32_t> rr(1000, 1600);
