@@ -18,9 +18,9 @@ void fillSeries(pulvek::KorvanGroup& g) {
     for (std::size_t i = 1; i <= pulvek::kMaxRR; ++i) {
         double x = 800 + 30 * std::sin(2 * std::numbers::pi * 0.1 * tMs / 1000) +
                    20 * std::sin(2 * std::numbers::pi * 0.25 * tMs / 1000);
-        if (i % 97 == 0) x = 520;          // premature
+        if (i % 97 == 0) x = 520;            // premature
         if (i % 97 == 1 && i > 1) x = 1100;  // its compensatory pause
-        if (i % 211 == 0) x = 1650;        // missed beat
+        if (i % 211 == 0) x = 1650;          // missed beat
         g.RR[i] = static_cast<std::int32_t>(std::lround(x));
         tMs += g.RR[i];
     }

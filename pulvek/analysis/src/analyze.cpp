@@ -30,9 +30,9 @@ struct Leaf<Array1<T, N>> {
 
 // Fields the acquisition and the completion own; the analysis clears everything else.
 bool ownedByAcquisition(const char* name) {
-    static constexpr const char* kOwned[] = {"KGT:TESTINGTIME", "KGT:VALIDTESTING", "KGT:N_RR",
-                                             "KGT:RR",          "KGT:N_CARDIO",     "KGT:TIMEFIRSTRR",
-                                             "KGT:CARDIO"};
+    static constexpr const char* kOwned[] = {
+        "KGT:TESTINGTIME", "KGT:VALIDTESTING", "KGT:N_RR",  "KGT:RR",
+        "KGT:N_CARDIO",    "KGT:TIMEFIRSTRR",  "KGT:CARDIO"};
     for (const char* owned : kOwned) {
         if (std::strcmp(name, owned) == 0) return true;
     }
@@ -114,7 +114,8 @@ TypeSpan typesM(const KorvanGroup& g) {
 
 }  // namespace
 
-void analyzeRecord(KorvanGroup& g, ExtremumGroup& peaks, AnalysisParams& params, AnalysisWork& work) {
+void analyzeRecord(KorvanGroup& g, ExtremumGroup& peaks, AnalysisParams& params,
+                   AnalysisWork& work) {
     clearAnalysisFields(g);
 
     // 1. The raw series, all intervals provisionally normal.
@@ -131,7 +132,8 @@ void analyzeRecord(KorvanGroup& g, ExtremumGroup& peaks, AnalysisParams& params,
 
     // 4-8. Classification, normal series, spline, corrected series.
     work.clear();
-    const BeatCounts counts = classifyBeats(seriesM(g), moS, {g.TYPERR_M.data(), static_cast<std::size_t>(nRR)});
+    const BeatCounts counts =
+        classifyBeats(seriesM(g), moS, {g.TYPERR_M.data(), static_cast<std::size_t>(nRR)});
     g.ES = counts.es;
     g.GRES = counts.gres;
     g.ARTEFACTS = counts.artefacts;
@@ -175,7 +177,9 @@ void analyzeRecord(KorvanGroup& g, ExtremumGroup& peaks, AnalysisParams& params,
     computeConclusion(g);
 
     // 15. Final conversions.
-    g.PNN50 = g.RR_NORMA > 0 ? static_cast<double>(100ULL * g.NN50) / static_cast<double>(g.RR_NORMA) : 0.0;
+    g.PNN50 = g.RR_NORMA > 0
+                  ? static_cast<double>(100ULL * g.NN50) / static_cast<double>(g.RR_NORMA)
+                  : 0.0;
     g.CSS = heartRateBpm(normal.sumMs, normal.n);
     g.CD = g.TD != 0 ? 60.0 / g.TD : 0.0;
     g.CSS_CD = g.MATO != 0 ? g.TD / g.MATO : 0.0;

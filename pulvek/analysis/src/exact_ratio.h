@@ -44,7 +44,9 @@ inline Order compareRatio(double a, double b, Limit lim) {
     return Order::Equal;
 }
 
-inline bool ratioLess(double a, double b, Limit lim) { return compareRatio(a, b, lim) == Order::Less; }
+inline bool ratioLess(double a, double b, Limit lim) {
+    return compareRatio(a, b, lim) == Order::Less;
+}
 inline bool ratioGreater(double a, double b, Limit lim) {
     return compareRatio(a, b, lim) == Order::Greater;
 }

@@ -19,7 +19,9 @@ int fixedBin(std::int64_t xMs) {
 }
 
 // For y > 0 the integer part of y + 1, otherwise the integer part of y.
-double binIndex(double y) { return y > 0 ? std::trunc(y + 1) : std::trunc(y); }
+double binIndex(double y) {
+    return y > 0 ? std::trunc(y + 1) : std::trunc(y);
+}
 
 // Histogram bins start at 1; counts[0] is unused.
 template <std::size_t N>

@@ -44,15 +44,17 @@ RRTextResult parseRRText(std::string_view text) {
         const std::string_view field = trimBlanks(line);
         std::int64_t value = 0;
         const auto [end, ec] = std::from_chars(field.data(), field.data() + field.size(), value);
-        if (field.empty() || ec == std::errc::invalid_argument || end != field.data() + field.size()) {
+        if (field.empty() || ec == std::errc::invalid_argument ||
+            end != field.data() + field.size()) {
             return failure(RRTextError::Kind::BadLine, lineNo,
-                           "RR text: line " + std::to_string(lineNo) + " is not one whole number: \"" +
-                               lineText(line) + "\"");
+                           "RR text: line " + std::to_string(lineNo) +
+                               " is not one whole number: \"" + lineText(line) + "\"");
         }
         if (ec == std::errc::result_out_of_range || value < 1 || value > kMaxIntervalMs) {
             return failure(RRTextError::Kind::OutOfRange, lineNo,
-                           "RR text: line " + std::to_string(lineNo) + " holds " + std::string(field) +
-                               " ms, not an interval of 1.." + std::to_string(kMaxIntervalMs) + " ms");
+                           "RR text: line " + std::to_string(lineNo) + " holds " +
+                               std::string(field) + " ms, not an interval of 1.." +
+                               std::to_string(kMaxIntervalMs) + " ms");
         }
         if (result.rrMs.size() == kMaxRR) {
             return failure(RRTextError::Kind::TooMany, lineNo,
@@ -69,12 +71,14 @@ RRTextResult readRRTextFile(const std::filesystem::path& path) {
     std::ifstream in;
     if (!std::filesystem::is_directory(path, ec)) in.open(path, std::ios::binary);
     if (!in.is_open()) {
-        return failure(RRTextError::Kind::CannotRead, 0, "RR text: cannot open \"" + path.string() + "\"");
+        return failure(RRTextError::Kind::CannotRead, 0,
+                       "RR text: cannot open \"" + path.string() + "\"");
     }
     std::ostringstream content;
     content << in.rdbuf();
     if (in.bad()) {
-        return failure(RRTextError::Kind::CannotRead, 0, "RR text: cannot read \"" + path.string() + "\"");
+        return failure(RRTextError::Kind::CannotRead, 0,
+                       "RR text: cannot read \"" + path.string() + "\"");
     }
     return parseRRText(content.str());
 }

@@ -18,8 +18,8 @@ std::array<double, kMaxLag + 1> parzenWindow() {
     std::array<double, kMaxLag + 1> w{};
     for (int l = 0; l <= kMaxLag; ++l) {
         const double u = static_cast<double>(l) / kMaxLag;
-        w[static_cast<std::size_t>(l)] =
-            l <= kMaxLag / 2 ? 1.0 - 6.0 * u * u + 6.0 * u * u * u : 2.0 * (1.0 - u) * (1.0 - u) * (1.0 - u);
+        w[static_cast<std::size_t>(l)] = l <= kMaxLag / 2 ? 1.0 - 6.0 * u * u + 6.0 * u * u * u
+                                                          : 2.0 * (1.0 - u) * (1.0 - u) * (1.0 - u);
     }
     return w;
 }
@@ -78,8 +78,8 @@ bool autocorrelation(const AnalysisWork& work, std::int64_t n, std::array<double
         const long double nl = static_cast<long double>(n - l);
         const long double upper = sz - headSum;  // sum over k = l+1..n
         const long double lower = sz - tailSum;  // sum over k = 1..n-l
-        r[static_cast<std::size_t>(l)] =
-            static_cast<double>((lagSum[static_cast<std::size_t>(l)] - m * (upper + lower) + nl * m * m) / (nl * v));
+        r[static_cast<std::size_t>(l)] = static_cast<double>(
+            (lagSum[static_cast<std::size_t>(l)] - m * (upper + lower) + nl * m * m) / (nl * v));
     }
     return true;
 }
@@ -101,7 +101,8 @@ SpectralIndices bandIndices(const Array1<double, kSpectrumPoints>& F, double sko
 
     // Band mean and the period of its first highest positive point; an empty band (sum zero)
     // has neither. With no positive point the period falls back to noPeakIndex.
-    const auto band = [&F](std::size_t from, std::size_t to, std::size_t noPeakIndex, double& periodS) {
+    const auto band = [&F](std::size_t from, std::size_t to, std::size_t noPeakIndex,
+                           double& periodS) {
         double sum = 0;
         double best = 0;
         std::size_t j = noPeakIndex;
@@ -152,7 +153,8 @@ ExtremumGroup findSpectralPeaks(const Array1<double, kSpectrumPoints>& F) {
     std::size_t count = 0;
     const auto consider = [&](std::size_t i) {
         const double value = F[i] * 1000.0;
-        if (value >= 1.0 && count < found.size()) found[count++] = {static_cast<std::int32_t>(i), value};
+        if (value >= 1.0 && count < found.size())
+            found[count++] = {static_cast<std::int32_t>(i), value};
     };
 
     // Local maxima, from the top down: a rise into k after a fall beyond it. Flat steps keep
@@ -217,12 +219,14 @@ Spectrum spectralAnalysis(const AnalysisWork& work, double skoS, std::uint8_t st
     const auto w = parzenWindow();
     for (std::size_t i = 1; i <= kSpectrumPoints; ++i) {
         // pi is taken as 3.141593: the grid is that decimal product, rounded once.
-        const double omega = static_cast<double>(3141593LL * static_cast<long long>(i)) / 160000000.0;
+        const double omega =
+            static_cast<double>(3141593LL * static_cast<long long>(i)) / 160000000.0;
         const double cosOmega = std::cos(omega);
         // Clenshaw recurrence for the sum over lags 1..60 of w(l) r(l) cos(l omega).
         double b1 = 0, b2 = 0;
         for (int l = kMaxLag; l >= 1; --l) {
-            const double b0 = w[static_cast<std::size_t>(l)] * r[static_cast<std::size_t>(l)] + 2 * cosOmega * b1 - b2;
+            const double b0 = w[static_cast<std::size_t>(l)] * r[static_cast<std::size_t>(l)] +
+                              2 * cosOmega * b1 - b2;
             b2 = b1;
             b1 = b0;
         }

@@ -209,8 +209,8 @@ void correctIntervals(KorvanGroup& g, double moS, const AnalysisWork& work) {
     const std::span<std::uint8_t, kMaxRR> typesV(g.TYPERR_V.data(), kMaxRR);
 
     // The first pass goes through RR_V, then replaces the classified series.
-    const std::int32_t n1 = splitLongIntervals(RRSpan(g.RR_M.data(), nM),
-                                               TypeSpan(g.TYPERR_M.data(), nM), moS, work, rrV, typesV);
+    const std::int32_t n1 = splitLongIntervals(
+        RRSpan(g.RR_M.data(), nM), TypeSpan(g.TYPERR_M.data(), nM), moS, work, rrV, typesV);
     for (std::size_t i = 1; i <= kMaxRR; ++i) {
         const bool inside = i <= static_cast<std::size_t>(n1);
         g.RR_M[i] = inside ? g.RR_V[i] : 0;
@@ -219,8 +219,8 @@ void correctIntervals(KorvanGroup& g, double moS, const AnalysisWork& work) {
     g.N_RR_M = n1;
 
     const auto m = static_cast<std::size_t>(n1);
-    const std::int32_t n2 = replaceNonNormalRuns(RRSpan(g.RR_M.data(), m),
-                                                 TypeSpan(g.TYPERR_M.data(), m), moS, work, rrV, typesV);
+    const std::int32_t n2 = replaceNonNormalRuns(
+        RRSpan(g.RR_M.data(), m), TypeSpan(g.TYPERR_M.data(), m), moS, work, rrV, typesV);
     for (std::size_t i = static_cast<std::size_t>(n2) + 1; i <= kMaxRR; ++i) {
         g.RR_V[i] = 0;
         g.TYPERR_V[i] = 0;

@@ -76,7 +76,8 @@ TEST(AnalyzeRecord, HeartRateIsRoundedInDecimal) {
         double bpm;
     };
     // 60 / 0.79 = 75.95; 60 / 0.96 = 62.5 exactly, a half rounded away from zero.
-    for (const Case c : {Case{790, 76}, Case{800, 75}, Case{960, 63}, Case{1000, 60}, Case{1250, 48}}) {
+    for (const Case c :
+         {Case{790, 76}, Case{800, 75}, Case{960, 63}, Case{1000, 60}, Case{1250, 48}}) {
         const Analysed a = analyse(std::vector<std::int32_t>(120, c.rrMs));
         EXPECT_EQ(a.g->CSS, c.bpm) << c.rrMs << " ms";
         EXPECT_EQ(a.g->MATO, c.rrMs);
@@ -223,10 +224,10 @@ TEST(AnalyzeRecordAwkward, DegenerateSeries) {
         {"21 equal intervals", std::vector<std::int32_t>(21, 800)},
         {"one interval", {800}},
         {"no interval", {}},
-        {"zero-length intervals", {800, 0, 800, 0, 0, 800, 810, 790, 800, 0, 805, 800, 795, 800, 810,
-                                   800, 790, 800, 805, 800, 800}},
-        {"a huge interval", {800, 810, 305000, 790, 800, 805, 800, 795, 800, 810, 800, 790, 800, 805,
-                             800, 800, 810, 790, 800, 805, 800}},
+        {"zero-length intervals", {800, 0,   800, 0,   0,   800, 810, 790, 800, 0,  805,
+                                   800, 795, 800, 810, 800, 790, 800, 805, 800, 800}},
+        {"a huge interval", {800, 810, 305000, 790, 800, 805, 800, 795, 800, 810, 800,
+                             790, 800, 805,    800, 800, 810, 790, 800, 805, 800}},
         {"1250 intervals beyond the fixed bins", std::vector<std::int32_t>(1250, 1650)},
     };
     for (const Case& c : cases) {

@@ -18,20 +18,25 @@ TEST(SuccessiveDifferences, Fixtures) {
     const double r20000over3 = std::sqrt(20000.0 / 3);
     const std::vector<Case> cases = {
         // The first pair (800 -> 900) only seeds the ranges; then differences -100, +100.
-        {"800, 900, 800, 900", {{800, 900, 800, 900}, allNormal(4)},
+        {"800, 900, 800, 900",
+         {{800, 900, 800, 900}, allNormal(4)},
          {4, 2, r20000over3, r20000over3, 100 * (1.125 - 800.0 / 900)}},
         // Differences of exactly 50 ms are not counted; the two pairs after the seed give
         // -50 and +50 (sum 0).
-        {"differences of exactly 50", {{800, 850, 900, 850}, allNormal(4)},
+        {"differences of exactly 50",
+         {{800, 850, 900, 850}, allNormal(4)},
          {4, 0, std::sqrt(5000.0 / 3), std::sqrt(5000.0 / 3), 50 * (900.0 / 850 - 800.0 / 850)}},
         // 960 -> 800 is a ratio of exactly 1.2: not used, yet it counts in the divisor 4.
         // Used after the seed: 810 -> 960 (-150) and 800 -> 830 (-30).
-        {"ratio 1.2 is not a pair", {{800, 810, 960, 800, 830}, allNormal(5)},
+        {"ratio 1.2 is not a pair",
+         {{800, 810, 960, 800, 830}, allNormal(5)},
          {5, 1, std::sqrt(23400.0 / 4), std::sqrt(23400.0 / 4 - 45.0 * 45.0),
           150 * (800.0 / 810 - 810.0 / 960)}},
         // An artefact between two normal intervals is skipped: 800 and 900 form the pair.
-        {"artefact in between", {{700, 800, 300, 900}, {0, 0, 1, 0}},
-         {3, 1, std::sqrt(10000.0 / 2), std::sqrt(10000.0 / 2 - 2500.0), 100 * (800.0 / 900 - 700.0 / 800)}},
+        {"artefact in between",
+         {{700, 800, 300, 900}, {0, 0, 1, 0}},
+         {3, 1, std::sqrt(10000.0 / 2), std::sqrt(10000.0 / 2 - 2500.0),
+          100 * (800.0 / 900 - 700.0 / 800)}},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);

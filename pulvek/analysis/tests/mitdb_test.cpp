@@ -16,7 +16,8 @@ using namespace pulvek::test;
 
 namespace {
 
-const std::filesystem::path kRecordDir = std::filesystem::path(KORVAN_SHARED_DATA) / "ecg" / "mitdb-100";
+const std::filesystem::path kRecordDir =
+    std::filesystem::path(KORVAN_SHARED_DATA) / "ecg" / "mitdb-100";
 constexpr std::int64_t kSamplesPerSecond = 360;  // 100.hea
 
 struct Annotation {
@@ -30,11 +31,14 @@ struct Annotation {
 // is followed by that many bytes, padded to even; 0 with increment 0 ends the file.
 std::vector<Annotation> readMitAnnotations(const std::filesystem::path& path) {
     std::ifstream in(path, std::ios::binary);
-    const std::vector<unsigned char> b((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+    const std::vector<unsigned char> b((std::istreambuf_iterator<char>(in)),
+                                       std::istreambuf_iterator<char>());
     std::vector<Annotation> out;
     std::int64_t t = 0;
     std::size_t pos = 0;
-    const auto word = [&](std::size_t at) { return static_cast<unsigned>(b[at] | (b[at + 1] << 8)); };
+    const auto word = [&](std::size_t at) {
+        return static_cast<unsigned>(b[at] | (b[at + 1] << 8));
+    };
     while (pos + 1 < b.size()) {
         const unsigned w = word(pos);
         pos += 2;

@@ -65,8 +65,8 @@ TEST(StatisticalMoments, HandComputedSmallSeries) {
     const Typed s{{700, 700, 700, 1000}, allNormal(4)};
     const Moments m = statisticalMoments(s.rrSpan(), s.typeSpan());
     EXPECT_DOUBLE_EQ(m.meanS, 0.775);
-    EXPECT_DOUBLE_EQ(m.sdMs, 150.0);                      // sqrt(67500 / 3)
-    EXPECT_DOUBLE_EQ(m.tp, 22.5);                         // 0.0225 s^2 * 1000
+    EXPECT_DOUBLE_EQ(m.sdMs, 150.0);       // sqrt(67500 / 3)
+    EXPECT_DOUBLE_EQ(m.tp, 22.5);          // 0.0225 s^2 * 1000
     EXPECT_NEAR(m.skewness, 0.75, 1e-12);  // (3 (-75)^3 + 225^3) / 4 / 150^3
 }
 
@@ -115,13 +115,14 @@ TEST(VariationPulsometry, FixedBinOfOneInterval) {
     // Edges in whole ms: bin 1 up to 300, bin 2 above 300 below 350, then 50-ms bins that
     // include their lower edge, bin 28 from 1600 on.
     const std::vector<std::pair<std::int32_t, int>> cases = {
-        {200, 1},  {300, 1},  {301, 2},   {349, 2},   {350, 3},   {399, 3},
-        {400, 4},  {810, 12}, {849, 12},  {850, 13},  {1599, 27}, {1600, 28}, {1700, 28},
+        {200, 1},  {300, 1},  {301, 2},  {349, 2},   {350, 3},   {399, 3},   {400, 4},
+        {810, 12}, {849, 12}, {850, 13}, {1599, 27}, {1600, 28}, {1700, 28},
     };
     for (const auto& [x, bin] : cases) {
         const Typed s{{x}, {0}};
         const Pulsometry p = variationPulsometry(s.rrSpan(), s.typeSpan(), x / 1000.0, 0.0);
-        for (int k = 1; k <= 28; ++k) EXPECT_EQ(p.gmas[k], k == bin ? 100 : 0) << x << " ms, bin " << k;
+        for (int k = 1; k <= 28; ++k)
+            EXPECT_EQ(p.gmas[k], k == bin ? 100 : 0) << x << " ms, bin " << k;
     }
 }
 
@@ -175,7 +176,8 @@ TEST(VariationPulsometry, SteadyRange) {
         const Pulsometry p = variationPulsometry(c.s.rrSpan(), c.s.typeSpan(), 0, 0);
         EXPECT_DOUBLE_EQ(p.rrMinS, c.minS);
         EXPECT_DOUBLE_EQ(p.rrMaxS, c.maxS);
-        EXPECT_DOUBLE_EQ(p.vrS, (std::llround(c.maxS * 1000) - std::llround(c.minS * 1000)) / 1000.0);
+        EXPECT_DOUBLE_EQ(p.vrS,
+                         (std::llround(c.maxS * 1000) - std::llround(c.minS * 1000)) / 1000.0);
     }
 }
 

@@ -1,10 +1,10 @@
+#include "pulvek/report.h"
+
 #include <gtest/gtest.h>
 
 #include <algorithm>
 #include <memory>
 #include <sstream>
-
-#include "pulvek/report.h"
 
 using namespace pulvek;
 
@@ -45,7 +45,9 @@ TEST(IndexReport, OneValuePerLineWithNameAndUnit) {
     EXPECT_EQ(l.size(), 51u + 5 + 28 + 11 + 81 + 60);
     EXPECT_EQ(l.front(), "KGT:TESTINGTIME\t300000\tms");
     EXPECT_EQ(l.back(), "EGT:EXTREMUMVALUE[30]\t0\tFSP*1000");
-    const auto has = [&](const std::string& line) { return std::find(l.begin(), l.end(), line) != l.end(); };
+    const auto has = [&](const std::string& line) {
+        return std::find(l.begin(), l.end(), line) != l.end();
+    };
     EXPECT_TRUE(has("KGT:N_RR\t375\tcount"));
     EXPECT_TRUE(has("KGT:MATO\t812.25\tms"));
     EXPECT_TRUE(has("KGT:SKO\t35.35533906\tms"));
@@ -59,13 +61,16 @@ TEST(IndexReport, OneValuePerLineWithNameAndUnit) {
     EXPECT_TRUE(has("EGT:EXTREMUMVALUE[1]\t12.3\tFSP*1000"));
     for (const std::string& line : l) {
         EXPECT_EQ(std::count(line.begin(), line.end(), '\t'), 2) << line;
-        for (const char* series : {"KGT:RR\t", "KGT:RR[", "KGT:SCATTER[", "KGT:SCATTER\t", "KGT:CARDIO", "KGT:TYPERR"}) {
+        for (const char* series :
+             {"KGT:RR\t", "KGT:RR[", "KGT:SCATTER[", "KGT:SCATTER\t", "KGT:CARDIO", "KGT:TYPERR"}) {
             EXPECT_EQ(line.rfind(series, 0), std::string::npos) << line;
         }
     }
     // Stored order: MATO before SKO before the histograms before the peaks.
     const auto pos = [&](const std::string& prefix) {
-        return std::find_if(l.begin(), l.end(), [&](const std::string& s) { return s.rfind(prefix, 0) == 0; }) - l.begin();
+        return std::find_if(l.begin(), l.end(),
+                            [&](const std::string& s) { return s.rfind(prefix, 0) == 0; }) -
+               l.begin();
     };
     EXPECT_LT(pos("KGT:MATO\t"), pos("KGT:SKO\t"));
     EXPECT_LT(pos("KGT:SKO\t"), pos("KGT:GMAS[1]\t"));

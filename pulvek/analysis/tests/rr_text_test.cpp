@@ -1,3 +1,5 @@
+#include "pulvek/rr_text.h"
+
 #include <gtest/gtest.h>
 #include <unistd.h>
 
@@ -5,7 +7,6 @@
 #include <fstream>
 
 #include "pulvek/groups.h"
-#include "pulvek/rr_text.h"
 
 using namespace pulvek;
 
@@ -40,16 +41,11 @@ TEST(RRText, RejectsAnythingElseWithItsLine) {
         std::size_t line;
     };
     const std::vector<Case> cases = {
-        {"800\nabc\n", Kind::BadLine, 2},
-        {"800\n\n812\n", Kind::BadLine, 2},
-        {"800\n812.5\n", Kind::BadLine, 2},
-        {"800 812\n", Kind::BadLine, 1},
-        {"+800\n", Kind::BadLine, 1},
-        {"800\n   \n", Kind::BadLine, 2},
-        {"800\n0\n", Kind::OutOfRange, 2},
-        {"-800\n", Kind::OutOfRange, 1},
-        {"800\n305001\n", Kind::OutOfRange, 2},
-        {"99999999999999999999\n", Kind::OutOfRange, 1},
+        {"800\nabc\n", Kind::BadLine, 2},       {"800\n\n812\n", Kind::BadLine, 2},
+        {"800\n812.5\n", Kind::BadLine, 2},     {"800 812\n", Kind::BadLine, 1},
+        {"+800\n", Kind::BadLine, 1},           {"800\n   \n", Kind::BadLine, 2},
+        {"800\n0\n", Kind::OutOfRange, 2},      {"-800\n", Kind::OutOfRange, 1},
+        {"800\n305001\n", Kind::OutOfRange, 2}, {"99999999999999999999\n", Kind::OutOfRange, 1},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.text);
@@ -58,7 +54,8 @@ TEST(RRText, RejectsAnythingElseWithItsLine) {
         EXPECT_TRUE(r.rrMs.empty());
         EXPECT_EQ(r.error->kind, c.kind);
         EXPECT_EQ(r.error->line, c.line);
-        EXPECT_NE(r.error->message.find("line " + std::to_string(c.line)), std::string::npos) << r.error->message;
+        EXPECT_NE(r.error->message.find("line " + std::to_string(c.line)), std::string::npos)
+            << r.error->message;
     }
 }
 
@@ -74,7 +71,8 @@ TEST(RRText, AtMostOneSeriesOfIntervals) {
 }
 
 TEST(RRText, Files) {
-    const auto dir = std::filesystem::temp_directory_path() / ("pulvek_rr_text_" + std::to_string(::getpid()));
+    const auto dir =
+        std::filesystem::temp_directory_path() / ("pulvek_rr_text_" + std::to_string(::getpid()));
     std::filesystem::create_directories(dir);
     const auto file = dir / "series.txt";
     std::ofstream(file) << "800\r\n812\r\n";

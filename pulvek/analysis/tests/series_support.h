@@ -15,7 +15,8 @@
 namespace pulvek::test {
 
 struct Analysed {
-    std::unique_ptr<KorvanGroup> g = std::make_unique<KorvanGroup>();  // ~780 KB: never on the stack
+    std::unique_ptr<KorvanGroup> g =
+        std::make_unique<KorvanGroup>();  // ~780 KB: never on the stack
     ExtremumGroup peaks;
     AnalysisParams params;
 };
@@ -45,7 +46,8 @@ inline std::vector<std::int32_t> modulatedSeries(double meanMs, const std::vecto
     while (tMs < durationS * 1000.0 && rr.size() < kMaxRR) {
         double v = meanMs;
         for (const Tone& tone : tones) {
-            v += tone.amplitudeMs * std::sin(2 * std::numbers::pi * tone.frequencyHz * tMs / 1000.0);
+            v +=
+                tone.amplitudeMs * std::sin(2 * std::numbers::pi * tone.frequencyHz * tMs / 1000.0);
         }
         const auto x = static_cast<std::int32_t>(std::lround(v));
         rr.push_back(x);
@@ -54,7 +56,9 @@ inline std::vector<std::int32_t> modulatedSeries(double meanMs, const std::vecto
     return rr;
 }
 
-inline std::vector<std::uint8_t> allNormal(std::size_t n) { return std::vector<std::uint8_t>(n, 0); }
+inline std::vector<std::uint8_t> allNormal(std::size_t n) {
+    return std::vector<std::uint8_t>(n, 0);
+}
 
 // Mean and sample standard deviation by two passes in long double: the reference the
 // analysis is held to.
@@ -70,7 +74,9 @@ inline MeanSd twoPass(const std::vector<double>& x) {
     long double ss = 0;
     for (double v : x) ss += (v - mean) * (v - mean);
     return {static_cast<double>(mean),
-            x.size() > 1 ? static_cast<double>(std::sqrt(ss / static_cast<long double>(x.size() - 1))) : 0.0};
+            x.size() > 1
+                ? static_cast<double>(std::sqrt(ss / static_cast<long double>(x.size() - 1)))
+                : 0.0};
 }
 
 // A series with types, as the stages read it.

@@ -195,8 +195,8 @@ TEST(BandIndices, EmptyAndNegativeBands) {
         // A negative high band: TD from fallback point 23, C = 0, so IC = 100, LF/HF = 0.
         {"negative high band", negativeHigh, 200.0 / 8, 200.0 / 22, 100, 0.36 / 0.44, 0},
         {"all zero", Array1<double, kSpectrumPoints>{}, 0, 0, 0, 0, 0},
-        {"equal highest points: the first", tie, 200.0 / 11, 200.0 / 30, (0.36 + 0.5) / 0.5, 0.36 / 0.5,
-         0.5 / 0.5},
+        {"equal highest points: the first", tie, 200.0 / 11, 200.0 / 30, (0.36 + 0.5) / 0.5,
+         0.36 / 0.5, 0.5 / 0.5},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
@@ -216,7 +216,7 @@ constexpr double kUnit = 1.0 / 1024;  // exact in binary, so flat stretches have
 TEST(SpectralPeaks, LocalMaximumShoulderAndFirstPoint) {
     Array1<double, kSpectrumPoints> f;
     const std::vector<std::pair<std::size_t, double>> points = {
-        {1, 48}, {2, 16}, {18, 20}, {19, 30}, {20, 40}, {21, 36}, {22, 30},
+        {1, 48},  {2, 16},  {18, 20}, {19, 30}, {20, 40}, {21, 36}, {22, 30},
         {23, 26}, {24, 24}, {25, 20}, {26, 14}, {27, 8},  {28, 2},  {79, 0.5}};
     for (const auto& [i, v] : points) f[i] = v * kUnit;
     // Curvature F[k+1] - 2 F[k] + F[k-1] turns from -2 (k = 24) to +2 (k = 23) on the falling
@@ -253,7 +253,8 @@ TEST(SpectralPeaks, EqualPeaksKeepTheOrderFound) {
 TEST(SpectralPeaks, MoreThanThirtyCandidatesKeepTheThirtyStrongest) {
     // A comb: every even point a local maximum, growing with the index: 39 maxima (2..78).
     Array1<double, kSpectrumPoints> f;
-    for (std::size_t i = 1; i <= kSpectrumPoints; ++i) f[i] = i % 2 == 0 ? (10.0 + i) / 1000 : 0.005;
+    for (std::size_t i = 1; i <= kSpectrumPoints; ++i)
+        f[i] = i % 2 == 0 ? (10.0 + i) / 1000 : 0.005;
     const ExtremumGroup p = findSpectralPeaks(f);
     for (std::size_t n = 1; n <= kPeaks; ++n) {
         const auto expected = static_cast<std::int32_t>(80 - 2 * n);  // 78, 76, ..., 20

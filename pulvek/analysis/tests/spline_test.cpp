@@ -27,7 +27,8 @@ struct SplineSetup {
 struct ReferenceSpline {
     std::vector<double> x, y, s;
 
-    ReferenceSpline(std::vector<double> xs, std::vector<double> ys) : x(std::move(xs)), y(std::move(ys)) {
+    ReferenceSpline(std::vector<double> xs, std::vector<double> ys)
+        : x(std::move(xs)), y(std::move(ys)) {
         const std::size_t n = x.size();
         s.assign(n, 0.0);
         const std::size_t m = n - 2;  // interior unknowns
@@ -81,7 +82,8 @@ struct ReferenceSpline {
 };
 
 TEST(SplineValue, AgreesWithADenseSolveInsideAndOutsideTheNodes) {
-    const std::vector<std::int32_t> rr = {812, 790, 845, 803, 770, 828, 799, 860, 811, 784, 835, 801};
+    const std::vector<std::int32_t> rr = {812, 790, 845, 803, 770, 828,
+                                          799, 860, 811, 784, 835, 801};
     const Typed s{rr, allNormal(rr.size())};
     const SplineSetup fit(s);
     // Nodes: every normal interval but the last, at its end time.
@@ -150,9 +152,9 @@ Corrected correct(const Typed& s, double moS) {
     std::array<std::int32_t, kMaxRR> rr1{}, rr2{};
     std::array<std::uint8_t, kMaxRR> t1{}, t2{};
     const std::int32_t n1 = splitLongIntervals(s.rr, s.types, moS, *fit.work, rr1, t1);
-    const std::int32_t n2 = replaceNonNormalRuns(std::span(rr1.data(), static_cast<std::size_t>(n1)),
-                                                 std::span(t1.data(), static_cast<std::size_t>(n1)), moS,
-                                                 *fit.work, rr2, t2);
+    const std::int32_t n2 = replaceNonNormalRuns(
+        std::span(rr1.data(), static_cast<std::size_t>(n1)),
+        std::span(t1.data(), static_cast<std::size_t>(n1)), moS, *fit.work, rr2, t2);
     return {{rr1.begin(), rr1.begin() + n1},
             {rr2.begin(), rr2.begin() + n2},
             {t1.begin(), t1.begin() + n1},
@@ -228,7 +230,8 @@ TEST(CorrectIntervals, SingleArtefactBetweenNormals) {
         std::vector<std::int32_t> inserted;
     };
     // Filling runs while more than one mode of the gap is left.
-    for (const Case& c : {Case{1300, {800}}, Case{1700, {800, 800}}, Case{600, {}}, Case{800, {}}}) {
+    for (const Case& c :
+         {Case{1300, {800}}, Case{1700, {800, 800}}, Case{600, {}}, Case{800, {}}}) {
         SCOPED_TRACE(c.artefact);
         const Typed s{concat({k800x5, {c.artefact}, k800x5}), types({k0x5, {1}, k0x5})};
         const Corrected r = correct(s, 0.8);

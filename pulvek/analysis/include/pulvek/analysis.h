@@ -15,14 +15,14 @@ struct AnalysisParams {
 };
 
 // Work storage of one analysis: the normal series and its natural cubic spline. It is large
-// (about 50 KB) and fixed, so a caller that analyses often keeps one and passes it in.
+// (about 60 KB) and fixed, so a caller that analyses often keeps one and passes it in.
 struct AnalysisWork {
     // The normal series: value (s) and end time (s from the start of the series, on the real
     // time axis of the recording) of the k-th normal interval, k = 1..normalCount.
     Array1<double, kMaxRR> normalS;
     Array1<double, kMaxRR> endS;
-    std::int64_t lastEndMs = 0;     // end time of the last normal interval, ms
-    std::int32_t normalCount = 0;   // normal intervals in the series
+    std::int64_t lastEndMs = 0;    // end time of the last normal interval, ms
+    std::int32_t normalCount = 0;  // normal intervals in the series
     // Spline nodes: the first n0 normal intervals (normalCount - 1 once the spline is fitted;
     // the last normal interval is not a node).
     std::int32_t n0 = 0;
@@ -38,7 +38,8 @@ struct AnalysisWork {
 // N_RR > 20; shorter or degenerate series still give finite results, with 0 for every index
 // that the series leaves undefined. params.sex and params.ageYears come back clamped to what
 // the norm tables hold.
-void analyzeRecord(KorvanGroup& g, ExtremumGroup& peaks, AnalysisParams& params, AnalysisWork& work);
+void analyzeRecord(KorvanGroup& g, ExtremumGroup& peaks, AnalysisParams& params,
+                   AnalysisWork& work);
 
 // The same with a work storage of its own on the stack.
 void analyzeRecord(KorvanGroup& g, ExtremumGroup& peaks, AnalysisParams& params);

@@ -19,15 +19,15 @@ using TypeSpan = std::span<const std::uint8_t>;
 // ---- Moments -------------------------------------------------------------------------------
 
 struct Moments {
-    std::int32_t n = 0;       // normal intervals used (KGT:NTRUE)
-    std::int64_t sumMs = 0;   // their exact sum, ms
-    double meanMs = 0;        // mean, ms
-    double sdMs = 0;          // sample standard deviation, ms
-    double meanS = 0;         // KGT:MATO before the final conversion, s
-    double sdS = 0;           // KGT:SKO before the final conversion, s
-    double tp = 0;            // KGT:TP: sample variance in s^2, times 1000
-    double skewness = 0;      // KGT:AS: third central moment / SKO^3
-    double excess = 0;        // KGT:EX: fourth central moment / SKO^4 - 3
+    std::int32_t n = 0;      // normal intervals used (KGT:NTRUE)
+    std::int64_t sumMs = 0;  // their exact sum, ms
+    double meanMs = 0;       // mean, ms
+    double sdMs = 0;         // sample standard deviation, ms
+    double meanS = 0;        // KGT:MATO before the final conversion, s
+    double sdS = 0;          // KGT:SKO before the final conversion, s
+    double tp = 0;           // KGT:TP: sample variance in s^2, times 1000
+    double skewness = 0;     // KGT:AS: third central moment / SKO^3
+    double excess = 0;       // KGT:EX: fourth central moment / SKO^4 - 3
 };
 
 // Mean, spread and shape of the normal intervals, by two passes over the exact integer sum,
@@ -44,7 +44,7 @@ struct Pulsometry {
     double rrMinS = 0, rrMaxS = 0;  // KGT:RRMIN, KGT:RRMAX: steady range, s
     double vrS = 0;                 // KGT:VR
     double ivr = 0, papr = 0, vpr = 0, inb = 0;
-    bool fineBuilt = false;         // the mean +/- 3 SD histogram exists (a non-zero spread)
+    bool fineBuilt = false;           // the mean +/- 3 SD histogram exists (a non-zero spread)
     Array1<std::int32_t, 11> utgmas;  // KGT:UTGMAS when fineBuilt
     double fineModeS = 0;             // its mode when fineBuilt, s
 
@@ -130,7 +130,7 @@ SuccessiveDiffs successiveDifferences(RRSpan rrMs, TypeSpan types);
 struct SpectralIndices {
     double so = 0, sm = 0, sd = 0;  // band shares, fractions 0..1
     double smSd = 0, ic = 0, iapnc = 0;
-    double tmS = 0, tdS = 0;        // periods of the low- and high-band peaks; 0 when not found
+    double tmS = 0, tdS = 0;  // periods of the low- and high-band peaks; 0 when not found
     double soMs2 = 0, smMs2 = 0, sdMs2 = 0;
 };
 
@@ -138,7 +138,7 @@ struct Spectrum {
     Array1<double, kSpectrumPoints> fsp;  // KGT:FSP, grid point i at i/200 Hz
     double lm = 0;                        // KGT:LM
     SpectralIndices bands;
-    double k3015 = 0;                     // KGT:K_30_15
+    double k3015 = 0;  // KGT:K_30_15
     ExtremumGroup peaks;
 };
 
