@@ -1,6 +1,8 @@
 #include "pulvek/library.h"
 
 #include <algorithm>
+#include <string_view>
+#include <type_traits>
 
 #include "pulvek/analysis.h"
 #include "pulvek/norms.h"
@@ -9,7 +11,12 @@
 namespace pulvek {
 
 namespace {
-constexpr Long kReadBytes = 4000;
+template <class T, std::size_t N>
+void clearArray(Array1<T, N>& a) {
+    if constexpr (std::is_arithmetic_v<T>) a.fill(T{});
+    else for (auto& row : a) clearArray(row);
+}
+
 constexpr Long kDeviceInfoBytes = 28;
 // Thread timers shorter than this run at this period.
 constexpr Long kMinimumTimerPeriodMs = 10;
@@ -256,18 +263,14 @@ void Library::ResetTest() {
 
     // Every result field from N_RR to TIMEFIRSTRR; the ECG only for a device recording, so
     // that an imported signal survives.
-    KorvanGroup& k = *korvan_;
-    const KorvanGroup zero{};
-    const std::int32_t keepTime = k.TESTINGTIME, keepValid = k.VALIDTESTING;
-    if (s_.TESTINGTYPE == 0) {
-        k = zero;
-    } else {
-        Array1<std::int16_t, kMaxCardio> cardio = k.CARDIO;
-        k = zero;
-        k.CARDIO = cardio;
-    }
-    k.TESTINGTIME = keepTime;
-    k.VALIDTESTING = keepValid;
+    const bool keepCardio = s_.TESTINGTYPE != 0;
+    forEachField(*korvan_, [keepCardio](std::string_view name, auto& field) {
+        if (name == "KGT:TESTINGTIME" || name == "KGT:VALIDTESTING" || (keepCardio && name == "KGT:CARDIO"))
+            return;
+        using T = std::remove_reference_t<decltype(field)>;
+        if constexpr (std::is_arithmetic_v<T>) field = 0;
+        else clearArray(field);
+    });
 }
 
 Long Library::completeWithSeries(const std::vector<Long>& rrMs, Long testingTimeMs, Byte sex, Long age) {

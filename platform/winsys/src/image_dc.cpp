@@ -13,8 +13,8 @@ PixelImage::PixelImage(int width, int height, ColorRef fill)
 void PixelImage::fill(const Rect& r, ColorRef c) {
     const int x0 = std::max(r.left, 0), x1 = std::min(r.right, width_);
     const int y0 = std::max(r.top, 0), y1 = std::min(r.bottom, height_);
-    for (int y = y0; y < y1; ++y)
-        for (int x = x0; x < x1; ++x) pixels_[index(x, y)] = c;
+    if (x0 >= x1 || y0 >= y1) return;
+    for (int x = x0; x < x1; ++x) std::fill_n(pixels_.begin() + std::ptrdiff_t(index(x, y0)), y1 - y0, c);
 }
 
 GdiObject ImageDC::create(Kind kind, ColorRef color) {
@@ -56,9 +56,21 @@ void ImageDC::moveTo(int x, int y) {
     y_ = y;
 }
 
+void ImageDC::touched(int left, int top, int right, int bottom) {
+    if (!lastRect_) return;
+    const LastRect& r = *lastRect_;
+    if (left < r.right && r.left < right && top < r.bottom && r.top < bottom) lastRect_.reset();
+}
+
 // Bresenham from the current position, end point excluded.
 void ImageDC::lineTo(int x, int y) {
-    if (pen_) {
+    if (pen_) touched(std::min(x_, x), std::min(y_, y), std::max(x_, x) + 1, std::max(y_, y) + 1);
+    if (pen_ && x == x_) {
+        // Vertical lines (the sweep's columns) are by far the most frequent.
+        const int y0 = y > y_ ? y_ : y + 1, y1 = y > y_ ? y : y_ + 1;  // end point excluded
+        image_.fill(Rect{x, y0, x + 1, y1}, *pen_);
+        ++generation_;
+    } else if (pen_) {
         int x0 = x_, y0 = y_;
         const int dx = std::abs(x - x0), sx = x0 < x ? 1 : -1;
         const int dy = -std::abs(y - y0), sy = y0 < y ? 1 : -1;
@@ -85,6 +97,24 @@ void ImageDC::rectangle(int left, int top, int right, int bottom) {
     if (right < left) std::swap(left, right);
     if (bottom < top) std::swap(top, bottom);
     if (right - left < 1 || bottom - top < 1) return;
+    if (pen_ && brush_ && lastRect_ && lastRect_->pen == *pen_ && lastRect_->brush == *brush_ &&
+        lastRect_->left == left && lastRect_->top == top && lastRect_->bottom == bottom &&
+        lastRect_->right <= right) {
+        // The same bar grown to the right: everything left of the old right edge is already
+        // as this rectangle paints it.
+        const int from = lastRect_->right - 1;
+        image_.fill(Rect{std::max(from, left + 1), top + 1, right - 1, bottom - 1}, *brush_);
+        for (int x = std::max(from, left); x < right; ++x) {
+            image_.set(x, top, *pen_);
+            image_.set(x, bottom - 1, *pen_);
+        }
+        for (int y = top; y < bottom; ++y) image_.set(right - 1, y, *pen_);
+        lastRect_->right = right;
+        ++generation_;
+        return;
+    }
+    touched(left, top, right, bottom);
+    if (pen_ && brush_) lastRect_ = LastRect{left, top, right, bottom, *pen_, *brush_};
     if (brush_) image_.fill(Rect{left + 1, top + 1, right - 1, bottom - 1}, *brush_);
     if (pen_) {
         for (int x = left; x < right; ++x) {
@@ -100,6 +130,7 @@ void ImageDC::rectangle(int left, int top, int right, int bottom) {
 }
 
 void ImageDC::setPixel(int x, int y, ColorRef color) {
+    touched(x, y, x + 1, y + 1);
     image_.set(x, y, color);
     ++generation_;
 }

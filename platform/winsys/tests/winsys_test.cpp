@@ -71,3 +71,29 @@ TEST(MemoryWindows, ChildrenPaintIntoTheirTopLevelImageAndMessagesQueue) {
     EXPECT_EQ(messages[0].lParam, 812);
     EXPECT_TRUE(ws.takeMessages().empty());
 }
+
+TEST(ImageDC, AGrowingBarEndsAsOneRectangleDrawnOverWhateverCrossedIt) {
+    PixelImage grown(60, 20, 0), once(60, 20, 0);
+    ImageDC a(grown), b(once);
+    for (ImageDC* dc : {&a, &b}) {
+        dc->select(dc->createSolidPen(rgb(1, 2, 3)));
+        dc->select(dc->createSolidBrush(rgb(9, 8, 7)));
+    }
+    const GdiObject lineA = a.createSolidPen(rgb(200, 0, 0)), lineB = b.createSolidPen(rgb(200, 0, 0));
+    const GdiObject barA = a.createSolidPen(rgb(1, 2, 3));
+    for (int right = 5; right <= 50; ++right) {
+        if (right == 30) {  // something crosses the bar half way
+            a.select(lineA);
+            a.moveTo(0, 10);
+            a.lineTo(60, 10);
+            a.select(barA);
+        }
+        a.rectangle(5, 2, right, 18);
+    }
+    b.select(lineB);
+    b.moveTo(0, 10);
+    b.lineTo(60, 10);
+    b.select(b.createSolidPen(rgb(1, 2, 3)));
+    b.rectangle(5, 2, 50, 18);
+    EXPECT_EQ(grown.pixels(), once.pixels());
+}

@@ -10,6 +10,8 @@
 
 namespace platform {
 
+// Pixels are stored column after column: the live trace paints whole columns, one after
+// the other, so a column is one contiguous run.
 class PixelImage {
 public:
     PixelImage() = default;
@@ -25,7 +27,7 @@ public:
     const std::vector<ColorRef>& pixels() const { return pixels_; }
 
 private:
-    std::size_t index(int x, int y) const { return std::size_t(y) * std::size_t(width_) + std::size_t(x); }
+    std::size_t index(int x, int y) const { return std::size_t(x) * std::size_t(height_) + std::size_t(y); }
     int width_ = 0, height_ = 0;
     std::vector<ColorRef> pixels_;
 };
@@ -60,7 +62,17 @@ private:
     };
     GdiObject create(Kind kind, ColorRef color);
 
+    // Marks the cached rectangle stale when a drawing operation touches its area.
+    void touched(int left, int top, int right, int bottom);
+
     PixelImage& image_;
+    // The last rectangle and its colours: a rectangle drawn again over it, wider to the right
+    // (a growing bar), only repaints the columns that change.
+    struct LastRect {
+        int left, top, right, bottom;
+        ColorRef pen, brush;
+    };
+    std::optional<LastRect> lastRect_;
     std::map<GdiObject, Object> objects_;
     GdiObject next_ = 1;
     std::optional<ColorRef> pen_, brush_;
