@@ -1,0 +1,82 @@
+#pragma once
+// What every record form shares: its caption by request, the delete confirmation, the
+// save-changes prompt when a changed form is cancelled, and the history key (Ctrl+') that
+// restores the focused field from the record edited before.
+
+#include <QDialog>
+#include <QHash>
+#include <QString>
+#include <QVariant>
+#include <QWidget>
+#include <optional>
+#include <vector>
+
+namespace korvan::shell {
+
+class MessageBoxService;
+
+// What a form is asked to do with its record.
+enum class Request { None = 0, Insert = 1, Change = 2, Delete = 3, Select = 4, View = 5 };
+
+// "Новая запись", "Изменение записи", "View Record"; empty for other requests.
+QString formCaption(Request request);
+
+// The class library's confirmation before a record is deleted (no form opens): true on Yes.
+bool confirmDelete(MessageBoxService& messages, QWidget* parent);
+
+enum class SaveAnswer { Save, Discard, KeepEditing };
+// Asked when a form with changes is cancelled or closed.
+SaveAnswer askSaveChanges(MessageBoxService& messages, QWidget* parent);
+
+// The values of the last record saved by a form, by field (the field widget's object name),
+// kept for the life of the program so the next record can copy them.
+class FieldHistory {
+public:
+    void remember(const QString& field, const QVariant& value) { values_[field] = value; }
+    std::optional<QVariant> value(const QString& field) const;
+    void clear() { values_.clear(); }
+
+private:
+    QHash<QString, QVariant> values_;
+};
+
+// The value an edit control shows, and setting it (line edits, combos, spin boxes, date
+// edits, check boxes, text editors); an invalid QVariant for other widgets.
+QVariant fieldValue(const QWidget* field);
+bool setFieldValue(QWidget* field, const QVariant& value);
+
+// A dialog editing one record. Subclasses fill their fields, add them with watchField() (any
+// later change marks the form changed) and implement save(); accept() saves, and cancelling a
+// changed Insert or Change form asks first. A View form saves nothing.
+class RecordForm : public QDialog {
+    Q_OBJECT
+public:
+    RecordForm(MessageBoxService& messages, Request request, FieldHistory* history,
+               QWidget* parent = nullptr);
+
+    Request request() const { return request_; }
+    bool isDirty() const { return dirty_; }
+    void setDirty(bool dirty) { dirty_ = dirty; }
+
+    // Ctrl+' (the quote key): the focused watched field takes its value from the history.
+    void restoreFocusedFieldFromHistory();
+
+    void accept() override;
+    void reject() override;
+
+protected:
+    // The field takes part in change tracking and in the history (its object name is its key).
+    void watchField(QWidget* field);
+    // Stores the record; false keeps the form open (the subclass has told the operator why).
+    virtual bool save() = 0;
+    MessageBoxService& messages() { return messages_; }
+
+private:
+    MessageBoxService& messages_;
+    Request request_;
+    FieldHistory* history_;
+    std::vector<QWidget*> fields_;
+    bool dirty_ = false;
+};
+
+}  // namespace korvan::shell

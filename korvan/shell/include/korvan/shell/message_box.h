@@ -1,0 +1,67 @@
+#pragma once
+// Message boxes through a service, so that windows never call QMessageBox themselves and
+// tests can answer them: the Qt service shows real boxes, the scripted one records each box
+// and answers from a queue.
+
+#include <QFlags>
+#include <QString>
+#include <QWidget>
+#include <deque>
+#include <vector>
+
+namespace korvan::shell {
+
+// The product title that message boxes carry as caption.
+inline const QString kProductTitle = QStringLiteral("Корван - Трево");
+
+enum class MessageIcon { None, Information, Exclamation, Question, Hand };
+
+enum class MessageButton { None = 0, Ok = 1, Yes = 2, No = 4, Cancel = 8 };
+Q_DECLARE_FLAGS(MessageButtons, MessageButton)
+Q_DECLARE_OPERATORS_FOR_FLAGS(MessageButtons)
+
+struct MessageBoxRequest {
+    QString text;
+    QString caption = kProductTitle;
+    MessageIcon icon = MessageIcon::None;
+    MessageButtons buttons = MessageButton::Ok;
+    MessageButton defaultButton = MessageButton::Ok;
+};
+
+class MessageBoxService {
+public:
+    virtual ~MessageBoxService() = default;
+    // Shows the box modally over `parent` and returns the button pressed; closing the box
+    // counts as Cancel when offered, else No, else Ok.
+    virtual MessageButton show(QWidget* parent, const MessageBoxRequest& request) = 0;
+
+    // Conveniences for the usual boxes.
+    bool askYesNo(QWidget* parent, const QString& text,
+                  MessageIcon icon = MessageIcon::Exclamation);
+    void inform(QWidget* parent, const QString& text, MessageIcon icon = MessageIcon::Information);
+};
+
+class QtMessageBoxService final : public MessageBoxService {
+public:
+    MessageButton show(QWidget* parent, const MessageBoxRequest& request) override;
+};
+
+// Records every box; answers with the queued buttons in order, then with the default button.
+class ScriptedMessageBoxService final : public MessageBoxService {
+public:
+    MessageButton show(QWidget* parent, const MessageBoxRequest& request) override;
+
+    void queue(MessageButton answer) { answers_.push_back(answer); }
+    const std::vector<MessageBoxRequest>& shown() const { return shown_; }
+    int pendingAnswers() const { return int(answers_.size()); }
+    void clear() {
+        shown_.clear();
+        answers_.clear();
+    }
+
+private:
+    std::deque<MessageButton> answers_;
+    std::vector<MessageBoxRequest> shown_;
+};
+
+}  // namespace korvan::shell

@@ -1,0 +1,97 @@
+#pragma once
+// What the procedures of one program run share: the settings file, the globals the frame
+// reads at opening (data folders, table paths, recording parameters, filter settings), the
+// frame as the receiver of posted events, the registry's presence, and the desktop services.
+// One per process, owned by the program entry; used on the GUI thread only.
+
+#include <QEvent>
+#include <QObject>
+#include <QPointer>
+#include <QString>
+#include <QWidget>
+#include <functional>
+#include <map>
+
+#include "dictionary/files.h"
+#include "dictionary/settings.h"
+
+namespace platform {
+class TimerService;
+}
+
+namespace korvan::shell {
+
+class MessageBoxService;
+class FolderChooser;
+class HelpService;
+
+struct ShellGlobals {
+    settings::DataFolders folders;    // GLO:WORKDIR, GLO:WORKDIR1
+    dict::TablePaths tables;          // GLO:FILENAME: where tables opened from now on live
+    settings::ConfigOptions options;  // GLO:ABOUTMODE, GLO:TESTINGTIMEBYTE, ...
+    settings::FilterSettings filters; // the thirteen GLO: filter settings
+};
+
+class Session {
+public:
+    Session(settings::Settings& settings, MessageBoxService& messages, FolderChooser& folders,
+            HelpService& help, platform::TimerService& timers);
+
+    settings::Settings& settings() { return settings_; }
+    ShellGlobals& globals() { return globals_; }
+    const ShellGlobals& globals() const { return globals_; }
+    MessageBoxService& messages() { return messages_; }
+    FolderChooser& folderChooser() { return folders_; }
+    HelpService& help() { return help_; }
+    platform::TimerService& timers() { return timers_; }
+
+    // The program's working folder, against which the settings dialog's folder histories
+    // lie; empty means the process's current directory.
+    const std::filesystem::path& workingFolder() const { return workingFolder_; }
+    void setWorkingFolder(std::filesystem::path folder) { workingFolder_ = std::move(folder); }
+
+    // A calling program's request is active (the command-line request of a later release);
+    // with none, the frame reads and writes the data folders of the settings file itself.
+    bool requestActive() const { return requestActive_; }
+    void setRequestActive(bool active) { requestActive_ = active; }
+
+    // Rebuilds the table paths from the data folders (at frame opening and after the settings
+    // dialog); tables opened later use them, tables already open keep theirs.
+    void buildTablePaths();
+    // The pick list file `fileName` of the knowledge-base folder.
+    std::filesystem::path pickListPath(const QString& fileName) const;
+
+    // MAINTHREAD: the frame, to which procedures post their events.
+    QObject* mainThread() const { return mainThread_; }
+    void setMainThread(QObject* frame) { mainThread_ = frame; }
+    // Queues the event for the frame; false when no frame is open.
+    bool postToMainThread(QEvent::Type type);
+
+    // MAINTABLETHREAD: non-zero while the patient registry is open.
+    int mainTableThread() const { return mainTableThread_; }
+    // The registry calls this on opening (its id) and closing (0); it posts the state event.
+    void setMainTableThread(int id);
+
+    // Procedures that the frame starts as windows of their own ("on their own thread"): the
+    // factory builds the window; the frame places it in its MDI area.
+    using ProcedureFactory = std::function<QWidget*(Session&)>;
+    void registerProcedure(const QString& name, ProcedureFactory factory);
+    bool hasProcedure(const QString& name) const;
+    // A new window of the procedure, or null when none is registered.
+    QWidget* createProcedure(const QString& name);
+
+private:
+    settings::Settings& settings_;
+    MessageBoxService& messages_;
+    FolderChooser& folders_;
+    HelpService& help_;
+    platform::TimerService& timers_;
+    ShellGlobals globals_;
+    std::filesystem::path workingFolder_;
+    bool requestActive_ = false;
+    QPointer<QObject> mainThread_;
+    int mainTableThread_ = 0;
+    std::map<QString, ProcedureFactory> procedures_;
+};
+
+}  // namespace korvan::shell

@@ -1,0 +1,174 @@
+#include "korvan/shell/form.h"
+
+#include <QAbstractButton>
+#include <QAbstractSpinBox>
+#include <QComboBox>
+#include <QDateTimeEdit>
+#include <QDoubleSpinBox>
+#include <QLineEdit>
+#include <QPlainTextEdit>
+#include <QShortcut>
+#include <QSpinBox>
+#include <QTextEdit>
+
+#include "korvan/shell/message_box.h"
+
+namespace korvan::shell {
+
+QString formCaption(Request request) {
+    switch (request) {
+    case Request::Insert: return QStringLiteral("Новая запись");
+    case Request::Change: return QStringLiteral("Изменение записи");
+    case Request::View: return QStringLiteral("View Record");
+    default: return {};
+    }
+}
+
+bool confirmDelete(MessageBoxService& messages, QWidget* parent) {
+    MessageBoxRequest r;
+    r.text = QStringLiteral("Вы действительно хотите удалить выделенную запись?");
+    r.icon = MessageIcon::Question;
+    r.buttons = MessageButton::Yes | MessageButton::No;
+    r.defaultButton = MessageButton::No;
+    return messages.show(parent, r) == MessageButton::Yes;
+}
+
+SaveAnswer askSaveChanges(MessageBoxService& messages, QWidget* parent) {
+    MessageBoxRequest r;
+    r.text = QStringLiteral("Запись изменена. Сохранить изменения?");
+    r.icon = MessageIcon::Question;
+    r.buttons = MessageButton::Yes | MessageButton::No | MessageButton::Cancel;
+    r.defaultButton = MessageButton::Yes;
+    switch (messages.show(parent, r)) {
+    case MessageButton::Yes: return SaveAnswer::Save;
+    case MessageButton::No: return SaveAnswer::Discard;
+    default: return SaveAnswer::KeepEditing;
+    }
+}
+
+std::optional<QVariant> FieldHistory::value(const QString& field) const {
+    const auto it = values_.constFind(field);
+    if (it == values_.constEnd()) return std::nullopt;
+    return *it;
+}
+
+QVariant fieldValue(const QWidget* field) {
+    if (auto* e = qobject_cast<const QLineEdit*>(field)) return e->text();
+    if (auto* c = qobject_cast<const QComboBox*>(field)) {
+        return c->isEditable() ? QVariant(c->currentText()) : QVariant(c->currentIndex());
+    }
+    if (auto* s = qobject_cast<const QSpinBox*>(field)) return s->value();
+    if (auto* d = qobject_cast<const QDoubleSpinBox*>(field)) return d->value();
+    if (auto* d = qobject_cast<const QDateTimeEdit*>(field)) return d->dateTime();
+    if (auto* b = qobject_cast<const QAbstractButton*>(field)) {
+        if (b->isCheckable()) return b->isChecked();
+    }
+    if (auto* t = qobject_cast<const QPlainTextEdit*>(field)) return t->toPlainText();
+    if (auto* t = qobject_cast<const QTextEdit*>(field)) return t->toPlainText();
+    return {};
+}
+
+bool setFieldValue(QWidget* field, const QVariant& value) {
+    if (auto* e = qobject_cast<QLineEdit*>(field)) {
+        if (e->isReadOnly()) return false;
+        e->setText(value.toString());
+    } else if (auto* c = qobject_cast<QComboBox*>(field)) {
+        if (c->isEditable()) {
+            c->setEditText(value.toString());
+        } else {
+            c->setCurrentIndex(value.toInt());
+        }
+    } else if (auto* s = qobject_cast<QSpinBox*>(field)) {
+        s->setValue(value.toInt());
+    } else if (auto* d = qobject_cast<QDoubleSpinBox*>(field)) {
+        d->setValue(value.toDouble());
+    } else if (auto* d = qobject_cast<QDateTimeEdit*>(field)) {
+        d->setDateTime(value.toDateTime());
+    } else if (auto* b = qobject_cast<QAbstractButton*>(field); b && b->isCheckable()) {
+        b->setChecked(value.toBool());
+    } else if (auto* t = qobject_cast<QPlainTextEdit*>(field)) {
+        if (t->isReadOnly()) return false;
+        t->setPlainText(value.toString());
+    } else if (auto* t = qobject_cast<QTextEdit*>(field)) {
+        if (t->isReadOnly()) return false;
+        t->setPlainText(value.toString());
+    } else {
+        return false;
+    }
+    return true;
+}
+
+RecordForm::RecordForm(MessageBoxService& messages, Request request, FieldHistory* history,
+                       QWidget* parent)
+    : QDialog(parent), messages_(messages), request_(request), history_(history) {
+    const QString caption = formCaption(request);
+    if (!caption.isEmpty()) setWindowTitle(caption);
+    auto* key = new QShortcut(QKeySequence(Qt::CTRL | Qt::Key_Apostrophe), this);
+    key->setContext(Qt::WindowShortcut);
+    connect(key, &QShortcut::activated, this, &RecordForm::restoreFocusedFieldFromHistory);
+}
+
+void RecordForm::watchField(QWidget* field) {
+    fields_.push_back(field);
+    const auto changed = [this] { dirty_ = true; };
+    if (auto* e = qobject_cast<QLineEdit*>(field)) {
+        connect(e, &QLineEdit::textChanged, this, changed);
+    } else if (auto* c = qobject_cast<QComboBox*>(field)) {
+        connect(c, &QComboBox::currentTextChanged, this, changed);
+        connect(c, &QComboBox::currentIndexChanged, this, changed);
+    } else if (qobject_cast<QAbstractSpinBox*>(field)) {
+        if (auto* i = qobject_cast<QSpinBox*>(field)) connect(i, &QSpinBox::valueChanged, this, changed);
+        if (auto* d = qobject_cast<QDoubleSpinBox*>(field)) {
+            connect(d, &QDoubleSpinBox::valueChanged, this, changed);
+        }
+        if (auto* d = qobject_cast<QDateTimeEdit*>(field)) {
+            connect(d, &QDateTimeEdit::dateTimeChanged, this, changed);
+        }
+    } else if (auto* b = qobject_cast<QAbstractButton*>(field)) {
+        connect(b, &QAbstractButton::toggled, this, changed);
+    } else if (auto* t = qobject_cast<QPlainTextEdit*>(field)) {
+        connect(t, &QPlainTextEdit::textChanged, this, changed);
+    } else if (auto* t = qobject_cast<QTextEdit*>(field)) {
+        connect(t, &QTextEdit::textChanged, this, changed);
+    }
+}
+
+void RecordForm::restoreFocusedFieldFromHistory() {
+    if (!history_) return;
+    QWidget* focus = focusWidget();
+    for (QWidget* f : fields_) {
+        // A combo's or spin box's line edit has the focus, not the control itself.
+        if (f != focus && !f->isAncestorOf(focus)) continue;
+        if (const auto v = history_->value(f->objectName())) setFieldValue(f, *v);
+        return;
+    }
+}
+
+void RecordForm::accept() {
+    if (request_ == Request::View) {
+        QDialog::accept();
+        return;
+    }
+    if (!save()) return;
+    if (history_) {
+        for (QWidget* f : fields_) {
+            if (!f->objectName().isEmpty()) history_->remember(f->objectName(), fieldValue(f));
+        }
+    }
+    dirty_ = false;
+    QDialog::accept();
+}
+
+void RecordForm::reject() {
+    const bool editing = request_ == Request::Insert || request_ == Request::Change;
+    if (editing && dirty_) {
+        switch (askSaveChanges(messages_, this)) {
+        case SaveAnswer::Save: accept(); return;
+        case SaveAnswer::KeepEditing: return;
+        case SaveAnswer::Discard: break;
+        }
+    }
+    QDialog::reject();
+}
+
+}  // namespace korvan::shell

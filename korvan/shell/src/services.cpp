@@ -1,0 +1,56 @@
+#include "korvan/shell/services.h"
+
+#include <QCoreApplication>
+#include <QDesktopServices>
+#include <QDir>
+#include <QFileDialog>
+#include <QFileInfo>
+
+namespace korvan::shell {
+
+std::optional<QString> QtFolderChooser::choose(QWidget* parent, const QString& title,
+                                               const QString& startFolder) {
+    const QString chosen = QFileDialog::getExistingDirectory(parent, title, startFolder);
+    if (chosen.isEmpty()) return std::nullopt;
+    return chosen;
+}
+
+std::optional<QString> ScriptedFolderChooser::choose(QWidget*, const QString& title,
+                                                     const QString& startFolder) {
+    calls_.push_back({title, startFolder});
+    if (answers_.empty()) return std::nullopt;
+    const QString a = answers_.front();
+    answers_.pop_front();
+    if (a.isNull()) return std::nullopt;
+    return a;
+}
+
+QUrl DesktopHelpService::pageUrl(const QString& page) const {
+    const QString file = page.section(QLatin1Char('#'), 0, 0);
+    const QString fragment = page.section(QLatin1Char('#'), 1);
+    const QFileInfo info(QDir(folder_), file);
+    if (!info.isFile()) return {};
+    QUrl url = QUrl::fromLocalFile(info.absoluteFilePath());
+    if (!fragment.isEmpty()) url.setFragment(fragment);
+    return url;
+}
+
+bool DesktopHelpService::open(const QString& page) {
+    const QUrl url = pageUrl(page);
+    return url.isValid() && QDesktopServices::openUrl(url);
+}
+
+QString DesktopHelpService::locateFolder() {
+    const QString env = qEnvironmentVariable("KORVAN_HELP_DIR");
+    if (!env.isEmpty()) return env;
+    const QDir app(QCoreApplication::applicationDirPath());
+    for (const QString& candidate : {app.filePath(QStringLiteral("help")),
+                                     app.filePath(QStringLiteral("../share/korvan/help"))}) {
+        if (QFileInfo(candidate + QStringLiteral("/index.html")).isFile()) {
+            return QDir::cleanPath(candidate);
+        }
+    }
+    return QStringLiteral(KORVAN_SOURCE_DIR "/data/help");
+}
+
+}  // namespace korvan::shell

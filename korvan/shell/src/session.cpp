@@ -1,0 +1,43 @@
+#include "korvan/shell/session.h"
+
+#include <QCoreApplication>
+
+#include "korvan/shell/events.h"
+
+namespace korvan::shell {
+
+Session::Session(settings::Settings& settings, MessageBoxService& messages,
+                 FolderChooser& folders, HelpService& help, platform::TimerService& timers)
+    : settings_(settings), messages_(messages), folders_(folders), help_(help), timers_(timers) {}
+
+void Session::buildTablePaths() {
+    globals_.tables = dict::tablePaths(globals_.folders.workDir, globals_.folders.workDir1);
+}
+
+std::filesystem::path Session::pickListPath(const QString& fileName) const {
+    return dict::pickListPath(globals_.folders.workDir1, fileName.toStdString());
+}
+
+bool Session::postToMainThread(QEvent::Type type) {
+    if (!mainThread_) return false;
+    QCoreApplication::postEvent(mainThread_, new QEvent(type));
+    return true;
+}
+
+void Session::setMainTableThread(int id) {
+    mainTableThread_ = id;
+    postToMainThread(kEventPersonsTableState);
+}
+
+void Session::registerProcedure(const QString& name, ProcedureFactory factory) {
+    procedures_[name] = std::move(factory);
+}
+
+bool Session::hasProcedure(const QString& name) const { return procedures_.count(name) != 0; }
+
+QWidget* Session::createProcedure(const QString& name) {
+    const auto it = procedures_.find(name);
+    return it == procedures_.end() ? nullptr : it->second(*this);
+}
+
+}  // namespace korvan::shell

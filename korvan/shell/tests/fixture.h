@@ -1,0 +1,124 @@
+#pragma once
+// What the shell's window tests share: one application object on the offscreen platform, a
+// temporary working folder with its settings file, and scripted services.
+
+#include <QApplication>
+#include <QDate>
+#include <QFile>
+#include <QTemporaryDir>
+#include <filesystem>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "dictionary/settings.h"
+#include "korvan/shell/message_box.h"
+#include "korvan/shell/services.h"
+#include "korvan/shell/session.h"
+#include "platform/virtual_time.h"
+
+namespace korvan::shell::test {
+
+inline QApplication& app() {
+    static int argc = 1;
+    static char name[] = "korvan_shell_tests";
+    static char* argv[] = {name, nullptr};
+    static QApplication a(argc, argv);
+    return a;
+}
+
+inline std::string readBytes(const std::filesystem::path& p) {
+    QFile f(QString::fromStdString(p.string()));
+    if (!f.open(QIODevice::ReadOnly)) return "<missing>";
+    return f.readAll().toStdString();
+}
+
+inline void writeBytes(const std::filesystem::path& p, const std::string& bytes) {
+    std::filesystem::create_directories(p.parent_path());
+    QFile f(QString::fromStdString(p.string()));
+    f.open(QIODevice::WriteOnly | QIODevice::Truncate);
+    f.write(bytes.data(), qint64(bytes.size()));
+}
+
+// The lines of a text file without their line ends.
+inline std::vector<std::string> lines(const std::filesystem::path& p) {
+    std::vector<std::string> out;
+    const std::string s = readBytes(p);
+    std::size_t start = 0;
+    while (start < s.size()) {
+        std::size_t end = s.find('\n', start);
+        if (end == std::string::npos) end = s.size();
+        std::string line = s.substr(start, end - start);
+        if (!line.empty() && line.back() == '\r') line.pop_back();
+        out.push_back(line);
+        start = end + 1;
+    }
+    return out;
+}
+
+// The keys of one section of an INI file in file order, read straight from its lines.
+inline std::vector<std::string> iniKeys(const std::filesystem::path& p, const std::string& section) {
+    std::vector<std::string> keys;
+    bool in = false;
+    for (const std::string& l : lines(p)) {
+        if (!l.empty() && l.front() == '[') {
+            in = l == "[" + section + "]";
+            continue;
+        }
+        const auto eq = l.find('=');
+        if (in && eq != std::string::npos) keys.push_back(l.substr(0, eq));
+    }
+    return keys;
+}
+
+inline std::string iniValue(const std::filesystem::path& p, const std::string& section,
+                            const std::string& key) {
+    bool in = false;
+    for (const std::string& l : lines(p)) {
+        if (!l.empty() && l.front() == '[') {
+            in = l == "[" + section + "]";
+            continue;
+        }
+        if (in && l.rfind(key + "=", 0) == 0) return l.substr(key.size() + 1);
+    }
+    return "<absent>";
+}
+
+class ShellFixture {
+public:
+    ShellFixture()
+        : folder_(tempFolder()),
+          settings(folder_ / "Korvan.INI"),
+          timers(clock),
+          session(settings, messages, chooser, help, timers) {
+        app();
+        session.setWorkingFolder(folder_);
+    }
+    const std::filesystem::path& folder() const { return folder_; }
+    std::filesystem::path ini() const { return folder_ / "Korvan.INI"; }
+
+private:
+    static std::filesystem::path tempFolder() {
+        static std::vector<std::unique_ptr<QTemporaryDir>> dirs;  // removed at exit
+        dirs.push_back(std::make_unique<QTemporaryDir>());
+        return dirs.back()->path().toStdString();
+    }
+    std::filesystem::path folder_;
+
+public:
+    settings::Settings settings;
+    ScriptedMessageBoxService messages;
+    ScriptedFolderChooser chooser;
+    RecordingHelpService help;
+    platform::VirtualClock clock;
+    platform::VirtualTimerService timers;
+    Session session;
+};
+
+// Day number of a calendar date, computed through Qt's Julian days (an independent reference):
+// 1 January 1801 is day 4.
+inline std::int32_t refDay(int y, int m, int d) {
+    return std::int32_t(QDate(y, m, d).toJulianDay() - QDate(1801, 1, 1).toJulianDay() + 4);
+}
+
+}  // namespace korvan::shell::test

@@ -1,0 +1,283 @@
+// The window framework: form captions and prompts, the history key, window places, browse
+// lists with their locators and formats, and the scripted message boxes.
+
+#include <gtest/gtest.h>
+
+#include <QHeaderView>
+#include <QLineEdit>
+#include <QTest>
+
+#include "fixture.h"
+#include "korvan/shell/browse.h"
+#include "korvan/shell/form.h"
+#include "korvan/shell/placement.h"
+
+using namespace korvan::shell;
+using namespace korvan::shell::test;
+
+namespace {
+
+class NameForm final : public RecordForm {
+public:
+    NameForm(MessageBoxService& m, Request r, FieldHistory* h, const QString& surname = {},
+             bool refuse = false)
+        : RecordForm(m, r, h), refuse_(refuse) {
+        surname_ = new QLineEdit(surname, this);
+        surname_->setObjectName(QStringLiteral("surname"));
+        city_ = new QLineEdit(this);
+        city_->setObjectName(QStringLiteral("city"));
+        watchField(surname_);
+        watchField(city_);
+    }
+    QLineEdit* surname_;
+    QLineEdit* city_;
+    int saves = 0;
+
+protected:
+    bool save() override {
+        if (refuse_) return false;
+        ++saves;
+        return true;
+    }
+
+private:
+    bool refuse_;
+};
+
+}  // namespace
+
+TEST(Forms, CaptionFollowsTheRequest) {
+    EXPECT_EQ(formCaption(Request::Insert), "Новая запись");
+    EXPECT_EQ(formCaption(Request::Change), "Изменение записи");
+    EXPECT_EQ(formCaption(Request::View), "View Record");
+    ShellFixture f;
+    NameForm form(f.messages, Request::Change, nullptr);
+    EXPECT_EQ(form.windowTitle(), "Изменение записи");
+}
+
+TEST(Forms, DeleteIsConfirmedFirst) {
+    ShellFixture f;
+    f.messages.queue(MessageButton::Yes);
+    EXPECT_TRUE(confirmDelete(f.messages, nullptr));
+    EXPECT_FALSE(confirmDelete(f.messages, nullptr));  // the default answer is No
+    ASSERT_EQ(f.messages.shown().size(), 2u);
+    EXPECT_EQ(f.messages.shown()[0].caption, "Корван - Трево");
+    EXPECT_EQ(f.messages.shown()[0].buttons, MessageButton::Yes | MessageButton::No);
+}
+
+TEST(Forms, CancellingAChangedFormAsksWhetherToSave) {
+    struct Case {
+        bool change;
+        MessageButton answer;
+        int prompts, saves;
+        QDialog::DialogCode result;
+        bool stillOpen;
+    };
+    const Case cases[] = {
+        {false, MessageButton::None, 0, 0, QDialog::Rejected, false},
+        {true, MessageButton::No, 1, 0, QDialog::Rejected, false},
+        {true, MessageButton::Yes, 1, 1, QDialog::Accepted, false},
+        {true, MessageButton::Cancel, 1, 0, QDialog::Rejected, true},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(int(c.answer));
+        ShellFixture f;
+        NameForm form(f.messages, Request::Insert, nullptr, QStringLiteral("Иванов"));
+        form.setDirty(false);
+        form.show();
+        if (c.change) form.surname_->setText(QStringLiteral("Петров"));
+        if (c.answer != MessageButton::None) f.messages.queue(c.answer);
+        form.reject();
+        EXPECT_EQ(int(f.messages.shown().size()), c.prompts);
+        EXPECT_EQ(form.saves, c.saves);
+        EXPECT_EQ(form.isVisible(), c.stillOpen);
+        if (!c.stillOpen) {
+            EXPECT_EQ(form.result(), c.result);
+        }
+    }
+    // A view form has nothing to save.
+    ShellFixture f;
+    NameForm view(f.messages, Request::View, nullptr);
+    view.surname_->setText(QStringLiteral("x"));
+    view.reject();
+    EXPECT_TRUE(f.messages.shown().empty());
+}
+
+TEST(Forms, RefusedSaveKeepsTheFormOpen) {
+    ShellFixture f;
+    NameForm form(f.messages, Request::Insert, nullptr, {}, true);
+    form.show();
+    form.accept();
+    EXPECT_TRUE(form.isVisible());
+}
+
+TEST(Forms, CtrlQuoteRestoresTheFocusedFieldFromTheRecordSavedBefore) {
+    ShellFixture f;
+    FieldHistory history;
+    {
+        NameForm first(f.messages, Request::Insert, &history);
+        first.surname_->setText(QStringLiteral("Иванов"));
+        first.city_->setText(QStringLiteral("Омск"));
+        first.accept();
+        EXPECT_EQ(first.saves, 1);
+    }
+    NameForm next(f.messages, Request::Insert, &history);
+    next.show();
+    QApplication::setActiveWindow(&next);
+    next.city_->setFocus();
+    next.surname_->setText(QStringLiteral("Петров"));
+    QTest::keyClick(&next, Qt::Key_Apostrophe, Qt::ControlModifier);
+    EXPECT_EQ(next.city_->text(), "Омск");
+    EXPECT_EQ(next.surname_->text(), "Петров");  // only the focused field
+
+    NameForm fresh(f.messages, Request::Insert, nullptr);
+    fresh.city_->setFocus();
+    fresh.restoreFocusedFieldFromHistory();  // no history: nothing happens
+    EXPECT_TRUE(fresh.city_->text().isEmpty());
+}
+
+TEST(WindowPlacement, RoundTripAndNoRewriteWhenUnmoved) {
+    ShellFixture f;
+    {
+        QWidget w;
+        w.setGeometry(120, 80, 400, 300);
+        savePlacement(&w, f.settings, "UpdateTempFile");
+    }
+    EXPECT_EQ(iniKeys(f.ini(), "UpdateTempFile"),
+              (std::vector<std::string>{"Maximize", "Minimize", "XPos", "YPos", "Width", "Height"}));
+    EXPECT_EQ(iniValue(f.ini(), "UpdateTempFile", "Maximize"), "No");
+    QWidget again;
+    ASSERT_TRUE(restorePlacement(&again, f.settings, "UpdateTempFile"));
+    EXPECT_EQ(again.geometry(), QRect(120, 80, 400, 300));
+    const std::string bytes = readBytes(f.ini());
+    savePlacement(&again, f.settings, "UpdateTempFile");
+    EXPECT_EQ(readBytes(f.ini()), bytes);
+
+    QWidget none;
+    EXPECT_FALSE(restorePlacement(&none, f.settings, "Calendar"));
+    // A place on no screen is not taken (the window would be out of reach).
+    writeBytes(f.ini(), "[Calendar]\nXPos=90000\nYPos=90000\nWidth=200\nHeight=100\n");
+    korvan::settings::Settings reread(f.ini());
+    EXPECT_FALSE(restorePlacement(&none, reread, "Calendar"));
+}
+
+namespace {
+
+std::vector<QStringList> patients() {
+    return {{"00003/24/П", "Петров"},  {"00001/24/П", "иванов"}, {"00002/24/П", "Иванова"},
+            {"00004/24/П", "Ёлкин"},   {"00005/24/П", "Абрамов"}, {"00006/24/П", "Жуков"},
+            {"00007/24/П", "Ершов"},   {"00008/24/П", "ИВАНЕНКО"}};
+}
+
+std::vector<BrowseColumn> patientColumns() {
+    return {{QStringLiteral("Рег. №"), 12}, {QStringLiteral("Фамилия"), 19}};
+}
+
+QStringList column(BrowseList& list, int c) {
+    QStringList out;
+    for (int r = 0; r < list.model()->rowCount(); ++r) {
+        out << list.model()->index(r, c).data().toString();
+    }
+    return out;
+}
+
+}  // namespace
+
+TEST(BrowseLists, KeyOrderIsRussianAndCaseInsensitive) {
+    app();
+    VectorBrowseSource source(patientColumns(), 1, patients());
+    BrowseList list;
+    list.setSource(&source);
+    EXPECT_EQ(column(list, 1), (QStringList{"Абрамов", "Ершов", "Ёлкин", "Жуков", "ИВАНЕНКО",
+                                            "иванов", "Иванова", "Петров"}));
+    EXPECT_EQ(list.currentRow(), 0);
+}
+
+TEST(BrowseLists, StepLocatorJumpsToTheFirstRowAtOrAfterTheTypedText) {
+    app();
+    VectorBrowseSource source(patientColumns(), 1, patients());
+    BrowseList list;
+    list.setSource(&source);
+    list.stepLocate(QStringLiteral("ИВАНО"));
+    EXPECT_EQ(list.model()->index(list.currentRow(), 1).data().toString(), "иванов");
+    list.stepLocate(QStringLiteral("ж"));
+    EXPECT_EQ(list.model()->index(list.currentRow(), 1).data().toString(), "Жуков");
+    list.stepLocate(QStringLiteral("Яковлев"));  // after every row: the last one
+    EXPECT_EQ(list.currentRow(), 7);
+}
+
+TEST(BrowseLists, FilterLocatorNarrowsToRowsStartingWithTheEntry) {
+    app();
+    VectorBrowseSource source(patientColumns(), 1, patients());
+    BrowseList list;
+    QLineEdit locator;
+    list.setSource(&source);
+    list.setFilterLocator(&locator);
+    locator.setText(QStringLiteral("иван"));
+    EXPECT_EQ(column(list, 1), (QStringList{"ИВАНЕНКО", "иванов", "Иванова"}));
+    EXPECT_EQ(list.currentRow(), 0);
+    locator.setText(QStringLiteral("е"));  // Е and Ё are different letters here
+    EXPECT_EQ(column(list, 1), QStringList{"Ершов"});
+    locator.setText(QStringLiteral("Щ"));
+    EXPECT_EQ(list.model()->rowCount(), 0);
+    EXPECT_EQ(list.currentRow(), -1);
+    locator.clear();
+    EXPECT_EQ(list.model()->rowCount(), 8);
+}
+
+TEST(BrowseLists, LongListsAreReadPageByPage) {
+    app();
+    std::vector<QStringList> rows;
+    for (int i = 0; i < 20000; ++i) {
+        rows.push_back({QString::number(i), QStringLiteral("Пациент %1").arg(i, 5, 10, QChar('0'))});
+    }
+    VectorBrowseSource source(patientColumns(), 1, std::move(rows));
+    BrowseList list;
+    list.resize(400, 300);
+    list.setSource(&source);
+    list.show();
+    QCoreApplication::processEvents();
+    EXPECT_EQ(list.model()->rowCount(), 20000);
+    EXPECT_LE(source.rowsDelivered(), 2 * BrowseModel::kPageRows);
+    list.stepLocate(QStringLiteral("Пациент 15000"));
+    QCoreApplication::processEvents();
+    EXPECT_EQ(list.currentRow(), 15000);
+    EXPECT_LE(source.rowsDelivered(), 4 * BrowseModel::kPageRows);
+}
+
+TEST(BrowseLists, FormatKeepsColumnOrderAndWidths) {
+    app();
+    VectorBrowseSource source(patientColumns(), 1, patients());
+    BrowseList list;
+    list.setSource(&source);
+    list.horizontalHeader()->setStretchLastSection(false);
+    list.horizontalHeader()->moveSection(1, 0);
+    list.horizontalHeader()->resizeSection(0, 77);
+    list.horizontalHeader()->resizeSection(1, 155);
+    const QString format = list.format();
+    EXPECT_EQ(format, "1:155;0:77");
+
+    BrowseList other;
+    other.setSource(&source);
+    other.horizontalHeader()->setStretchLastSection(false);
+    ASSERT_TRUE(other.applyFormat(format));
+    EXPECT_EQ(other.horizontalHeader()->logicalIndex(0), 1);
+    EXPECT_EQ(other.horizontalHeader()->sectionSize(1), 155);
+    EXPECT_EQ(other.horizontalHeader()->sectionSize(0), 77);
+    for (const char* bad : {"", "0:10", "0:10;0:20", "0:10;5:20", "a:b;c:d", "0:-1;1:10"}) {
+        EXPECT_FALSE(other.applyFormat(QString::fromLatin1(bad))) << bad;
+    }
+    EXPECT_EQ(other.format(), format);
+}
+
+TEST(MessageBoxes, ScriptedAnswersInOrderThenTheDefault) {
+    ScriptedMessageBoxService m;
+    m.queue(MessageButton::No);
+    EXPECT_FALSE(m.askYesNo(nullptr, QStringLiteral("Первый?")));
+    EXPECT_TRUE(m.askYesNo(nullptr, QStringLiteral("Второй?")));  // default Yes
+    m.inform(nullptr, QStringLiteral("Готово"));
+    ASSERT_EQ(m.shown().size(), 3u);
+    EXPECT_EQ(m.shown()[1].text, "Второй?");
+    EXPECT_EQ(m.shown()[2].buttons, MessageButton::Ok);
+    EXPECT_EQ(m.shown()[2].icon, MessageIcon::Information);
+}
