@@ -126,3 +126,26 @@ TEST(ImportedRecording, RealEcgIsDetectedWithNinetyNinePercentSensitivityAndPred
     EXPECT_GE(s.positivePredictivity(), 99.0) << s.falsePositive << " extra";
     EXPECT_GE(s.truePositive, 360);  // all but the beats of the learning phase
 }
+
+TEST(SimulatedRecording, ASignalFreeStartDoesNotLeaveTheDetectorOnNoise) {
+    // The electrodes go on 6 s into the recording: the learning phase saw only noise.
+    Recording r("sim:hr=70,leadsOff=6,noise=15,seed=4");
+    r.record(0);
+    ASSERT_EQ(r.messages.back().message, kMsgTestComplete);
+    const KorvanGroup& k = r.lib->korvan();
+    const auto& truth = vasto2::simulatorOf(*r.device)->beats();
+    std::vector<std::int64_t> trueSamples;
+    for (const auto& b : truth) trueSamples.push_back(std::llround(b.timeMs) + 1);
+    // Score only from the third beat after the electrodes went on.
+    auto peaks = detectedPeaks(*r.lib);
+    ASSERT_GT(peaks.size(), 100u);
+    const std::int64_t settled = trueSamples.at(2) + 100;
+    peaks.erase(peaks.begin(), std::find_if(peaks.begin(), peaks.end(), [&](auto p) { return p > settled; }));
+    std::vector<std::int64_t> reference(std::find_if(trueSamples.begin(), trueSamples.end(),
+                                                     [&](auto t) { return t > settled - 300; }),
+                                        trueSamples.end());
+    const BeatScore s = scoreBeats(peaks, reference, 50);
+    EXPECT_EQ(s.falseNegative, 0);
+    EXPECT_EQ(s.falsePositive, 0);
+    EXPECT_LT(k.N_RR, 160);  // about 70 a minute, not one every refractory period
+}
