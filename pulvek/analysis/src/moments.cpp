@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <array>
 #include <cmath>
+#include <limits>
 
 #include "exact_ratio.h"
 #include "pulvek/analysis_stages.h"
@@ -118,6 +119,11 @@ Pulsometry variationPulsometry(RRSpan rrMs, TypeSpan types, double matoS, double
             p.ivr = p.amoPct / p.vrS;
             p.vpr = 1.0 / (p.fixedModeS * p.vrS);
             p.inb = p.amoPct / (2.0 * p.vrS * p.fixedModeS);
+        } else if (p.amoPct > 0) {
+            // A rigid rhythm: the indices grow without bound as the range shrinks, and the
+            // regulation criteria must read them so (extreme tension, not none). They are
+            // stored as 0 with every other undefined value at the end of the analysis.
+            p.ivr = p.vpr = p.inb = std::numeric_limits<double>::infinity();
         }
     }
 

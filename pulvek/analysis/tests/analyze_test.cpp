@@ -277,3 +277,14 @@ TEST(AnalyzeRecordAwkward, RandomSeriesAlwaysGiveSoundResults) {
 }
 
 }  // namespace
+
+TEST(AnalyzeRecordAwkward, ARigidRhythmGradesAsExtremeTensionNotAsNone) {
+    // No variation at all: the stress index is unbounded. It is stored as 0 (undefined), but
+    // the criterion of stress index and variation must read it as above 200: score 2.
+    const std::vector<std::int32_t> rr(150, 800);
+    const Analysed a = analyse(rr);
+    EXPECT_EQ(a.g->INB, 0.0);
+    EXPECT_EQ(a.g->VR, 0.0);
+    EXPECT_EQ(a.g->NSR[4], 2);
+    EXPECT_EQ(a.g->NSR[2], 2);  // a variation range below a tenth of the mean
+}

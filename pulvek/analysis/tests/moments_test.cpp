@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <limits>
 
 #include "series_support.h"
 
@@ -104,10 +105,10 @@ TEST(VariationPulsometry, ConstantSeriesOf810Ms) {
     EXPECT_EQ(p.vrS, 0.0);
     EXPECT_FALSE(p.fineBuilt);
     EXPECT_DOUBLE_EQ(p.modeS(), 0.825);
-    // A zero range leaves nothing to divide by.
-    EXPECT_EQ(p.ivr, 0.0);
-    EXPECT_EQ(p.vpr, 0.0);
-    EXPECT_EQ(p.inb, 0.0);
+    // A zero range: the indices are unbounded (the criteria read them so; storage makes them 0).
+    EXPECT_EQ(p.ivr, std::numeric_limits<double>::infinity());
+    EXPECT_EQ(p.vpr, std::numeric_limits<double>::infinity());
+    EXPECT_EQ(p.inb, std::numeric_limits<double>::infinity());
     EXPECT_DOUBLE_EQ(p.papr, 100.0 / 0.825);
 }
 
