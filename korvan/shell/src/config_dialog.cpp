@@ -156,10 +156,21 @@ QWidget* ConfigDialog::buildMainTab() {
     splash_ = new QCheckBox(QStringLiteral("Показывать &заставку при запуске"), page);
     splash_->setObjectName(QStringLiteral("splash"));
 
+    auto* note = new QLabel(QStringLiteral(
+        "Пустое поле означает каталог «DataBase» (данные) или «DataBase1» (база знаний) "
+        "в рабочем каталоге программы. Новые каталоги используются окнами, открытыми "
+        "после применения настроек."), page);
+    note->setWordWrap(true);
+    QPalette notePalette = note->palette();
+    notePalette.setColor(QPalette::WindowText, QColor(84, 98, 120));
+    note->setPalette(notePalette);
+
     auto* layout = new QVBoxLayout(page);
     layout->setContentsMargins(12, 12, 12, 12);
     layout->setSpacing(12);
     layout->addWidget(folders);
+    layout->addWidget(note);
+    layout->addSpacing(4);
     layout->addWidget(splash_);
     layout->addStretch(1);
     return page;

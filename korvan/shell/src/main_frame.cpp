@@ -40,13 +40,22 @@ public:
 protected:
     void paintEvent(QPaintEvent* event) override {
         QMdiArea::paintEvent(event);
-        QPainter p(viewport());
-        p.setOpacity(0.16);
         const QRect r = viewport()->rect();
         const int s = std::min(160, std::min(r.width(), r.height()) / 3);
         if (s < 40) return;
+        // The logo as a white silhouette, faint over the background.
+        QImage mark(s, s, QImage::Format_ARGB32_Premultiplied);
+        mark.fill(Qt::transparent);
+        {
+            QPainter m(&mark);
+            paintLogo(m, QRectF(0, 0, s, s));
+            m.setCompositionMode(QPainter::CompositionMode_SourceIn);
+            m.fillRect(mark.rect(), Qt::white);
+        }
+        QPainter p(viewport());
+        p.setOpacity(0.14);
         const QRectF logo(r.center().x() - s / 2.0, r.center().y() - s * 0.75, s, s);
-        paintLogo(p, logo);
+        p.drawImage(logo.topLeft(), mark);
         QFont f = font();
         f.setPointSizeF(f.pointSizeF() * 2.2);
         f.setBold(true);
@@ -60,8 +69,9 @@ protected:
 QLabel* statusZone(QWidget* parent, const char* name) {
     auto* l = new QLabel(parent);
     l->setObjectName(QString::fromLatin1(name));
-    l->setContentsMargins(6, 0, 6, 0);
+    l->setContentsMargins(6, 1, 6, 1);
     l->setAlignment(Qt::AlignCenter);
+    l->setFrameStyle(QFrame::StyledPanel | QFrame::Sunken);
     return l;
 }
 

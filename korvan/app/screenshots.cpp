@@ -1,0 +1,191 @@
+// korvan-screenshots <folder>: renders the shell's windows into PNG files for the
+// documentation, on a demo working folder of its own and a fixed date. No window manager runs
+// under the virtual display, so the title bars are drawn here around each window's content.
+
+#include <QApplication>
+#include <QComboBox>
+#include <QDir>
+#include <QLibraryInfo>
+#include <QListWidget>
+#include <QMenu>
+#include <QMenuBar>
+#include <QPainter>
+#include <QPainterPath>
+#include <QStyleFactory>
+#include <QTabWidget>
+#include <QTemporaryDir>
+#include <QTranslator>
+#include <cstdio>
+
+#include "dictionary/dates.h"
+#include "dictionary/settings.h"
+#include "korvan/shell/about_window.h"
+#include "korvan/shell/calendar_dialog.h"
+#include "korvan/shell/config_dialog.h"
+#include "korvan/shell/icons.h"
+#include "korvan/shell/main_frame.h"
+#include "korvan/shell/message_box.h"
+#include "korvan/shell/pick_list_dialog.h"
+#include "korvan/shell/services.h"
+#include "korvan/shell/session.h"
+#include "platform/virtual_time.h"
+
+using namespace korvan;
+
+namespace {
+
+void settle() {
+    for (int i = 0; i < 5; ++i) QApplication::processEvents();
+}
+
+void writeFile(const QString& path, const QByteArray& bytes) {
+    QDir().mkpath(QFileInfo(path).path());
+    QFile f(path);
+    if (f.open(QIODevice::WriteOnly | QIODevice::Truncate)) f.write(bytes);
+}
+
+// A window's content inside a plain title bar and border.
+QImage framed(const QImage& content, const QString& title) {
+    const int bar = 30, border = 1;
+    QImage out(content.width() + 2 * border, content.height() + bar + border,
+               QImage::Format_ARGB32_Premultiplied);
+    out.fill(QColor(92, 112, 140));
+    QPainter p(&out);
+    p.setRenderHint(QPainter::Antialiasing);
+    QLinearGradient g(0, 0, 0, bar);
+    g.setColorAt(0, QColor(98, 126, 166));
+    g.setColorAt(1, QColor(62, 88, 128));
+    p.fillRect(QRect(border, border, out.width() - 2 * border, bar - border), g);
+    shell::icons::logo().paint(&p, QRect(8, (bar - 18) / 2 + 1, 18, 18));
+    QFont f = QApplication::font();
+    f.setBold(true);
+    p.setFont(f);
+    p.setPen(Qt::white);
+    p.drawText(QRect(34, 0, out.width() - 80, bar), Qt::AlignVCenter | Qt::AlignLeft, title);
+    // The close box.
+    const QRect close(out.width() - 28, (bar - 16) / 2, 16, 16);
+    p.setPen(QPen(Qt::white, 1.6));
+    p.drawLine(close.topLeft() + QPoint(4, 4), close.bottomRight() - QPoint(4, 4));
+    p.drawLine(close.topRight() + QPoint(-4, 4), close.bottomLeft() + QPoint(4, -4));
+    p.drawImage(border, bar, content);
+    return out;
+}
+
+bool save(const QImage& image, const QString& folder, const char* name) {
+    const QString path = QDir(folder).filePath(QString::fromLatin1(name));
+    if (!image.save(path)) {
+        std::fprintf(stderr, "cannot write %s\n", qPrintable(path));
+        return false;
+    }
+    std::printf("%s\n", qPrintable(path));
+    return true;
+}
+
+QImage grab(QWidget& w) { return w.grab().toImage(); }
+
+}  // namespace
+
+int main(int argc, char** argv) {
+    QApplication application(argc, argv);
+    if (argc < 2) {
+        std::fprintf(stderr, "usage: korvan-screenshots <output folder>\n");
+        return 2;
+    }
+    const QString out = QString::fromLocal8Bit(argv[1]);
+    QDir().mkpath(out);
+    QApplication::setStyle(QStyleFactory::create(QStringLiteral("Fusion")));
+    QLocale::setDefault(QLocale(QLocale::Russian, QLocale::Russia));
+    QTranslator qtTexts;
+    if (qtTexts.load(QLocale(), QStringLiteral("qtbase"), QStringLiteral("_"),
+                     QLibraryInfo::path(QLibraryInfo::TranslationsPath))) {
+        application.installTranslator(&qtTexts);
+    }
+
+    // A demo working folder: settings, folder histories and a pick list.
+    QTemporaryDir work;
+    const QString root = work.path();
+    QDir::setCurrent(root);  // the program runs in its working folder
+    writeFile(root + "/Korvan.INI",
+              "[Config]\nWorkDir=DataBase\nWorkDir1=DataBase1\nAboutMode=1\nTestingTimeByte=0\n");
+    writeFile(root + "/DataBase/Dir.tmp", "DataBase\n/home/clinic/korvan/data\n/mnt/archive/2025\n");
+    writeFile(root + "/DataBase/Dir1.tmp", "DataBase1\n/home/clinic/korvan/kb\n");
+    writeFile(root + "/DataBase1/Theme.txt",
+              "Адаптация\nСпортивная медицина\nПрофосмотр\nСтресс-тест\nРеабилитация\n"
+              "Ортостатическая проба\nКонтроль лечения\n");
+
+    settings::Settings settings((root + "/Korvan.INI").toStdString());
+    shell::ScriptedMessageBoxService messages;
+    shell::ScriptedFolderChooser folders;
+    shell::RecordingHelpService help;
+    platform::VirtualClock clock;
+    platform::VirtualTimerService timers(clock);
+    shell::Session session(settings, messages, folders, help, timers);
+    session.setWorkingFolder(root.toStdString());
+
+    const std::int32_t today = dict::dayNumber(2026, 12, 14);
+    const std::int32_t now = dict::clockValue(10, 42, 17);
+    bool ok = true;
+
+    shell::MainFrame frame(session);
+    frame.setAboutRunner([](bool) {});
+    frame.setNow([&] { return std::make_pair(today, now); });
+    frame.resize(1100, 720);
+    frame.show();
+    settle();
+    frame.refreshStatus();
+    settle();
+    const QImage frameImage = grab(frame);
+    ok &= save(framed(frameImage, frame.windowTitle()), out, "frame.png");
+
+    // The frame with its first menu open.
+    QMenu* base = frame.menuBar()->actions().first()->menu();
+    const QRect item = frame.menuBar()->actionGeometry(frame.menuBar()->actions().first());
+    base->popup(frame.menuBar()->mapToGlobal(item.bottomLeft()));
+    settle();
+    QImage withMenu = frameImage;
+    {
+        QPainter p(&withMenu);
+        const QPoint at = frame.mapFromGlobal(base->pos());
+        p.fillRect(QRect(at + QPoint(3, 3), base->size()), QColor(0, 0, 0, 60));
+        p.drawImage(at, grab(*base));
+    }
+    base->hide();
+    ok &= save(framed(withMenu, frame.windowTitle()), out, "frame-menu.png");
+
+    {
+        shell::ConfigDialog dialog(session, &frame);
+        dialog.show();
+        settle();
+        ok &= save(framed(grab(dialog), dialog.windowTitle()), out, "settings-main.png");
+        dialog.tabs()->setCurrentIndex(1);
+        settle();
+        ok &= save(framed(grab(dialog), dialog.windowTitle()), out, "settings-testing.png");
+        dialog.reject();
+    }
+    {
+        shell::CalendarDialog dialog(session, dict::dayNumber(1978, 3, 23),
+                                     QStringLiteral("Дата рождения"), 0, today, &frame);
+        dialog.show();
+        settle();
+        ok &= save(framed(grab(dialog), dialog.windowTitle()), out, "calendar.png");
+        dialog.reject();
+    }
+    {
+        shell::AboutWindow about(session, false, &frame);
+        about.show();
+        timers.advance(1000);  // faded in
+        settle();
+        ok &= save(grab(about), out, "about.png");
+        about.reject();
+    }
+    {
+        shell::PickListDialog dialog(session, QStringLiteral("Theme.txt"), 10, &frame);
+        dialog.show();
+        dialog.view()->setCurrentRow(2);
+        settle();
+        ok &= save(framed(grab(dialog), dialog.windowTitle()), out, "picklist.png");
+        dialog.reject();
+    }
+    frame.close();
+    return ok ? 0 : 1;
+}

@@ -1,0 +1,69 @@
+#include "startup.h"
+
+#include <QLibraryInfo>
+#include <QLocale>
+#include <QTranslator>
+
+#include "dictionary/settings.h"
+#include "korvan/shell/main_frame.h"
+#include "korvan/shell/message_box.h"
+#include "korvan/shell/services.h"
+#include "korvan/shell/session.h"
+#include "platform/lomtan.h"
+#include "platform/qt_windows.h"
+#include "pulvek/exports.h"
+
+namespace korvan::app {
+namespace {
+
+// The procedures that the frame starts as windows of their own. Each window library adds its
+// procedure here as it lands; until then its menu command stays disabled.
+void registerProcedures(shell::Session& session) { (void)session; }
+
+}  // namespace
+
+int run(QApplication& application) {
+    application.setApplicationName(QStringLiteral("korvan"));
+    application.setApplicationDisplayName(QStringLiteral("Корван - Трево"));
+    QLocale::setDefault(QLocale(QLocale::Russian, QLocale::Russia));
+    // Qt's own dialogs (folder picker, standard buttons) in Russian where the translation exists.
+    QTranslator qtTexts;
+    if (qtTexts.load(QLocale(), QStringLiteral("qtbase"), QStringLiteral("_"),
+                     QLibraryInfo::path(QLibraryInfo::TranslationsPath))) {
+        application.installTranslator(&qtTexts);
+    }
+
+    // 1. The program's help: the HTML pages, opened in the desktop's browser.
+    shell::DesktopHelpService help(shell::DesktopHelpService::locateFolder());
+    // 2-3. Errors travel as results to the windows that report them, and nothing here matches
+    // text fuzzily, so there is no global error or matcher object to set up.
+    // 4. The settings object on "Korvan.INI" in the working directory.
+    settings::Settings settings(settings::kFileName);
+    shell::QtMessageBoxService messages;
+    shell::QtFolderChooser folders;
+    platform::QtTimerService timers;
+    shell::Session session(settings, messages, folders, help, timers);
+    // 5. Tables are opened by each window on its own connection when it opens: nothing is
+    // prepared for the frame.
+    // 6. The synthesis library, then the acquisition library, given the settings object.
+    platform::lomtan::LOMTAN32_INIT(nullptr, &settings);
+    PULVEK_INIT(nullptr, &settings);
+    // 7. No window-drag setting exists to switch off on this platform.
+    registerProcedures(session);
+
+    // 8. The frame, until it closes.
+    int exitCode = 0;
+    {
+        shell::MainFrame frame(session);
+        frame.show();
+        exitCode = application.exec();
+    }
+
+    // 9. The libraries' kill entries; 10. nothing to restore; 11. the settings object closes.
+    platform::lomtan::LOMTAN32_KILL();
+    PULVEK_KILL();
+    (void)settings.close();
+    return exitCode;
+}
+
+}  // namespace korvan::app
