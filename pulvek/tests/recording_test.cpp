@@ -149,3 +149,41 @@ TEST(SimulatedRecording, ASignalFreeStartDoesNotLeaveTheDetectorOnNoise) {
     EXPECT_EQ(s.falsePositive, 0);
     EXPECT_LT(k.N_RR, 160);  // about 70 a minute, not one every refractory period
 }
+
+TEST(SimulatedRecording, AHealthyAdultsTestEndsWithTheConclusionItsIndicesGive) {
+    // A man of 35 (norm RR interval 0.80 / 0.9 s), normal rate, moderate variability.
+    Recording r("sim:hr=68,rsa=45,slow=30,jitter=15,seed=21");
+    r.record(1);
+    ASSERT_EQ(r.messages.back().message, kMsgTestComplete);
+    const KorvanGroup& k = r.lib->korvan();
+    ASSERT_GT(k.N_RR, 300);
+
+    // The grading rules, applied here to the stored indices (stored units converted back).
+    const double R = 0.80, mato = k.MATO / 1000.0, vr = k.VR, amo = k.AMO, inb = k.INB, cv = k.CV,
+                 so = k.SO / 100.0;
+    const int c1 = mato <= 0.66 * R / 0.9 ? 2
+                   : mato <= 0.8 * R / 0.9 ? 1
+                   : (mato >= 1.2 * R / 0.9 && mato >= 1.0) ? -2
+                   : (mato >= R / 0.9 && mato >= 1.0) ? -1
+                                                      : 0;
+    int c2 = vr >= 0.6 * mato ? -2 : vr >= 0.45 * mato ? -1 : vr <= 0.1 * mato ? 2 : vr >= 0.3 * mato ? 1 : 0;
+    if (c2 >= 0 && (k.ES == 2 || k.ES == 3) && k.GRES == 0) c2 = -1;
+    if (k.ES + k.GRES > 3) c2 = -2;
+    const int middle = (amo > 30 && amo < 50) + (vr > 0.15 && vr < 0.3) + (inb > 50 && inb < 200);
+    const int c3 = middle >= 2 ? 0 : amo >= 80 ? 2 : amo >= 50 ? 1 : amo <= 15 ? -2 : amo <= 30 ? -1 : 0;
+    const bool cvMid = cv >= 3 && cv <= 6;
+    const int c4 = inb > 200 ? (cvMid ? 1 : 2) : inb >= 50 ? 0 : (cvMid ? -1 : -2);
+    const int c5 = so >= 0.35 ? 2 : so > 0.25 ? 1 : so <= 0.05 ? -2 : so < 0.15 ? -1 : 0;
+    const int scores[5] = {c1, c2, c3, c4, c5};
+    int pars = 0, neg = 0;
+    for (int i = 0; i < 5; ++i) {
+        EXPECT_EQ(k.NSR[std::size_t(i + 1)], scores[i]) << "criterion " << i + 1;
+        pars += std::abs(scores[i]);
+        neg += scores[i] < 0 ? -scores[i] : 0;
+    }
+    EXPECT_EQ(k.PARS, std::uint32_t(pars));
+    EXPECT_EQ(int(k.ZAKL), pars == 0 ? 1 : (2 * neg <= pars ? 2 * pars - 1 : 2 * pars));
+    // A healthy heart: mean interval within its norm, little graded as deviating.
+    EXPECT_EQ(c1, 0);
+    EXPECT_LE(pars, 4);
+}
