@@ -1,0 +1,80 @@
+#pragma once
+// The knowledge-base seed: reads the text sources under data/, builds Korvan_I.db, Mkb10.db
+// and City.db, imports the full ICD-10 and city references when given them, checks a
+// knowledge-base folder for every key the windows look up, and prepares a demo working folder.
+
+#include <cstdint>
+#include <filesystem>
+#include <map>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "dictionary/builder.h"
+#include "dictionary/result.h"
+
+namespace kbseed {
+
+namespace fs = std::filesystem;
+using korvan::dict::Error;
+using korvan::dict::ErrorCode;
+using korvan::dict::Result;
+using korvan::dict::Status;
+
+// One record of a text source:
+//   @TABLE key key ...      starts a record (keys are whole numbers)
+//   FIELD: text             a one-line field
+//   FIELD:                  a text field whose lines follow, up to the next field or record;
+//                           consecutive lines join with a blank, an empty line starts a new
+//                           paragraph (CR LF)
+//   # ...                   a comment line (outside texts)
+struct SourceRecord {
+    std::string table;
+    std::vector<long> keys;
+    std::map<std::string, std::string> fields;
+    std::string where;  // "file:line" of the @ line
+    std::string field(const std::string& name) const;
+};
+
+Result<std::vector<SourceRecord>> parseRecords(const fs::path& file);
+// Tab-separated rows; '#' lines and empty lines skipped.
+Result<std::vector<std::vector<std::string>>> parseTsv(const fs::path& file);
+
+struct ImportStats {
+    int rows = 0;      // stored
+    int skipped = 0;   // left out (withdrawn rows, duplicate names)
+    std::vector<std::string> notes;
+};
+
+// The national ICD-10 reference (';'-separated, columns ID;REC_CODE;MKB_CODE;MKB_NAME;
+// ID_PARENT;ADDL_CODE;ACTUAL;DATE): current rows in tree order with their depth as level.
+Result<ImportStats> importMkb10Reference(const fs::path& csv, korvan::dict::DatabaseBuilder& out);
+// The city list (JSON array of {name, coords: {lat, lon}}): decimal degrees become degrees
+// and minutes; a repeated name keeps its first city.
+Result<ImportStats> importCityReference(const fs::path& json, korvan::dict::DatabaseBuilder& out);
+
+// A code of the catalogue as the 6-character field holds it: a block range of one letter
+// ("I10-I15") is written short ("I10-15").
+std::string catalogueCode(const std::string& code);
+
+struct BuildOptions {
+    fs::path sourceDir;  // data/ of the project
+    fs::path outDir;     // the knowledge-base folder to fill
+    std::optional<fs::path> mkb10Reference;
+    std::optional<fs::path> cityReference;
+    bool replace = false;       // replace existing files (never done by the demo)
+    bool skipExisting = false;  // leave existing files as they are and build the others
+};
+// Builds the three files and copies the pick lists (pick lists are never replaced).
+Status buildKnowledge(const BuildOptions& options, std::vector<std::string>& log);
+
+// Every key that the windows and reports look up and the knowledge-base folder lacks, one
+// line each; empty when nothing is missing.
+std::vector<std::string> checkKnowledge(const fs::path& kbDir);
+
+// Prepares a demo working folder: Korvan.INI, DataBase1 with the shipped knowledge base and
+// pick lists, DataBase with a few demo patients. Only what is absent is created; nothing
+// that exists is changed.
+Status prepareDemo(const fs::path& folder, const fs::path& sourceDir, std::vector<std::string>& log);
+
+}  // namespace kbseed

@@ -1,0 +1,268 @@
+#include <gtest/gtest.h>
+#include <sqlite3.h>
+#include <unistd.h>
+
+#include <fstream>
+#include <map>
+#include <sstream>
+
+#include "dictionary/session.h"
+#include "kbseed/seed.h"
+
+using namespace kbseed;
+namespace dict = korvan::dict;
+
+namespace {
+
+class Seed : public ::testing::Test {
+protected:
+    void SetUp() override {
+        root_ = fs::temp_directory_path() /
+                ("kbseed_test_" + std::to_string(::getpid()) + "_" +
+                 ::testing::UnitTest::GetInstance()->current_test_info()->name());
+        fs::remove_all(root_);
+        fs::create_directories(root_);
+    }
+    void TearDown() override { fs::remove_all(root_); }
+    fs::path write(const std::string& name, const std::string& text) {
+        const fs::path p = root_ / name;
+        fs::create_directories(p.parent_path());
+        std::ofstream(p, std::ios::binary) << text;
+        return p;
+    }
+    static std::string slurp(const fs::path& p) {
+        std::ifstream in(p, std::ios::binary);
+        std::ostringstream ss;
+        ss << in.rdbuf();
+        return ss.str();
+    }
+    // The project's own sources.
+    static fs::path data() { return fs::path(KORVAN_SOURCE_DIR) / "data"; }
+    fs::path buildShipped() {
+        const fs::path kb = root_ / "kb";
+        fs::create_directories(kb);
+        BuildOptions o;
+        o.sourceDir = data();
+        o.outDir = kb;
+        std::vector<std::string> log;
+        const Status st = buildKnowledge(o, log);
+        EXPECT_TRUE(st) << (st ? "" : st.error().message);
+        return kb;
+    }
+    fs::path root_;
+};
+
+TEST_F(Seed, SourceRecordsJoinLinesIntoParagraphs) {
+    const fs::path p = write("a.txt",
+                             "# comment\n@SPOC 1 0 -3\nSUBNAM_O: Короткий  \nMEM:\n  первая строка\n"
+                             "вторая строка\n\n\nновый абзац\n# не комментарий внутри текста\n\n"
+                             "@FSYS 5\nMEMTXTMP: одна строка\n");
+    auto r = parseRecords(p);
+    ASSERT_TRUE(r) << r.error().message;
+    ASSERT_EQ(r->size(), 2u);
+    const SourceRecord& a = (*r)[0];
+    EXPECT_EQ(a.table, "SPOC");
+    EXPECT_EQ(a.keys, (std::vector<long>{1, 0, -3}));
+    EXPECT_EQ(a.field("SUBNAM_O"), "Короткий");
+    EXPECT_EQ(a.field("MEM"),
+              "первая строка вторая строка\r\nновый абзац # не комментарий внутри текста");
+    EXPECT_EQ((*r)[1].field("MEMTXTMP"), "одна строка");
+    EXPECT_EQ(a.where, "a.txt:2");
+}
+
+TEST_F(Seed, SourceMistakesNameTheirLine) {
+    struct Case {
+        const char* text;
+        const char* where;
+    } cases[] = {
+        {"MEM: text before any record\n", "x.txt:1"},
+        {"@SPOC 1 x 2\n", "x.txt:1"},
+        {"@SPOC 1 0 2\nloose text\n", "x.txt:2"},
+        {"@SPOC 1 0 2\nMEM: a\nMEM: b\n", "x.txt:3"},
+        {"@SPOC 1 0 2\nMEM: \xD2\xE5\xEC\xE0\n", "x.txt:2"},  // Windows-1251 bytes
+    };
+    for (const Case& c : cases) {
+        auto r = parseRecords(write("x.txt", c.text));
+        ASSERT_FALSE(r) << c.text;
+        EXPECT_EQ(r.error().message.rfind(c.where, 0), 0u) << r.error().message;
+    }
+}
+
+TEST_F(Seed, CatalogueCodesFitTheirSixCharacters) {
+    EXPECT_EQ(catalogueCode("I10-I15"), "I10-15");
+    EXPECT_EQ(catalogueCode("A00-A09"), "A00-09");
+    EXPECT_EQ(catalogueCode("C00-D48"), "C00-D48");  // cut by the field on storing
+    EXPECT_EQ(catalogueCode("I10"), "I10");
+    EXPECT_EQ(catalogueCode("XVIII"), "XVIII");
+}
+
+TEST_F(Seed, ReferenceImportFollowsTheParentLinksInCatalogueOrder) {
+    // IDs out of order, a withdrawn block with its subtree, a repeated code.
+    const fs::path csv = write("mkb.csv",
+                               "ID;REC_CODE;MKB_CODE;MKB_NAME;ID_PARENT;ADDL_CODE;ACTUAL;DATE\n"
+                               "1;09;\"IX\";\"БОЛЕЗНИ СИСТЕМЫ КРОВООБРАЩЕНИЯ\";;;1;\n"
+                               "30;0902I11;\"I11\";\"Гипертензивная болезнь с поражением сердца\";3;;1;\n"
+                               "3;0902;\"I10-I15\";\"БОЛЕЗНИ, \"\"ГИПЕРТЕНЗИВНЫЕ\"\"\";1;;1;\n"
+                               "4;0902I10;\"I10\";\"Эссенциальная гипертензия\";3;;1;\n"
+                               "5;0903;\"I20-I25\";\"ИШЕМИЧЕСКАЯ БОЛЕЗНЬ СЕРДЦА\";1;;0;\n"
+                               "6;0903I20;\"I20\";\"Стенокардия\";5;;1;\n"
+                               "31;0902I110;\"I11.0\";\"С сердечной недостаточностью\";30;;1;\n"
+                               "32;0902I10X;\"i10\";\"Повтор\";3;;1;\n");
+    auto b = dict::DatabaseBuilder::create(root_ / "Mkb10.db", dict::FileKind::Mkb10);
+    auto stats = importMkb10Reference(csv, **b);
+    ASSERT_TRUE(stats) << stats.error().message;
+    ASSERT_TRUE((*b)->finish(false));
+    EXPECT_EQ(stats->rows, 5);
+    EXPECT_EQ(stats->skipped, 2);  // the withdrawn block (with its subtree) and the repeat
+    auto s = dict::Session::openKnowledge(dict::tablePaths(root_.string(), root_.string()));
+    auto all = (*s)->mkb10().all();
+    ASSERT_TRUE(all);
+    std::vector<std::pair<std::string, int>> got;
+    for (const auto& m : *all) got.push_back({m.DIAGNOSISCODE, m.LEVEL});
+    EXPECT_EQ(got, (std::vector<std::pair<std::string, int>>{
+                       {"IX", 1}, {"I10-15", 2}, {"I10", 3}, {"I11", 3}, {"I11.0", 4}}));
+    EXPECT_EQ((*all)[1].DIAGNOSISNAME, "БОЛЕЗНИ, \"ГИПЕРТЕНЗИВНЫЕ\"");
+}
+
+TEST_F(Seed, CityImportTurnsDecimalDegreesIntoDegreesAndMinutes) {
+    const fs::path json = write("c.json", R"([
+      {"name": "Абакан", "coords": {"lat": "53.71667", "lon": "91.41667"}},
+      {"name": "Край", "coords": {"lat": "43.9999", "lon": "-0.5"}},
+      {"name": "абакан", "coords": {"lat": "1", "lon": "1"}},
+      {"name": "Безкоординатный"}
+    ])");
+    auto b = dict::DatabaseBuilder::create(root_ / "City.db", dict::FileKind::City);
+    auto stats = importCityReference(json, **b);
+    ASSERT_TRUE(stats) << stats.error().message;
+    ASSERT_TRUE((*b)->finish(false));
+    EXPECT_EQ(stats->rows, 2);
+    EXPECT_EQ(stats->skipped, 2);
+    auto s = dict::Session::openKnowledge(dict::tablePaths(root_.string(), root_.string()));
+    auto abakan = (*s)->cities().fetchByName("Абакан");
+    ASSERT_TRUE(abakan->has_value());
+    // 91.41667° = 91° 25.0002'; 53.71667° = 53° 43.0002'.
+    EXPECT_EQ((*abakan)->record.F01, 91);
+    EXPECT_EQ((*abakan)->record.F02, 25);
+    EXPECT_EQ((*abakan)->record.F03, 53);
+    EXPECT_EQ((*abakan)->record.F04, 43);
+    auto edge = (*s)->cities().fetchByName("Край");
+    // 43.9999° = 43° 59.994' rounds to 44° 00'; -0.5° is 0° 30' west.
+    EXPECT_EQ((*edge)->record.F03, 44);
+    EXPECT_EQ((*edge)->record.F04, 0);
+    EXPECT_EQ((*edge)->record.F01, 0);
+    EXPECT_EQ((*edge)->record.F02, 30);
+}
+
+TEST_F(Seed, TheShippedKnowledgeBaseLacksNothingTheWindowsLookUp) {
+    const fs::path kb = buildShipped();
+    const auto missing = checkKnowledge(kb);
+    EXPECT_TRUE(missing.empty()) << missing.front();
+}
+
+TEST_F(Seed, CheckReportsEachMissingKey) {
+    const fs::path kb = buildShipped();
+    sqlite3* raw = nullptr;
+    sqlite3_open((kb / "Korvan_I.db").c_str(), &raw);
+    sqlite3_exec(raw,
+                 "DELETE FROM spoc WHERE num_r = 1 AND num_o = 0 AND num_s = 13;"
+                 "UPDATE spoc SET subnam_o = '' WHERE num_r = 1 AND num_o = 3 AND num_s = 2;"
+                 "DELETE FROM spectr WHERE round(frequency * 200) = 40;"
+                 "UPDATE fsys SET memtxtwm = '' WHERE numberchanell = 7;"
+                 "DELETE FROM fsys WHERE numberchanell = 12;"
+                 "INSERT INTO ocenka(num_r, num_o, nam_o, mem) VALUES(2, 6, 'x', '');",
+                 nullptr, nullptr, nullptr);
+    sqlite3_close(raw);
+    fs::remove(kb / "doctor.txt");
+    std::map<std::string, bool> expected = {
+        {"SPOC 1,0,13: missing (conclusion text)", false},
+        {"SPOC 1,3,2: SPO:SUBNAM_O empty", false},
+        {"SPECTR 40 (200 mHz): missing", false},
+        {"FSYS 7: FSY:MEMTXTWM empty", false},
+        {"FSYS 12: missing", false},
+        {"OCENKA 2,6: indicator outside the five criteria 1..5", false},
+        {"doctor.txt: missing pick list", false},
+    };
+    const auto missing = checkKnowledge(kb);
+    for (const auto& line : missing) {
+        auto it = expected.find(line);
+        EXPECT_NE(it, expected.end()) << "unexpected: " << line;
+        if (it != expected.end()) it->second = true;
+    }
+    for (const auto& [line, seen] : expected) EXPECT_TRUE(seen) << "not reported: " << line;
+}
+
+TEST_F(Seed, CheckReportsAMissingKnowledgeBase) {
+    fs::create_directories(root_ / "empty");
+    const auto missing = checkKnowledge(root_ / "empty");
+    ASSERT_FALSE(missing.empty());
+    EXPECT_NE(missing.front().find("Korvan_I.db"), std::string::npos) << missing.front();
+}
+
+TEST_F(Seed, TheFullIcd10ReferenceKeepsItsHierarchy) {
+    const fs::path csv = fs::path(KORVAN_SHARED_DATA) / "mkb10" /
+                         "mkb10-nsi-1.2.643.5.1.13.13.11.1005.csv";
+    if (!fs::exists(csv)) GTEST_SKIP() << "shared reference data absent";
+    auto b = dict::DatabaseBuilder::create(root_ / "Mkb10.db", dict::FileKind::Mkb10);
+    auto stats = importMkb10Reference(csv, **b);
+    ASSERT_TRUE(stats) << stats.error().message;
+    ASSERT_TRUE((*b)->finish(false));
+    EXPECT_GT(stats->rows, 14000);
+    auto s = dict::Session::openKnowledge(dict::tablePaths(root_.string(), root_.string()));
+    auto all = (*s)->mkb10().all();
+    ASSERT_TRUE(all);
+    // Every row sits at most one level below the row before it, and the path to I10.9 is
+    // chapter IX, block I10-I15, category I10 in that order above it.
+    int previous = 0;
+    std::size_t at = 0;
+    for (std::size_t i = 0; i < all->size(); ++i) {
+        ASSERT_LE((*all)[i].LEVEL, previous + 1) << (*all)[i].DIAGNOSISCODE;
+        previous = (*all)[i].LEVEL;
+        if ((*all)[i].DIAGNOSISCODE == "I10") at = i;
+    }
+    ASSERT_GT(at, 2u);
+    EXPECT_EQ((*all)[at].LEVEL, 3);
+    EXPECT_EQ((*all)[at - 1].DIAGNOSISCODE, "I10-15");
+    EXPECT_EQ((*all)[at - 1].LEVEL, 2);
+    std::size_t chapter = at - 1;
+    while ((*all)[chapter].LEVEL != 1) --chapter;
+    EXPECT_EQ((*all)[chapter].DIAGNOSISCODE, "IX");
+}
+
+TEST_F(Seed, DemoFolderIsPreparedOnceAndNeverOverwritesUserData) {
+    const fs::path demo = root_ / "demo";
+    std::vector<std::string> log;
+    ASSERT_TRUE(prepareDemo(demo, data(), log));
+    EXPECT_TRUE(fs::exists(demo / "Korvan.INI"));
+    EXPECT_TRUE(checkKnowledge(demo / "DataBase1").empty());
+    {
+        auto s = dict::Session::open(
+            dict::tablePaths((demo / "DataBase").string(), (demo / "DataBase1").string()));
+        ASSERT_TRUE(s);
+        EXPECT_GE(*(*s)->persons().count(dict::PersonOrder::ByNumber), 3);
+        auto first = (*s)->persons().fetchByNumber("00001/24/П");
+        ASSERT_TRUE(first->has_value());
+        EXPECT_EQ((*first)->record.F00, "Москва") << "birth place from the city list";
+        EXPECT_NE((*first)->record.LOMTANGROUP.REZULT121[0], 0.0) << "synthesis values stored";
+        EXPECT_FALSE((*s)->diagnoses().ofPatient("00001/24/П")->empty());
+        // The user's own patient, added afterwards.
+        dict::PersonRecord mine;
+        mine.NUMBER = "77777/24/П";
+        mine.FIRSTNAME = "Пользовательский";
+        ASSERT_TRUE((*s)->persons().insert(mine));
+    }
+    write("demo/Korvan.INI", "[Config]\nWorkDir=DataBase\nWorkDir1=DataBase1\nAboutMode=1\n");
+    const std::string ini = slurp(demo / "Korvan.INI");
+    const std::string persons = slurp(demo / "DataBase" / "Persons.db");
+    const std::string theme = slurp(demo / "DataBase1" / "Theme.txt") + "Свой пункт\n";
+    write("demo/DataBase1/Theme.txt", theme);
+    fs::remove(demo / "DataBase1" / "City.db");
+
+    log.clear();
+    ASSERT_TRUE(prepareDemo(demo, data(), log));
+    EXPECT_EQ(slurp(demo / "Korvan.INI"), ini);
+    EXPECT_EQ(slurp(demo / "DataBase" / "Persons.db"), persons);
+    EXPECT_EQ(slurp(demo / "DataBase1" / "Theme.txt"), theme);
+    EXPECT_TRUE(fs::exists(demo / "DataBase1" / "City.db")) << "what is missing comes back";
+}
+
+}  // namespace
