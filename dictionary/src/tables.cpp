@@ -115,7 +115,12 @@ constexpr const char* kCitySelect =
     "SELECT id, f00, f00_key, f01, f02, f03, f04, f05 FROM city.city ";
 
 // --- knowledge base ---
-constexpr const char* kKb = "Korvan_I";
+constexpr const char* kRubr = "RUBR";
+constexpr const char* kOcenka = "OCENKA";
+constexpr const char* kPnc = "PNC_OCENKA";
+constexpr const char* kSpoc = "SPOC";
+constexpr const char* kSpectr = "SPECTR";
+constexpr const char* kFsys = "FSYS";
 
 RubrRecord readRubr(const sql::Statement& st) {
     return {static_cast<std::int16_t>(st.i32(0)), st.text(1), st.text(2)};
@@ -327,7 +332,7 @@ Result<std::vector<Mkb10Record>> Mkb10Catalogue::all() {
 
 Result<std::vector<RubrRecord>> KnowledgeBase::rubrics() {
     if (Status st = needFile(s_, FileKind::Knowledge); !st) return st.error();
-    return rows<RubrRecord>(s_, kKb,
+    return rows<RubrRecord>(s_, kRubr,
                             std::string(kRubrSelect) + "WHERE num_r <> 0 ORDER BY num_r, id",
                             noBind, readRubr);
 }
@@ -335,14 +340,14 @@ Result<std::vector<RubrRecord>> KnowledgeBase::rubrics() {
 Result<std::optional<RubrRecord>> KnowledgeBase::rubric(std::int16_t numR) {
     if (Status st = needFile(s_, FileKind::Knowledge); !st) return st.error();
     return first(rows<RubrRecord>(
-        s_, kKb, std::string(kRubrSelect) + "WHERE num_r = ? AND num_r <> 0",
+        s_, kRubr, std::string(kRubrSelect) + "WHERE num_r = ? AND num_r <> 0",
         [&](sql::Statement& st) { st.bind(1, int(numR)); }, readRubr));
 }
 
 Result<std::vector<OcenkaRecord>> KnowledgeBase::indicators(std::int16_t numR) {
     if (Status st = needFile(s_, FileKind::Knowledge); !st) return st.error();
     return rows<OcenkaRecord>(
-        s_, kKb,
+        s_, kOcenka,
         std::string(kOcenkaSelect) +
             "WHERE num_r = ? AND (num_r <> 0 OR num_o <> 0) ORDER BY num_r, num_o, id",
         [&](sql::Statement& st) { st.bind(1, int(numR)); }, readOcenka);
@@ -351,7 +356,7 @@ Result<std::vector<OcenkaRecord>> KnowledgeBase::indicators(std::int16_t numR) {
 Result<std::vector<OcenkaRecord>> KnowledgeBase::allIndicators() {
     if (Status st = needFile(s_, FileKind::Knowledge); !st) return st.error();
     return rows<OcenkaRecord>(
-        s_, kKb,
+        s_, kOcenka,
         std::string(kOcenkaSelect) + "WHERE (num_r <> 0 OR num_o <> 0) ORDER BY num_r, num_o, id",
         noBind, readOcenka);
 }
@@ -360,7 +365,7 @@ Result<std::vector<PncOcenkaRecord>> KnowledgeBase::subItems(std::int16_t numR,
                                                              std::int16_t numO) {
     if (Status st = needFile(s_, FileKind::Knowledge); !st) return st.error();
     return rows<PncOcenkaRecord>(
-        s_, kKb,
+        s_, kPnc,
         std::string(kPncSelect) +
             "WHERE num_r = ? AND num_o = ? AND (num_r <> 0 OR num_o <> 0 OR num_pnc <> 0) "
             "ORDER BY num_r, num_o, num_pnc, id",
@@ -370,7 +375,7 @@ Result<std::vector<PncOcenkaRecord>> KnowledgeBase::subItems(std::int16_t numR,
 Result<std::vector<PncOcenkaRecord>> KnowledgeBase::allSubItems() {
     if (Status st = needFile(s_, FileKind::Knowledge); !st) return st.error();
     return rows<PncOcenkaRecord>(
-        s_, kKb,
+        s_, kPnc,
         std::string(kPncSelect) +
             "WHERE (num_r <> 0 OR num_o <> 0 OR num_pnc <> 0) ORDER BY num_r, num_o, num_pnc, id",
         noBind, readPnc);
@@ -380,7 +385,7 @@ Result<std::optional<SpocRecord>> KnowledgeBase::spoc(std::int16_t numR, std::in
                                                       std::int16_t numS) {
     if (Status st = needFile(s_, FileKind::Knowledge); !st) return st.error();
     return first(rows<SpocRecord>(
-        s_, kKb,
+        s_, kSpoc,
         std::string(kSpocSelect) +
             "WHERE num_r = ? AND num_o = ? AND num_s = ? AND (num_r <> 0 OR num_o <> 0 OR "
             "num_s <> 0) ORDER BY id LIMIT 1",
@@ -391,7 +396,7 @@ Result<std::optional<SpocRecord>> KnowledgeBase::spoc(std::int16_t numR, std::in
 Result<std::vector<SpocRecord>> KnowledgeBase::allSpoc() {
     if (Status st = needFile(s_, FileKind::Knowledge); !st) return st.error();
     return rows<SpocRecord>(
-        s_, kKb,
+        s_, kSpoc,
         std::string(kSpocSelect) +
             "WHERE (num_r <> 0 OR num_o <> 0 OR num_s <> 0) ORDER BY num_r, num_o, num_s, id",
         noBind, readSpoc);
@@ -400,21 +405,21 @@ Result<std::vector<SpocRecord>> KnowledgeBase::allSpoc() {
 Result<std::vector<SpectrRecord>> KnowledgeBase::spectr() {
     if (Status st = needFile(s_, FileKind::Knowledge); !st) return st.error();
     return rows<SpectrRecord>(
-        s_, kKb, std::string(kSpectrSelect) + "WHERE frequency <> 0 ORDER BY frequency, id",
+        s_, kSpectr, std::string(kSpectrSelect) + "WHERE frequency <> 0 ORDER BY frequency, id",
         noBind, readSpectr);
 }
 
 Result<std::optional<FsysRecord>> KnowledgeBase::fsys(std::int32_t channel) {
     if (Status st = needFile(s_, FileKind::Knowledge); !st) return st.error();
     return first(rows<FsysRecord>(
-        s_, kKb, std::string(kFsysSelect) + "WHERE numberchanell = ? AND numberchanell <> 0",
+        s_, kFsys, std::string(kFsysSelect) + "WHERE numberchanell = ? AND numberchanell <> 0",
         [&](sql::Statement& st) { st.bind(1, channel); }, readFsys));
 }
 
 Result<std::vector<FsysRecord>> KnowledgeBase::allFsys() {
     if (Status st = needFile(s_, FileKind::Knowledge); !st) return st.error();
     return rows<FsysRecord>(
-        s_, kKb, std::string(kFsysSelect) + "WHERE numberchanell <> 0 ORDER BY numberchanell, id",
+        s_, kFsys, std::string(kFsysSelect) + "WHERE numberchanell <> 0 ORDER BY numberchanell, id",
         noBind, readFsys);
 }
 
