@@ -81,7 +81,9 @@ bool save(const QImage& image, const QString& folder, const char* name) {
     return true;
 }
 
-QImage grab(QWidget& w) { return w.grab().toImage(); }
+QImage grab(QWidget& w) {
+    return w.grab().toImage();
+}
 
 }  // namespace
 
@@ -107,7 +109,8 @@ int main(int argc, char** argv) {
     QDir::setCurrent(root);  // the program runs in its working folder
     writeFile(root + "/Korvan.INI",
               "[Config]\nWorkDir=DataBase\nWorkDir1=DataBase1\nAboutMode=1\nTestingTimeByte=0\n");
-    writeFile(root + "/DataBase/Dir.tmp", "DataBase\n/home/clinic/korvan/data\n/mnt/archive/2025\n");
+    writeFile(root + "/DataBase/Dir.tmp",
+              "DataBase\n/home/clinic/korvan/data\n/mnt/archive/2025\n");
     writeFile(root + "/DataBase/Dir1.tmp", "DataBase1\n/home/clinic/korvan/kb\n");
     writeFile(root + "/DataBase1/Theme.txt",
               "Адаптация\nСпортивная медицина\nПрофосмотр\nСтресс-тест\nРеабилитация\n"

@@ -18,7 +18,9 @@ namespace {
 
 // The procedures that the frame starts as windows of their own. Each window library adds its
 // procedure here as it lands; until then its menu command stays disabled.
-void registerProcedures(shell::Session& session) { (void)session; }
+void registerProcedures(shell::Session& session) {
+    (void)session;
+}
 
 }  // namespace
 

@@ -17,9 +17,8 @@ namespace {
 
 // A text drawn twice: a shadow copy one pixel right and below, then the text itself.
 class ShadowText final : public QWidget {
-public:
-    ShadowText(const QString& text, const QFont& font, QColor color, QColor shadow,
-               QWidget* parent)
+  public:
+    ShadowText(const QString& text, const QFont& font, QColor color, QColor shadow, QWidget* parent)
         : QWidget(parent), text_(text), color_(color), shadow_(shadow) {
         setFont(font);
         setAttribute(Qt::WA_TransparentForMouseEvents);
@@ -32,7 +31,7 @@ public:
     }
     const QString& text() const { return text_; }
 
-protected:
+  protected:
     void paintEvent(QPaintEvent*) override {
         QPainter p(this);
         p.setRenderHint(QPainter::TextAntialiasing);
@@ -43,7 +42,7 @@ protected:
         p.drawText(r, Qt::AlignLeft | Qt::AlignVCenter, text_);
     }
 
-private:
+  private:
     QString text_;
     QColor color_, shadow_;
 };
@@ -63,8 +62,10 @@ void paintLogo(QPainter& p, const QRectF& r) {
     const qreal x = box.x(), y = box.y();
     heart.moveTo(x + 0.5 * s, y + 0.92 * s);
     heart.cubicTo(x + 0.1 * s, y + 0.62 * s, x - 0.02 * s, y + 0.32 * s, x + 0.2 * s, y + 0.16 * s);
-    heart.cubicTo(x + 0.34 * s, y + 0.06 * s, x + 0.46 * s, y + 0.14 * s, x + 0.5 * s, y + 0.26 * s);
-    heart.cubicTo(x + 0.54 * s, y + 0.14 * s, x + 0.66 * s, y + 0.06 * s, x + 0.8 * s, y + 0.16 * s);
+    heart.cubicTo(x + 0.34 * s, y + 0.06 * s, x + 0.46 * s, y + 0.14 * s, x + 0.5 * s,
+                  y + 0.26 * s);
+    heart.cubicTo(x + 0.54 * s, y + 0.14 * s, x + 0.66 * s, y + 0.06 * s, x + 0.8 * s,
+                  y + 0.16 * s);
     heart.cubicTo(x + 1.02 * s, y + 0.32 * s, x + 0.9 * s, y + 0.62 * s, x + 0.5 * s, y + 0.92 * s);
     QLinearGradient g(box.topLeft(), box.bottomRight());
     g.setColorAt(0, QColor(226, 58, 62));
@@ -94,13 +95,13 @@ void paintLogo(QPainter& p, const QRectF& r) {
 
 namespace {
 class Logo final : public QWidget {
-public:
+  public:
     explicit Logo(QWidget* parent) : QWidget(parent) {
         setFixedSize(112, 112);
         setAttribute(Qt::WA_TransparentForMouseEvents);
     }
 
-protected:
+  protected:
     void paintEvent(QPaintEvent*) override {
         QPainter p(this);
         paintLogo(p, QRectF(rect()).adjusted(4, 4, -4, -4));
@@ -108,7 +109,9 @@ protected:
 };
 }  // namespace
 
-QString AboutWindow::systemVersionText() { return QSysInfo::prettyProductName().left(50); }
+QString AboutWindow::systemVersionText() {
+    return QSysInfo::prettyProductName().left(50);
+}
 
 AboutWindow::AboutWindow(Session& session, bool splash, QWidget* parent)
     : QDialog(parent, Qt::Dialog | Qt::FramelessWindowHint), session_(session), fade_(splash) {
@@ -123,18 +126,20 @@ AboutWindow::AboutWindow(Session& session, bool splash, QWidget* parent)
     QFont versionFont = font();
     versionFont.setBold(true);
 
-    auto* title = new ShadowText(QStringLiteral("«КОРВАН - ТРЕВО»"), titleFont, kInk, kShadow, this);
-    auto* description = new ShadowText(
-        QStringLiteral("Анализатор вариабельности сердечного ритма"), textFont, kInk, kShadow, this);
-    auto* description2 = new ShadowText(
-        QStringLiteral("на базе электрокардиографа «Васто-2»"), textFont, kInk, kShadow, this);
-    auto* version = new ShadowText(QStringLiteral("Версия 01.10.001-USB"), versionFont, kInk,
-                                   kShadow, this);
+    auto* title =
+        new ShadowText(QStringLiteral("«КОРВАН - ТРЕВО»"), titleFont, kInk, kShadow, this);
+    auto* description = new ShadowText(QStringLiteral("Анализатор вариабельности сердечного ритма"),
+                                       textFont, kInk, kShadow, this);
+    auto* description2 = new ShadowText(QStringLiteral("на базе электрокардиографа «Васто-2»"),
+                                        textFont, kInk, kShadow, this);
+    auto* version =
+        new ShadowText(QStringLiteral("Версия 01.10.001-USB"), versionFont, kInk, kShadow, this);
     auto* system = new QLabel(systemVersionText(), this);
     system->setObjectName(QStringLiteral("systemVersion"));
-    auto* build = new QLabel(QStringLiteral("Сборка %1 (%2)")
-                                 .arg(QStringLiteral(KORVAN_VERSION), QStringLiteral(KORVAN_GIT_HASH)),
-                             this);
+    auto* build =
+        new QLabel(QStringLiteral("Сборка %1 (%2)")
+                       .arg(QStringLiteral(KORVAN_VERSION), QStringLiteral(KORVAN_GIT_HASH)),
+                   this);
     for (QLabel* l : {system, build}) {
         l->setAttribute(Qt::WA_TransparentForMouseEvents);
         QPalette pal = l->palette();
@@ -144,9 +149,8 @@ AboutWindow::AboutWindow(Session& session, bool splash, QWidget* parent)
     showAtStart_ = new QCheckBox(QStringLiteral("Показать при запуске"), this);
     showAtStart_->setObjectName(QStringLiteral("showAtStart"));
     showAtStart_->setChecked(session_.globals().options.aboutMode != 0);
-    connect(showAtStart_, &QCheckBox::toggled, this, [this](bool on) {
-        session_.globals().options.aboutMode = on ? 1 : 0;
-    });
+    connect(showAtStart_, &QCheckBox::toggled, this,
+            [this](bool on) { session_.globals().options.aboutMode = on ? 1 : 0; });
 
     auto* texts = new QVBoxLayout;
     texts->setSpacing(4);
@@ -172,7 +176,9 @@ AboutWindow::AboutWindow(Session& session, bool splash, QWidget* parent)
     setWindowOpacity(0.0);
 }
 
-AboutWindow::~AboutWindow() { setTimerCs(0); }
+AboutWindow::~AboutWindow() {
+    setTimerCs(0);
+}
 
 void AboutWindow::showEvent(QShowEvent* event) {
     QDialog::showEvent(event);

@@ -10,7 +10,9 @@
 
 namespace korvan::shell {
 namespace {
-std::string keyOf(const QString& text) { return platform::text::sortKey(text.toStdString()); }
+std::string keyOf(const QString& text) {
+    return platform::text::sortKey(text.toStdString());
+}
 }  // namespace
 
 // ---- VectorBrowseSource ----------------------------------------------------------------
@@ -67,7 +69,9 @@ void BrowseModel::reload() {
     endResetModel();
 }
 
-int BrowseModel::rowCount(const QModelIndex& parent) const { return parent.isValid() ? 0 : rows_; }
+int BrowseModel::rowCount(const QModelIndex& parent) const {
+    return parent.isValid() ? 0 : rows_;
+}
 
 int BrowseModel::columnCount(const QModelIndex& parent) const {
     return parent.isValid() ? 0 : int(columns_.size());
@@ -110,7 +114,7 @@ QVariant BrowseModel::headerData(int section, Qt::Orientation orientation, int r
 // ---- BrowseList ------------------------------------------------------------------------
 
 class ColumnColorDelegate final : public QStyledItemDelegate {
-public:
+  public:
     explicit ColumnColorDelegate(BrowseList* list) : QStyledItemDelegate(list), list_(list) {}
 
     void paint(QPainter* painter, const QStyleOptionViewItem& option,
@@ -124,7 +128,8 @@ public:
         QStyleOptionViewItem o = option;
         initStyleOption(&o, index);
         const bool selected = o.state.testFlag(QStyle::State_Selected);
-        if (selected && c.selectedFill.isValid()) o.palette.setColor(QPalette::Highlight, c.selectedFill);
+        if (selected && c.selectedFill.isValid())
+            o.palette.setColor(QPalette::Highlight, c.selectedFill);
         if (!selected && c.fill.isValid()) o.backgroundBrush = c.fill;
         if (c.text.isValid()) o.palette.setColor(QPalette::Text, c.text);
         if (c.selectedText.isValid()) o.palette.setColor(QPalette::HighlightedText, c.selectedText);
@@ -133,7 +138,7 @@ public:
         style->drawControl(QStyle::CE_ItemViewItem, &o, painter, w);
     }
 
-private:
+  private:
     BrowseList* list_;
 };
 
@@ -167,8 +172,10 @@ void BrowseList::setSource(BrowseSource* source) {
 void BrowseList::reload() {
     const int row = currentRow();
     model_->reload();
-    if (model_->rowCount() > 0) selectRow(std::clamp(row, 0, model_->rowCount() - 1));
-    else emit currentRowChanged(-1);
+    if (model_->rowCount() > 0)
+        selectRow(std::clamp(row, 0, model_->rowCount() - 1));
+    else
+        emit currentRowChanged(-1);
 }
 
 int BrowseList::currentRow() const {
@@ -191,8 +198,10 @@ void BrowseList::setFilterLocator(QLineEdit* entry) {
         if (!model_->source()) return;
         model_->source()->setFilterPrefix(text);
         model_->reload();
-        if (model_->rowCount() > 0) selectRow(0);
-        else emit currentRowChanged(-1);
+        if (model_->rowCount() > 0)
+            selectRow(0);
+        else
+            emit currentRowChanged(-1);
     });
 }
 

@@ -77,8 +77,10 @@ CalendarDialog::CalendarDialog(Session& session, std::int32_t inDate, const QStr
     grid_->setMinimumWidth(7 * fontMetrics().horizontalAdvance(QStringLiteral("000")) + 7 * 14);
 
     auto* buttons = new QDialogButtonBox(this);
-    QPushButton* apply = buttons->addButton(QStringLiteral("Применить"), QDialogButtonBox::AcceptRole);
-    QPushButton* cancel = buttons->addButton(QStringLiteral("Отменить"), QDialogButtonBox::RejectRole);
+    QPushButton* apply =
+        buttons->addButton(QStringLiteral("Применить"), QDialogButtonBox::AcceptRole);
+    QPushButton* cancel =
+        buttons->addButton(QStringLiteral("Отменить"), QDialogButtonBox::RejectRole);
     apply->setObjectName(QStringLiteral("apply"));
     cancel->setObjectName(QStringLiteral("cancel"));
     apply->setDefault(true);
@@ -147,8 +149,8 @@ void CalendarDialog::done(int r) {
     QDialog::done(r);
 }
 
-std::int32_t calendar(Session& session, QWidget* parent, std::int32_t inDate,
-                      const QString& title, std::int32_t setDate) {
+std::int32_t calendar(Session& session, QWidget* parent, std::int32_t inDate, const QString& title,
+                      std::int32_t setDate) {
     CalendarDialog dialog(session, inDate, title, setDate, dict::today(), parent);
     dialog.exec();
     return dialog.chosenDate();

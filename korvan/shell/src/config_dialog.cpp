@@ -17,12 +17,12 @@
 #include <QToolButton>
 #include <QVBoxLayout>
 
+#include "dictionary/textlist.h"
 #include "korvan/shell/folder_history.h"
 #include "korvan/shell/message_box.h"
 #include "korvan/shell/placement.h"
 #include "korvan/shell/services.h"
 #include "korvan/shell/session.h"
-#include "dictionary/textlist.h"
 #include "platform/text.h"
 
 namespace korvan::shell {
@@ -70,7 +70,8 @@ QToolButton* browseButton(QWidget* parent) {
 }
 
 QString clippedText(const QComboBox* c) {
-    return QString::fromStdString(std::string(platform::text::clip(c->currentText().toStdString())));
+    return QString::fromStdString(
+        std::string(platform::text::clip(c->currentText().toStdString())));
 }
 
 }  // namespace
@@ -79,7 +80,8 @@ std::filesystem::path ConfigDialog::dataHistoryPath(const std::filesystem::path&
     return workingFolder / "DataBase" / "Dir.tmp";
 }
 
-std::filesystem::path ConfigDialog::knowledgeHistoryPath(const std::filesystem::path& workingFolder) {
+std::filesystem::path ConfigDialog::knowledgeHistoryPath(
+    const std::filesystem::path& workingFolder) {
     return workingFolder / "DataBase" / "Dir1.tmp";
 }
 
@@ -98,8 +100,10 @@ ConfigDialog::ConfigDialog(Session& session, QWidget* parent)
     tabs_->addTab(buildTestingTab(), QStringLiteral("Параметры тестирования"));
 
     auto* buttons = new QDialogButtonBox(this);
-    QPushButton* apply = buttons->addButton(QStringLiteral("Применить"), QDialogButtonBox::AcceptRole);
-    QPushButton* cancel = buttons->addButton(QStringLiteral("Отменить"), QDialogButtonBox::RejectRole);
+    QPushButton* apply =
+        buttons->addButton(QStringLiteral("Применить"), QDialogButtonBox::AcceptRole);
+    QPushButton* cancel =
+        buttons->addButton(QStringLiteral("Отменить"), QDialogButtonBox::RejectRole);
     apply->setObjectName(QStringLiteral("apply"));
     cancel->setObjectName(QStringLiteral("cancel"));
     apply->setDefault(true);
@@ -119,7 +123,8 @@ ConfigDialog::ConfigDialog(Session& session, QWidget* parent)
     dataFolder_->setEditText(QString::fromStdString(g.folders.workDir));
     knowledgeFolder_->setEditText(QString::fromStdString(g.folders.workDir1));
     splash_->setChecked(g.options.aboutMode != 0);
-    testingTime_->button(g.options.testingTimeByte == 1 ? 1 : 0)->setChecked(true);
+    // A stored value other than 0 or 1 checks neither option and is kept unless one is chosen.
+    if (QAbstractButton* b = testingTime_->button(g.options.testingTimeByte)) b->setChecked(true);
 
     restorePlacement(this, session_.settings(), kSection);
 }
@@ -156,10 +161,12 @@ QWidget* ConfigDialog::buildMainTab() {
     splash_ = new QCheckBox(QStringLiteral("Показывать &заставку при запуске"), page);
     splash_->setObjectName(QStringLiteral("splash"));
 
-    auto* note = new QLabel(QStringLiteral(
-        "Пустое поле означает каталог «DataBase» (данные) или «DataBase1» (база знаний) "
-        "в рабочем каталоге программы. Новые каталоги используются окнами, открытыми "
-        "после применения настроек."), page);
+    auto* note = new QLabel(
+        QStringLiteral(
+            "Пустое поле означает каталог «DataBase» (данные) или «DataBase1» (база знаний) "
+            "в рабочем каталоге программы. Новые каталоги используются окнами, открытыми "
+            "после применения настроек."),
+        page);
     note->setWordWrap(true);
     QPalette notePalette = note->palette();
     notePalette.setColor(QPalette::WindowText, QColor(84, 98, 120));
@@ -199,9 +206,8 @@ QWidget* ConfigDialog::buildTestingTab() {
         g->setObjectName(QString::fromLatin1(name));
         g->setCheckable(true);
         g->setChecked(on != 0);  // an unchecked group disables its fields
-        connect(g, &QGroupBox::toggled, this, [this, flag](bool checked) {
-            filters_.*flag = checked ? 1 : 0;
-        });
+        connect(g, &QGroupBox::toggled, this,
+                [this, flag](bool checked) { filters_.*flag = checked ? 1 : 0; });
         return g;
     };
     const auto form = [](QGroupBox* g) {
@@ -294,8 +300,8 @@ void ConfigDialog::chooseFolder(bool knowledgeBase) {
     field->setEditText(QString::fromStdString(folderFromPicker(chosen->toStdString())));
 }
 
-void ConfigDialog::keepHistory(const std::filesystem::path& path,
-                               std::vector<std::string>& history, const QString& folder) {
+void ConfigDialog::keepHistory(const std::filesystem::path& path, std::vector<std::string>& history,
+                               const QString& folder) {
     history = pushFolder(std::move(history), folder.toStdString());
     const std::string error = saveHistory(path, history);
     if (!error.empty()) {
@@ -317,7 +323,8 @@ void ConfigDialog::apply() {
     g.folders.workDir = dataFolder.toStdString();
     g.folders.workDir1 = knowledgeFolder.toStdString();
     g.options.aboutMode = splash_->isChecked() ? 1 : 0;
-    g.options.testingTimeByte = testingTime_->checkedId() == 1 ? 1 : 0;
+    if (testingTime_->checkedId() >= 0)
+        g.options.testingTimeByte = std::uint8_t(testingTime_->checkedId());
     g.filters = filters_;
     // Settings-file problems show no message; the globals hold for this run anyway.
     (void)session_.settings().writeFromSettingsDialog(g.folders, g.options.aboutMode,

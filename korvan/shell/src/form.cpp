@@ -17,10 +17,14 @@ namespace korvan::shell {
 
 QString formCaption(Request request) {
     switch (request) {
-    case Request::Insert: return QStringLiteral("Новая запись");
-    case Request::Change: return QStringLiteral("Изменение записи");
-    case Request::View: return QStringLiteral("View Record");
-    default: return {};
+        case Request::Insert:
+            return QStringLiteral("Новая запись");
+        case Request::Change:
+            return QStringLiteral("Изменение записи");
+        case Request::View:
+            return QStringLiteral("View Record");
+        default:
+            return {};
     }
 }
 
@@ -40,9 +44,12 @@ SaveAnswer askSaveChanges(MessageBoxService& messages, QWidget* parent) {
     r.buttons = MessageButton::Yes | MessageButton::No | MessageButton::Cancel;
     r.defaultButton = MessageButton::Yes;
     switch (messages.show(parent, r)) {
-    case MessageButton::Yes: return SaveAnswer::Save;
-    case MessageButton::No: return SaveAnswer::Discard;
-    default: return SaveAnswer::KeepEditing;
+        case MessageButton::Yes:
+            return SaveAnswer::Save;
+        case MessageButton::No:
+            return SaveAnswer::Discard;
+        default:
+            return SaveAnswer::KeepEditing;
     }
 }
 
@@ -117,7 +124,8 @@ void RecordForm::watchField(QWidget* field) {
         connect(c, &QComboBox::currentTextChanged, this, changed);
         connect(c, &QComboBox::currentIndexChanged, this, changed);
     } else if (qobject_cast<QAbstractSpinBox*>(field)) {
-        if (auto* i = qobject_cast<QSpinBox*>(field)) connect(i, &QSpinBox::valueChanged, this, changed);
+        if (auto* i = qobject_cast<QSpinBox*>(field))
+            connect(i, &QSpinBox::valueChanged, this, changed);
         if (auto* d = qobject_cast<QDoubleSpinBox*>(field)) {
             connect(d, &QDoubleSpinBox::valueChanged, this, changed);
         }
@@ -163,9 +171,13 @@ void RecordForm::reject() {
     const bool editing = request_ == Request::Insert || request_ == Request::Change;
     if (editing && dirty_) {
         switch (askSaveChanges(messages_, this)) {
-        case SaveAnswer::Save: accept(); return;
-        case SaveAnswer::KeepEditing: return;
-        case SaveAnswer::Discard: break;
+            case SaveAnswer::Save:
+                accept();
+                return;
+            case SaveAnswer::KeepEditing:
+                return;
+            case SaveAnswer::Discard:
+                break;
         }
     }
     QDialog::reject();

@@ -28,7 +28,7 @@ const char* const kSection = settings::section::kMain;
 
 // The empty MDI area: a quiet gradient with the product's mark in the middle.
 class FrameArea final : public QMdiArea {
-public:
+  public:
     explicit FrameArea(QWidget* parent) : QMdiArea(parent) {
         QLinearGradient g(0, 0, 0, 1);
         g.setCoordinateMode(QGradient::ObjectMode);
@@ -37,7 +37,7 @@ public:
         setBackground(g);
     }
 
-protected:
+  protected:
     void paintEvent(QPaintEvent* event) override {
         QMdiArea::paintEvent(event);
         const QRect r = viewport()->rect();
@@ -77,8 +77,7 @@ QLabel* statusZone(QWidget* parent, const char* name) {
 
 }  // namespace
 
-MainFrame::MainFrame(Session& session, QWidget* parent)
-    : QMainWindow(parent), session_(session) {
+MainFrame::MainFrame(Session& session, QWidget* parent) : QMainWindow(parent), session_(session) {
     setObjectName(QStringLiteral("Main"));
     setWindowTitle(QStringLiteral("Корван - Трево"));
     setWindowIcon(icons::logo());
@@ -130,13 +129,14 @@ void MainFrame::buildMenu() {
     QMenu* base = menuBar()->addMenu(QStringLiteral("&База данных"));
     QAction* persons = add(base, "PERSONSTABLE", QStringLiteral("&Список пациентов"),
                            st->standardIcon(QStyle::SP_FileDialogDetailedView));
-    connect(persons, &QAction::triggered, this, [this] { startProcedure(QString::fromLatin1(kPersonsTable)); });
+    connect(persons, &QAction::triggered, this,
+            [this] { startProcedure(QString::fromLatin1(kPersonsTable)); });
     QAction* settingsCmd = add(base, "CONFIG", QStringLiteral("&Настройка программы..."),
                                st->standardIcon(QStyle::SP_FileDialogInfoView));
     connect(settingsCmd, &QAction::triggered, this, &MainFrame::runSettings);
     base->addSeparator();
-    QAction* exit = add(base, "EXIT", QStringLiteral("В&ыход"),
-                        st->standardIcon(QStyle::SP_DialogCloseButton));
+    QAction* exit =
+        add(base, "EXIT", QStringLiteral("В&ыход"), st->standardIcon(QStyle::SP_DialogCloseButton));
     connect(exit, &QAction::triggered, this, &MainFrame::confirmExit);
 
     QMenu* edit = menuBar()->addMenu(QStringLiteral("&Правка"));
@@ -162,7 +162,8 @@ void MainFrame::buildMenu() {
     QAction* contents = add(help, "HELPCONTENTS", QStringLiteral("&Содержание"),
                             st->standardIcon(QStyle::SP_DialogHelpButton));
     contents->setShortcut(QKeySequence::HelpContents);
-    connect(contents, &QAction::triggered, this, [this] { openHelp(QStringLiteral("index.html")); });
+    connect(contents, &QAction::triggered, this,
+            [this] { openHelp(QStringLiteral("index.html")); });
     connect(add(help, "HELPSEARCH", QStringLiteral("&Поиск справки")), &QAction::triggered, this,
             [this] { openHelp(QStringLiteral("search.html")); });
     connect(add(help, "HELPONHELP", QStringLiteral("&Как пользоваться справкой")),
@@ -174,12 +175,15 @@ void MainFrame::buildMenu() {
 
     QAction* exit1 = menuBar()->addAction(QStringLiteral("Вы&ход"));
     exit1->setObjectName(QStringLiteral("EXIT1"));
-    connect(exit1, &QAction::triggered, this, [this] { command(QStringLiteral("EXIT"))->trigger(); });
+    connect(exit1, &QAction::triggered, this,
+            [this] { command(QStringLiteral("EXIT"))->trigger(); });
 
     registryStateChanged();
 }
 
-QAction* MainFrame::command(const QString& name) const { return findChild<QAction*>(name); }
+QAction* MainFrame::command(const QString& name) const {
+    return findChild<QAction*>(name);
+}
 
 void MainFrame::showEvent(QShowEvent* event) {
     QMainWindow::showEvent(event);
@@ -205,8 +209,12 @@ void MainFrame::refreshStatus() {
     zone3_->setText(QString::fromStdString(statusClockText(clock)));
 }
 
-QString MainFrame::dayZoneText() const { return zone2_->text(); }
-QString MainFrame::clockZoneText() const { return zone3_->text(); }
+QString MainFrame::dayZoneText() const {
+    return zone2_->text();
+}
+QString MainFrame::clockZoneText() const {
+    return zone3_->text();
+}
 
 QWidget* MainFrame::startProcedure(const QString& name) {
     QWidget* w = session_.createProcedure(name);
@@ -215,6 +223,8 @@ QWidget* MainFrame::startProcedure(const QString& name) {
     QMdiSubWindow* sub = mdi_->addSubWindow(w);
     sub->setAttribute(Qt::WA_DeleteOnClose);
     if (sub->windowIcon().isNull()) sub->setWindowIcon(icons::logo());
+    const std::string section = session_.placementSection(name);
+    if (!section.empty()) keepPlacement(w, session_.settings(), section.c_str());
     w->show();
     mdi_->setActiveSubWindow(sub);
     return w;
@@ -302,8 +312,9 @@ void MainFrame::clipboard(const char* slot) {
 
 void MainFrame::openHelp(const QString& page) {
     if (session_.help().open(page)) return;
-    session_.messages().inform(this, QStringLiteral("Не удалось открыть страницу справки «%1».").arg(page),
-                               MessageIcon::Exclamation);
+    session_.messages().inform(
+        this, QStringLiteral("Не удалось открыть страницу справки «%1».").arg(page),
+        MessageIcon::Exclamation);
 }
 
 void MainFrame::readExternalRequest() {}

@@ -26,11 +26,21 @@ MessageButton QtMessageBoxService::show(QWidget* parent, const MessageBoxRequest
     box.setWindowTitle(request.caption);
     box.setText(request.text);
     switch (request.icon) {
-    case MessageIcon::None: box.setIcon(QMessageBox::NoIcon); break;
-    case MessageIcon::Information: box.setIcon(QMessageBox::Information); break;
-    case MessageIcon::Exclamation: box.setIcon(QMessageBox::Warning); break;
-    case MessageIcon::Question: box.setIcon(QMessageBox::Question); break;
-    case MessageIcon::Hand: box.setIcon(QMessageBox::Critical); break;
+        case MessageIcon::None:
+            box.setIcon(QMessageBox::NoIcon);
+            break;
+        case MessageIcon::Information:
+            box.setIcon(QMessageBox::Information);
+            break;
+        case MessageIcon::Exclamation:
+            box.setIcon(QMessageBox::Warning);
+            break;
+        case MessageIcon::Question:
+            box.setIcon(QMessageBox::Question);
+            break;
+        case MessageIcon::Hand:
+            box.setIcon(QMessageBox::Critical);
+            break;
     }
     struct Choice {
         MessageButton button;
@@ -56,11 +66,16 @@ MessageButton QtMessageBoxService::show(QWidget* parent, const MessageBoxRequest
     }
     box.exec();
     switch (box.standardButton(box.clickedButton())) {
-    case QMessageBox::Yes: return MessageButton::Yes;
-    case QMessageBox::No: return MessageButton::No;
-    case QMessageBox::Cancel: return MessageButton::Cancel;
-    case QMessageBox::Ok: return MessageButton::Ok;
-    default: break;
+        case QMessageBox::Yes:
+            return MessageButton::Yes;
+        case QMessageBox::No:
+            return MessageButton::No;
+        case QMessageBox::Cancel:
+            return MessageButton::Cancel;
+        case QMessageBox::Ok:
+            return MessageButton::Ok;
+        default:
+            break;
     }
     if (request.buttons.testFlag(MessageButton::Cancel)) return MessageButton::Cancel;
     if (request.buttons.testFlag(MessageButton::No)) return MessageButton::No;

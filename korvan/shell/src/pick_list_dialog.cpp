@@ -37,8 +37,10 @@ PickLineEditor::PickLineEditor(Session& session, Mode mode, const QString& text,
     label->setBuddy(field_);
 
     auto* buttons = new QDialogButtonBox(this);
-    QPushButton* save = buttons->addButton(QStringLiteral("Сохранить"), QDialogButtonBox::AcceptRole);
-    QPushButton* cancel = buttons->addButton(QStringLiteral("Отменить"), QDialogButtonBox::RejectRole);
+    QPushButton* save =
+        buttons->addButton(QStringLiteral("Сохранить"), QDialogButtonBox::AcceptRole);
+    QPushButton* cancel =
+        buttons->addButton(QStringLiteral("Отменить"), QDialogButtonBox::RejectRole);
     save->setObjectName(QStringLiteral("save"));
     save->setDefault(true);
     save->setIcon(style()->standardIcon(QStyle::SP_DialogSaveButton));
@@ -73,9 +75,8 @@ void PickLineEditor::done(int r) {
     QDialog::done(r);
 }
 
-std::optional<QString> updateTempFile(Session& session, QWidget* parent,
-                                      PickLineEditor::Mode mode, const QString& text,
-                                      int sizeChars) {
+std::optional<QString> updateTempFile(Session& session, QWidget* parent, PickLineEditor::Mode mode,
+                                      const QString& text, int sizeChars) {
     PickLineEditor editor(session, mode, text, sizeChars, parent);
     if (editor.exec() != QDialog::Accepted) return std::nullopt;
     return editor.text();
@@ -109,10 +110,12 @@ PickListDialog::PickListDialog(Session& session, const QString& fileName, int si
         void (PickListDialog::*run)();
     };
     const Command commands[] = {
-        {"select", "&Выбрать", style()->standardIcon(QStyle::SP_DialogOkButton), &PickListDialog::pick},
+        {"select", "&Выбрать", style()->standardIcon(QStyle::SP_DialogOkButton),
+         &PickListDialog::pick},
         {"add", "&Добавить", icons::add(), &PickListDialog::add},
         {"change", "&Изменить", icons::edit(), &PickListDialog::change},
-        {"delete", "&Удалить", style()->standardIcon(QStyle::SP_TrashIcon), &PickListDialog::remove},
+        {"delete", "&Удалить", style()->standardIcon(QStyle::SP_TrashIcon),
+         &PickListDialog::remove},
         {"up", "Вв&ерх", style()->standardIcon(QStyle::SP_ArrowUp), &PickListDialog::moveUp},
         {"down", "Вн&из", style()->standardIcon(QStyle::SP_ArrowDown), &PickListDialog::moveDown},
     };
@@ -151,8 +154,9 @@ PickListDialog::PickListDialog(Session& session, const QString& fileName, int si
         auto read = file->readLines(PickList::kEntryChars);
         if (!read) {
             session_.messages().inform(
-                parent, QStringLiteral("Не удалось прочитать список «%1».\n%2")
-                            .arg(clipped(fileName), QString::fromStdString(read.error().message)),
+                parent,
+                QStringLiteral("Не удалось прочитать список «%1».\n%2")
+                    .arg(clipped(fileName), QString::fromStdString(read.error().message)),
                 MessageIcon::Hand);
             return;
         }
@@ -160,14 +164,16 @@ PickListDialog::PickListDialog(Session& session, const QString& fileName, int si
         file_.emplace(std::move(file.value()));
     } else if (file.error().code == dict::ErrorCode::Busy) {
         session_.messages().inform(
-            parent, QStringLiteral("Список «%1» сейчас изменяется в другом окне или программе.")
-                        .arg(clipped(fileName)),
+            parent,
+            QStringLiteral("Список «%1» сейчас изменяется в другом окне или программе.")
+                .arg(clipped(fileName)),
             MessageIcon::Exclamation);
         return;
     } else if (file.error().code != dict::ErrorCode::FileMissing) {
         session_.messages().inform(
-            parent, QStringLiteral("Не удалось открыть список «%1».\n%2")
-                        .arg(clipped(fileName), QString::fromStdString(file.error().message)),
+            parent,
+            QStringLiteral("Не удалось открыть список «%1».\n%2")
+                .arg(clipped(fileName), QString::fromStdString(file.error().message)),
             MessageIcon::Hand);
         return;
     }
@@ -207,7 +213,8 @@ void PickListDialog::updateButtons() {
 void PickListDialog::pick() {
     const int p = position();
     if (p == 0) return;
-    picked_ = QString::fromStdString(PickList::picked(list_.at(p), std::size_t(std::max(0, sizeChars_))));
+    picked_ =
+        QString::fromStdString(PickList::picked(list_.at(p), std::size_t(std::max(0, sizeChars_))));
     accept();
 }
 
@@ -224,7 +231,8 @@ void PickListDialog::add() {
 void PickListDialog::change() {
     const int p = position();
     if (p == 0) return;
-    const auto text = lineEditor_(PickLineEditor::Mode::Change, QString::fromStdString(list_.at(p)));
+    const auto text =
+        lineEditor_(PickLineEditor::Mode::Change, QString::fromStdString(list_.at(p)));
     if (!text) {
         view_->setFocus();
         return;
@@ -268,18 +276,20 @@ void PickListDialog::done(int r) {
             std::string error;
             if (!file_) {
                 auto created = dict::TextListFile::open(path_, true);
-                if (created) file_.emplace(std::move(created.value()));
-                else error = created.error().message;
+                if (created)
+                    file_.emplace(std::move(created.value()));
+                else
+                    error = created.error().message;
             }
             if (file_) {
                 const dict::Status written = file_->rewrite(list_.entries());
                 if (!written) error = written.error().message;
             }
             if (!error.empty()) {
-                session_.messages().inform(
-                    this, QStringLiteral("Не удалось сохранить список «%1».\n%2")
-                              .arg(windowTitle(), QString::fromStdString(error)),
-                    MessageIcon::Hand);
+                session_.messages().inform(this,
+                                           QStringLiteral("Не удалось сохранить список «%1».\n%2")
+                                               .arg(windowTitle(), QString::fromStdString(error)),
+                                           MessageIcon::Hand);
             }
         }
         file_.reset();

@@ -3,6 +3,7 @@
 #include <QGuiApplication>
 #include <QMdiSubWindow>
 #include <QScreen>
+#include <string>
 
 namespace korvan::shell {
 namespace {
@@ -20,7 +21,30 @@ bool visibleOnSomeScreen(const QRect& r) {
     return false;
 }
 
+class PlacementKeeper final : public QObject {
+  public:
+    PlacementKeeper(QWidget* window, settings::Settings& settings, const char* section)
+        : QObject(window), window_(window), settings_(settings), section_(section) {}
+
+    bool eventFilter(QObject* watched, QEvent* event) override {
+        if (event->type() == QEvent::Close && watched == placed(window_)) {
+            savePlacement(window_, settings_, section_.c_str());
+        }
+        return false;
+    }
+
+  private:
+    QWidget* window_;
+    settings::Settings& settings_;
+    std::string section_;
+};
+
 }  // namespace
+
+void keepPlacement(QWidget* window, settings::Settings& settings, const char* section) {
+    restorePlacement(window, settings, section);
+    placed(window)->installEventFilter(new PlacementKeeper(window, settings, section));
+}
 
 bool restorePlacement(QWidget* window, const settings::Settings& settings, const char* section) {
     const auto p = settings.fetchPlacement(section);
@@ -44,8 +68,8 @@ void savePlacement(QWidget* window, settings::Settings& settings, const char* se
     settings::WindowPlacement p;
     p.maximize = w->isMaximized();
     p.minimize = w->isMinimized();
-    const QRect r = (p.maximize || p.minimize) && w->isWindow() ? w->normalGeometry()
-                                                                 : w->geometry();
+    const QRect r =
+        (p.maximize || p.minimize) && w->isWindow() ? w->normalGeometry() : w->geometry();
     p.xPos = r.x();
     p.yPos = r.y();
     p.width = r.width();

@@ -6,8 +6,8 @@
 
 namespace korvan::shell {
 
-Session::Session(settings::Settings& settings, MessageBoxService& messages,
-                 FolderChooser& folders, HelpService& help, platform::TimerService& timers)
+Session::Session(settings::Settings& settings, MessageBoxService& messages, FolderChooser& folders,
+                 HelpService& help, platform::TimerService& timers)
     : settings_(settings), messages_(messages), folders_(folders), help_(help), timers_(timers) {}
 
 void Session::buildTablePaths() {
@@ -29,15 +29,23 @@ void Session::setMainTableThread(int id) {
     postToMainThread(kEventPersonsTableState);
 }
 
-void Session::registerProcedure(const QString& name, ProcedureFactory factory) {
-    procedures_[name] = std::move(factory);
+void Session::registerProcedure(const QString& name, ProcedureFactory factory,
+                                std::string placementSection) {
+    procedures_[name] = {std::move(factory), std::move(placementSection)};
 }
 
-bool Session::hasProcedure(const QString& name) const { return procedures_.count(name) != 0; }
+std::string Session::placementSection(const QString& name) const {
+    const auto it = procedures_.find(name);
+    return it == procedures_.end() ? std::string() : it->second.section;
+}
+
+bool Session::hasProcedure(const QString& name) const {
+    return procedures_.count(name) != 0;
+}
 
 QWidget* Session::createProcedure(const QString& name) {
     const auto it = procedures_.find(name);
-    return it == procedures_.end() ? nullptr : it->second(*this);
+    return it == procedures_.end() ? nullptr : it->second.factory(*this);
 }
 
 }  // namespace korvan::shell

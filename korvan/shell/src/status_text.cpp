@@ -6,16 +6,20 @@
 
 namespace korvan::shell {
 namespace {
-constexpr std::array<const char*, 7> kDayNames = {
-    "Воскресенье", "Понедельник", "Вторник", "Среда", "Четверг", "Пятница", "Суббота"};
+constexpr std::array<const char*, 7> kDayNames = {"Воскресенье", "Понедельник", "Вторник", "Среда",
+                                                  "Четверг",     "Пятница",     "Суббота"};
 }
 
-std::string dayName(std::int32_t dayNumber) { return kDayNames[dict::weekday(dayNumber)]; }
+std::string dayName(std::int32_t dayNumber) {
+    return kDayNames[dict::weekday(dayNumber)];
+}
 
 std::string statusDateText(std::int32_t dayNumber) {
     return dayName(dayNumber) + ", " + dict::formatDateSlashes(dayNumber);
 }
 
-std::string statusClockText(std::int32_t clockValue) { return dict::formatTimeHms(clockValue); }
+std::string statusClockText(std::int32_t clockValue) {
+    return dict::formatTimeHms(clockValue);
+}
 
 }  // namespace korvan::shell

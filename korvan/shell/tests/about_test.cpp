@@ -15,7 +15,9 @@ using namespace korvan::shell::test;
 namespace {
 
 // 255 of the window system's opacity steps.
-int opacityOf(const QWidget& w) { return qRound(w.windowOpacity() * 255); }
+int opacityOf(const QWidget& w) {
+    return qRound(w.windowOpacity() * 255);
+}
 
 void leftClick(QWidget& w) {
     QMouseEvent e(QEvent::MouseButtonPress, QPointF(5, 5), w.mapToGlobal(QPointF(5, 5)),

@@ -68,7 +68,8 @@ TEST(CalendarWindow, JanuaryThirtyFirstToFebruarySelectsTheMonthsLastDay) {
 TEST(CalendarWindow, CancelReturnsTheDateGivenWhateverWasChanged) {
     for (const std::int32_t given : {std::int32_t(0), refDay(1975, 6, 30)}) {
         ShellFixture f;
-        CalendarDialog d(f.session, given, QStringLiteral("Дата рождения"), 0, refDay(2026, 12, 14));
+        CalendarDialog d(f.session, given, QStringLiteral("Дата рождения"), 0,
+                         refDay(2026, 12, 14));
         EXPECT_EQ(d.windowTitle(), "Дата рождения");
         d.yearField()->setValue(1999);
         chooseMonth(d, 11);

@@ -21,8 +21,12 @@ using namespace korvan::shell::test;
 
 namespace {
 
-std::filesystem::path dirTmp(const ShellFixture& f) { return f.folder() / "DataBase" / "Dir.tmp"; }
-std::filesystem::path dir1Tmp(const ShellFixture& f) { return f.folder() / "DataBase" / "Dir1.tmp"; }
+std::filesystem::path dirTmp(const ShellFixture& f) {
+    return f.folder() / "DataBase" / "Dir.tmp";
+}
+std::filesystem::path dir1Tmp(const ShellFixture& f) {
+    return f.folder() / "DataBase" / "Dir1.tmp";
+}
 
 std::vector<std::string> comboItems(const QComboBox* c) {
     std::vector<std::string> items;
@@ -54,14 +58,14 @@ TEST(SettingsDialog, ApplyWritesTheKeysInTheirOrderAndTheGlobals) {
     d.apply();
     EXPECT_EQ(d.result(), QDialog::Accepted);
 
-    EXPECT_EQ(iniKeys(f.ini(), "Config"),
-              (std::vector<std::string>{"WorkDir", "WorkDir1", "AboutMode", "TestingTimeByte",
-                                        "Maximize", "Minimize", "XPos", "YPos", "Width", "Height"}));
+    EXPECT_EQ(
+        iniKeys(f.ini(), "Config"),
+        (std::vector<std::string>{"WorkDir", "WorkDir1", "AboutMode", "TestingTimeByte", "Maximize",
+                                  "Minimize", "XPos", "YPos", "Width", "Height"}));
     EXPECT_EQ(iniKeys(f.ini(), "Testing"),
-              (std::vector<std::string>{"HF_BYTE", "HF_PARAM3", "HF_PARAM4", "WF_BYTE",
-                                        "WF_PARAM3", "WF_PARAM4", "AF_BYTE", "AF_PARAM3",
-                                        "BF_BYTE", "BF_PARAM2", "BF_PARAM3", "BF_PARAM5",
-                                        "BF_PARAM6"}));
+              (std::vector<std::string>{"HF_BYTE", "HF_PARAM3", "HF_PARAM4", "WF_BYTE", "WF_PARAM3",
+                                        "WF_PARAM4", "AF_BYTE", "AF_PARAM3", "BF_BYTE", "BF_PARAM2",
+                                        "BF_PARAM3", "BF_PARAM5", "BF_PARAM6"}));
     EXPECT_EQ(iniValue(f.ini(), "Config", "WorkDir"), "/srv/clinic/data");
     EXPECT_EQ(iniValue(f.ini(), "Config", "WorkDir1"), "/srv/clinic/kb");
     EXPECT_EQ(iniValue(f.ini(), "Config", "AboutMode"), "1");
@@ -103,9 +107,12 @@ TEST(SettingsDialog, StoredValuesTheFieldsCannotShowSurviveUntouched) {
     startFrom(f);
     f.session.globals().filters.HF_PARAM3 = 1.5;  // the field shows whole seconds
     f.session.globals().filters.WF_PARAM3 = 1234.5;
+    f.session.globals().options.testingTimeByte = 2;  // neither option
     std::filesystem::create_directories(f.folder() / "DataBase");
     ConfigDialog d(f.session);
+    EXPECT_EQ(d.testingTime()->checkedId(), -1);
     d.apply();
+    EXPECT_EQ(iniValue(f.ini(), "Config", "TestingTimeByte"), "2");
     EXPECT_EQ(iniValue(f.ini(), "Testing", "HF_PARAM3"), "1.5");
     EXPECT_EQ(iniValue(f.ini(), "Testing", "WF_PARAM3"), "1234.5");
 }
@@ -165,7 +172,8 @@ TEST(SettingsDialog, CancelLeavesGlobalsSettingsAndHistoriesAsTheyWere) {
     startFrom(f);
     writeBytes(dirTmp(f), "/d/1\r\n/d/2\r\n");
     writeBytes(dir1Tmp(f), "/kb/1\n");
-    writeBytes(f.ini(), "; clinic settings\r\n[Config]\r\nWorkDir=DataBase\r\nWorkDir1=DataBase1\r\n");
+    writeBytes(f.ini(),
+               "; clinic settings\r\n[Config]\r\nWorkDir=DataBase\r\nWorkDir1=DataBase1\r\n");
     {
         ConfigDialog first(f.session);  // its first closing remembers its place
         first.show();

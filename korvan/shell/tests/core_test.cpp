@@ -240,14 +240,15 @@ TEST(FolderHistory, PickedFolderLosesOnlyItsClosingSeparator) {
         {"/", "/"},
         {"/data//", "/data"},
     };
-    for (const auto& [chosen, stored] : cases) EXPECT_EQ(folderFromPicker(chosen), stored) << chosen;
+    for (const auto& [chosen, stored] : cases)
+        EXPECT_EQ(folderFromPicker(chosen), stored) << chosen;
 }
 
 TEST(StatusText, DayNameDateAndClock) {
     // Day number 0 modulo 7 is a Sunday.
     EXPECT_EQ(dayName(7 * 10000), "Воскресенье");
-    const char* names[] = {"Понедельник", "Вторник", "Среда", "Четверг",
-                           "Пятница", "Суббота", "Воскресенье"};
+    const char* names[] = {"Понедельник", "Вторник", "Среда",      "Четверг",
+                           "Пятница",     "Суббота", "Воскресенье"};
     for (int d = 14; d <= 20; ++d) {
         const QDate q(2026, 12, d);
         const std::string expected = std::string(names[q.dayOfWeek() - 1]) + ", " +

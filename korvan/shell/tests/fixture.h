@@ -19,12 +19,14 @@
 
 namespace korvan::shell::test {
 
+// Lives until the process ends: destroying it among the exit-time destructors would run
+// after Qt's own input-device objects are gone.
 inline QApplication& app() {
     static int argc = 1;
     static char name[] = "korvan_shell_tests";
     static char* argv[] = {name, nullptr};
-    static QApplication a(argc, argv);
-    return a;
+    static QApplication* a = new QApplication(argc, argv);
+    return *a;
 }
 
 inline std::string readBytes(const std::filesystem::path& p) {
@@ -57,7 +59,8 @@ inline std::vector<std::string> lines(const std::filesystem::path& p) {
 }
 
 // The keys of one section of an INI file in file order, read straight from its lines.
-inline std::vector<std::string> iniKeys(const std::filesystem::path& p, const std::string& section) {
+inline std::vector<std::string> iniKeys(const std::filesystem::path& p,
+                                        const std::string& section) {
     std::vector<std::string> keys;
     bool in = false;
     for (const std::string& l : lines(p)) {
@@ -85,7 +88,7 @@ inline std::string iniValue(const std::filesystem::path& p, const std::string& s
 }
 
 class ShellFixture {
-public:
+  public:
     ShellFixture()
         : folder_(tempFolder()),
           settings(folder_ / "Korvan.INI"),
@@ -97,7 +100,7 @@ public:
     const std::filesystem::path& folder() const { return folder_; }
     std::filesystem::path ini() const { return folder_ / "Korvan.INI"; }
 
-private:
+  private:
     static std::filesystem::path tempFolder() {
         static std::vector<std::unique_ptr<QTemporaryDir>> dirs;  // removed at exit
         dirs.push_back(std::make_unique<QTemporaryDir>());
@@ -105,7 +108,7 @@ private:
     }
     std::filesystem::path folder_;
 
-public:
+  public:
     settings::Settings settings;
     ScriptedMessageBoxService messages;
     ScriptedFolderChooser chooser;

@@ -5,10 +5,10 @@
 
 #include <QAction>
 #include <QDir>
-#include <QRegularExpression>
 #include <QLabel>
 #include <QMdiSubWindow>
 #include <QMenuBar>
+#include <QRegularExpression>
 
 #include "fixture.h"
 #include "korvan/shell/events.h"
@@ -21,14 +21,14 @@ namespace {
 
 // Stands in for the patient registry: reports itself open and closed as the registry does.
 class FakeRegistry : public QWidget {
-public:
+  public:
     explicit FakeRegistry(Session& s) : session_(s) {
         setWindowTitle(QStringLiteral("Регистратура"));
         session_.setMainTableThread(7);
     }
     ~FakeRegistry() override { session_.setMainTableThread(0); }
 
-private:
+  private:
     Session& session_;
 };
 
@@ -67,8 +67,8 @@ TEST(MainFrame, FirstStartInAnEmptyFolderWritesTheDefaultFoldersAndExitWritesThe
               (std::vector<std::string>{"WorkDir", "WorkDir1", "AboutMode", "TestingTimeByte"}));
     EXPECT_EQ(iniValue(f.ini(), "Config", "AboutMode"), "0");
     EXPECT_EQ(iniValue(f.ini(), "Config", "TestingTimeByte"), "0");
-    EXPECT_EQ(iniKeys(f.ini(), "Main"),
-              (std::vector<std::string>{"Maximize", "Minimize", "XPos", "YPos", "Width", "Height"}));
+    EXPECT_EQ(iniKeys(f.ini(), "Main"), (std::vector<std::string>{"Maximize", "Minimize", "XPos",
+                                                                  "YPos", "Width", "Height"}));
 }
 
 TEST(MainFrame, BlankFolderIsReplacedAndOtherSettingsAreRead) {
@@ -179,7 +179,8 @@ TEST(MainFrame, HelpCommandsOpenTheirPagesWhichExist) {
     }
     EXPECT_EQ(f.help.opened(), (QStringList{"index.html", "search.html", "howto.html"}));
     DesktopHelpService pages(QStringLiteral(KORVAN_SOURCE_DIR "/data/help"));
-    for (const QString& page : f.help.opened()) EXPECT_TRUE(pages.pageUrl(page).isValid()) << page.toStdString();
+    for (const QString& page : f.help.opened())
+        EXPECT_TRUE(pages.pageUrl(page).isValid()) << page.toStdString();
     EXPECT_FALSE(pages.pageUrl(QStringLiteral("no-such-page.html")).isValid());
 }
 
@@ -228,12 +229,36 @@ TEST(HelpPages, EveryLinkLeadsToAPageAndAnchorThatExist) {
             const QString target = it.next().captured(1);
             const QString name = target.section(QLatin1Char('#'), 0, 0);
             const QString anchor = target.section(QLatin1Char('#'), 1);
-            ASSERT_TRUE(folder.exists(name)) << page.toStdString() << " -> " << target.toStdString();
+            ASSERT_TRUE(folder.exists(name))
+                << page.toStdString() << " -> " << target.toStdString();
             if (anchor.isEmpty()) continue;
             QFile linked(folder.filePath(name));
             ASSERT_TRUE(linked.open(QIODevice::ReadOnly));
-            EXPECT_TRUE(QString::fromUtf8(linked.readAll()).contains(QStringLiteral("id=\"%1\"").arg(anchor)))
+            EXPECT_TRUE(QString::fromUtf8(linked.readAll())
+                            .contains(QStringLiteral("id=\"%1\"").arg(anchor)))
                 << page.toStdString() << " -> " << target.toStdString();
         }
     }
+}
+
+TEST(MainFrame, ProcedureWindowsKeepTheirPlaceInTheirSection) {
+    FrameFixture f;
+    auto frame = f.open();
+    f.session.registerProcedure(
+        QStringLiteral("PERSONSTABLE"), [](Session& s) { return new FakeRegistry(s); },
+        "PersonsTable");
+    QWidget* first = frame->startProcedure(QStringLiteral("PERSONSTABLE"));
+    ASSERT_NE(first, nullptr);
+    settle();
+    QMdiSubWindow* sub = frame->mdiArea()->subWindowList().first();
+    sub->setGeometry(30, 20, 420, 260);
+    sub->close();
+    settle();
+    EXPECT_EQ(iniValue(f.ini(), "PersonsTable", "XPos"), "30");
+    EXPECT_EQ(iniValue(f.ini(), "PersonsTable", "Width"), "420");
+
+    frame->startProcedure(QStringLiteral("PERSONSTABLE"));
+    settle();
+    EXPECT_EQ(frame->mdiArea()->subWindowList().first()->geometry(), QRect(30, 20, 420, 260));
+    EXPECT_EQ(frame->startProcedure(QStringLiteral("SEARCH_FOR_RETRO")), nullptr);
 }

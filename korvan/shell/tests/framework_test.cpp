@@ -18,7 +18,7 @@ using namespace korvan::shell::test;
 namespace {
 
 class NameForm final : public RecordForm {
-public:
+  public:
     NameForm(MessageBoxService& m, Request r, FieldHistory* h, const QString& surname = {},
              bool refuse = false)
         : RecordForm(m, r, h), refuse_(refuse) {
@@ -33,14 +33,14 @@ public:
     QLineEdit* city_;
     int saves = 0;
 
-protected:
+  protected:
     bool save() override {
         if (refuse_) return false;
         ++saves;
         return true;
     }
 
-private:
+  private:
     bool refuse_;
 };
 
@@ -143,8 +143,9 @@ TEST(WindowPlacement, RoundTripAndNoRewriteWhenUnmoved) {
         w.setGeometry(120, 80, 400, 300);
         savePlacement(&w, f.settings, "UpdateTempFile");
     }
-    EXPECT_EQ(iniKeys(f.ini(), "UpdateTempFile"),
-              (std::vector<std::string>{"Maximize", "Minimize", "XPos", "YPos", "Width", "Height"}));
+    EXPECT_EQ(
+        iniKeys(f.ini(), "UpdateTempFile"),
+        (std::vector<std::string>{"Maximize", "Minimize", "XPos", "YPos", "Width", "Height"}));
     EXPECT_EQ(iniValue(f.ini(), "UpdateTempFile", "Maximize"), "No");
     QWidget again;
     ASSERT_TRUE(restorePlacement(&again, f.settings, "UpdateTempFile"));
@@ -164,9 +165,9 @@ TEST(WindowPlacement, RoundTripAndNoRewriteWhenUnmoved) {
 namespace {
 
 std::vector<QStringList> patients() {
-    return {{"00003/24/П", "Петров"},  {"00001/24/П", "иванов"}, {"00002/24/П", "Иванова"},
-            {"00004/24/П", "Ёлкин"},   {"00005/24/П", "Абрамов"}, {"00006/24/П", "Жуков"},
-            {"00007/24/П", "Ершов"},   {"00008/24/П", "ИВАНЕНКО"}};
+    return {{"00003/24/П", "Петров"}, {"00001/24/П", "иванов"},  {"00002/24/П", "Иванова"},
+            {"00004/24/П", "Ёлкин"},  {"00005/24/П", "Абрамов"}, {"00006/24/П", "Жуков"},
+            {"00007/24/П", "Ершов"},  {"00008/24/П", "ИВАНЕНКО"}};
 }
 
 std::vector<BrowseColumn> patientColumns() {
@@ -229,7 +230,8 @@ TEST(BrowseLists, LongListsAreReadPageByPage) {
     app();
     std::vector<QStringList> rows;
     for (int i = 0; i < 20000; ++i) {
-        rows.push_back({QString::number(i), QStringLiteral("Пациент %1").arg(i, 5, 10, QChar('0'))});
+        rows.push_back(
+            {QString::number(i), QStringLiteral("Пациент %1").arg(i, 5, 10, QChar('0'))});
     }
     VectorBrowseSource source(patientColumns(), 1, std::move(rows));
     BrowseList list;

@@ -23,7 +23,9 @@ struct PickFixture : ShellFixture {
     std::filesystem::path list(const char* name) const { return folder() / "DataBase1" / name; }
 };
 
-void select(PickListDialog& d, int position) { d.view()->setCurrentRow(position - 1); }
+void select(PickListDialog& d, int position) {
+    d.view()->setCurrentRow(position - 1);
+}
 
 // The line editor answers from a script: each call takes the next text (nothing = cancel).
 struct ScriptedEditor {
@@ -169,7 +171,8 @@ TEST(PickListWindow, DeletingTheOnlyEntryDisablesTheEntryCommands) {
     EXPECT_FALSE(enabled("up"));
     f.messages.queue(MessageButton::Yes);
     d.remove();
-    for (const char* name : {"select", "change", "delete", "up", "down"}) EXPECT_FALSE(enabled(name)) << name;
+    for (const char* name : {"select", "change", "delete", "up", "down"})
+        EXPECT_FALSE(enabled(name)) << name;
     EXPECT_TRUE(enabled("add"));
     d.reject();
     EXPECT_EQ(readBytes(f.list("Reserve1.txt")), "");

@@ -6,7 +6,7 @@
 namespace korvan::shell {
 
 class AboutFade {
-public:
+  public:
     enum class Phase { FadingIn = 0, Holding = 1, FadingOut = 2 };
     static constexpr int kStep = 5;
     static constexpr int kOpaque = 255;
@@ -26,7 +26,7 @@ public:
     bool closeRequested() const { return close_; }
     bool splash() const { return splash_; }
 
-private:
+  private:
     bool splash_;
     int opacity_ = 0;
     int timerCs_ = 1;

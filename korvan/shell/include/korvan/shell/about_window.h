@@ -15,7 +15,7 @@ class Session;
 
 class AboutWindow final : public QDialog {
     Q_OBJECT
-public:
+  public:
     // splash: shown at start-up (fades in, holds 3 s, fades out and closes itself).
     AboutWindow(Session& session, bool splash, QWidget* parent = nullptr);
     ~AboutWindow() override;
@@ -27,12 +27,12 @@ public:
 
     void done(int r) override;
 
-protected:
+  protected:
     void showEvent(QShowEvent* event) override;
     void mousePressEvent(QMouseEvent* event) override;
     void paintEvent(QPaintEvent* event) override;
 
-private:
+  private:
     void onTimer();
     void setTimerCs(int cs);
 

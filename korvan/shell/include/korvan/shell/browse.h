@@ -8,11 +8,11 @@
 
 #include <QAbstractTableModel>
 #include <QColor>
+#include <QElapsedTimer>
 #include <QLineEdit>
 #include <QString>
 #include <QStringList>
 #include <QTableView>
-#include <QElapsedTimer>
 #include <cstddef>
 #include <map>
 #include <vector>
@@ -28,7 +28,7 @@ struct BrowseColumn {
 
 // Rows of one sort order and range. All positions are 0-based rows of the current filter.
 class BrowseSource {
-public:
+  public:
     virtual ~BrowseSource() = default;
     virtual std::vector<BrowseColumn> columns() const = 0;
     virtual std::size_t rowCount() = 0;
@@ -45,7 +45,7 @@ public:
 // An in-memory source ordered by one column under the case-insensitive key order (Cyrillic
 // included); for short lists and tests.
 class VectorBrowseSource final : public BrowseSource {
-public:
+  public:
     VectorBrowseSource(std::vector<BrowseColumn> columns, int locatorColumn,
                        std::vector<QStringList> rows);
     std::vector<BrowseColumn> columns() const override { return columns_; }
@@ -56,7 +56,7 @@ public:
     // How many rows were handed out (to check that lists read only what they show).
     std::size_t rowsDelivered() const { return delivered_; }
 
-private:
+  private:
     struct Row {
         std::string key;
         QStringList cells;
@@ -70,7 +70,7 @@ private:
 // The model over a source, reading pages as the view needs them.
 class BrowseModel final : public QAbstractTableModel {
     Q_OBJECT
-public:
+  public:
     static constexpr std::size_t kPageRows = 128;
 
     explicit BrowseModel(QObject* parent = nullptr) : QAbstractTableModel(parent) {}
@@ -84,7 +84,7 @@ public:
     QVariant data(const QModelIndex& index, int role) const override;
     QVariant headerData(int section, Qt::Orientation orientation, int role) const override;
 
-private:
+  private:
     const QStringList* row(int r) const;
 
     BrowseSource* source_ = nullptr;
@@ -100,7 +100,7 @@ struct ColumnColors {
 
 class BrowseList : public QTableView {
     Q_OBJECT
-public:
+  public:
     explicit BrowseList(QWidget* parent = nullptr);
 
     void setSource(BrowseSource* source);
@@ -126,13 +126,13 @@ public:
     // False (and nothing changed) when the text is not a format of these columns.
     bool applyFormat(const QString& format);
 
-signals:
+  signals:
     void currentRowChanged(int row);
 
-protected:
+  protected:
     void keyboardSearch(const QString& search) override;
 
-private:
+  private:
     friend class ColumnColorDelegate;
     BrowseModel* model_;
     QLineEdit* filterEntry_ = nullptr;

@@ -16,7 +16,7 @@ class Session;
 
 class CalendarDialog final : public QDialog {
     Q_OBJECT
-public:
+  public:
     // inDate: the field's date (0 = none, today is shown); title: the caption (empty keeps
     // "Календарь"); setDate: shown first instead of inDate when not 0; today: the day number
     // of today.
@@ -33,7 +33,7 @@ public:
 
     void done(int r) override;
 
-private:
+  private:
     void showGrid();
     void cellChosen(int row, int column);
 
@@ -46,7 +46,7 @@ private:
 };
 
 // Runs the picker and returns the chosen date, or inDate when cancelled.
-std::int32_t calendar(Session& session, QWidget* parent, std::int32_t inDate,
-                      const QString& title, std::int32_t setDate = 0);
+std::int32_t calendar(Session& session, QWidget* parent, std::int32_t inDate, const QString& title,
+                      std::int32_t setDate = 0);
 
 }  // namespace korvan::shell

@@ -22,7 +22,7 @@ struct MonthGrid {
 MonthGrid buildMonthGrid(int year, int month, int selectedDay);
 
 class CalendarState {
-public:
+  public:
     static constexpr int kMinYear = 1801;
     static constexpr int kMaxYear = 9999;
 
@@ -45,7 +45,7 @@ public:
     // "Применить": the result becomes the shown year, month and selected day.
     std::int32_t apply();
 
-private:
+  private:
     void rebuild();
 
     int year_ = 0, month_ = 0, day_ = 0;

@@ -25,7 +25,7 @@ class Session;
 
 class ConfigDialog final : public QDialog {
     Q_OBJECT
-public:
+  public:
     // The folder histories live in "DataBase/Dir.tmp" and "DataBase/Dir1.tmp" under the
     // session's working folder, whatever the data folders are.
     explicit ConfigDialog(Session& session, QWidget* parent = nullptr);
@@ -55,7 +55,7 @@ public:
 
     void done(int r) override;
 
-private:
+  private:
     QWidget* buildMainTab();
     QWidget* buildTestingTab();
     void keepHistory(const std::filesystem::path& path, std::vector<std::string>& history,

@@ -31,12 +31,12 @@ SaveAnswer askSaveChanges(MessageBoxService& messages, QWidget* parent);
 // The values of the last record saved by a form, by field (the field widget's object name),
 // kept for the life of the program so the next record can copy them.
 class FieldHistory {
-public:
+  public:
     void remember(const QString& field, const QVariant& value) { values_[field] = value; }
     std::optional<QVariant> value(const QString& field) const;
     void clear() { values_.clear(); }
 
-private:
+  private:
     QHash<QString, QVariant> values_;
 };
 
@@ -50,7 +50,7 @@ bool setFieldValue(QWidget* field, const QVariant& value);
 // changed Insert or Change form asks first. A View form saves nothing.
 class RecordForm : public QDialog {
     Q_OBJECT
-public:
+  public:
     RecordForm(MessageBoxService& messages, Request request, FieldHistory* history,
                QWidget* parent = nullptr);
 
@@ -64,14 +64,14 @@ public:
     void accept() override;
     void reject() override;
 
-protected:
+  protected:
     // The field takes part in change tracking and in the history (its object name is its key).
     void watchField(QWidget* field);
     // Stores the record; false keeps the form open (the subclass has told the operator why).
     virtual bool save() = 0;
     MessageBoxService& messages() { return messages_; }
 
-private:
+  private:
     MessageBoxService& messages_;
     Request request_;
     FieldHistory* history_;

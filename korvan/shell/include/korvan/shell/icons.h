@@ -5,8 +5,8 @@
 
 namespace korvan::shell::icons {
 
-QIcon add();     // a green plus
-QIcon edit();    // a pencil
-QIcon logo();    // the product's logo (window icon)
+QIcon add();   // a green plus
+QIcon edit();  // a pencil
+QIcon logo();  // the product's logo (window icon)
 
 }  // namespace korvan::shell::icons

@@ -21,7 +21,7 @@ class Session;
 
 class MainFrame final : public QMainWindow {
     Q_OBJECT
-public:
+  public:
     static constexpr const char* kPersonsTable = "PERSONSTABLE";
 
     // Frame opening: the window, its remembered place (section "Main"), the calling program's
@@ -65,12 +65,12 @@ public:
     using AboutRunner = std::function<void(bool splash)>;
     void setAboutRunner(AboutRunner runner) { aboutRunner_ = std::move(runner); }
 
-protected:
+  protected:
     bool event(QEvent* event) override;
     void showEvent(QShowEvent* event) override;
     void closeEvent(QCloseEvent* event) override;
 
-private:
+  private:
     void buildMenu();
     void registryStateChanged();
     void arrangeIcons();

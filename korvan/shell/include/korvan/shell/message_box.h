@@ -29,7 +29,7 @@ struct MessageBoxRequest {
 };
 
 class MessageBoxService {
-public:
+  public:
     virtual ~MessageBoxService() = default;
     // Shows the box modally over `parent` and returns the button pressed; closing the box
     // counts as Cancel when offered, else No, else Ok.
@@ -42,13 +42,13 @@ public:
 };
 
 class QtMessageBoxService final : public MessageBoxService {
-public:
+  public:
     MessageButton show(QWidget* parent, const MessageBoxRequest& request) override;
 };
 
 // Records every box; answers with the queued buttons in order, then with the default button.
 class ScriptedMessageBoxService final : public MessageBoxService {
-public:
+  public:
     MessageButton show(QWidget* parent, const MessageBoxRequest& request) override;
 
     void queue(MessageButton answer) { answers_.push_back(answer); }
@@ -59,7 +59,7 @@ public:
         answers_.clear();
     }
 
-private:
+  private:
     std::deque<MessageButton> answers_;
     std::vector<MessageBoxRequest> shown_;
 };

@@ -11,7 +11,7 @@
 namespace korvan::shell {
 
 class PickList {
-public:
+  public:
     static constexpr std::size_t kEntryChars = 100;  // longer entries are cut
 
     explicit PickList(std::vector<std::string> entries = {});
@@ -40,7 +40,7 @@ public:
     // What a caller's field receives: the entry's first sizeChars characters.
     static std::string picked(std::string_view entry, std::size_t sizeChars);
 
-private:
+  private:
     bool valid(int p) const { return p >= 1 && p <= size(); }
     std::vector<std::string> entries_;
     bool changed_ = false;

@@ -24,7 +24,7 @@ class Session;
 // UPDATETEMPFILE: one entry, at most sizeChars characters.
 class PickLineEditor final : public QDialog {
     Q_OBJECT
-public:
+  public:
     enum class Mode { Add = 1, Change = 2 };
     PickLineEditor(Session& session, Mode mode, const QString& text, int sizeChars,
                    QWidget* parent = nullptr);
@@ -35,20 +35,19 @@ public:
     void save();
     void done(int r) override;
 
-private:
+  private:
     Session& session_;
     QLineEdit* field_;
     QString text_;
 };
 
 // Runs the editor: the new text, or nothing when cancelled.
-std::optional<QString> updateTempFile(Session& session, QWidget* parent,
-                                      PickLineEditor::Mode mode, const QString& text,
-                                      int sizeChars);
+std::optional<QString> updateTempFile(Session& session, QWidget* parent, PickLineEditor::Mode mode,
+                                      const QString& text, int sizeChars);
 
 class PickListDialog final : public QDialog {
     Q_OBJECT
-public:
+  public:
     // fileName: the list file in the knowledge-base folder ("Theme.txt"); sizeChars: the
     // length of the caller's field.
     PickListDialog(Session& session, const QString& fileName, int sizeChars,
@@ -80,7 +79,7 @@ public:
     QPushButton* button(const char* name) const;
     void done(int r) override;
 
-private:
+  private:
     void showList(int select);
     void updateButtons();
 

@@ -16,4 +16,8 @@ bool restorePlacement(QWidget* window, const settings::Settings& settings, const
 // not touched when it already holds that place.
 void savePlacement(QWidget* window, settings::Settings& settings, const char* section);
 
+// Restores the window's place now and stores it when the window (or the MDI sub-window around
+// it) closes; for windows that are not dialogs. The section name is copied.
+void keepPlacement(QWidget* window, settings::Settings& settings, const char* section);
+
 }  // namespace korvan::shell

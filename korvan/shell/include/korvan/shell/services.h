@@ -13,7 +13,7 @@
 namespace korvan::shell {
 
 class FolderChooser {
-public:
+  public:
     virtual ~FolderChooser() = default;
     // The chosen folder as the dialog returns it, or nothing when cancelled.
     virtual std::optional<QString> choose(QWidget* parent, const QString& title,
@@ -21,31 +21,33 @@ public:
 };
 
 class QtFolderChooser final : public FolderChooser {
-public:
+  public:
     std::optional<QString> choose(QWidget* parent, const QString& title,
                                   const QString& startFolder) override;
 };
 
 // Answers from a queue (nothing when empty) and records each request.
 class ScriptedFolderChooser final : public FolderChooser {
-public:
+  public:
     std::optional<QString> choose(QWidget*, const QString& title,
                                   const QString& startFolder) override;
     // A folder, or nothing for a cancelled dialog.
-    void queue(const std::optional<QString>& answer) { answers_.push_back(answer.value_or(QString())); }
+    void queue(const std::optional<QString>& answer) {
+        answers_.push_back(answer.value_or(QString()));
+    }
     struct Call {
         QString title, startFolder;
     };
     const std::vector<Call>& calls() const { return calls_; }
 
-private:
+  private:
     std::deque<QString> answers_;  // a null text answers "cancelled"
     std::vector<Call> calls_;
 };
 
 // The program's help: HTML pages in one folder, opened in the desktop's browser.
 class HelpService {
-public:
+  public:
     virtual ~HelpService() = default;
     // Opens a page of the help folder ("index.html", "settings.html#folders"); false when the
     // page is missing or the desktop cannot open it.
@@ -53,7 +55,7 @@ public:
 };
 
 class DesktopHelpService final : public HelpService {
-public:
+  public:
     explicit DesktopHelpService(QString folder) : folder_(std::move(folder)) {}
     bool open(const QString& page) override;
     const QString& folder() const { return folder_; }
@@ -64,19 +66,19 @@ public:
     // "../share/korvan/help" from it, else the source tree's data/help.
     static QString locateFolder();
 
-private:
+  private:
     QString folder_;
 };
 
 class RecordingHelpService final : public HelpService {
-public:
+  public:
     bool open(const QString& page) override {
         opened_.push_back(page);
         return true;
     }
     const QStringList& opened() const { return opened_; }
 
-private:
+  private:
     QStringList opened_;
 };
 

@@ -11,6 +11,7 @@
 #include <QWidget>
 #include <functional>
 #include <map>
+#include <string>
 
 #include "dictionary/files.h"
 #include "dictionary/settings.h"
@@ -26,14 +27,14 @@ class FolderChooser;
 class HelpService;
 
 struct ShellGlobals {
-    settings::DataFolders folders;    // GLO:WORKDIR, GLO:WORKDIR1
-    dict::TablePaths tables;          // GLO:FILENAME: where tables opened from now on live
-    settings::ConfigOptions options;  // GLO:ABOUTMODE, GLO:TESTINGTIMEBYTE, ...
-    settings::FilterSettings filters; // the thirteen GLO: filter settings
+    settings::DataFolders folders;     // GLO:WORKDIR, GLO:WORKDIR1
+    dict::TablePaths tables;           // GLO:FILENAME: where tables opened from now on live
+    settings::ConfigOptions options;   // GLO:ABOUTMODE, GLO:TESTINGTIMEBYTE, ...
+    settings::FilterSettings filters;  // the thirteen GLO: filter settings
 };
 
 class Session {
-public:
+  public:
     Session(settings::Settings& settings, MessageBoxService& messages, FolderChooser& folders,
             HelpService& help, platform::TimerService& timers);
 
@@ -73,14 +74,18 @@ public:
     void setMainTableThread(int id);
 
     // Procedures that the frame starts as windows of their own ("on their own thread"): the
-    // factory builds the window; the frame places it in its MDI area.
+    // factory builds the window; the frame places it in its MDI area, where it takes the place
+    // remembered in `placementSection` (none when empty) and leaves its place there on closing.
     using ProcedureFactory = std::function<QWidget*(Session&)>;
-    void registerProcedure(const QString& name, ProcedureFactory factory);
+    void registerProcedure(const QString& name, ProcedureFactory factory,
+                           std::string placementSection = {});
     bool hasProcedure(const QString& name) const;
     // A new window of the procedure, or null when none is registered.
     QWidget* createProcedure(const QString& name);
+    // The settings section of the procedure's window place; empty for none.
+    std::string placementSection(const QString& name) const;
 
-private:
+  private:
     settings::Settings& settings_;
     MessageBoxService& messages_;
     FolderChooser& folders_;
@@ -91,7 +96,11 @@ private:
     bool requestActive_ = false;
     QPointer<QObject> mainThread_;
     int mainTableThread_ = 0;
-    std::map<QString, ProcedureFactory> procedures_;
+    struct Procedure {
+        ProcedureFactory factory;
+        std::string section;
+    };
+    std::map<QString, Procedure> procedures_;
 };
 
 }  // namespace korvan::shell

@@ -1,0 +1,55 @@
+#pragma once
+// What the registry's windows ask of the desktop and of each other: today's date, the date and
+// pick-list pickers, the file dialog, starting an outside program, the synthesis library's
+// window, and running a modal dialog. Tests derive from it to answer without a desktop.
+
+#include <QString>
+#include <QStringList>
+#include <cstdint>
+#include <optional>
+
+#include "platform/lomtan.h"
+
+class QDialog;
+class QWidget;
+
+namespace korvan::shell {
+class Session;
+}
+
+namespace korvan::registry {
+
+class Services {
+public:
+    explicit Services(shell::Session& shell) : shell_(shell) {}
+    virtual ~Services() = default;
+    Services(const Services&) = delete;
+    Services& operator=(const Services&) = delete;
+
+    shell::Session& shell() { return shell_; }
+
+    // Today as a day number.
+    virtual std::int32_t today();
+    // CALENDAR(inDate, title, setDate): the chosen date, or inDate when cancelled.
+    virtual std::int32_t calendar(QWidget* parent, std::int32_t inDate, const QString& title,
+                                  std::int32_t setDate = 0);
+    // BROWSETEMPFILE(fileName, sizeChars): the picked entry, or empty.
+    virtual QString pickList(QWidget* parent, const QString& fileName, int sizeChars);
+    // A file to open (filters in the file dialog's "Name (*.ext)" form, ";;" between them), or
+    // nothing when cancelled.
+    virtual std::optional<QString> openFile(QWidget* parent, const QString& title,
+                                            const QString& filters);
+    // Starts a program with an argument list, without waiting for it; false when it could not
+    // be started.
+    virtual bool startProgram(const QString& program, const QStringList& arguments,
+                              const QString& workingFolder);
+    // VIEWLOMTANINFO: the synthesis library's window on the birth data.
+    virtual void viewLomtanInfo(QWidget* parent, const platform::lomtan::PassGroup& pass);
+    // Runs a modal dialog; true when it was accepted.
+    virtual bool exec(QDialog& dialog);
+
+private:
+    shell::Session& shell_;
+};
+
+}  // namespace korvan::registry

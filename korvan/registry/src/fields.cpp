@@ -1,0 +1,66 @@
+#include "korvan/registry/fields.h"
+
+#include <QPlainTextEdit>
+#include <QRegularExpressionValidator>
+
+#include "dictionary/dates.h"
+
+namespace korvan::registry {
+
+DateField::DateField(QWidget* parent) : QLineEdit(parent) {
+    setValidator(new QRegularExpressionValidator(
+        QRegularExpression(QStringLiteral(R"(\d{0,2}(\.\d{0,2}(\.\d{0,4})?)?)")), this));
+    setPlaceholderText(QStringLiteral("дд.мм.гггг"));
+    setMaxLength(10);
+    const QFontMetrics fm(font());
+    setFixedWidth(fm.horizontalAdvance(QStringLiteral("00.00.00000")) + 16);
+}
+
+std::int32_t DateField::date() const {
+    const QStringList parts = text().trimmed().split(QLatin1Char('.'));
+    if (parts.size() != 3) return 0;
+    bool okD = false, okM = false, okY = false;
+    const int d = parts[0].toInt(&okD), m = parts[1].toInt(&okM), y = parts[2].toInt(&okY);
+    if (!okD || !okM || !okY || parts[2].size() != 4 || y < 1801 || m < 1 || m > 12 || d < 1) {
+        return 0;
+    }
+    const std::int32_t day = dict::dayNumber(y, m, d);
+    // A day past the month's end would roll into the next month: not a date.
+    return dict::civilDate(day) == dict::CivilDate{y, m, d} ? day : 0;
+}
+
+bool DateField::isValid() const { return text().trimmed().isEmpty() || date() != 0; }
+
+void DateField::setDate(std::int32_t dayNumber) {
+    setText(QString::fromStdString(dict::formatDate(dayNumber)));
+}
+
+void limitLength(QPlainTextEdit* memo, int maxChars) {
+    QObject::connect(memo, &QPlainTextEdit::textChanged, memo, [memo, maxChars] {
+        const QString t = memo->toPlainText();
+        if (t.size() <= maxChars) return;
+        QTextCursor c = memo->textCursor();
+        const int at = std::min(c.position(), maxChars);
+        memo->setPlainText(t.left(maxChars));
+        c = memo->textCursor();
+        c.setPosition(at);
+        memo->setTextCursor(c);
+    });
+}
+
+QToolButton* ellipsisButton(QWidget* parent, const char* name, const QString& tip) {
+    auto* b = new QToolButton(parent);
+    b->setObjectName(QString::fromLatin1(name));
+    b->setText(QStringLiteral("..."));
+    b->setToolTip(tip);
+    b->setFocusPolicy(Qt::TabFocus);
+    return b;
+}
+
+QString clipped(const QString& text) {
+    int n = int(text.size());
+    while (n > 0 && text[n - 1] == QLatin1Char(' ')) --n;
+    return text.left(n);
+}
+
+}  // namespace korvan::registry
