@@ -1,6 +1,13 @@
 // The demo working folder.
 
+#include <fcntl.h>
+#include <spawn.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
 #include <cstdio>
+#include <fstream>
+#include <iterator>
 
 #include "dictionary/dates.h"
 #include "dictionary/session.h"
@@ -30,10 +37,42 @@ void parseTime(const std::string& s, std::uint8_t& h, std::uint8_t& m) {
     }
 }
 
-Status addPatients(Session& s, const std::vector<SourceRecord>& records, std::vector<std::string>& log) {
+// Records one test with the host program (arguments passed as a list, no shell) and returns
+// the analysis BLOB it wrote; nullopt when the program failed.
+std::optional<std::vector<std::uint8_t>> recordWithHost(const fs::path& host, const std::string& device,
+                                                        int minutes, int sex, int age,
+                                                        const fs::path& blobFile) {
+    std::vector<std::string> args = {host.string(), "--device", device, "--minutes",
+                                     std::to_string(minutes), "--sex", std::to_string(sex),
+                                     "--age", std::to_string(age), "--blob", blobFile.string(),
+                                     "--quiet"};
+    std::vector<char*> argv;
+    for (std::string& a : args) argv.push_back(a.data());
+    argv.push_back(nullptr);
+    posix_spawn_file_actions_t actions;
+    posix_spawn_file_actions_init(&actions);
+    posix_spawn_file_actions_addopen(&actions, 1, "/dev/null", O_WRONLY, 0);
+    posix_spawn_file_actions_addopen(&actions, 2, "/dev/null", O_WRONLY, 0);
+    pid_t pid = 0;
+    const int rc = posix_spawn(&pid, host.c_str(), &actions, nullptr, argv.data(), environ);
+    posix_spawn_file_actions_destroy(&actions);
+    if (rc != 0) return std::nullopt;
+    int status = 0;
+    if (::waitpid(pid, &status, 0) != pid || !WIFEXITED(status) || WEXITSTATUS(status) != 0) {
+        return std::nullopt;
+    }
+    std::ifstream in(blobFile, std::ios::binary);
+    std::vector<std::uint8_t> blob((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+    std::error_code ec;
+    fs::remove(blobFile, ec);
+    return blob;
+}
+
+Status addPatients(Session& s, const std::vector<SourceRecord>& records, std::vector<std::string>& log,
+                   const std::optional<fs::path>& host, const fs::path& scratch) {
     auto t = s.begin();
     if (!t) return t.error();
-    int patients = 0, diagnoses = 0;
+    int patients = 0, diagnoses = 0, examinations = 0, unrecorded = 0;
     for (const SourceRecord& r : records) {
         const auto fail = [&](const Error& e) {
             return Error{e.code, e.table, e.key, r.where + ": " + e.message};
@@ -83,19 +122,54 @@ Status addPatients(Session& s, const std::vector<SourceRecord>& records, std::ve
             }
             if (auto id = s.diagnoses().insert(d); !id) return fail(id.error());
             ++diagnoses;
+        } else if (r.table == "EXAMINATION") {
+            InspectionRecord x;
+            x.NUMBER = r.field("NUMBER");
+            x.RESDATE = parseDate(r.field("RESDATE"));
+            std::uint8_t h = 0, m = 0;
+            parseTime(r.field("RESTIME"), h, m);
+            x.RESTIME = clockValue(h, m, 0);
+            x.THEME = r.field("THEME");
+            x.GROUPNAME = r.field("GROUPNAME");
+            x.FACTOR = r.field("FACTOR");
+            x.FACTORMODE = static_cast<std::uint8_t>(std::atoi(r.field("FACTORMODE").c_str()));
+            x.COMMENT = r.field("COMMENT");
+            auto patient = s.persons().fetchByNumber(x.NUMBER, false);
+            if (!patient || !patient->has_value()) {
+                return Error{ErrorCode::InvalidValue, {}, {}, r.where + ": no patient " + x.NUMBER};
+            }
+            const PersonRecord& p = (*patient)->record;
+            std::optional<std::vector<std::uint8_t>> blob;
+            if (host) {
+                blob = recordWithHost(*host, r.field("DEVICE"), std::atoi(r.field("MINUTES").c_str()),
+                                      p.SEX, wholeYears(p.BIRTHDAY, x.RESDATE), scratch);
+            }
+            if (!blob) {
+                ++unrecorded;
+                continue;
+            }
+            if (auto id = s.inspections().insert(x, *blob); !id) return fail(id.error());
+            ++examinations;
         } else {
             return Error{ErrorCode::InvalidValue, {}, {}, r.where + ": unknown table @" + r.table};
         }
     }
     if (Status st = t->commit(); !st) return st;
     log.push_back("DataBase: " + std::to_string(patients) + " demo patients, " +
-                  std::to_string(diagnoses) + " diagnoses");
+                  std::to_string(diagnoses) + " diagnoses, " + std::to_string(examinations) +
+                  " examinations");
+    if (unrecorded > 0) {
+        log.push_back("DataBase: " + std::to_string(unrecorded) +
+                      " demo examinations left out (no recording program " +
+                      (host ? host->string() : std::string("given")) + ")");
+    }
     return {};
 }
 
 }  // namespace
 
-Status prepareDemo(const fs::path& folder, const fs::path& sourceDir, std::vector<std::string>& log) {
+Status prepareDemo(const fs::path& folder, const fs::path& sourceDir, std::vector<std::string>& log,
+                   const std::optional<fs::path>& hostProgram) {
     std::error_code ec;
     fs::create_directories(folder, ec);
     if (ec) return Error{ErrorCode::Io, {}, {}, folder.string() + ": " + ec.message()};
@@ -132,7 +206,9 @@ Status prepareDemo(const fs::path& folder, const fs::path& sourceDir, std::vecto
     if (!records) return records.error();
     auto session = Session::open(tablePaths(data.string(), kb.string()));
     if (!session) return session.error();
-    return addPatients(**session, *records, log);
+    std::optional<fs::path> host;
+    if (hostProgram && ::access(hostProgram->c_str(), X_OK) == 0) host = hostProgram;
+    return addPatients(**session, *records, log, host, data / ".demo-recording.blob");
 }
 
 }  // namespace kbseed

@@ -231,7 +231,8 @@ TEST_F(Seed, TheFullIcd10ReferenceKeepsItsHierarchy) {
 TEST_F(Seed, DemoFolderIsPreparedOnceAndNeverOverwritesUserData) {
     const fs::path demo = root_ / "demo";
     std::vector<std::string> log;
-    ASSERT_TRUE(prepareDemo(demo, data(), log));
+    ASSERT_TRUE(prepareDemo(demo, data(), log, root_ / "no-such-host"));
+    EXPECT_NE(log.back().find("examinations left out"), std::string::npos) << log.back();
     EXPECT_TRUE(fs::exists(demo / "Korvan.INI"));
     EXPECT_TRUE(checkKnowledge(demo / "DataBase1").empty());
     {
@@ -263,6 +264,35 @@ TEST_F(Seed, DemoFolderIsPreparedOnceAndNeverOverwritesUserData) {
     EXPECT_EQ(slurp(demo / "DataBase" / "Persons.db"), persons);
     EXPECT_EQ(slurp(demo / "DataBase1" / "Theme.txt"), theme);
     EXPECT_TRUE(fs::exists(demo / "DataBase1" / "City.db")) << "what is missing comes back";
+}
+
+TEST_F(Seed, DemoExaminationsAreRecordedByTheLibrarysTestHost) {
+#ifndef KBSEED_TEST_HOST
+    GTEST_SKIP() << "the library's test host is not built";
+#else
+    const fs::path demo = root_ / "demo";
+    std::vector<std::string> log;
+    ASSERT_TRUE(prepareDemo(demo, data(), log, fs::path(KBSEED_TEST_HOST)));
+    auto s = dict::Session::open(
+        dict::tablePaths((demo / "DataBase").string(), (demo / "DataBase1").string()));
+    ASSERT_TRUE(s);
+    auto rows = (*s)->inspections().pageOfPatient("00001/24/П", 0, 10);
+    ASSERT_TRUE(rows);
+    ASSERT_EQ(rows->size(), 2u);
+    EXPECT_GT((*rows)[0].RESDATE, (*rows)[1].RESDATE) << "newest first";
+    for (const auto& row : *rows) {
+        auto groups = (*s)->inspections().readAnalysis(row.id);
+        ASSERT_TRUE(groups) << groups.error().message;
+        auto x = (*s)->inspections().readIndices(row.id);
+        ASSERT_TRUE(x && x->has_value());
+        EXPECT_EQ((**x).MATO, (*groups)->korvan.MATO);
+        EXPECT_GT((*groups)->korvan.N_RR, 100) << "a two-minute test at about 80 beats a minute";
+        EXPECT_GE((*groups)->korvan.ZAKL, 1);
+    }
+    for (const auto& e : fs::directory_iterator(demo / "DataBase")) {
+        EXPECT_NE(e.path().extension(), ".blob") << "no scratch file left";
+    }
+#endif
 }
 
 }  // namespace

@@ -74,7 +74,10 @@ std::vector<std::string> checkKnowledge(const fs::path& kbDir);
 
 // Prepares a demo working folder: Korvan.INI, DataBase1 with the shipped knowledge base and
 // pick lists, DataBase with a few demo patients. Only what is absent is created; nothing
-// that exists is changed.
-Status prepareDemo(const fs::path& folder, const fs::path& sourceDir, std::vector<std::string>& log);
+// that exists is changed. With the library's test host program (`pulvek-host`), the demo
+// examinations are recorded from its simulated electrocardiograph and stored with their
+// analysis BLOB; without it the patients come without examinations.
+Status prepareDemo(const fs::path& folder, const fs::path& sourceDir, std::vector<std::string>& log,
+                   const std::optional<fs::path>& hostProgram = std::nullopt);
 
 }  // namespace kbseed
