@@ -102,6 +102,23 @@ TEST_F(KnowledgeFiles, AreReadOnlyForTheProgram) {
     EXPECT_FALSE((*kbOnly)->persons().count(PersonOrder::ByName)) << "no patient data there";
 }
 
+TEST_F(KnowledgeFiles, AreFoundInFoldersWithAnyName) {
+    // The read-only files are opened by URI, where '%', '?' and '#' have meanings of their own.
+    const fs::path kb = root_ / "База знаний #2?%20";
+    fs::create_directories(kb);
+    const TablePaths paths = tablePaths((root_ / "DataBase").string(), kb.string());
+    {
+        auto b = DatabaseBuilder::create(paths.knowledge, FileKind::Knowledge);
+        ASSERT_TRUE((*b)->add(RubrRecord{1, "Состояние", ""}));
+        ASSERT_TRUE((*b)->finish(false));
+    }
+    auto s = Session::open(paths);
+    ASSERT_TRUE(s) << s.error().message;
+    auto rubrics = (*s)->knowledge().rubrics();
+    ASSERT_TRUE(rubrics) << rubrics.error().message;
+    EXPECT_EQ(rubrics->size(), 1u);
+}
+
 TEST_F(KnowledgeFiles, RelationsCascadeInsideTheKnowledgeFile) {
     {
         auto b = DatabaseBuilder::create(paths_.knowledge, FileKind::Knowledge);
