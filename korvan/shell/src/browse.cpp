@@ -212,13 +212,8 @@ void BrowseList::stepLocate(const QString& text) {
 }
 
 void BrowseList::keyboardSearch(const QString& search) {
-    if (search.isEmpty()) return;
-    if (!typedTimer_.isValid() || typedTimer_.elapsed() > QApplication::keyboardInputInterval()) {
-        typed_.clear();
-    }
-    typed_ += search;
-    typedTimer_.restart();
-    stepLocate(typed_);
+    // A step locator: each typed character on its own.
+    if (!search.isEmpty()) stepLocate(search.right(1));
 }
 
 void BrowseList::setColumnColors(int column, const ColumnColors& colors) {

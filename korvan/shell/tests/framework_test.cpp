@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include <QHeaderView>
+#include <QKeyEvent>
 #include <QLineEdit>
 #include <QTest>
 
@@ -205,6 +206,16 @@ TEST(BrowseLists, StepLocatorJumpsToTheFirstRowAtOrAfterTheTypedText) {
     EXPECT_EQ(list.model()->index(list.currentRow(), 1).data().toString(), "Жуков");
     list.stepLocate(QStringLiteral("Яковлев"));  // after every row: the last one
     EXPECT_EQ(list.currentRow(), 7);
+    // Typing into the list locates by each character.
+    list.show();
+    const auto type = [&](const QString& text) {
+        QKeyEvent press(QEvent::KeyPress, 0, Qt::NoModifier, text);
+        QApplication::sendEvent(&list, &press);
+    };
+    type(QStringLiteral("е"));
+    EXPECT_EQ(list.model()->index(list.currentRow(), 1).data().toString(), "Ершов");
+    type(QStringLiteral("П"));
+    EXPECT_EQ(list.model()->index(list.currentRow(), 1).data().toString(), "Петров");
 }
 
 TEST(BrowseLists, FilterLocatorNarrowsToRowsStartingWithTheEntry) {

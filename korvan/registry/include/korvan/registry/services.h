@@ -6,7 +6,10 @@
 #include <QString>
 #include <QStringList>
 #include <cstdint>
+#include <map>
 #include <optional>
+
+#include "korvan/shell/form.h"
 
 #include "platform/lomtan.h"
 
@@ -27,6 +30,9 @@ public:
     Services& operator=(const Services&) = delete;
 
     shell::Session& shell() { return shell_; }
+    // The values last saved by one kind of form, for its history key (Ctrl+'); kept for the
+    // program's run.
+    shell::FieldHistory& history(const QString& form) { return histories_[form]; }
 
     // Today as a day number.
     virtual std::int32_t today();
@@ -50,6 +56,7 @@ public:
 
 private:
     shell::Session& shell_;
+    std::map<QString, shell::FieldHistory> histories_;
 };
 
 }  // namespace korvan::registry

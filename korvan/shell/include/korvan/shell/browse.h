@@ -1,6 +1,6 @@
 #pragma once
 // Browse lists: a table view over rows that a source delivers page by page in the order of
-// one key, with the step locator (typing jumps to the first row at or after the typed text),
+// one key, with the step locator (a typed character jumps to the first row at or after it),
 // the filter locator (an entry that narrows the rows to those starting with its text),
 // per-column colours, and a format string of column order and widths that windows keep in
 // the settings file. Sources adapt the table-access objects; a list never holds more than
@@ -8,7 +8,6 @@
 
 #include <QAbstractTableModel>
 #include <QColor>
-#include <QElapsedTimer>
 #include <QLineEdit>
 #include <QString>
 #include <QStringList>
@@ -113,7 +112,8 @@ class BrowseList : public QTableView {
 
     // The entry whose text filters the rows (the filter locator); null detaches.
     void setFilterLocator(QLineEdit* entry);
-    // Runs the step locator for a text (what typing into the list does).
+    // Jumps to the first row at or after the text (typing a character into the list does this
+    // with that character).
     void stepLocate(const QString& text);
 
     void setColumnColors(int column, const ColumnColors& colors);
@@ -137,8 +137,6 @@ class BrowseList : public QTableView {
     BrowseModel* model_;
     QLineEdit* filterEntry_ = nullptr;
     std::map<int, ColumnColors> colors_;
-    QString typed_;
-    QElapsedTimer typedTimer_;
 };
 
 }  // namespace korvan::shell

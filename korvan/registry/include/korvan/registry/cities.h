@@ -1,0 +1,100 @@
+#pragma once
+// BROWSECITY, the list of cities with their coordinates, from which the patient form takes a
+// birth place; and UPDATECITY, the form of one city. City names are unique regardless of
+// letter case.
+
+#include <QDialog>
+#include <optional>
+
+#include "dictionary/session.h"
+#include "korvan/shell/form.h"
+
+class QLineEdit;
+class QPushButton;
+class QSpinBox;
+
+namespace korvan::shell {
+class BrowseList;
+}
+
+namespace korvan::registry {
+
+class Services;
+class CitySource;
+
+// UPDATECITY for an insert, change or view request (deletes need no form: deleteCity).
+class CityForm final : public shell::RecordForm {
+    Q_OBJECT
+public:
+    CityForm(Services& services, dict::Session& tables, shell::Request request,
+             const dict::Stored<dict::CityRecord>& city, QWidget* parent = nullptr);
+
+    QLineEdit* nameField() const { return name_; }
+    // F01..F04: longitude degrees and minutes, latitude degrees and minutes.
+    QSpinBox* coordinate(int n) const { return coords_[n - 1]; }
+    // The row of the stored city after a save.
+    dict::RowId storedId() const { return stored_.id; }
+
+    void done(int r) override;
+
+protected:
+    bool save() override;
+
+private:
+    Services& services_;
+    dict::Session& tables_;
+    dict::Stored<dict::CityRecord> stored_;
+    QLineEdit* name_;
+    QSpinBox* coords_[4];
+};
+
+// The class library's confirmation, then the city is deleted. True when deleted.
+bool deleteCity(Services& services, dict::Session& tables, dict::RowId city, QWidget* parent);
+
+class CityListDialog final : public QDialog {
+    Q_OBJECT
+public:
+    CityListDialog(Services& services, dict::Session& tables, QWidget* parent = nullptr);
+    ~CityListDialog() override;
+
+    // False when the city table could not be read (the operator has been told).
+    bool isOpen() const { return open_; }
+    QLineEdit* locator() const { return locator_; }
+    shell::BrowseList* list() const { return list_; }
+    QPushButton* button(const char* name) const;
+    // The names shown, top to bottom.
+    QStringList shownNames() const;
+
+    // "Выбрать" (or a double click): the selected city becomes the result; the window closes.
+    void choose();
+    void add();
+    void change();
+    void remove();
+    // The city chosen with "Выбрать".
+    const std::optional<dict::CityRecord>& chosen() const { return chosen_; }
+
+    void done(int r) override;
+
+protected:
+    bool eventFilter(QObject* watched, QEvent* event) override;
+
+private:
+    // Re-reads the table, keeps the filter, selects that city when given.
+    bool reload(std::optional<dict::RowId> select = std::nullopt);
+    const dict::Stored<dict::CityRecord>* current() const;
+    void updateButtons();
+
+    Services& services_;
+    dict::Session& tables_;
+    CitySource* source_;
+    shell::BrowseList* list_;
+    QLineEdit* locator_;
+    bool open_ = false;
+    std::optional<dict::CityRecord> chosen_;
+};
+
+// BROWSECITY(): the chosen city, or nothing when the list was closed without a choice.
+std::optional<dict::CityRecord> browseCity(Services& services, dict::Session& tables,
+                                           QWidget* parent);
+
+}  // namespace korvan::registry

@@ -1,0 +1,196 @@
+#pragma once
+// UPDATEPERSONS, the form of one patient: identity and registration number, birth data and
+// birth place (the synthesis library's input), passport, contact and insurance data, the
+// diagnoses, the default examination attributes, a comment and a photo. Saving has the
+// synthesis library recompute the patient's synthesis values. The form also starts the
+// report programs, shows the synthesis library's window, and fills a new patient from an
+// RR-interval text file (F2). GETREPORTNUMBER, the choice of report, belongs here too.
+
+#include <QDialog>
+#include <QFrame>
+#include <cstdint>
+#include <optional>
+#include <vector>
+
+#include "dictionary/session.h"
+#include "korvan/registry/sources.h"
+#include "korvan/shell/form.h"
+
+class QButtonGroup;
+class QCheckBox;
+class QLabel;
+class QLineEdit;
+class QMenu;
+class QPlainTextEdit;
+class QPushButton;
+class QSpinBox;
+class QTabWidget;
+class QToolButton;
+
+namespace korvan::shell {
+class BrowseList;
+}
+
+namespace korvan::registry {
+
+class Services;
+class DateField;
+
+// The photo area: a sunken panel with the picture 2 pixels inside it, scaled to fit; a left
+// click asks for a picture, a right click opens the photo menu.
+class PhotoPanel final : public QFrame {
+    Q_OBJECT
+public:
+    explicit PhotoPanel(QWidget* parent = nullptr);
+    // An empty or undecodable picture hides the image.
+    void setPicture(const QImage& image);
+    bool imageShown() const;
+    const QImage& picture() const { return picture_; }
+
+signals:
+    void leftClicked();
+    void menuRequested(const QPoint& globalPos);
+
+protected:
+    void mousePressEvent(QMouseEvent* event) override;
+    void resizeEvent(QResizeEvent* event) override;
+
+private:
+    void placeImage();
+    QLabel* image_;
+    QImage picture_;
+};
+
+class PatientForm final : public shell::RecordForm {
+    Q_OBJECT
+public:
+    // Insert primes a new record (next running number, today as the last visit); change and
+    // view read the patient's row.
+    PatientForm(Services& services, dict::Session& tables, shell::Request request,
+                std::optional<dict::RowId> patient = std::nullopt, QWidget* parent = nullptr);
+
+    // False when the patient could not be read or primed (the operator has been told).
+    bool isOpen() const { return open_; }
+    // The patient's row once stored.
+    dict::RowId storedId() const { return id_; }
+
+    QTabWidget* tabs() const { return tabs_; }
+    // Controls by their field names ("NUMBER", "FIRSTNAME", "BIRTHDAY", "F01", ...).
+    QLineEdit* text(const char* field) const;
+    DateField* date(const char* field) const;
+    QSpinBox* number(const char* field) const;
+    QPlainTextEdit* memo(const char* field) const;
+    QCheckBox* paidBox() const { return paid_; }
+    // PERS:SEX 1 or 2, PERS:FACTORMODE 1..3 as the option buttons show them.
+    int sex() const;
+    void setSex(int sex);
+    int factorMode() const;
+    QPushButton* button(const char* name) const;
+    QToolButton* tool(const char* name) const;
+    shell::BrowseList* diagnosisList() const { return diagnosisList_; }
+    const std::vector<dict::Stored<dict::DiagnosisRecord>>& shownDiagnoses() const {
+        return diagnosisSource_.records();
+    }
+    PhotoPanel* photoPanel() const { return photoPanel_; }
+    const std::vector<std::uint8_t>& photo() const { return photo_; }
+    // PHOTOCHANGED: the photo was changed and not yet stored.
+    bool photoChanged() const { return photoChanged_; }
+
+    // CREATENUMBER: the running number, this year and the payment mark.
+    void createNumber();
+    // The "..." beside the number: asks first.
+    void generateNumber();
+    void chooseBirthPlace();
+    void clearBirthPlace();
+    // READ_PIC, DELETE_PIC, COPY_PIC.
+    void choosePhoto();
+    void deletePhoto();
+    void copyPhoto();
+    // The photo menu as a right click shows it (the caller owns it).
+    QMenu* photoMenu();
+    // F2: a new patient's data from an RR-interval text file.
+    void importRrFile();
+    // "Особенности": the synthesis library's window on the birth data.
+    void showFeatures();
+    // "Отчет": the choice of report, then its program with the number and the settings file.
+    void startReport();
+    void addDiagnosis();
+    void changeDiagnosis();
+    void deleteDiagnosis();
+    // A date field's calendar button; a pick-list field's "..." button.
+    void pickDate(const char* field);
+    void pickAttribute(const char* field);
+
+    // The record as the fields hold it, with the synthesis values recomputed (CREATEINFOLOMTAN).
+    dict::PersonRecord recordFromFields() const;
+
+    void done(int r) override;
+
+protected:
+    bool save() override;
+
+private:
+    void buildGeneralTab(QWidget* tab);
+    void buildPassportTab(QWidget* tab);
+    void buildDiagnosisTab(QWidget* tab);
+    void buildOtherTab(QWidget* tab);
+    void showRecord();
+    void showPhoto();
+    void reloadDiagnoses(std::optional<dict::RowId> select = std::nullopt);
+    std::optional<dict::Stored<dict::DiagnosisRecord>> currentDiagnosis() const;
+    // The number that diagnoses of this patient carry.
+    std::string currentNumber() const;
+    bool insertPatient(dict::PersonRecord& record);
+
+    Services& services_;
+    dict::Session& tables_;
+    bool open_ = false;
+    dict::RowId id_ = 0;
+    dict::PersonRecord loaded_;  // as read or primed; fields no window shows come from here
+    std::vector<std::uint8_t> photo_;
+    bool photoChanged_ = false;
+    // Diagnoses of a patient being registered: stored with him, dropped when he is not saved.
+    std::vector<dict::Stored<dict::DiagnosisRecord>> pending_;
+    dict::RowId nextPendingId_ = 1;
+
+    QTabWidget* tabs_;
+    QCheckBox* paid_;
+    QButtonGroup* sexGroup_;
+    QButtonGroup* stageGroup_;
+    PhotoPanel* photoPanel_;
+    shell::BrowseList* diagnosisList_;
+    RecordListSource<dict::Stored<dict::DiagnosisRecord>> diagnosisSource_;
+};
+
+// UPDATEPERSONS with a delete request: the class library's confirmation, then the patient is
+// deleted with his diagnoses and examinations. True when deleted.
+bool deletePatient(Services& services, dict::Session& tables, dict::RowId patient,
+                   QWidget* parent);
+
+// GETREPORTNUMBER, "Вид отчета": one of the three report kinds, starting at the last one
+// applied.
+class ReportKindDialog final : public QDialog {
+    Q_OBJECT
+public:
+    explicit ReportKindDialog(Services& services, QWidget* parent = nullptr);
+    // 1 "Соматотип", 2 "Соционика", 3 "Типология по Ануашвили".
+    int kind() const;
+    void setKind(int kind);
+    // "Применить": remembers the kind and closes.
+    void apply();
+    void done(int r) override;
+
+private:
+    Services& services_;
+    QButtonGroup* kinds_;
+};
+
+// The report kind chosen, or 0 when cancelled.
+int getReportNumber(Services& services, QWidget* parent);
+
+// The report program of a kind 1..3 ("Tandrel", "Tandrel1", "Tandrel2"), looked up in the
+// working folder, then beside this program, then on the search path; empty when absent.
+QString reportProgramName(int kind);
+QString findReportProgram(const QString& name, const QString& workingFolder);
+
+}  // namespace korvan::registry
