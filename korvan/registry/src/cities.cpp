@@ -102,7 +102,7 @@ CityForm::CityForm(Services& services, dict::Session& tables, shell::Request req
     name_->setReadOnly(!editable);
     for (QSpinBox* c : coords_) c->setReadOnly(!editable);
     setDirty(false);
-    restorePlacement(this, services_.shell().settings(), settings::section::kUpdateCity);
+    shell::restorePlacement(this, services_.shell().settings(), settings::section::kUpdateCity);
 }
 
 bool CityForm::save() {
@@ -130,7 +130,7 @@ bool CityForm::save() {
 }
 
 void CityForm::done(int r) {
-    savePlacement(this, services_.shell().settings(), settings::section::kUpdateCity);
+    shell::savePlacement(this, services_.shell().settings(), settings::section::kUpdateCity);
     shell::RecordForm::done(r);
 }
 
@@ -197,7 +197,7 @@ CityListDialog::CityListDialog(Services& services, dict::Session& tables, QWidge
     list_->setMinimumHeight(list_->verticalHeader()->defaultSectionSize() * 12);
     setMinimumSize(layout->sizeHint());
     setSizeGripEnabled(true);
-    restorePlacement(this, services_.shell().settings(), settings::section::kBrowseCity);
+    shell::restorePlacement(this, services_.shell().settings(), settings::section::kBrowseCity);
 }
 
 CityListDialog::~CityListDialog() {
@@ -308,7 +308,7 @@ bool CityListDialog::eventFilter(QObject* watched, QEvent* event) {
 }
 
 void CityListDialog::done(int r) {
-    savePlacement(this, services_.shell().settings(), settings::section::kBrowseCity);
+    shell::savePlacement(this, services_.shell().settings(), settings::section::kBrowseCity);
     QDialog::done(r);
 }
 

@@ -163,11 +163,15 @@ DiagnosisForm::DiagnosisForm(Services& services, dict::Session& tables, shell::R
         for (QToolButton* b : findChildren<QToolButton*>()) b->setEnabled(false);
     }
     setDirty(false);
-    restorePlacement(this, services_.shell().settings(), kSection);
+    shell::restorePlacement(this, services_.shell().settings(), kSection);
 }
 
 QToolButton* DiagnosisForm::tool(const char* name) const {
     return findChild<QToolButton*>(QString::fromLatin1(name));
+}
+
+QPushButton* DiagnosisForm::button(const char* name) const {
+    return findChild<QPushButton*>(QString::fromLatin1(name));
 }
 
 void DiagnosisForm::removalFieldsFollowFlag() {
@@ -280,7 +284,7 @@ bool DiagnosisForm::save() {
 }
 
 void DiagnosisForm::done(int r) {
-    savePlacement(this, services_.shell().settings(), kSection);
+    shell::savePlacement(this, services_.shell().settings(), kSection);
     shell::RecordForm::done(r);
 }
 

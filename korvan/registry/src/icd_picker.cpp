@@ -217,7 +217,7 @@ IcdPickerDialog::IcdPickerDialog(shell::Session& shell,
     setMinimumSize(layout->sizeHint());
     resize(std::max(width(), 820), std::max(height(), 540));
     setSizeGripEnabled(true);
-    restorePlacement(this, shell_.settings(), kSection);
+    shell::restorePlacement(this, shell_.settings(), kSection);
 }
 
 IcdPickerDialog::~IcdPickerDialog() {
@@ -301,7 +301,7 @@ bool IcdPickerDialog::choose() {
 
 void IcdPickerDialog::done(int r) {
     (void)shell_.settings().writeDiagnosisListFormat(list_->format().toStdString());
-    savePlacement(this, shell_.settings(), kSection);
+    shell::savePlacement(this, shell_.settings(), kSection);
     QDialog::done(r);
 }
 

@@ -13,6 +13,7 @@
 class QCheckBox;
 class QLineEdit;
 class QPlainTextEdit;
+class QPushButton;
 class QToolButton;
 
 namespace korvan::registry {
@@ -43,6 +44,8 @@ public:
     QCheckBox* removedBox() const { return removed_; }
     QPlainTextEdit* commentField() const { return comment_; }
     QToolButton* tool(const char* name) const;
+    // "save" ("Сохранить") and "cancel" ("Отменить").
+    QPushButton* button(const char* name) const;
 
     // The code field was accepted: a code of the catalogue below the chapters takes the
     // catalogue's spelling and name; anything else is refused with a message, the name is

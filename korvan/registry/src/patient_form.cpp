@@ -1,0 +1,1126 @@
+#include "korvan/registry/patient_form.h"
+
+#include <QApplication>
+#include <QButtonGroup>
+#include <QCheckBox>
+#include <QClipboard>
+#include <QCoreApplication>
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QGridLayout>
+#include <QGroupBox>
+#include <QHBoxLayout>
+#include <QImage>
+#include <QLabel>
+#include <QLineEdit>
+#include <QMenu>
+#include <QMouseEvent>
+#include <QPlainTextEdit>
+#include <QPushButton>
+#include <QRadioButton>
+#include <QShortcut>
+#include <QSpinBox>
+#include <QStandardPaths>
+#include <QTabWidget>
+#include <QToolButton>
+#include <QVBoxLayout>
+
+#include "korvan/registry/cities.h"
+#include "korvan/registry/diagnosis_form.h"
+#include "korvan/registry/fields.h"
+#include "korvan/registry/registration_number.h"
+#include "korvan/registry/rr_import.h"
+#include "korvan/registry/services.h"
+#include "korvan/registry/table_errors.h"
+#include "korvan/shell/browse.h"
+#include "korvan/shell/icons.h"
+#include "korvan/shell/message_box.h"
+#include "korvan/shell/placement.h"
+#include "korvan/shell/session.h"
+#include "dictionary/dates.h"
+#include "platform/lomtan.h"
+#include "platform/text.h"
+
+namespace korvan::registry {
+namespace {
+
+namespace lomtan = platform::lomtan;
+const char* const kSection = settings::section::kUpdatePersons;
+const QString kCaptionKorvan = QStringLiteral("Корван-Трево");
+
+QString qs(const std::string& s) { return QString::fromStdString(s); }
+std::string str(const QString& s) { return clipped(s).toStdString(); }
+
+QLineEdit* lineField(QWidget* parent, const char* name, int maxChars, int shownChars = 0) {
+    auto* e = new QLineEdit(parent);
+    e->setObjectName(QString::fromLatin1(name));
+    e->setMaxLength(maxChars);
+    const int chars = shownChars > 0 ? shownChars : maxChars;
+    e->setMinimumWidth(e->fontMetrics().averageCharWidth() * chars + 14);
+    return e;
+}
+
+QSpinBox* spinField(QWidget* parent, const char* name, int low, int high) {
+    auto* s = new QSpinBox(parent);
+    s->setObjectName(QString::fromLatin1(name));
+    s->setRange(low, high);
+    s->setAlignment(Qt::AlignRight);
+    return s;
+}
+
+QPlainTextEdit* memoField(QWidget* parent, const char* name, int maxChars, int lines) {
+    auto* m = new QPlainTextEdit(parent);
+    m->setObjectName(QString::fromLatin1(name));
+    m->setTabChangesFocus(true);
+    m->setMinimumHeight(m->fontMetrics().height() * lines + 12);
+    limitLength(m, maxChars);
+    return m;
+}
+
+QPushButton* commandButton(QWidget* parent, const char* name, const QString& text,
+                           const QIcon& icon = {}) {
+    auto* b = new QPushButton(icon, text, parent);
+    b->setObjectName(QString::fromLatin1(name));
+    b->setAutoDefault(false);
+    return b;
+}
+
+QHBoxLayout* row(std::initializer_list<QWidget*> widgets, bool stretch = true) {
+    auto* h = new QHBoxLayout;
+    h->setSpacing(4);
+    for (QWidget* w : widgets) h->addWidget(w);
+    if (stretch) h->addStretch(1);
+    return h;
+}
+
+// PASSGROUP from the record's birth data.
+lomtan::PassGroup passGroup(const dict::PersonRecord& r) {
+    lomtan::PassGroup p;
+    p.BIRTHDAY = r.BIRTHDAY;
+    p.SEX = r.SEX;
+    p.BIRTHDHOUR = r.BIRTHDHOUR;
+    p.BIRTHDMIN = r.BIRTHDMIN;
+    p.F01 = r.F01;
+    p.F02 = r.F02;
+    p.F03 = r.F03;
+    p.F04 = r.F04;
+    return p;
+}
+
+// CREATEINFOLOMTAN: the synthesis library recomputes the group; on its failure the group is
+// all zeros, without a message.
+void createInfoLomtan(dict::PersonRecord& r) {
+    std::array<std::uint8_t, lomtan::kPassGroupBytes> pass{};
+    lomtan::writeBytes(passGroup(r), pass);
+    std::array<std::uint8_t, lomtan::kLomtanGroupBytes> group{};
+    lomtan::writeBytes(r.LOMTANGROUP, group);
+    if (lomtan::LOMTAN(std::int32_t(pass.size()), pass.data(), std::int32_t(group.size()),
+                       group.data()) == 0) {
+        r.LOMTANGROUP = lomtan::LomtanGroup{};
+        return;
+    }
+    r.LOMTANGROUP = lomtan::readLomtanGroup(group);
+}
+
+QString importFailureText(const RrImportResult& r, const QString& file) {
+    const QString name = QFileInfo(file).fileName();
+    const QString value = qs(r.detail);
+    QString why;
+    switch (r.error) {
+        case RrImportError::CannotOpen:
+            why = QStringLiteral("Не удалось открыть файл «%1»: %2.").arg(name, value);
+            break;
+        case RrImportError::CannotRead:
+            why = QStringLiteral("Не удалось прочитать файл «%1»: %2.").arg(name, value);
+            break;
+        case RrImportError::Truncated:
+            why = QStringLiteral("Файл «%1» кончается на строке %2: в нем нет данных пациента.")
+                      .arg(name)
+                      .arg(r.line);
+            break;
+        case RrImportError::BadBirthday:
+            why = QStringLiteral("Строка 5 файла «%1» («%2») не является датой рождения.")
+                      .arg(name, value);
+            break;
+        case RrImportError::BadSex:
+            why = QStringLiteral("Строка 6 файла «%1» («%2») не указывает пол "
+                                 "(1 - мужской, 2 - женский).")
+                      .arg(name, value);
+            break;
+        case RrImportError::BadBirthTime:
+            why = QStringLiteral("Строка %1 файла «%2» («%3») не является временем рождения.")
+                      .arg(r.line)
+                      .arg(name, value);
+            break;
+        case RrImportError::None: break;
+    }
+    return why + QStringLiteral("\nИмпорт файла не выполнен.");
+}
+
+}  // namespace
+
+// ---- PhotoPanel ------------------------------------------------------------------------
+
+PhotoPanel::PhotoPanel(QWidget* parent) : QFrame(parent) {
+    setObjectName(QStringLiteral("photo"));
+    setFrameStyle(QFrame::StyledPanel | QFrame::Sunken);
+    setCursor(Qt::PointingHandCursor);
+    setToolTip(QStringLiteral("Фотография пациента: щелчок - выбрать файл, правая кнопка - меню"));
+    setFixedSize(132, 164);
+    image_ = new QLabel(this);
+    image_->setObjectName(QStringLiteral("image"));
+    image_->setAlignment(Qt::AlignCenter);
+    image_->setAttribute(Qt::WA_TransparentForMouseEvents);
+    image_->hide();
+}
+
+void PhotoPanel::setPicture(const QImage& image) {
+    picture_ = image;
+    image_->setVisible(!image.isNull());
+    placeImage();
+}
+
+bool PhotoPanel::imageShown() const { return !image_->isHidden(); }
+
+void PhotoPanel::placeImage() {
+    // The image lies 2 pixels inside the panel on each side.
+    const QRect inner = rect().adjusted(2, 2, -2, -2);
+    image_->setGeometry(inner);
+    if (picture_.isNull()) {
+        image_->clear();
+        return;
+    }
+    image_->setPixmap(QPixmap::fromImage(
+        picture_.scaled(inner.size(), Qt::KeepAspectRatio, Qt::SmoothTransformation)));
+}
+
+void PhotoPanel::resizeEvent(QResizeEvent* event) {
+    QFrame::resizeEvent(event);
+    placeImage();
+}
+
+void PhotoPanel::mousePressEvent(QMouseEvent* event) {
+    if (event->button() == Qt::LeftButton) {
+        emit leftClicked();
+    } else if (event->button() == Qt::RightButton) {
+        emit menuRequested(event->globalPosition().toPoint());
+    }
+    event->accept();
+}
+
+// ---- PatientForm -----------------------------------------------------------------------
+
+PatientForm::PatientForm(Services& services, dict::Session& tables, shell::Request request,
+                         std::optional<dict::RowId> patient, QWidget* parent)
+    : shell::RecordForm(services.shell().messages(), request,
+                        &services.history(QStringLiteral("UpdatePersons")), parent),
+      services_(services),
+      tables_(tables),
+      diagnosisSource_(
+          {{QStringLiteral("Шифр МКБ-10"), 8, Qt::AlignLeft | Qt::AlignVCenter, true},
+           {QStringLiteral("Дата"), 10, Qt::AlignHCenter | Qt::AlignVCenter, true},
+           {QStringLiteral("Диагноз"), 60, Qt::AlignLeft | Qt::AlignVCenter, true}},
+          [](const dict::Stored<dict::DiagnosisRecord>& d) {
+              return QStringList{qs(d.record.DIAGNOSISCODE), qs(dict::formatDate(d.record.FIRSTDATE)),
+                                 qs(d.record.DIAGNOSISNAME)};
+          }) {
+    setObjectName(QStringLiteral("UpdatePersons"));
+    switch (request) {
+        case shell::Request::Insert: setWindowTitle(QStringLiteral("Регистрация пациента")); break;
+        case shell::Request::Change: setWindowTitle(QStringLiteral("Пациент (просмотр)")); break;
+        default: break;
+    }
+
+    // The record: primed for an insert, read otherwise.
+    if (request == shell::Request::Insert) {
+        auto next = tables_.persons().nextAutoNumber();
+        if (!next) {
+            messages().inform(parent, tableErrorText(next.error()), shell::MessageIcon::Exclamation);
+        } else {
+            loaded_.AN = *next;  // SEX and FACTORMODE start at 1
+            loaded_.LASTINSPECTIONDATE = services_.today();
+            open_ = true;
+        }
+    } else if (patient) {
+        auto found = tables_.persons().fetch(*patient, true);
+        if (!found) {
+            messages().inform(parent, tableErrorText(found.error()), shell::MessageIcon::Exclamation);
+        } else if (!*found) {
+            messages().inform(parent, QStringLiteral("Запись не обнаружена."),
+                              shell::MessageIcon::Exclamation);
+        } else {
+            id_ = (*found)->id;
+            loaded_ = (*found)->record;
+            photo_ = loaded_.PHOTO.value_or(std::vector<std::uint8_t>{});
+            open_ = true;
+        }
+    }
+
+    tabs_ = new QTabWidget(this);
+    tabs_->setObjectName(QStringLiteral("tabs"));
+    const char* tabNames[] = {"Общие сведения", "Паспортные данные", "Диагноз", "Прочие сведения"};
+    QWidget* pages[4];
+    for (int i = 0; i < 4; ++i) {
+        pages[i] = new QWidget(tabs_);
+        tabs_->addTab(pages[i], QString::fromUtf8(tabNames[i]));
+    }
+    buildGeneralTab(pages[0]);
+    buildPassportTab(pages[1]);
+    buildDiagnosisTab(pages[2]);
+    buildOtherTab(pages[3]);
+
+    QPushButton* features = commandButton(this, "features", QStringLiteral("Особенности"),
+                                          style()->standardIcon(QStyle::SP_MessageBoxInformation));
+    QPushButton* report = commandButton(this, "report", QStringLiteral("Отчет"),
+                                        style()->standardIcon(QStyle::SP_FileDialogContentsView));
+    QPushButton* save = commandButton(this, "save", QStringLiteral("Сохранить"),
+                                      style()->standardIcon(QStyle::SP_DialogSaveButton));
+    QPushButton* cancel = commandButton(this, "cancel", QStringLiteral("Отменить"),
+                                        style()->standardIcon(QStyle::SP_DialogCancelButton));
+    save->setDefault(true);
+    connect(features, &QPushButton::clicked, this, &PatientForm::showFeatures);
+    connect(report, &QPushButton::clicked, this, &PatientForm::startReport);
+    connect(save, &QPushButton::clicked, this, &PatientForm::accept);
+    connect(cancel, &QPushButton::clicked, this, &PatientForm::reject);
+    auto* buttons = new QHBoxLayout;
+    buttons->addWidget(features);
+    buttons->addWidget(report);
+    buttons->addStretch(1);
+    buttons->addWidget(save);
+    buttons->addWidget(cancel);
+
+    auto* layout = new QVBoxLayout(this);
+    layout->setContentsMargins(10, 10, 10, 10);
+    layout->setSpacing(10);
+    layout->addWidget(tabs_, 1);
+    layout->addLayout(buttons);
+
+    auto* f2 = new QShortcut(QKeySequence(Qt::Key_F2), this);
+    f2->setContext(Qt::WindowShortcut);
+    connect(f2, &QShortcut::activated, this, &PatientForm::importRrFile);
+
+    // The history key covers every field the operator types into.
+    for (const char* name :
+         {"FIRSTNAME", "SECONDNAME", "LASTNAME", "BIRTHDAY", "BIRTHDHOUR", "BIRTHDMIN", "F00",
+          "F01", "F02", "F03", "F04", "SERIEPASSPORT", "NUMBERPASSPORT", "MEMOPASSPORT",
+          "HOMEPHONE", "WORKPHONE", "FAX", "ADDRESS", "SERIEINSURANCEPOLICY",
+          "NUMBERINSURANCEPOLICY", "DATEINSURANCEPOLICY", "INSURANCECOMPANY", "THEME", "GROUPNAME",
+          "FACTOR", "RESERVE1", "RESERVE2", "RESERVE3", "COMMENT", "LASTINSPECTIONDATE"}) {
+        if (QWidget* w = findChild<QWidget*>(QString::fromLatin1(name))) watchField(w);
+    }
+    for (QAbstractButton* b : sexGroup_->buttons()) watchField(b);
+    for (QAbstractButton* b : stageGroup_->buttons()) watchField(b);
+    watchField(text("NUMBER"));
+
+    showRecord();
+    reloadDiagnoses();
+    if (request == shell::Request::Insert) {
+        createNumber();
+    } else {
+        text("NUMBER")->setEnabled(false);
+        tool("numberButton")->setEnabled(false);
+        paid_->setEnabled(false);
+    }
+    if (request == shell::Request::View) {
+        for (QLineEdit* e : findChildren<QLineEdit*>()) e->setReadOnly(true);
+        for (QPlainTextEdit* m : findChildren<QPlainTextEdit*>()) m->setReadOnly(true);
+        for (QAbstractSpinBox* s : findChildren<QAbstractSpinBox*>()) s->setReadOnly(true);
+        for (QToolButton* b : findChildren<QToolButton*>()) b->setEnabled(false);
+        for (QAbstractButton* b : sexGroup_->buttons()) b->setEnabled(false);
+        for (QAbstractButton* b : stageGroup_->buttons()) b->setEnabled(false);
+        photoPanel_->setEnabled(false);
+    }
+    showPhoto();
+    setDirty(false);
+    resize(sizeHint());
+    shell::restorePlacement(this, services_.shell().settings(), kSection);
+}
+
+void PatientForm::buildGeneralTab(QWidget* tab) {
+    QLineEdit* number = lineField(tab, "NUMBER", dict::width::kNumber, 13);
+    QToolButton* numberButton =
+        ellipsisButton(tab, "numberButton", QStringLiteral("Сформировать рег. номер"));
+    paid_ = new QCheckBox(QStringLiteral("Платный"), tab);
+    paid_->setObjectName(QStringLiteral("TYPENUMBER"));
+    paid_->setChecked(true);  // TYPENUMBER starts 1 each time the form opens
+    connect(numberButton, &QToolButton::clicked, this, &PatientForm::generateNumber);
+    connect(paid_, &QCheckBox::toggled, this, &PatientForm::createNumber);
+
+    QLineEdit* first = lineField(tab, "FIRSTNAME", dict::width::kName);
+    QLineEdit* second = lineField(tab, "SECONDNAME", dict::width::kName);
+    QLineEdit* last = lineField(tab, "LASTNAME", dict::width::kName);
+
+    auto* sexBox = new QGroupBox(QStringLiteral("Пол"), tab);
+    auto* male = new QRadioButton(QStringLiteral("Мужской"), sexBox);
+    auto* female = new QRadioButton(QStringLiteral("Женский"), sexBox);
+    male->setObjectName(QStringLiteral("SEX1"));
+    female->setObjectName(QStringLiteral("SEX2"));
+    sexGroup_ = new QButtonGroup(this);
+    sexGroup_->addButton(male, 1);
+    sexGroup_->addButton(female, 2);
+    auto* sexLayout = new QHBoxLayout(sexBox);
+    sexLayout->addWidget(male);
+    sexLayout->addWidget(female);
+    sexLayout->addStretch(1);
+
+    auto* birthday = new DateField(tab);
+    birthday->setObjectName(QStringLiteral("BIRTHDAY"));
+    QToolButton* birthdayButton = ellipsisButton(tab, "BIRTHDAYButton", QStringLiteral("Календарь"));
+    connect(birthdayButton, &QToolButton::clicked, this, [this] { pickDate("BIRTHDAY"); });
+    QSpinBox* hour = spinField(tab, "BIRTHDHOUR", 0, 23);
+    QSpinBox* minute = spinField(tab, "BIRTHDMIN", 0, 59);
+
+    auto* place = new QGroupBox(QStringLiteral("Место рождения"), tab);
+    QLineEdit* city = lineField(place, "F00", dict::width::kCity);
+    QPushButton* change = commandButton(place, "cityChange", QStringLiteral("Изменить"),
+                                        shell::icons::edit());
+    QPushButton* remove = commandButton(place, "cityDelete", QStringLiteral("Удалить"),
+                                        style()->standardIcon(QStyle::SP_TrashIcon));
+    connect(change, &QPushButton::clicked, this, &PatientForm::chooseBirthPlace);
+    connect(remove, &QPushButton::clicked, this, &PatientForm::clearBirthPlace);
+    QSpinBox* coords[4];
+    const char* coordNames[] = {"F01", "F02", "F03", "F04"};
+    for (int i = 0; i < 4; ++i) coords[i] = spinField(place, coordNames[i], -9999, 9999);
+    const auto unit = [place](const char* text) { return new QLabel(QString::fromUtf8(text), place); };
+    auto* placeGrid = new QGridLayout(place);
+    placeGrid->addLayout(row({city, change, remove}), 0, 0, 1, 2);
+    placeGrid->addWidget(new QLabel(QStringLiteral("Долгота:"), place), 1, 0);
+    placeGrid->addLayout(row({coords[0], unit("град."), coords[1], unit("мин.")}), 1, 1);
+    placeGrid->addWidget(new QLabel(QStringLiteral("Широта:"), place), 2, 0);
+    placeGrid->addLayout(row({coords[2], unit("град."), coords[3], unit("мин.")}), 2, 1);
+    placeGrid->setColumnStretch(1, 1);
+
+    photoPanel_ = new PhotoPanel(tab);
+    connect(photoPanel_, &PhotoPanel::leftClicked, this, &PatientForm::choosePhoto);
+    connect(photoPanel_, &PhotoPanel::menuRequested, this, [this](const QPoint& at) {
+        QMenu* menu = photoMenu();
+        menu->exec(at);
+        delete menu;
+    });
+
+    auto* grid = new QGridLayout;
+    grid->setHorizontalSpacing(8);
+    const auto label = [tab](const char* text, QWidget* buddy) {
+        auto* l = new QLabel(QString::fromUtf8(text), tab);
+        l->setBuddy(buddy);
+        return l;
+    };
+    int r = 0;
+    grid->addWidget(label("Рег. &номер:", number), r, 0);
+    grid->addLayout(row({number, numberButton, paid_}), r++, 1);
+    grid->addWidget(label("&Фамилия:", first), r, 0);
+    grid->addWidget(first, r++, 1, Qt::AlignLeft);
+    grid->addWidget(label("&Имя:", second), r, 0);
+    grid->addWidget(second, r++, 1, Qt::AlignLeft);
+    grid->addWidget(label("&Отчество:", last), r, 0);
+    grid->addWidget(last, r++, 1, Qt::AlignLeft);
+    grid->addWidget(sexBox, r++, 0, 1, 2);
+    grid->addWidget(label("Дата &рождения:", birthday), r, 0);
+    grid->addLayout(row({birthday, birthdayButton, hour, new QLabel(QStringLiteral("час."), tab),
+                         minute, new QLabel(QStringLiteral("мин."), tab)}),
+                    r++, 1);
+    grid->addWidget(photoPanel_, 0, 2, 6, 1, Qt::AlignTop | Qt::AlignRight);
+    grid->addWidget(place, r++, 0, 1, 3);
+    grid->setColumnStretch(1, 1);
+    grid->setRowStretch(r, 1);
+    auto* outer = new QVBoxLayout(tab);
+    outer->addLayout(grid);
+}
+
+void PatientForm::buildPassportTab(QWidget* tab) {
+    QLineEdit* serie = lineField(tab, "SERIEPASSPORT", dict::width::kPassport, 7);
+    QLineEdit* number = lineField(tab, "NUMBERPASSPORT", dict::width::kPassport, 7);
+    QPlainTextEdit* issued = memoField(tab, "MEMOPASSPORT", dict::width::kMemoPassport, 2);
+    QLineEdit* home = lineField(tab, "HOMEPHONE", dict::width::kPhone);
+    QLineEdit* work = lineField(tab, "WORKPHONE", dict::width::kPhone);
+    QLineEdit* fax = lineField(tab, "FAX", dict::width::kPhone);
+    QPlainTextEdit* address = memoField(tab, "ADDRESS", dict::width::kAddress, 2);
+    QLineEdit* policySerie = lineField(tab, "SERIEINSURANCEPOLICY", dict::width::kPolicySeries, 7);
+    QLineEdit* policyNumber = lineField(tab, "NUMBERINSURANCEPOLICY", dict::width::kPolicyNumber);
+    auto* policyDate = new DateField(tab);
+    policyDate->setObjectName(QStringLiteral("DATEINSURANCEPOLICY"));
+    QToolButton* policyDateButton =
+        ellipsisButton(tab, "DATEINSURANCEPOLICYButton", QStringLiteral("Календарь"));
+    connect(policyDateButton, &QToolButton::clicked, this,
+            [this] { pickDate("DATEINSURANCEPOLICY"); });
+    QLineEdit* insurer = lineField(tab, "INSURANCECOMPANY", dict::width::kInsurer, 20);
+
+    const auto label = [tab](const char* text) { return new QLabel(QString::fromUtf8(text), tab); };
+    auto* grid = new QGridLayout(tab);
+    grid->setHorizontalSpacing(8);
+    int r = 0;
+    grid->addWidget(label("Паспорт:"), r, 0);
+    grid->addLayout(row({label("серия"), serie, label("номер"), number}), r++, 1);
+    grid->addWidget(label("Когда и кем выдан:"), r, 0, Qt::AlignTop);
+    grid->addWidget(issued, r++, 1);
+    grid->addWidget(label("Телефон:"), r, 0);
+    grid->addLayout(row({label("дом."), home, label("раб."), work, label("факс"), fax}), r++, 1);
+    grid->addWidget(label("Адрес:"), r, 0, Qt::AlignTop);
+    grid->addWidget(address, r++, 1);
+    grid->addWidget(label("Страховой полис:"), r, 0);
+    grid->addLayout(row({label("серия"), policySerie, label("номер"), policyNumber}), r++, 1);
+    grid->addWidget(label("Дата выдачи полиса:"), r, 0);
+    grid->addLayout(row({policyDate, policyDateButton}), r++, 1);
+    grid->addWidget(label("Страховая компания:"), r, 0);
+    grid->addWidget(insurer, r++, 1, Qt::AlignLeft);
+    grid->setColumnStretch(1, 1);
+    grid->setRowStretch(r, 1);
+}
+
+void PatientForm::buildDiagnosisTab(QWidget* tab) {
+    diagnosisList_ = new shell::BrowseList(tab);
+    diagnosisList_->setObjectName(QStringLiteral("diagnoses"));
+    diagnosisList_->setSource(&diagnosisSource_);
+    connect(diagnosisList_, &QAbstractItemView::doubleClicked, this, &PatientForm::changeDiagnosis);
+    QPushButton* add = commandButton(tab, "diagnosisAdd", QStringLiteral("Добавить"),
+                                     shell::icons::add());
+    QPushButton* view = commandButton(tab, "diagnosisChange", QStringLiteral("Просмотр"),
+                                      shell::icons::edit());
+    QPushButton* remove = commandButton(tab, "diagnosisDelete", QStringLiteral("Удалить"),
+                                        style()->standardIcon(QStyle::SP_TrashIcon));
+    connect(add, &QPushButton::clicked, this, &PatientForm::addDiagnosis);
+    connect(view, &QPushButton::clicked, this, &PatientForm::changeDiagnosis);
+    connect(remove, &QPushButton::clicked, this, &PatientForm::deleteDiagnosis);
+    auto* layout = new QVBoxLayout(tab);
+    layout->addWidget(diagnosisList_, 1);
+    auto* buttons = new QHBoxLayout;
+    buttons->addStretch(1);
+    buttons->addWidget(add);
+    buttons->addWidget(view);
+    buttons->addWidget(remove);
+    layout->addLayout(buttons);
+}
+
+void PatientForm::buildOtherTab(QWidget* tab) {
+    auto* main = new QGroupBox(QStringLiteral("Основные параметры"), tab);
+    auto* mainGrid = new QGridLayout(main);
+    const auto attribute = [this](QWidget* parent, QGridLayout* grid, int r, const char* label,
+                                  const char* field) {
+        QLineEdit* e = lineField(parent, field, dict::width::kAttribute, 12);
+        QToolButton* b = ellipsisButton(parent, (std::string(field) + "Button").c_str(),
+                                        QStringLiteral("Список значений"));
+        connect(b, &QToolButton::clicked, this, [this, field] { pickAttribute(field); });
+        if (label) grid->addWidget(new QLabel(QString::fromUtf8(label), parent), r, 0);
+        grid->addLayout(row({e, b}), r, 1);
+    };
+    attribute(main, mainGrid, 0, "Тема:", "THEME");
+    attribute(main, mainGrid, 1, "Группа:", "GROUPNAME");
+    attribute(main, mainGrid, 2, "Фактор:", "FACTOR");
+    auto* stageBox = new QGroupBox(QStringLiteral("Стадия"), main);
+    stageGroup_ = new QButtonGroup(this);
+    auto* stageLayout = new QVBoxLayout(stageBox);
+    const char* stages[] = {"Фон", "Во время", "После эксперимента"};
+    for (int i = 0; i < 3; ++i) {
+        auto* b = new QRadioButton(QString::fromUtf8(stages[i]), stageBox);
+        b->setObjectName(QStringLiteral("FACTORMODE%1").arg(i + 1));
+        stageGroup_->addButton(b, i + 1);
+        stageLayout->addWidget(b);
+    }
+    mainGrid->addWidget(stageBox, 0, 2, 3, 1);
+    mainGrid->setColumnStretch(1, 1);
+
+    auto* extra = new QGroupBox(QStringLiteral("Дополнительные параметры"), tab);
+    auto* extraGrid = new QGridLayout(extra);
+    attribute(extra, extraGrid, 0, nullptr, "RESERVE1");
+    attribute(extra, extraGrid, 1, nullptr, "RESERVE2");
+    attribute(extra, extraGrid, 2, nullptr, "RESERVE3");
+
+    QPlainTextEdit* comment = memoField(tab, "COMMENT", dict::width::kPersonComment, 4);
+    auto* lastVisit = new DateField(tab);
+    lastVisit->setObjectName(QStringLiteral("LASTINSPECTIONDATE"));
+    QToolButton* lastVisitButton =
+        ellipsisButton(tab, "LASTINSPECTIONDATEButton", QStringLiteral("Календарь"));
+    connect(lastVisitButton, &QToolButton::clicked, this,
+            [this] { pickDate("LASTINSPECTIONDATE"); });
+
+    auto* top = new QHBoxLayout;
+    top->addWidget(main, 3);
+    top->addWidget(extra, 2);
+    auto* layout = new QVBoxLayout(tab);
+    layout->addLayout(top);
+    layout->addWidget(new QLabel(QStringLiteral("Дополнительные сведения о пациенте:"), tab));
+    layout->addWidget(comment, 1);
+    layout->addLayout(row({new QLabel(QStringLiteral("Дата последнего обращения:"), tab),
+                           lastVisit, lastVisitButton}));
+}
+
+QLineEdit* PatientForm::text(const char* field) const {
+    return findChild<QLineEdit*>(QString::fromLatin1(field));
+}
+DateField* PatientForm::date(const char* field) const {
+    return findChild<DateField*>(QString::fromLatin1(field));
+}
+QSpinBox* PatientForm::number(const char* field) const {
+    return findChild<QSpinBox*>(QString::fromLatin1(field));
+}
+QPlainTextEdit* PatientForm::memo(const char* field) const {
+    return findChild<QPlainTextEdit*>(QString::fromLatin1(field));
+}
+QPushButton* PatientForm::button(const char* name) const {
+    return findChild<QPushButton*>(QString::fromLatin1(name));
+}
+QToolButton* PatientForm::tool(const char* name) const {
+    return findChild<QToolButton*>(QString::fromLatin1(name));
+}
+
+int PatientForm::sex() const { return std::max(1, sexGroup_->checkedId()); }
+void PatientForm::setSex(int sex) {
+    if (QAbstractButton* b = sexGroup_->button(sex)) b->setChecked(true);
+}
+int PatientForm::factorMode() const { return std::max(1, stageGroup_->checkedId()); }
+
+void PatientForm::showRecord() {
+    const dict::PersonRecord& r = loaded_;
+    const auto set = [this](const char* field, const std::string& value) {
+        text(field)->setText(qs(value));
+    };
+    set("NUMBER", r.NUMBER);
+    set("FIRSTNAME", r.FIRSTNAME);
+    set("SECONDNAME", r.SECONDNAME);
+    set("LASTNAME", r.LASTNAME);
+    setSex(r.SEX == 2 ? 2 : 1);
+    date("BIRTHDAY")->setDate(r.BIRTHDAY);
+    number("BIRTHDHOUR")->setValue(r.BIRTHDHOUR);
+    number("BIRTHDMIN")->setValue(r.BIRTHDMIN);
+    set("F00", r.F00);
+    number("F01")->setValue(r.F01);
+    number("F02")->setValue(r.F02);
+    number("F03")->setValue(r.F03);
+    number("F04")->setValue(r.F04);
+    set("SERIEPASSPORT", r.SERIEPASSPORT);
+    set("NUMBERPASSPORT", r.NUMBERPASSPORT);
+    memo("MEMOPASSPORT")->setPlainText(qs(r.MEMOPASSPORT));
+    set("HOMEPHONE", r.HOMEPHONE);
+    set("WORKPHONE", r.WORKPHONE);
+    set("FAX", r.FAX);
+    memo("ADDRESS")->setPlainText(qs(r.ADDRESS));
+    set("SERIEINSURANCEPOLICY", r.SERIEINSURANCEPOLICY);
+    set("NUMBERINSURANCEPOLICY", r.NUMBERINSURANCEPOLICY);
+    date("DATEINSURANCEPOLICY")->setDate(r.DATEINSURANCEPOLICY);
+    set("INSURANCECOMPANY", r.INSURANCECOMPANY);
+    set("THEME", r.THEME);
+    set("GROUPNAME", r.GROUPNAME);
+    set("FACTOR", r.FACTOR);
+    if (QAbstractButton* b = stageGroup_->button(r.FACTORMODE >= 1 && r.FACTORMODE <= 3 ? r.FACTORMODE : 1)) {
+        b->setChecked(true);
+    }
+    set("RESERVE1", r.RESERVE1);
+    set("RESERVE2", r.RESERVE2);
+    set("RESERVE3", r.RESERVE3);
+    memo("COMMENT")->setPlainText(qs(r.COMMENT));
+    date("LASTINSPECTIONDATE")->setDate(r.LASTINSPECTIONDATE);
+}
+
+void PatientForm::showPhoto() {
+    QImage image;
+    if (!photo_.empty()) {
+        image.loadFromData(photo_.data(), int(photo_.size()));
+    }
+    photoPanel_->setPicture(image);
+}
+
+dict::PersonRecord PatientForm::recordFromFields() const {
+    dict::PersonRecord r = loaded_;
+    const auto get = [this](const char* field) { return str(text(field)->text()); };
+    r.NUMBER = get("NUMBER");
+    r.FIRSTNAME = get("FIRSTNAME");
+    r.SECONDNAME = get("SECONDNAME");
+    r.LASTNAME = get("LASTNAME");
+    r.SEX = std::uint8_t(sex());
+    r.BIRTHDAY = date("BIRTHDAY")->date();
+    r.BIRTHDHOUR = std::uint8_t(number("BIRTHDHOUR")->value());
+    r.BIRTHDMIN = std::uint8_t(number("BIRTHDMIN")->value());
+    r.F00 = get("F00");
+    r.F01 = std::int16_t(number("F01")->value());
+    r.F02 = std::int16_t(number("F02")->value());
+    r.F03 = std::int16_t(number("F03")->value());
+    r.F04 = std::int16_t(number("F04")->value());
+    r.SERIEPASSPORT = get("SERIEPASSPORT");
+    r.NUMBERPASSPORT = get("NUMBERPASSPORT");
+    r.MEMOPASSPORT = memo("MEMOPASSPORT")->toPlainText().toStdString();
+    r.HOMEPHONE = get("HOMEPHONE");
+    r.WORKPHONE = get("WORKPHONE");
+    r.FAX = get("FAX");
+    r.ADDRESS = memo("ADDRESS")->toPlainText().toStdString();
+    r.SERIEINSURANCEPOLICY = get("SERIEINSURANCEPOLICY");
+    r.NUMBERINSURANCEPOLICY = get("NUMBERINSURANCEPOLICY");
+    r.DATEINSURANCEPOLICY = date("DATEINSURANCEPOLICY")->date();
+    r.INSURANCECOMPANY = get("INSURANCECOMPANY");
+    r.THEME = get("THEME");
+    r.GROUPNAME = get("GROUPNAME");
+    r.FACTOR = get("FACTOR");
+    r.FACTORMODE = std::uint8_t(factorMode());
+    r.RESERVE1 = get("RESERVE1");
+    r.RESERVE2 = get("RESERVE2");
+    r.RESERVE3 = get("RESERVE3");
+    r.COMMENT = memo("COMMENT")->toPlainText().toStdString();
+    r.LASTINSPECTIONDATE = date("LASTINSPECTIONDATE")->date();
+    // The photo goes with the record only when it was changed; otherwise the stored one stays.
+    if (request() == shell::Request::Insert) {
+        r.PHOTO = photo_;
+    } else {
+        r.PHOTO = photoChanged_ ? std::optional(photo_) : std::nullopt;
+    }
+    createInfoLomtan(r);
+    return r;
+}
+
+// ---- registration number ---------------------------------------------------------------
+
+void PatientForm::createNumber() {
+    if (request() != shell::Request::Insert) return;
+    text("NUMBER")->setText(qs(registry::createNumber(loaded_.AN, services_.today(),
+                                                      paid_->isChecked())));
+}
+
+void PatientForm::generateNumber() {
+    shell::MessageBoxRequest r;
+    r.text = QStringLiteral("Сгенерировать регистрационный номер ?");
+    r.caption = QStringLiteral("Дорсен");
+    r.icon = shell::MessageIcon::Exclamation;
+    r.buttons = shell::MessageButton::Yes | shell::MessageButton::No;
+    r.defaultButton = shell::MessageButton::Yes;
+    if (messages().show(this, r) == shell::MessageButton::Yes) createNumber();
+}
+
+// ---- birth place -----------------------------------------------------------------------
+
+void PatientForm::chooseBirthPlace() {
+    const auto city = browseCity(services_, tables_, this);
+    if (!city) return;
+    text("F00")->setText(qs(city->F00));
+    number("F01")->setValue(city->F01);
+    number("F02")->setValue(city->F02);
+    number("F03")->setValue(city->F03);
+    number("F04")->setValue(city->F04);
+}
+
+void PatientForm::clearBirthPlace() {
+    text("F00")->clear();
+    for (const char* f : {"F01", "F02", "F03", "F04"}) number(f)->setValue(0);
+}
+
+// ---- photo -----------------------------------------------------------------------------
+
+void PatientForm::choosePhoto() {
+    const auto file = services_.openFile(
+        this, QStringLiteral("Выберите файл"),
+        QStringLiteral("Windows BITMAP (*.BMP *.bmp);;Файлы JPEG (*.JPG *.jpg *.jpeg);;"
+                       "Файлы GIF (*.GIF *.gif)"));
+    if (!file) return;
+    QFile f(*file);
+    if (!f.open(QIODevice::ReadOnly)) {
+        messages().inform(this, QStringLiteral("Не удалось открыть файл «%1»: %2")
+                                    .arg(QFileInfo(*file).fileName(), f.errorString()),
+                          shell::MessageIcon::Exclamation);
+        return;
+    }
+    const QByteArray bytes = f.readAll();
+    QImage image;
+    if (bytes.isEmpty() || !image.loadFromData(bytes)) {
+        messages().inform(this, QStringLiteral("Файл «%1» не является рисунком.")
+                                    .arg(QFileInfo(*file).fileName()),
+                          shell::MessageIcon::Exclamation);
+        return;
+    }
+    photo_.assign(bytes.begin(), bytes.end());
+    photoChanged_ = true;
+    setDirty(true);
+    showPhoto();
+}
+
+void PatientForm::deletePhoto() {
+    photo_.clear();
+    photoChanged_ = true;
+    setDirty(true);
+    showPhoto();
+}
+
+void PatientForm::copyPhoto() {
+    if (!photoPanel_->picture().isNull()) {
+        QApplication::clipboard()->setImage(photoPanel_->picture());
+    }
+}
+
+QMenu* PatientForm::photoMenu() {
+    auto* menu = new QMenu(this);
+    const bool has = !photo_.empty();
+    QAction* choose = menu->addAction(has ? QStringLiteral("Изменить") : QStringLiteral("Добавить"));
+    QAction* remove = menu->addAction(QStringLiteral("Удалить"));
+    QAction* copy = menu->addAction(QStringLiteral("Копировать"));
+    remove->setEnabled(has);
+    copy->setEnabled(has);
+    connect(choose, &QAction::triggered, this, &PatientForm::choosePhoto);
+    connect(remove, &QAction::triggered, this, &PatientForm::deletePhoto);
+    connect(copy, &QAction::triggered, this, &PatientForm::copyPhoto);
+    return menu;
+}
+
+// ---- RR-file import --------------------------------------------------------------------
+
+void PatientForm::importRrFile() {
+    if (request() != shell::Request::Insert) return;
+    const auto file = services_.openFile(this, QStringLiteral("Импорт файла"),
+                                         QStringLiteral("Текстовый файл (*.TXT *.txt)"));
+    if (!file) return;
+    const RrImportResult result = readRrPatient(file->toStdString());
+    shell::MessageBoxRequest box;
+    box.caption = kCaptionKorvan;
+    if (!result.ok()) {
+        box.text = importFailureText(result, *file);
+        box.icon = shell::MessageIcon::Exclamation;
+        messages().show(this, box);
+        return;
+    }
+    const RrPatient& p = *result.patient;
+    text("FIRSTNAME")->setText(qs(p.firstName));
+    text("SECONDNAME")->setText(qs(p.secondName));
+    text("LASTNAME")->setText(qs(p.lastName));
+    date("BIRTHDAY")->setDate(p.birthday);
+    setSex(p.sex);
+    number("BIRTHDHOUR")->setValue(p.birthHour);
+    number("BIRTHDMIN")->setValue(p.birthMinute);
+    if (p.birthPlace) {
+        // The birth place keeps its coordinates only when the city list knows it.
+        auto city = tables_.cities().fetchByName(*p.birthPlace);
+        if (!city) {
+            messages().inform(this, tableErrorText(city.error()), shell::MessageIcon::Exclamation);
+        }
+        if (city && *city) {
+            text("F00")->setText(qs(*p.birthPlace));
+            number("F01")->setValue((*city)->record.F01);
+            number("F02")->setValue((*city)->record.F02);
+            number("F03")->setValue((*city)->record.F03);
+            number("F04")->setValue((*city)->record.F04);
+        } else {
+            clearBirthPlace();
+        }
+    }
+    box.text = QStringLiteral("Импорт файла успешно завершен.");
+    box.icon = shell::MessageIcon::Information;
+    messages().show(this, box);
+}
+
+// ---- synthesis library and reports -----------------------------------------------------
+
+void PatientForm::showFeatures() {
+    services_.viewLomtanInfo(this, passGroup(recordFromFields()));
+    button("features")->setFocus();
+}
+
+void PatientForm::startReport() {
+    const dict::PersonRecord r = recordFromFields();
+    const int kind = getReportNumber(services_, this);
+    if (kind >= 1 && kind <= 3) {
+        const QString name = reportProgramName(kind);
+        QString folder = QString::fromStdString(services_.shell().workingFolder().string());
+        if (folder.isEmpty()) folder = QDir::currentPath();
+        const QString program = findReportProgram(name, folder);
+        const QStringList arguments{
+            qs(r.NUMBER),
+            QString::fromStdString(services_.shell().settings().fileName().string())};
+        if (program.isEmpty()) {
+            messages().inform(this, QStringLiteral("Программа отчета «%1» не найдена.").arg(name),
+                              shell::MessageIcon::Exclamation);
+        } else if (!services_.startProgram(program, arguments, folder)) {
+            messages().inform(this,
+                              QStringLiteral("Не удалось запустить программу отчета «%1».").arg(name),
+                              shell::MessageIcon::Exclamation);
+        }
+    }
+    button("report")->setFocus();
+}
+
+// ---- diagnoses -------------------------------------------------------------------------
+
+std::string PatientForm::currentNumber() const {
+    return request() == shell::Request::Insert ? str(text("NUMBER")->text()) : loaded_.NUMBER;
+}
+
+void PatientForm::reloadDiagnoses(std::optional<dict::RowId> select) {
+    std::vector<dict::Stored<dict::DiagnosisRecord>> rows;
+    if (request() == shell::Request::Insert) {
+        rows = pending_;
+        // DIAG:KEY1 order within one patient: newest first.
+        std::stable_sort(rows.begin(), rows.end(), [](const auto& a, const auto& b) {
+            return a.record.FIRSTDATE > b.record.FIRSTDATE;
+        });
+    } else if (!platform::text::isBlank(loaded_.NUMBER)) {
+        auto stored = tables_.diagnoses().ofPatient(loaded_.NUMBER);
+        if (!stored) {
+            messages().inform(this, tableErrorText(stored.error()), shell::MessageIcon::Exclamation);
+        } else {
+            rows = std::move(*stored);
+        }
+    }
+    diagnosisSource_.setRecords(std::move(rows));
+    diagnosisList_->reload();
+    if (select) {
+        const auto& shown = diagnosisSource_.records();
+        for (std::size_t i = 0; i < shown.size(); ++i) {
+            if (shown[i].id == *select) diagnosisList_->selectRow(int(i));
+        }
+    }
+    const bool any = !diagnosisSource_.records().empty();
+    button("diagnosisChange")->setEnabled(any);
+    button("diagnosisDelete")->setEnabled(any);
+}
+
+std::optional<dict::Stored<dict::DiagnosisRecord>> PatientForm::currentDiagnosis() const {
+    const int row = diagnosisList_->currentRow();
+    const auto& shown = diagnosisSource_.records();
+    if (row < 0 || std::size_t(row) >= shown.size()) return std::nullopt;
+    return shown[std::size_t(row)];
+}
+
+void PatientForm::addDiagnosis() {
+    if (request() == shell::Request::View) return;
+    dict::DiagnosisRecord d;
+    d.NUMBER = currentNumber();
+    dict::RowId added = 0;
+    DiagnosisForm::Store store;
+    if (request() == shell::Request::Insert) {
+        store = [&](const dict::DiagnosisRecord& r) {
+            added = nextPendingId_++;
+            pending_.push_back({added, r});
+            return dict::Status{};
+        };
+    } else {
+        store = [&](const dict::DiagnosisRecord& r) -> dict::Status {
+            auto id = tables_.diagnoses().insert(r);
+            if (!id) return id.error();
+            added = *id;
+            return {};
+        };
+    }
+    DiagnosisForm form(services_, tables_, shell::Request::Insert, d, store, this);
+    if (services_.exec(form)) {
+        if (request() == shell::Request::Insert) setDirty(true);
+        reloadDiagnoses(added);
+    }
+}
+
+void PatientForm::changeDiagnosis() {
+    if (request() == shell::Request::View) return;
+    const auto current = currentDiagnosis();
+    if (!current) return;
+    const dict::RowId id = current->id;
+    DiagnosisForm::Store store;
+    if (request() == shell::Request::Insert) {
+        store = [this, id](const dict::DiagnosisRecord& r) {
+            for (auto& p : pending_) {
+                if (p.id == id) p.record = r;
+            }
+            return dict::Status{};
+        };
+    } else {
+        store = [this, id](const dict::DiagnosisRecord& r) { return tables_.diagnoses().update(id, r); };
+    }
+    DiagnosisForm form(services_, tables_, shell::Request::Change, current->record, store, this);
+    if (services_.exec(form)) {
+        if (request() == shell::Request::Insert) setDirty(true);
+        reloadDiagnoses(id);
+    }
+}
+
+void PatientForm::deleteDiagnosis() {
+    if (request() == shell::Request::View) return;
+    const auto current = currentDiagnosis();
+    if (!current || !shell::confirmDelete(messages(), this)) return;
+    if (request() == shell::Request::Insert) {
+        std::erase_if(pending_, [&](const auto& p) { return p.id == current->id; });
+        setDirty(true);
+    } else if (dict::Status st = tables_.diagnoses().remove(current->id); !st) {
+        messages().inform(this, tableErrorText(st.error()), shell::MessageIcon::Exclamation);
+    }
+    reloadDiagnoses();
+}
+
+// ---- pickers ---------------------------------------------------------------------------
+
+void PatientForm::pickDate(const char* field) {
+    DateField* d = date(field);
+    const std::string f = field;
+    if (f == "BIRTHDAY") {
+        d->setDate(services_.calendar(this, d->date(), QStringLiteral("Дата рождения")));
+    } else if (f == "DATEINSURANCEPOLICY") {
+        d->setDate(services_.calendar(this, d->date(), QStringLiteral("Дата выдачи полиса")));
+    } else if (f == "LASTINSPECTIONDATE") {
+        d->setDate(services_.calendar(this, d->date(), QStringLiteral("Дата последнего обращения"),
+                                      services_.today()));
+    }
+}
+
+void PatientForm::pickAttribute(const char* field) {
+    static const std::pair<const char*, const char*> files[] = {
+        {"THEME", "Theme.txt"},       {"GROUPNAME", "Group.txt"},
+        {"FACTOR", "Factor.txt"},     {"RESERVE1", "Reserve1.txt"},
+        {"RESERVE2", "Reserve2.txt"}, {"RESERVE3", "Reserve3.txt"}};
+    for (const auto& [name, file] : files) {
+        if (std::string(name) != field) continue;
+        const QString picked =
+            services_.pickList(this, QString::fromLatin1(file), dict::width::kAttribute);
+        if (!picked.isEmpty()) text(field)->setText(picked);
+        return;
+    }
+}
+
+// ---- saving ----------------------------------------------------------------------------
+
+bool PatientForm::insertPatient(dict::PersonRecord& record) {
+    auto tx = tables_.begin();
+    if (!tx) {
+        messages().inform(this, tableErrorText(tx.error()), shell::MessageIcon::Exclamation);
+        return false;
+    }
+    auto id = tables_.persons().insert(record);
+    if (!id) {
+        messages().inform(this, tableErrorText(id.error()), shell::MessageIcon::Exclamation);
+        return false;
+    }
+    // The diagnoses entered meanwhile join the patient under his final number.
+    for (const auto& p : pending_) {
+        dict::DiagnosisRecord d = p.record;
+        d.NUMBER = record.NUMBER;
+        if (auto stored = tables_.diagnoses().insert(d); !stored) {
+            messages().inform(this, tableErrorText(stored.error()), shell::MessageIcon::Exclamation);
+            return false;
+        }
+    }
+    if (dict::Status st = tx->commit(); !st) {
+        messages().inform(this, tableErrorText(st.error()), shell::MessageIcon::Exclamation);
+        return false;
+    }
+    id_ = *id;
+    return true;
+}
+
+bool PatientForm::save() {
+    if (request() == shell::Request::Insert && clipped(text("NUMBER")->text()).isEmpty()) {
+        // A blank number would link this patient to every other patient without one.
+        messages().inform(this, QStringLiteral("Не указан регистрационный номер пациента."),
+                          shell::MessageIcon::Exclamation);
+        tabs_->setCurrentIndex(0);
+        text("NUMBER")->setFocus();
+        return false;
+    }
+    for (const char* field : {"BIRTHDAY", "DATEINSURANCEPOLICY", "LASTINSPECTIONDATE"}) {
+        DateField* d = date(field);
+        if (d->isValid()) continue;
+        messages().inform(this, QStringLiteral("Неверная дата."), shell::MessageIcon::Exclamation);
+        for (int i = 0; i < tabs_->count(); ++i) {
+            if (tabs_->widget(i)->isAncestorOf(d)) tabs_->setCurrentIndex(i);
+        }
+        d->setFocus();
+        return false;
+    }
+    // Names are stored without trailing blanks; the synthesis values are recomputed.
+    dict::PersonRecord r = recordFromFields();
+    if (request() == shell::Request::Insert) {
+        if (!insertPatient(r)) return false;
+    } else if (dict::Status st = tables_.persons().update(id_, r); !st) {
+        messages().inform(this, tableErrorText(st.error()), shell::MessageIcon::Exclamation);
+        return false;
+    }
+    loaded_ = r;
+    pending_.clear();
+    photoChanged_ = false;
+    return true;
+}
+
+void PatientForm::done(int r) {
+    shell::savePlacement(this, services_.shell().settings(), kSection);
+    shell::RecordForm::done(r);
+}
+
+bool deletePatient(Services& services, dict::Session& tables, dict::RowId patient,
+                   QWidget* parent) {
+    if (!shell::confirmDelete(services.shell().messages(), parent)) return false;
+    if (dict::Status st = tables.persons().remove(patient); !st) {
+        services.shell().messages().inform(parent, tableErrorText(st.error()),
+                                           shell::MessageIcon::Exclamation);
+        return false;
+    }
+    return true;
+}
+
+// ---- GETREPORTNUMBER -------------------------------------------------------------------
+
+ReportKindDialog::ReportKindDialog(Services& services, QWidget* parent)
+    : QDialog(parent), services_(services) {
+    setObjectName(QStringLiteral("GetReportNumber"));
+    setWindowTitle(QStringLiteral("Вид отчета"));
+    auto* box = new QGroupBox(QStringLiteral("Отчет"), this);
+    kinds_ = new QButtonGroup(this);
+    auto* boxLayout = new QVBoxLayout(box);
+    const char* names[] = {"Соматотип", "Соционика", "Типология по Ануашвили"};
+    for (int i = 0; i < 3; ++i) {
+        auto* b = new QRadioButton(QString::fromUtf8(names[i]), box);
+        b->setObjectName(QStringLiteral("REPORTNUMBER%1").arg(i + 1));
+        kinds_->addButton(b, i + 1);
+        boxLayout->addWidget(b);
+    }
+    setKind(services_.shell().settings().readReportNumber());
+
+    auto* apply = new QPushButton(style()->standardIcon(QStyle::SP_DialogApplyButton),
+                                  QStringLiteral("Применить"), this);
+    apply->setObjectName(QStringLiteral("apply"));
+    apply->setDefault(true);
+    auto* cancel = new QPushButton(style()->standardIcon(QStyle::SP_DialogCancelButton),
+                                   QStringLiteral("Отменить"), this);
+    cancel->setObjectName(QStringLiteral("cancel"));
+    connect(apply, &QPushButton::clicked, this, &ReportKindDialog::apply);
+    connect(cancel, &QPushButton::clicked, this, &QDialog::reject);
+    auto* buttons = new QHBoxLayout;
+    buttons->addStretch(1);
+    buttons->addWidget(apply);
+    buttons->addWidget(cancel);
+    auto* layout = new QVBoxLayout(this);
+    layout->setContentsMargins(12, 12, 12, 12);
+    layout->addWidget(box);
+    layout->addLayout(buttons);
+    layout->setSizeConstraint(QLayout::SetFixedSize);
+    shell::restorePlacement(this, services_.shell().settings(), settings::section::kGetReportNumber);
+}
+
+int ReportKindDialog::kind() const { return std::max(1, kinds_->checkedId()); }
+
+void ReportKindDialog::setKind(int kind) {
+    if (QAbstractButton* b = kinds_->button(kind >= 1 && kind <= 3 ? kind : 1)) b->setChecked(true);
+}
+
+void ReportKindDialog::apply() {
+    (void)services_.shell().settings().writeReportNumber(kind());
+    accept();
+}
+
+void ReportKindDialog::done(int r) {
+    shell::savePlacement(this, services_.shell().settings(), settings::section::kGetReportNumber);
+    QDialog::done(r);
+}
+
+int getReportNumber(Services& services, QWidget* parent) {
+    ReportKindDialog dialog(services, parent);
+    return services.exec(dialog) ? dialog.kind() : 0;
+}
+
+QString reportProgramName(int kind) {
+    switch (kind) {
+        case 1: return QStringLiteral("Tandrel");
+        case 2: return QStringLiteral("Tandrel1");
+        case 3: return QStringLiteral("Tandrel2");
+        default: return {};
+    }
+}
+
+QString findReportProgram(const QString& name, const QString& workingFolder) {
+    if (name.isEmpty()) return {};
+    for (const QString& folder : {workingFolder, QCoreApplication::applicationDirPath()}) {
+        const QFileInfo candidate(QDir(folder).filePath(name));
+        if (candidate.isFile() && candidate.isExecutable()) return candidate.absoluteFilePath();
+    }
+    return QStandardPaths::findExecutable(name);
+}
+
+}  // namespace korvan::registry

@@ -1,0 +1,252 @@
+#pragma once
+// What the registry's window tests share: one application object on the offscreen platform,
+// a temporary working folder with its two data folders and settings file, scripted message
+// boxes, and services that answer the pickers, the file dialog and modal dialogs from the test.
+
+#include <gtest/gtest.h>
+
+#include <QApplication>
+#include <QDialog>
+#include <QKeyEvent>
+#include <QTemporaryDir>
+#include <QTest>
+#include <deque>
+#include <filesystem>
+#include <functional>
+#include <memory>
+#include <optional>
+#include <vector>
+
+#include "dictionary/builder.h"
+#include "dictionary/dates.h"
+#include "dictionary/session.h"
+#include "dictionary/settings.h"
+#include "korvan/registry/services.h"
+#include "korvan/shell/message_box.h"
+#include "korvan/shell/services.h"
+#include "korvan/shell/session.h"
+#include "platform/virtual_time.h"
+
+namespace korvan::registry::test {
+
+namespace fs = std::filesystem;
+
+inline QApplication& app() {
+    static int argc = 1;
+    static char name[] = "korvan_registry_tests";
+    static char* argv[] = {name, nullptr};
+    static QApplication a(argc, argv);
+    return a;
+}
+
+// Services whose desktop parts are the test's: each picker answers from its queue (or as
+// cancelled), and modal dialogs are handed to `onExec`, which acts on them and closes them.
+class TestServices final : public Services {
+public:
+    using Services::Services;
+
+    std::int32_t today() override { return todayValue; }
+    std::int32_t calendar(QWidget*, std::int32_t inDate, const QString& title,
+                          std::int32_t setDate) override {
+        calendarCalls.push_back({inDate, title, setDate});
+        if (calendarAnswers.empty()) return inDate;
+        const std::int32_t d = calendarAnswers.front();
+        calendarAnswers.pop_front();
+        return d;
+    }
+    QString pickList(QWidget*, const QString& fileName, int sizeChars) override {
+        pickListCalls.push_back({fileName, sizeChars});
+        if (pickListAnswers.empty()) return {};
+        const QString a = pickListAnswers.front();
+        pickListAnswers.pop_front();
+        return a;
+    }
+    std::optional<QString> openFile(QWidget*, const QString& title, const QString& filters) override {
+        fileCalls.push_back({title, filters});
+        if (fileAnswers.empty()) return std::nullopt;
+        const QString a = fileAnswers.front();
+        fileAnswers.pop_front();
+        return a;
+    }
+    void viewLomtanInfo(QWidget*, const platform::lomtan::PassGroup& pass) override {
+        lomtanWindows.push_back(pass);
+    }
+    bool startProgram(const QString& program, const QStringList& arguments,
+                      const QString& workingFolder) override {
+        started.push_back({program, arguments, workingFolder});
+        return Services::startProgram(program, arguments, workingFolder);
+    }
+    bool exec(QDialog& dialog) override {
+        ++dialogsRun;
+        if (!onExec) return false;
+        return onExec(dialog);
+    }
+
+    std::int32_t todayValue = dict::dayNumber(2007, 3, 14);
+    struct CalendarCall {
+        std::int32_t inDate;
+        QString title;
+        std::int32_t setDate;
+    };
+    std::vector<CalendarCall> calendarCalls;
+    std::deque<std::int32_t> calendarAnswers;
+    std::vector<std::pair<QString, int>> pickListCalls;
+    std::deque<QString> pickListAnswers;
+    std::vector<std::pair<QString, QString>> fileCalls;
+    std::deque<QString> fileAnswers;
+    std::vector<platform::lomtan::PassGroup> lomtanWindows;
+    struct Start {
+        QString program;
+        QStringList arguments;
+        QString folder;
+    };
+    std::vector<Start> started;
+    // Acts on a modal dialog and returns whether it was accepted; none: every dialog cancels.
+    std::function<bool(QDialog&)> onExec;
+    int dialogsRun = 0;
+};
+
+// Types text into a widget key by key (QTest's own typing knows only ASCII keys).
+inline void typeText(QWidget* w, const QString& text) {
+    for (const QChar ch : text) {
+        QKeyEvent press(QEvent::KeyPress, Qt::Key_unknown, Qt::NoModifier, QString(ch));
+        QApplication::sendEvent(w, &press);
+        QKeyEvent release(QEvent::KeyRelease, Qt::Key_unknown, Qt::NoModifier, QString(ch));
+        QApplication::sendEvent(w, &release);
+    }
+}
+
+// Shows a window and makes it the active one, so that focus and shortcuts work as on a desktop.
+inline void showActive(QWidget* w) {
+    w->show();
+    w->activateWindow();
+    if (!QTest::qWaitForWindowActive(w)) ADD_FAILURE() << "window did not become active";
+}
+
+// Closes a dialog the way its buttons would and reports whether it was accepted.
+inline bool accepted(QDialog& d) { return d.result() == QDialog::Accepted; }
+
+class RegistryFixture {
+public:
+    RegistryFixture()
+        : folder_(tempFolder()),
+          settings(folder_ / "Korvan.INI"),
+          timers(clock),
+          session(settings, messages, chooser, help, timers),
+          services(session) {
+        app();
+        session.setWorkingFolder(folder_);
+        fs::create_directories(folder_ / "DataBase");
+        fs::create_directories(folder_ / "DataBase1");
+        session.globals().folders = {(folder_ / "DataBase").string(),
+                                     (folder_ / "DataBase1").string()};
+        session.buildTablePaths();
+    }
+
+    const fs::path& folder() const { return folder_; }
+    fs::path ini() const { return folder_ / "Korvan.INI"; }
+    const dict::TablePaths& paths() const { return session.globals().tables; }
+
+    // A session of the test's own on the same files (what another window would open).
+    dict::Session& tables() {
+        if (!tables_) {
+            auto s = dict::Session::open(paths());
+            if (!s) ADD_FAILURE() << s.error().message;
+            tables_ = std::move(s.value());
+        }
+        return *tables_;
+    }
+
+    dict::RowId addPatient(const std::string& number, const std::string& surname,
+                           const std::string& name = "Иван", const std::string& patronymic = "",
+                           std::int32_t birthday = dict::dayNumber(1970, 5, 20)) {
+        dict::PersonRecord p;
+        p.NUMBER = number;
+        p.FIRSTNAME = surname;
+        p.SECONDNAME = name;
+        p.LASTNAME = patronymic;
+        p.BIRTHDAY = birthday;
+        auto id = tables().persons().insert(p);
+        if (!id) ADD_FAILURE() << id.error().message;
+        return id ? *id : 0;
+    }
+
+    dict::RowId addExamination(const std::string& number, std::int32_t date, std::int32_t time,
+                               const std::string& comment = {}) {
+        dict::InspectionRecord r;
+        r.NUMBER = number;
+        r.RESDATE = date;
+        r.RESTIME = time;
+        r.COMMENT = comment;
+        auto id = tables().inspections().insert(r, {});
+        if (!id) ADD_FAILURE() << id.error().message;
+        return id ? *id : 0;
+    }
+
+    // The ICD-10 catalogue file from (code, level, name) rows in catalogue order.
+    void writeCatalogue(const std::vector<dict::Mkb10Record>& rows) {
+        auto b = dict::DatabaseBuilder::create(paths().mkb10, dict::FileKind::Mkb10);
+        ASSERT_TRUE(b) << b.error().message;
+        for (const auto& r : rows) ASSERT_TRUE((*b)->add(r));
+        ASSERT_TRUE((*b)->finish(true));
+        tables_.reset();  // sessions attach the catalogue when they open
+    }
+
+    dict::RowId addCity(const std::string& name, std::int16_t lonDeg, std::int16_t lonMin,
+                        std::int16_t latDeg, std::int16_t latMin) {
+        auto id = tables().cities().insert({name, lonDeg, lonMin, latDeg, latMin, 0});
+        if (!id) ADD_FAILURE() << id.error().message;
+        return id ? *id : 0;
+    }
+
+    // The texts of every message box shown so far.
+    std::vector<QString> messageTexts() const {
+        std::vector<QString> out;
+        for (const auto& m : messages.shown()) out.push_back(m.text);
+        return out;
+    }
+
+private:
+    static fs::path tempFolder() {
+        static std::vector<std::unique_ptr<QTemporaryDir>> dirs;  // removed at exit
+        dirs.push_back(std::make_unique<QTemporaryDir>());
+        return dirs.back()->path().toStdString();
+    }
+    fs::path folder_;
+    std::unique_ptr<dict::Session> tables_;
+
+public:
+    settings::Settings settings;
+    shell::ScriptedMessageBoxService messages;
+    shell::ScriptedFolderChooser chooser;
+    shell::RecordingHelpService help;
+    platform::VirtualClock clock;
+    platform::VirtualTimerService timers;
+    shell::Session session;
+    TestServices services;
+};
+
+// The ICD-10 fixture of the picker tests: two chapters with blocks, categories, subcategories.
+inline std::vector<dict::Mkb10Record> smallCatalogue() {
+    const std::tuple<const char*, int, const char*> rows[] = {
+        {"I", 1, "НЕКОТОРЫЕ ИНФЕКЦИОННЫЕ И ПАРАЗИТАРНЫЕ БОЛЕЗНИ"},
+        {"A00-09", 2, "КИШЕЧНЫЕ ИНФЕКЦИИ"},
+        {"A00", 3, "Холера"},
+        {"A00.0", 4, "Холера, вызванная холерным вибрионом 01, биовар cholerae"},
+        {"A00.1", 4, "Холера, вызванная холерным вибрионом 01, биовар eltor"},
+        {"A01", 3, "Тиф и паратиф"},
+        {"A01.0", 4, "Брюшной тиф"},
+        {"IX", 1, "БОЛЕЗНИ СИСТЕМЫ КРОВООБРАЩЕНИЯ"},
+        {"I10-15", 2, "БОЛЕЗНИ, ХАРАКТЕРИЗУЮЩИЕСЯ ПОВЫШЕННЫМ КРОВЯНЫМ ДАВЛЕНИЕМ"},
+        {"I10", 3, "Эссенциальная [первичная] гипертензия"},
+        {"I11", 3, "Гипертензивная болезнь сердца"},
+        {"I11.0", 4, "Гипертензивная болезнь сердца с застойной сердечной недостаточностью"},
+        {"I20-25", 2, "ИШЕМИЧЕСКАЯ БОЛЕЗНЬ СЕРДЦА"},
+        {"I20", 3, "Стенокардия [грудная жаба]"},
+    };
+    std::vector<dict::Mkb10Record> out;
+    for (const auto& [code, level, name] : rows) out.push_back({code, name, level, 0, 0});
+    return out;
+}
+
+}  // namespace korvan::registry::test

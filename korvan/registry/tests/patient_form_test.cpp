@@ -1,0 +1,576 @@
+// The patient form: registration number, saving with the synthesis values, the duplicate-name
+// and blank-number refusals, the photo, the diagnoses of a patient being registered, the
+// RR-file import and the report programs.
+
+#include <gtest/gtest.h>
+
+#include <QBuffer>
+#include <QCheckBox>
+#include <QClipboard>
+#include <QElapsedTimer>
+#include <QFile>
+#include <QImage>
+#include <QLineEdit>
+#include <QMenu>
+#include <QPlainTextEdit>
+#include <QPushButton>
+#include <QSpinBox>
+#include <QTabWidget>
+#include <QTest>
+#include <QToolButton>
+#include <fstream>
+
+#include "fixture.h"
+#include "korvan/registry/diagnosis_form.h"
+#include "korvan/registry/fields.h"
+#include "korvan/registry/patient_form.h"
+#include "korvan/shell/browse.h"
+#include "platform/lomtan.h"
+
+using namespace korvan;
+using namespace korvan::registry;
+using namespace korvan::registry::test;
+
+namespace {
+
+std::vector<std::uint8_t> pictureBytes(const QColor& colour, const char* format = "PNG") {
+    QImage image(24, 32, QImage::Format_RGB32);
+    image.fill(colour);
+    QByteArray bytes;
+    QBuffer buffer(&bytes);
+    buffer.open(QIODevice::WriteOnly);
+    image.save(&buffer, format);
+    return {bytes.begin(), bytes.end()};
+}
+
+void writeFile(const fs::path& p, const std::string& bytes) {
+    std::ofstream(p, std::ios::binary) << bytes;
+}
+
+void writeFile(const fs::path& p, const std::vector<std::uint8_t>& bytes) {
+    writeFile(p, std::string(bytes.begin(), bytes.end()));
+}
+
+// Fills the identity of a new patient.
+void typeIdentity(PatientForm& form, const QString& surname, const QString& name,
+                  const QString& patronymic, const QString& birthday) {
+    form.text("FIRSTNAME")->setText(surname);
+    form.text("SECONDNAME")->setText(name);
+    form.text("LASTNAME")->setText(patronymic);
+    form.date("BIRTHDAY")->setText(birthday);
+}
+
+std::int64_t patientCount(RegistryFixture& f) {
+    return f.tables().persons().count(dict::PersonOrder::ByName).value();
+}
+
+}  // namespace
+
+TEST(PatientForm, NewPatientNumberFromRunningNumberYearAndPayment) {
+    RegistryFixture f;
+    for (int i = 1; i <= 4; ++i) f.addPatient("0000" + std::to_string(i) + "/07/П", "П" + std::to_string(i));
+    f.services.todayValue = dict::dayNumber(2007, 11, 30);
+    PatientForm form(f.services, f.tables(), shell::Request::Insert);
+    ASSERT_TRUE(form.isOpen());
+    EXPECT_EQ(form.windowTitle(), "Регистрация пациента");
+    struct Step {
+        const char* action;
+        const char* number;
+    };
+    const Step steps[] = {
+        {"opened", "00005/07/П"},
+        {"untick paid", "00005/07/Н"},
+        {"tick paid", "00005/07/П"},
+        {"typed over, '...' answered No", "12345"},
+        {"'...' answered Yes", "00005/07/П"},
+    };
+    for (const Step& s : steps) {
+        SCOPED_TRACE(s.action);
+        const std::string a = s.action;
+        if (a == "untick paid") form.paidBox()->setChecked(false);
+        if (a == "tick paid") form.paidBox()->setChecked(true);
+        if (a.rfind("typed over", 0) == 0) {
+            form.text("NUMBER")->setText("12345");
+            f.messages.queue(shell::MessageButton::No);
+            form.tool("numberButton")->click();
+        }
+        if (a.rfind("'...' answered Yes", 0) == 0) {
+            f.messages.queue(shell::MessageButton::Yes);
+            form.tool("numberButton")->click();
+            EXPECT_EQ(f.messages.shown().back().text, "Сгенерировать регистрационный номер ?");
+            EXPECT_EQ(f.messages.shown().back().caption, "Дорсен");
+        }
+        EXPECT_EQ(form.text("NUMBER")->text(), QString::fromUtf8(s.number));
+    }
+    EXPECT_EQ(form.date("LASTINSPECTIONDATE")->date(), dict::dayNumber(2007, 11, 30));
+}
+
+TEST(PatientForm, ChangingKeepsTheNumber) {
+    RegistryFixture f;
+    const dict::RowId id = f.addPatient("00003/06/Н", "Иванов");
+    PatientForm form(f.services, f.tables(), shell::Request::Change, id);
+    EXPECT_EQ(form.windowTitle(), "Пациент (просмотр)");
+    EXPECT_EQ(form.text("NUMBER")->text(), "00003/06/Н");
+    EXPECT_FALSE(form.text("NUMBER")->isEnabled());
+    EXPECT_FALSE(form.tool("numberButton")->isEnabled());
+    EXPECT_FALSE(form.paidBox()->isEnabled());
+    form.paidBox()->setChecked(false);
+    EXPECT_EQ(form.text("NUMBER")->text(), "00003/06/Н");
+}
+
+TEST(PatientForm, SavedPatientCarriesHisFieldsAndSynthesisValues) {
+    RegistryFixture f;
+    f.addCity("Омск", 73, 24, 54, 59);
+    PatientForm form(f.services, f.tables(), shell::Request::Insert);
+    typeIdentity(form, "Сидоров  ", "Петр ", "Ильич", "23.03.1978");
+    form.setSex(2);
+    form.number("BIRTHDHOUR")->setValue(6);
+    form.number("BIRTHDMIN")->setValue(30);
+    form.text("F00")->setText("Омск");
+    form.number("F01")->setValue(73);
+    form.number("F02")->setValue(24);
+    form.number("F03")->setValue(54);
+    form.number("F04")->setValue(59);
+    form.text("THEME")->setText("Спорт");
+    form.memo("COMMENT")->setPlainText("лыжи");
+    form.button("save")->click();
+    ASSERT_EQ(form.result(), QDialog::Accepted);
+
+    const auto stored = f.tables().persons().fetch(form.storedId()).value();
+    ASSERT_TRUE(stored);
+    const dict::PersonRecord& p = stored->record;
+    EXPECT_EQ(p.NUMBER, "00001/07/П");
+    EXPECT_EQ(p.AN, 1);
+    EXPECT_EQ(p.FIRSTNAME, "Сидоров");
+    EXPECT_EQ(p.SECONDNAME, "Петр");
+    EXPECT_EQ(p.LASTNAME, "Ильич");
+    EXPECT_EQ(p.BIRTHDAY, dict::dayNumber(1978, 3, 23));
+    EXPECT_EQ(p.SEX, 2);
+    EXPECT_EQ(p.BIRTHDHOUR, 6);
+    EXPECT_EQ(p.BIRTHDMIN, 30);
+    EXPECT_EQ(p.F00, "Омск");
+    EXPECT_EQ(p.F03, 54);
+    EXPECT_EQ(p.THEME, "Спорт");
+    EXPECT_EQ(p.COMMENT, "лыжи");
+    EXPECT_EQ(p.FACTORMODE, 1);
+    EXPECT_EQ(p.LASTINSPECTIONDATE, f.services.todayValue);
+    // The synthesis library's values for exactly this birth.
+    platform::lomtan::PassGroup pass{dict::dayNumber(1978, 3, 23), 2, 6, 30, 73, 24, 54, 59};
+    const auto expected = platform::lomtan::compute(pass);
+    ASSERT_TRUE(expected);
+    EXPECT_EQ(p.LOMTANGROUP, *expected);
+    EXPECT_NE(p.LOMTANGROUP, platform::lomtan::LomtanGroup{});
+}
+
+TEST(PatientForm, SynthesisFailureStoresZeros) {
+    RegistryFixture f;
+    // A stored patient with values, whose birth date is then cleared: the library fails.
+    dict::PersonRecord p;
+    p.NUMBER = "00001/07/П";
+    p.FIRSTNAME = "Иванов";
+    p.LOMTANGROUP.REZULT121[3] = 42;
+    const dict::RowId id = f.tables().persons().insert(p).value();
+    PatientForm form(f.services, f.tables(), shell::Request::Change, id);
+    form.date("BIRTHDAY")->setText("");
+    form.button("save")->click();
+    ASSERT_EQ(form.result(), QDialog::Accepted);
+    EXPECT_TRUE(f.messages.shown().empty()) << "no message for the library's failure";
+    EXPECT_EQ(f.tables().persons().fetch(id).value()->record.LOMTANGROUP,
+              platform::lomtan::LomtanGroup{});
+}
+
+TEST(PatientForm, DuplicateNameKeepsTheFormOpenWithTheMessage) {
+    RegistryFixture f;
+    f.addPatient("00001/07/П", "Иванов", "Иван", "Иванович", dict::dayNumber(1960, 1, 2));
+    PatientForm form(f.services, f.tables(), shell::Request::Insert);
+    form.show();
+    typeIdentity(form, "ИВАНОВ", "иван", "Иванович", "02.01.1960");
+    form.button("save")->click();
+    EXPECT_TRUE(form.isVisible());
+    EXPECT_NE(form.result(), QDialog::Accepted);
+    ASSERT_EQ(f.messages.shown().size(), 1u);
+    EXPECT_TRUE(f.messages.shown()[0].text.startsWith(
+        "Пациент с такими фамилией, именем, отчеством и датой рождения уже зарегистрирован."))
+        << f.messages.shown()[0].text.toStdString();
+    EXPECT_EQ(patientCount(f), 1);
+    // Another birth date is another patient.
+    form.date("BIRTHDAY")->setText("03.01.1960");
+    form.button("save")->click();
+    EXPECT_EQ(form.result(), QDialog::Accepted);
+    EXPECT_EQ(patientCount(f), 2);
+}
+
+TEST(PatientForm, BlankNumberOrBadDateIsNotStored) {
+    struct Case {
+        const char* what;
+        const char* number;
+        const char* birthday;
+        const char* message;
+    };
+    const Case cases[] = {
+        {"blank number", "", "01.01.1980", "Не указан регистрационный номер пациента."},
+        {"number of blanks", "    ", "01.01.1980", "Не указан регистрационный номер пациента."},
+        {"31 February", "00001/07/П", "31.02.1980", "Неверная дата."},
+        {"partial date", "00001/07/П", "01.02", "Неверная дата."},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        RegistryFixture f;
+        PatientForm form(f.services, f.tables(), shell::Request::Insert);
+        form.show();
+        typeIdentity(form, "Иванов", "Иван", "", QString::fromUtf8(c.birthday));
+        form.text("NUMBER")->setText(QString::fromUtf8(c.number));
+        form.button("save")->click();
+        EXPECT_TRUE(form.isVisible());
+        ASSERT_EQ(f.messages.shown().size(), 1u);
+        EXPECT_EQ(f.messages.shown()[0].text, QString::fromUtf8(c.message));
+        EXPECT_EQ(patientCount(f), 0);
+    }
+}
+
+TEST(PatientForm, PhotoOnlyChangeIsSaved) {
+    RegistryFixture f;
+    dict::PersonRecord p;
+    p.NUMBER = "00001/07/П";
+    p.FIRSTNAME = "Иванов";
+    p.PHOTO = pictureBytes(Qt::red);
+    const dict::RowId id = f.tables().persons().insert(p).value();
+    const auto blue = pictureBytes(Qt::blue, "BMP");
+    writeFile(f.folder() / "blue.bmp", blue);
+
+    PatientForm form(f.services, f.tables(), shell::Request::Change, id);
+    EXPECT_TRUE(form.photoPanel()->imageShown());
+    EXPECT_FALSE(form.isDirty());
+    f.services.fileAnswers.push_back(QString::fromStdString((f.folder() / "blue.bmp").string()));
+    QTest::mouseClick(form.photoPanel(), Qt::LeftButton);
+    ASSERT_EQ(f.services.fileCalls.size(), 1u);
+    EXPECT_EQ(f.services.fileCalls[0].first, "Выберите файл");
+    EXPECT_TRUE(form.photoChanged());
+    EXPECT_EQ(form.photoPanel()->picture().pixelColor(5, 5), QColor(Qt::blue));
+    form.button("save")->click();
+    ASSERT_EQ(form.result(), QDialog::Accepted);
+    EXPECT_EQ(f.tables().persons().fetch(id).value()->record.PHOTO, std::optional(blue));
+
+    // Saving again without touching the photo keeps it.
+    PatientForm again(f.services, f.tables(), shell::Request::Change, id);
+    again.text("FIRSTNAME")->setText("Иванова");
+    again.button("save")->click();
+    EXPECT_EQ(f.tables().persons().fetch(id).value()->record.PHOTO, std::optional(blue));
+}
+
+TEST(PatientForm, DeletedPhotoAsksOnClosingAndNoKeepsTheOldOne) {
+    RegistryFixture f;
+    dict::PersonRecord p;
+    p.NUMBER = "00001/07/П";
+    p.FIRSTNAME = "Иванов";
+    p.PHOTO = pictureBytes(Qt::red);
+    const dict::RowId id = f.tables().persons().insert(p).value();
+    PatientForm form(f.services, f.tables(), shell::Request::Change, id);
+    form.show();
+
+    // The menu of a right click: with a photo every item works.
+    std::unique_ptr<QMenu> menu(form.photoMenu());
+    QStringList items;
+    for (QAction* a : menu->actions()) items << a->text() + (a->isEnabled() ? "" : " (off)");
+    EXPECT_EQ(items, (QStringList{"Изменить", "Удалить", "Копировать"}));
+    menu->actions()[2]->trigger();
+    EXPECT_EQ(QApplication::clipboard()->image().pixelColor(3, 3), QColor(Qt::red));
+    menu->actions()[1]->trigger();
+    EXPECT_FALSE(form.photoPanel()->imageShown());
+    std::unique_ptr<QMenu> empty(form.photoMenu());
+    items.clear();
+    for (QAction* a : empty->actions()) items << a->text() + (a->isEnabled() ? "" : " (off)");
+    EXPECT_EQ(items, (QStringList{"Добавить", "Удалить (off)", "Копировать (off)"}));
+
+    f.messages.queue(shell::MessageButton::Cancel);
+    form.button("cancel")->click();
+    EXPECT_TRUE(form.isVisible()) << "Cancel keeps the form";
+    f.messages.queue(shell::MessageButton::No);
+    form.button("cancel")->click();
+    EXPECT_FALSE(form.isVisible());
+    EXPECT_EQ(f.messages.shown().size(), 2u);
+    EXPECT_EQ(f.tables().persons().fetch(id).value()->record.PHOTO, p.PHOTO);
+}
+
+TEST(PatientForm, NotAPictureIsRefused) {
+    RegistryFixture f;
+    PatientForm form(f.services, f.tables(), shell::Request::Insert);
+    writeFile(f.folder() / "notes.bmp", std::string("not a picture"));
+    f.services.fileAnswers.push_back(QString::fromStdString((f.folder() / "notes.bmp").string()));
+    form.choosePhoto();
+    EXPECT_FALSE(form.photoChanged());
+    EXPECT_TRUE(form.photo().empty());
+    ASSERT_EQ(f.messages.shown().size(), 1u);
+    EXPECT_EQ(f.messages.shown()[0].text, "Файл «notes.bmp» не является рисунком.");
+}
+
+namespace {
+
+// A diagnosis form run from the patient form: types the code and saves.
+std::function<bool(QDialog&)> diagnosisWithCode(const QString& code, std::int32_t date) {
+    return [code, date](QDialog& d) {
+        auto* form = qobject_cast<DiagnosisForm*>(&d);
+        if (!form) return false;
+        form->codeField()->setText(code);
+        form->firstDateField()->setDate(date);
+        form->accept();
+        return accepted(d);
+    };
+}
+
+}  // namespace
+
+TEST(PatientForm, DiagnosesOfACancelledRegistrationAreNotLeftBehind) {
+    RegistryFixture f;
+    f.writeCatalogue(smallCatalogue());
+    {
+        PatientForm form(f.services, f.tables(), shell::Request::Insert);
+        form.show();
+        typeIdentity(form, "Иванов", "Иван", "", "01.01.1980");
+        f.services.onExec = diagnosisWithCode("I10", dict::dayNumber(2007, 1, 5));
+        form.button("diagnosisAdd")->click();
+        ASSERT_EQ(form.shownDiagnoses().size(), 1u);
+        EXPECT_EQ(form.shownDiagnoses()[0].record.DIAGNOSISCODE, "I10");
+        EXPECT_TRUE(f.tables().diagnoses().ofPatient("00001/07/П").value().empty())
+            << "nothing is stored before the patient is";
+        f.messages.queue(shell::MessageButton::No);
+        form.button("cancel")->click();
+        EXPECT_FALSE(form.isVisible());
+    }
+    // The next patient gets the same number and starts without diagnoses.
+    PatientForm next(f.services, f.tables(), shell::Request::Insert);
+    EXPECT_EQ(next.text("NUMBER")->text(), "00001/07/П");
+    EXPECT_TRUE(next.shownDiagnoses().empty());
+    EXPECT_TRUE(f.tables().diagnoses().ofPatient("00001/07/П").value().empty());
+}
+
+TEST(PatientForm, DiagnosesOfASavedRegistrationFollowItsFinalNumber) {
+    RegistryFixture f;
+    f.writeCatalogue(smallCatalogue());
+    PatientForm form(f.services, f.tables(), shell::Request::Insert);
+    typeIdentity(form, "Иванов", "Иван", "", "01.01.1980");
+    f.services.onExec = diagnosisWithCode("I10", dict::dayNumber(2007, 1, 5));
+    form.addDiagnosis();
+    f.services.onExec = diagnosisWithCode("a00.0", dict::dayNumber(2007, 2, 5));
+    form.addDiagnosis();
+    EXPECT_EQ(form.shownDiagnoses()[0].record.DIAGNOSISCODE, "A00.0") << "newest first";
+    form.paidBox()->setChecked(false);  // the number changes after the diagnoses were added
+    form.button("save")->click();
+    ASSERT_EQ(form.result(), QDialog::Accepted);
+    const auto stored = f.tables().diagnoses().ofPatient("00001/07/Н").value();
+    ASSERT_EQ(stored.size(), 2u);
+    EXPECT_EQ(stored[0].record.DIAGNOSISCODE, "A00.0");
+    EXPECT_EQ(stored[1].record.DIAGNOSISCODE, "I10");
+    EXPECT_TRUE(f.tables().diagnoses().ofPatient("00001/07/П").value().empty());
+}
+
+TEST(PatientForm, DiagnosisTabOfAStoredPatient) {
+    RegistryFixture f;
+    f.writeCatalogue(smallCatalogue());
+    const dict::RowId id = f.addPatient("00002/07/П", "Иванов");
+    f.addPatient("00003/07/П", "Петров");
+    for (const auto& [number, code, date] :
+         {std::tuple{"00002/07/П", "I10", dict::dayNumber(2006, 5, 1)},
+          std::tuple{"00003/07/П", "I20", dict::dayNumber(2007, 1, 1)},
+          std::tuple{"00002/07/П", "A01.0", dict::dayNumber(2007, 2, 1)}}) {
+        dict::DiagnosisRecord d;
+        d.NUMBER = number;
+        d.DIAGNOSISCODE = code;
+        d.FIRSTDATE = date;
+        ASSERT_TRUE(f.tables().diagnoses().insert(d));
+    }
+    PatientForm form(f.services, f.tables(), shell::Request::Change, id);
+    ASSERT_EQ(form.shownDiagnoses().size(), 2u);
+    EXPECT_EQ(form.shownDiagnoses()[0].record.DIAGNOSISCODE, "A01.0");
+    EXPECT_EQ(form.shownDiagnoses()[1].record.DIAGNOSISCODE, "I10");
+    // Added at once for a stored patient; deleted after the confirmation.
+    f.services.onExec = diagnosisWithCode("i11.0", dict::dayNumber(2007, 3, 1));
+    form.addDiagnosis();
+    EXPECT_EQ(f.tables().diagnoses().ofPatient("00002/07/П").value()[0].record.DIAGNOSISCODE, "I11.0");
+    form.diagnosisList()->selectRow(2);
+    f.messages.queue(shell::MessageButton::Yes);
+    form.deleteDiagnosis();
+    const auto left = f.tables().diagnoses().ofPatient("00002/07/П").value();
+    ASSERT_EQ(left.size(), 2u);
+    EXPECT_EQ(left[1].record.DIAGNOSISCODE, "A01.0");
+}
+
+namespace {
+
+// An RR-interval file as the results window writes it (Windows-1251, CR LF).
+std::string rrFile(const std::string& sex, const std::string& city, const std::string& birthday = "65000") {
+    // "Кузнецова", "Анна", "Сергеевна" in Windows-1251.
+    return "00007/07/\xCF  \r\n\xCA\xF3\xE7\xED\xE5\xF6\xEE\xE2\xE0\r\n\xC0\xED\xED\xE0\r\n"
+           "\xD1\xE5\xF0\xE3\xE5\xE5\xE2\xED\xE0\r\n" + birthday + "\r\n" + sex + "\r\n5\r\n10\r\n" +
+           city + "\r\n80000\r\n3600001\r\nN_RR=0\r\nN_RR_M=0\r\nN_RR_V=0\r\n";
+}
+
+}  // namespace
+
+TEST(PatientForm, RrFileImportFillsTheNewPatient) {
+    struct Case {
+        const char* what;
+        std::string file;  // empty: no such file
+        bool imported;
+        const char* message;
+        const char* city;
+        int latitude;
+    };
+    const Case cases[] = {
+        {"known city", rrFile("2", "\xCE\xEC\xF1\xEA"), true, "Импорт файла успешно завершен.", "Омск", 54},
+        {"unknown city", rrFile("2", "\xD2\xE0\xF0\xE0"), true, "Импорт файла успешно завершен.", "", 0},
+        {"sex 7", rrFile("7", "\xCE\xEC\xF1\xEA"), false,
+         "Строка 6 файла «rr.txt» («7») не указывает пол (1 - мужской, 2 - женский).\n"
+         "Импорт файла не выполнен.", "Минск", 53},
+        {"birthday text", rrFile("2", "\xCE\xEC\xF1\xEA", "1978"), true, "Импорт файла успешно завершен.",
+         "Омск", 54},
+        {"birthday zero", rrFile("2", "\xCE\xEC\xF1\xEA", "0"), false,
+         "Строка 5 файла «rr.txt» («0») не является датой рождения.\nИмпорт файла не выполнен.",
+         "Минск", 53},
+        {"missing file", "", false, "", "Минск", 53},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        RegistryFixture f;
+        f.addCity("Омск", 73, 24, 54, 59);
+        PatientForm form(f.services, f.tables(), shell::Request::Insert);
+        showActive(&form);
+        form.text("F00")->setText("Минск");
+        form.number("F03")->setValue(53);
+        const fs::path file = f.folder() / "rr.txt";
+        if (!c.file.empty()) writeFile(file, c.file);
+        f.services.fileAnswers.push_back(QString::fromStdString(file.string()));
+        QTest::keyClick(&form, Qt::Key_F2);
+        ASSERT_EQ(f.services.fileCalls.size(), 1u);
+        EXPECT_EQ(f.services.fileCalls[0].first, "Импорт файла");
+        ASSERT_EQ(f.messages.shown().size(), 1u);
+        const auto& box = f.messages.shown()[0];
+        EXPECT_EQ(box.caption, "Корван-Трево");
+        if (c.file.empty()) {
+            EXPECT_TRUE(box.text.startsWith("Не удалось открыть файл «rr.txt»")) << box.text.toStdString();
+        } else {
+            EXPECT_EQ(box.text, QString::fromUtf8(c.message));
+        }
+        EXPECT_EQ(box.icon, c.imported ? shell::MessageIcon::Information : shell::MessageIcon::Exclamation);
+        EXPECT_EQ(form.text("FIRSTNAME")->text(), c.imported ? "Кузнецова" : "");
+        EXPECT_EQ(form.text("LASTNAME")->text(), c.imported ? "Сергеевна" : "");
+        EXPECT_EQ(form.sex(), c.imported ? 2 : 1);
+        EXPECT_EQ(form.number("BIRTHDMIN")->value(), c.imported ? 10 : 0);
+        EXPECT_EQ(form.text("F00")->text(), QString::fromUtf8(c.city));
+        EXPECT_EQ(form.number("F03")->value(), c.latitude);
+        EXPECT_EQ(form.text("NUMBER")->text(), "00001/07/П") << "the number stays";
+        if (std::string(c.what) == "birthday text") {
+            EXPECT_EQ(form.date("BIRTHDAY")->date(), 1978) << "a day number, not a year";
+        }
+    }
+}
+
+TEST(PatientForm, RrFileImportOnlyWhileRegistering) {
+    RegistryFixture f;
+    const dict::RowId id = f.addPatient("00001/07/П", "Иванов");
+    PatientForm form(f.services, f.tables(), shell::Request::Change, id);
+    showActive(&form);
+    f.services.fileAnswers.push_back("whatever.txt");
+    QTest::keyClick(&form, Qt::Key_F2);
+    EXPECT_TRUE(f.services.fileCalls.empty());
+    EXPECT_TRUE(f.messages.shown().empty());
+}
+
+TEST(PatientForm, ReportStartsItsProgramWithExactlyTwoArguments) {
+    RegistryFixture f;
+    const dict::RowId id = f.addPatient("00012/07/П", "Иванов");
+    // Stand-ins of the three report programs: each writes its name and arguments, one a line.
+    for (const char* name : {"Tandrel", "Tandrel1", "Tandrel2"}) {
+        const fs::path program = f.folder() / name;
+        writeFile(program, std::string("#!/bin/sh\n{ echo \"$0\"; for a in \"$@\"; do echo \"$a\"; done; } > \"$0.args.tmp\"\n"
+                                       "mv \"$0.args.tmp\" \"$0.args\"\n"));
+        fs::permissions(program, fs::perms::owner_all);
+    }
+    struct Case {
+        int kind;  // 0: cancelled
+        const char* program;
+    };
+    for (const Case& c : {Case{2, "Tandrel1"}, Case{0, nullptr}, Case{3, "Tandrel2"}}) {
+        SCOPED_TRACE(c.kind);
+        f.services.started.clear();
+        PatientForm form(f.services, f.tables(), shell::Request::Change, id);
+        f.services.onExec = [&](QDialog& d) {
+            auto* dialog = qobject_cast<ReportKindDialog*>(&d);
+            if (!dialog || c.kind == 0) return false;
+            dialog->setKind(c.kind);
+            dialog->apply();
+            return accepted(d);
+        };
+        form.button("report")->click();
+        if (!c.program) {
+            EXPECT_TRUE(f.services.started.empty());
+            continue;
+        }
+        ASSERT_EQ(f.services.started.size(), 1u);
+        const fs::path args = f.folder() / (std::string(c.program) + ".args");
+        QElapsedTimer waited;
+        waited.start();
+        while (!fs::exists(args) && waited.elapsed() < 10000) QTest::qWait(20);
+        std::ifstream in(args);
+        std::vector<std::string> lines;
+        for (std::string l; std::getline(in, l);) lines.push_back(l);
+        ASSERT_EQ(lines.size(), 3u) << "program and two arguments";
+        EXPECT_EQ(fs::path(lines[0]).filename(), c.program);
+        EXPECT_EQ(lines[1], "00012/07/П");
+        EXPECT_EQ(lines[2], f.ini().string());
+        EXPECT_EQ(f.settings.readReportNumber(), c.kind);
+    }
+    // The remembered kind is where the next choice starts.
+    ReportKindDialog again(f.services);
+    EXPECT_EQ(again.kind(), 3);
+}
+
+TEST(PatientForm, MissingReportProgramIsReported) {
+    RegistryFixture f;
+    const dict::RowId id = f.addPatient("00012/07/П", "Иванов");
+    PatientForm form(f.services, f.tables(), shell::Request::Change, id);
+    f.services.onExec = [](QDialog& d) {
+        static_cast<ReportKindDialog&>(d).apply();
+        return accepted(d);
+    };
+    form.startReport();
+    EXPECT_TRUE(f.services.started.empty());
+    ASSERT_EQ(f.messages.shown().size(), 1u);
+    EXPECT_EQ(f.messages.shown()[0].text, "Программа отчета «Tandrel» не найдена.");
+}
+
+TEST(PatientForm, PickersFillTheirFields) {
+    RegistryFixture f;
+    PatientForm form(f.services, f.tables(), shell::Request::Insert);
+    struct Case {
+        const char* field;
+        const char* file;
+        const char* answer;
+        const char* expected;
+    };
+    const Case cases[] = {
+        {"THEME", "Theme.txt", "Спорт", "Спорт"},
+        {"GROUPNAME", "Group.txt", "", ""},  // an empty choice changes nothing
+        {"RESERVE3", "Reserve3.txt", "Ночь", "Ночь"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.field);
+        f.services.pickListAnswers.push_back(QString::fromUtf8(c.answer));
+        form.tool((std::string(c.field) + "Button").c_str())->click();
+        EXPECT_EQ(f.services.pickListCalls.back(), std::make_pair(QString::fromUtf8(c.file), 10));
+        EXPECT_EQ(form.text(c.field)->text(), QString::fromUtf8(c.expected));
+    }
+    f.services.calendarAnswers.push_back(dict::dayNumber(1980, 7, 1));
+    form.tool("BIRTHDAYButton")->click();
+    EXPECT_EQ(form.date("BIRTHDAY")->text(), "01.07.1980");
+    EXPECT_EQ(f.services.calendarCalls.back().title, "Дата рождения");
+    form.tool("LASTINSPECTIONDATEButton")->click();
+    EXPECT_EQ(f.services.calendarCalls.back().title, "Дата последнего обращения");
+    EXPECT_EQ(f.services.calendarCalls.back().setDate, f.services.todayValue);
+    // "Особенности" hands the birth data as the fields hold it.
+    form.number("F01")->setValue(-12);
+    form.button("features")->click();
+    ASSERT_EQ(f.services.lomtanWindows.size(), 1u);
+    EXPECT_EQ(f.services.lomtanWindows[0].BIRTHDAY, dict::dayNumber(1980, 7, 1));
+    EXPECT_EQ(f.services.lomtanWindows[0].F01, -12);
+}
