@@ -27,7 +27,12 @@ QLineEdit* lineField(QWidget* parent, const char* name, int maxChars, int shownC
     auto* e = new QLineEdit(parent);
     e->setObjectName(QString::fromLatin1(name));
     e->setMaxLength(maxChars);
-    e->setMinimumWidth(e->fontMetrics().averageCharWidth() * shownChars + 12);
+    const int width = std::max(e->fontMetrics().averageCharWidth(), e->fontMetrics().horizontalAdvance(QLatin1Char('0'))) * shownChars + 14;
+    if (maxChars <= 24) {
+        e->setFixedWidth(width);
+    } else {
+        e->setMinimumWidth(width);
+    }
     return e;
 }
 

@@ -35,7 +35,7 @@ class IcdSource final : public shell::BrowseSource {
 public:
     explicit IcdSource(const IcdQueue& queue) : queue_(queue) {}
     std::vector<shell::BrowseColumn> columns() const override {
-        return {{QStringLiteral("Шифр МКБ-10"), 16, Qt::AlignLeft | Qt::AlignVCenter, true},
+        return {{QStringLiteral("Шифр МКБ-10"), 24, Qt::AlignLeft | Qt::AlignVCenter, true},
                 {QStringLiteral("Диагноз"), 72, Qt::AlignLeft | Qt::AlignVCenter, true}};
     }
     std::size_t rowCount() override { return queue_.visible().size(); }

@@ -57,7 +57,13 @@ QLineEdit* lineField(QWidget* parent, const char* name, int maxChars, int shownC
     e->setObjectName(QString::fromLatin1(name));
     e->setMaxLength(maxChars);
     const int chars = shownChars > 0 ? shownChars : maxChars;
-    e->setMinimumWidth(e->fontMetrics().averageCharWidth() * chars + 14);
+    const int width = std::max(e->fontMetrics().averageCharWidth(), e->fontMetrics().horizontalAdvance(QLatin1Char('0'))) * chars + 14;
+    // Short fields keep the width of what they hold; long ones may grow.
+    if (maxChars <= 24) {
+        e->setFixedWidth(width);
+    } else {
+        e->setMinimumWidth(width);
+    }
     return e;
 }
 
@@ -73,7 +79,7 @@ QPlainTextEdit* memoField(QWidget* parent, const char* name, int maxChars, int l
     auto* m = new QPlainTextEdit(parent);
     m->setObjectName(QString::fromLatin1(name));
     m->setTabChangesFocus(true);
-    m->setMinimumHeight(m->fontMetrics().height() * lines + 12);
+    m->setFixedHeight(m->fontMetrics().height() * lines + 12);
     limitLength(m, maxChars);
     return m;
 }
@@ -218,8 +224,8 @@ PatientForm::PatientForm(Services& services, dict::Session& tables, shell::Reque
       services_(services),
       tables_(tables),
       diagnosisSource_(
-          {{QStringLiteral("Шифр МКБ-10"), 8, Qt::AlignLeft | Qt::AlignVCenter, true},
-           {QStringLiteral("Дата"), 10, Qt::AlignHCenter | Qt::AlignVCenter, true},
+          {{QStringLiteral("Шифр МКБ-10"), 13, Qt::AlignLeft | Qt::AlignVCenter, true},
+           {QStringLiteral("Дата"), 12, Qt::AlignHCenter | Qt::AlignVCenter, true},
            {QStringLiteral("Диагноз"), 60, Qt::AlignLeft | Qt::AlignVCenter, true}},
           [](const dict::Stored<dict::DiagnosisRecord>& d) {
               return QStringList{qs(d.record.DIAGNOSISCODE), qs(dict::formatDate(d.record.FIRSTDATE)),
@@ -527,6 +533,8 @@ void PatientForm::buildOtherTab(QWidget* tab) {
     attribute(extra, extraGrid, 2, nullptr, "RESERVE3");
 
     QPlainTextEdit* comment = memoField(tab, "COMMENT", dict::width::kPersonComment, 4);
+    comment->setMinimumHeight(comment->height());
+    comment->setMaximumHeight(QWIDGETSIZE_MAX);
     auto* lastVisit = new DateField(tab);
     lastVisit->setObjectName(QStringLiteral("LASTINSPECTIONDATE"));
     QToolButton* lastVisitButton =

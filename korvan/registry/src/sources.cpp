@@ -114,7 +114,7 @@ void InspectionsSource::invalidate() {
 }
 
 std::vector<shell::BrowseColumn> InspectionsSource::columns() const {
-    return {{QStringLiteral("Дата"), 10, kCentre, true}, {QStringLiteral("Время"), 5, kCentre, true}};
+    return {{QStringLiteral("Дата"), 12, kCentre, true}, {QStringLiteral("Время"), 7, kCentre, true}};
 }
 
 std::size_t InspectionsSource::rowCount() {
