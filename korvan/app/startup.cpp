@@ -5,6 +5,9 @@
 #include <QTranslator>
 
 #include "dictionary/settings.h"
+#include "korvan/registry/entry_points.h"
+#include "korvan/registry/persons_table.h"
+#include "korvan/registry/services.h"
 #include "korvan/shell/main_frame.h"
 #include "korvan/shell/message_box.h"
 #include "korvan/shell/services.h"
@@ -17,9 +20,12 @@ namespace korvan::app {
 namespace {
 
 // The procedures that the frame starts as windows of their own. Each window library adds its
-// procedure here as it lands; until then its menu command stays disabled.
-void registerProcedures(shell::Session& session) {
+// procedure here as it lands; until then its menu command stays disabled. The registry opens
+// the examination windows through `examinations`, whose entries their libraries fill in.
+void registerProcedures(shell::Session& session, registry::Services& registryServices,
+                        const registry::EntryPoints& examinations) {
     (void)session;
+    registry::registerPersonsTable(registryServices, examinations);
 }
 
 }  // namespace
@@ -51,7 +57,9 @@ int run(QApplication& application) {
     platform::lomtan::LOMTAN32_INIT(nullptr, &settings);
     PULVEK_INIT(nullptr, &settings);
     // 7. No window-drag setting exists to switch off on this platform.
-    registerProcedures(session);
+    registry::Services registryServices(session);
+    registry::EntryPoints examinations;
+    registerProcedures(session, registryServices, examinations);
 
     // 8. The frame, until it closes.
     int exitCode = 0;
