@@ -36,8 +36,8 @@ QApplication& app() {
     static char name[] = "korvan_registry_bench";
     static char* argv[] = {name, nullptr};
     qputenv("QT_QPA_PLATFORM", "offscreen");
-    static QApplication a(argc, argv);
-    return a;
+    static QApplication* a = new QApplication(argc, argv);  // never destroyed, as in the tests
+    return *a;
 }
 
 struct Folders {

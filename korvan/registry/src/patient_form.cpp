@@ -317,7 +317,6 @@ PatientForm::PatientForm(Services& services, dict::Session& tables, shell::Reque
     }
     for (QAbstractButton* b : sexGroup_->buttons()) watchField(b);
     for (QAbstractButton* b : stageGroup_->buttons()) watchField(b);
-    watchField(text("NUMBER"));
 
     showRecord();
     reloadDiagnoses();

@@ -35,8 +35,9 @@ inline QApplication& app() {
     static int argc = 1;
     static char name[] = "korvan_registry_tests";
     static char* argv[] = {name, nullptr};
-    static QApplication a(argc, argv);
-    return a;
+    // Never destroyed: Qt's input devices must not outlive it at exit.
+    static QApplication* a = new QApplication(argc, argv);
+    return *a;
 }
 
 // Services whose desktop parts are the test's: each picker answers from its queue (or as
