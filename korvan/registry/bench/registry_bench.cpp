@@ -63,8 +63,9 @@ dict::Session& patients() {
     static std::unique_ptr<dict::Session> session = [] {
         auto s = dict::Session::open(folders().paths);
         if (!s) std::abort();
-        const char* surnames[] = {"Иванов", "Петров", "Сидоров", "Кузнецов", "Смирнов", "Попов",
-                                  "Васильев", "Соколов", "Михайлов", "Новиков", "Фёдоров", "Морозов"};
+        const char* surnames[] = {"Иванов",   "Петров",  "Сидоров",  "Кузнецов",
+                                  "Смирнов",  "Попов",   "Васильев", "Соколов",
+                                  "Михайлов", "Новиков", "Фёдоров",  "Морозов"};
         const char* names[] = {"Иван", "Петр", "Сергей", "Алексей", "Андрей", "Дмитрий", "Юрий"};
         auto tx = (*s)->begin();
         for (int i = 1; i <= kPatients; ++i) {
@@ -72,7 +73,8 @@ dict::Session& patients() {
             char number[16];
             std::snprintf(number, sizeof number, "%05d/07/", i);
             p.NUMBER = std::string(number) + (i % 3 ? "П" : "Н");
-            p.FIRSTNAME = std::string(surnames[i % 12]) + (i % 2 ? "" : "а") + std::to_string(i / 12);
+            p.FIRSTNAME =
+                std::string(surnames[i % 12]) + (i % 2 ? "" : "а") + std::to_string(i / 12);
             p.SECONDNAME = names[i % 7];
             p.BIRTHDAY = 60000 + i;
             if (!(*s)->persons().insert(p)) std::abort();
@@ -107,7 +109,8 @@ static void BM_PatientListScrollWhole(benchmark::State& state) {
         source.setOrder(orderOf(state));
         shell::BrowseModel model;
         model.setSource(&source);
-        for (int first = 0; first < model.rowCount(); first += kScreenRows) readScreen(model, first);
+        for (int first = 0; first < model.rowCount(); first += kScreenRows)
+            readScreen(model, first);
     }
     state.SetItemsProcessed(state.iterations() * kPatients);
     state.counters["screens"] = kPatients / kScreenRows;
@@ -138,7 +141,8 @@ static void BM_PatientListSurnameFilter(benchmark::State& state) {
     source.setOrder(dict::PersonOrder::ByName);
     shell::BrowseModel model;
     model.setSource(&source);
-    const QString prefixes[] = {QStringLiteral("С"), QStringLiteral("Си"), QStringLiteral("сидорова1")};
+    const QString prefixes[] = {QStringLiteral("С"), QStringLiteral("Си"),
+                                QStringLiteral("сидорова1")};
     std::size_t i = 0;
     for (auto _ : state) {
         source.setFilterPrefix(prefixes[i++ % 3]);
@@ -171,8 +175,8 @@ dict::Session& catalogue(benchmark::State& state) {
     if (!session) {
         bool imported = false;
 #if KORVAN_HAVE_KBSEED
-        const fs::path csv = fs::path(KORVAN_SHARED_DATA) / "mkb10" /
-                             "mkb10-nsi-1.2.643.5.1.13.13.11.1005.csv";
+        const fs::path csv =
+            fs::path(KORVAN_SHARED_DATA) / "mkb10" / "mkb10-nsi-1.2.643.5.1.13.13.11.1005.csv";
         if (fs::exists(csv)) {
             auto b = dict::DatabaseBuilder::create(folders().paths.mkb10, dict::FileKind::Mkb10);
             if (b && kbseed::importMkb10Reference(csv, **b) && (*b)->finish(true)) {
@@ -190,9 +194,11 @@ dict::Session& catalogue(benchmark::State& state) {
                 for (int block = 0; block < 12; ++block) {
                     (void)(*b)->add(dict::Mkb10Record{std::to_string(++n) + "-", "Блок", 2, 0, 0});
                     for (int cat = 0; cat < 8; ++cat) {
-                        (void)(*b)->add(dict::Mkb10Record{"K" + std::to_string(++n), "Рубрика", 3, 0, 0});
+                        (void)(*b)->add(
+                            dict::Mkb10Record{"K" + std::to_string(++n), "Рубрика", 3, 0, 0});
                         for (int sub = 0; sub < 6; ++sub) {
-                            (void)(*b)->add(dict::Mkb10Record{"S" + std::to_string(++n), "Подрубрика", 4, 0, 0});
+                            (void)(*b)->add(dict::Mkb10Record{"S" + std::to_string(++n),
+                                                              "Подрубрика", 4, 0, 0});
                         }
                     }
                 }

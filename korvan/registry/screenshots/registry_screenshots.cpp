@@ -86,7 +86,9 @@ bool save(const QImage& image, const QString& folder, const char* name) {
     return true;
 }
 
-QImage grab(QWidget& w) { return w.grab().toImage(); }
+QImage grab(QWidget& w) {
+    return w.grab().toImage();
+}
 
 // A portrait placeholder: head and shoulders on a soft background, as a JPEG file's bytes.
 std::vector<std::uint8_t> demoPhoto() {
@@ -138,7 +140,9 @@ void writeCatalogue(const dict::TablePaths& paths) {
         {"IX", 1, "БОЛЕЗНИ СИСТЕМЫ КРОВООБРАЩЕНИЯ"},
         {"I10-15", 2, "БОЛЕЗНИ, ХАРАКТЕРИЗУЮЩИЕСЯ ПОВЫШЕННЫМ КРОВЯНЫМ ДАВЛЕНИЕМ"},
         {"I10", 3, "Эссенциальная [первичная] гипертензия"},
-        {"I11", 3, "Гипертензивная болезнь сердца [гипертоническая болезнь с преимущественным поражением сердца]"},
+        {"I11", 3,
+         "Гипертензивная болезнь сердца [гипертоническая болезнь с преимущественным поражением "
+         "сердца]"},
         {"I11.0", 4, "Гипертензивная болезнь сердца с застойной сердечной недостаточностью"},
         {"I11.9", 4, "Гипертензивная болезнь сердца без застойной сердечной недостаточности"},
         {"I15", 3, "Вторичная гипертензия"},
@@ -157,13 +161,16 @@ void writeCatalogue(const dict::TablePaths& paths) {
         {"X", 1, "БОЛЕЗНИ ОРГАНОВ ДЫХАНИЯ"},
         {"J40-47", 2, "ХРОНИЧЕСКИЕ БОЛЕЗНИ НИЖНИХ ДЫХАТЕЛЬНЫХ ПУТЕЙ"},
         {"J45", 3, "Астма"},
-        {"XVIII", 1, "СИМПТОМЫ, ПРИЗНАКИ И ОТКЛОНЕНИЯ ОТ НОРМЫ, ВЫЯВЛЕННЫЕ ПРИ КЛИНИЧЕСКИХ И ЛАБОРАТОРНЫХ ИССЛЕДОВАНИЯХ"},
+        {"XVIII", 1,
+         "СИМПТОМЫ, ПРИЗНАКИ И ОТКЛОНЕНИЯ ОТ НОРМЫ, ВЫЯВЛЕННЫЕ ПРИ КЛИНИЧЕСКИХ И ЛАБОРАТОРНЫХ "
+         "ИССЛЕДОВАНИЯХ"},
         {"R00-09", 2, "СИМПТОМЫ И ПРИЗНАКИ, ОТНОСЯЩИЕСЯ К СИСТЕМАМ КРОВООБРАЩЕНИЯ И ДЫХАНИЯ"},
         {"R00.0", 4, "Тахикардия неуточненная"},
     };
     auto b = dict::DatabaseBuilder::create(paths.mkb10, dict::FileKind::Mkb10);
     if (!b) return;
-    for (const auto& [code, level, name] : rows) (void)(*b)->add(dict::Mkb10Record{code, name, level, 0, 0});
+    for (const auto& [code, level, name] : rows)
+        (void)(*b)->add(dict::Mkb10Record{code, name, level, 0, 0});
     (void)(*b)->finish(true);
 }
 
@@ -178,13 +185,20 @@ Demo writePatients(dict::Session& s, std::int32_t today) {
         int y, m, d, sex;
     };
     const P people[] = {
-        {"Воронцова", "Ольга", "Николаевна", 1972, 4, 11, 2}, {"Громов", "Андрей", "Сергеевич", 1965, 9, 2, 1},
-        {"Дмитриева", "Елена", "Павловна", 1988, 1, 23, 2},   {"Егоров", "Михаил", "Иванович", 1959, 12, 5, 1},
-        {"Жукова", "Татьяна", "Викторовна", 1979, 6, 30, 2}, {"Зайцев", "Николай", "Петрович", 1983, 3, 17, 1},
-        {"Ильина", "Наталья", "Олеговна", 1991, 8, 8, 2},    {"Ковалёв", "Сергей", "Андреевич", 1968, 11, 21, 1},
-        {"Лебедева", "Анна", "Юрьевна", 1995, 2, 14, 2},     {"Морозов", "Владимир", "Алексеевич", 1957, 7, 9, 1},
-        {"Никитина", "Ирина", "Михайловна", 1976, 5, 3, 2},  {"Орлов", "Дмитрий", "Валерьевич", 1986, 10, 26, 1},
-        {"Павлова", "Светлана", "Игоревна", 1969, 1, 6, 2},  {"Соколов", "Алексей", "Дмитриевич", 1978, 3, 23, 1},
+        {"Воронцова", "Ольга", "Николаевна", 1972, 4, 11, 2},
+        {"Громов", "Андрей", "Сергеевич", 1965, 9, 2, 1},
+        {"Дмитриева", "Елена", "Павловна", 1988, 1, 23, 2},
+        {"Егоров", "Михаил", "Иванович", 1959, 12, 5, 1},
+        {"Жукова", "Татьяна", "Викторовна", 1979, 6, 30, 2},
+        {"Зайцев", "Николай", "Петрович", 1983, 3, 17, 1},
+        {"Ильина", "Наталья", "Олеговна", 1991, 8, 8, 2},
+        {"Ковалёв", "Сергей", "Андреевич", 1968, 11, 21, 1},
+        {"Лебедева", "Анна", "Юрьевна", 1995, 2, 14, 2},
+        {"Морозов", "Владимир", "Алексеевич", 1957, 7, 9, 1},
+        {"Никитина", "Ирина", "Михайловна", 1976, 5, 3, 2},
+        {"Орлов", "Дмитрий", "Валерьевич", 1986, 10, 26, 1},
+        {"Павлова", "Светлана", "Игоревна", 1969, 1, 6, 2},
+        {"Соколов", "Алексей", "Дмитриевич", 1978, 3, 23, 1},
     };
     Demo demo;
     int an = 0;
@@ -261,24 +275,27 @@ Demo writePatients(dict::Session& s, std::int32_t today) {
         }
     }
     const std::tuple<const char*, int, int, int, int> cities[] = {
-        {"Екатеринбург", 60, 36, 56, 50}, {"Казань", 49, 7, 55, 47},    {"Москва", 37, 37, 55, 45},
-        {"Новосибирск", 82, 56, 55, 2},   {"Омск", 73, 22, 54, 59},     {"Санкт-Петербург", 30, 19, 59, 57},
-        {"Тара", 74, 22, 56, 54},         {"Томск", 84, 58, 56, 29},    {"Тюмень", 65, 32, 57, 9},
+        {"Екатеринбург", 60, 36, 56, 50}, {"Казань", 49, 7, 55, 47},
+        {"Москва", 37, 37, 55, 45},       {"Новосибирск", 82, 56, 55, 2},
+        {"Омск", 73, 22, 54, 59},         {"Санкт-Петербург", 30, 19, 59, 57},
+        {"Тара", 74, 22, 56, 54},         {"Томск", 84, 58, 56, 29},
+        {"Тюмень", 65, 32, 57, 9},
     };
     for (const auto& [name, a, b, c, d] : cities) {
-        (void)s.cities().insert({name, std::int16_t(a), std::int16_t(b), std::int16_t(c), std::int16_t(d), 0});
+        (void)s.cities().insert(
+            {name, std::int16_t(a), std::int16_t(b), std::int16_t(c), std::int16_t(d), 0});
     }
     return demo;
 }
 
 // The services of the screenshots: today fixed, nothing runs modally.
 class DemoServices final : public registry::Services {
-public:
+  public:
     DemoServices(shell::Session& s, std::int32_t today) : Services(s), today_(today) {}
     std::int32_t today() override { return today_; }
     bool exec(QDialog&) override { return false; }
 
-private:
+  private:
     std::int32_t today_;
 };
 
@@ -351,7 +368,8 @@ int main(int argc, char** argv) {
     QMdiSubWindow* sub = frame.mdiArea()->subWindowList().front();
     sub->setGeometry(8, 8, 900, 600);
     registryWindow->selectTab(2);
-    registryWindow->patients()->selectRow(int(registryWindow->personsSource().rowOf(demo.featured)));
+    registryWindow->patients()->selectRow(
+        int(registryWindow->personsSource().rowOf(demo.featured)));
     registryWindow->examinations()->selectRow(0);
     settle();
     frame.refreshStatus();
@@ -360,11 +378,12 @@ int main(int argc, char** argv) {
 
     // The patient form, one picture per tab.
     {
-        registry::PatientForm form(services, **tables, shell::Request::Change, demo.featured, &frame);
+        registry::PatientForm form(services, **tables, shell::Request::Change, demo.featured,
+                                   &frame);
         form.show();
         settle();
-        const char* names[] = {"patient-general.png", "patient-passport.png", "patient-diagnoses.png",
-                               "patient-other.png"};
+        const char* names[] = {"patient-general.png", "patient-passport.png",
+                               "patient-diagnoses.png", "patient-other.png"};
         for (int tab = 0; tab < 4; ++tab) {
             form.tabs()->setCurrentIndex(tab);
             settle();
@@ -376,9 +395,9 @@ int main(int argc, char** argv) {
     {
         auto d = (*tables)->diagnoses().fetch(demo.featuredDiagnosis);
         if (d && *d) {
-            registry::DiagnosisForm form(services, **tables, shell::Request::Change, (*d)->record,
-                                         [](const dict::DiagnosisRecord&) { return dict::Status{}; },
-                                         &frame);
+            registry::DiagnosisForm form(
+                services, **tables, shell::Request::Change, (*d)->record,
+                [](const dict::DiagnosisRecord&) { return dict::Status{}; }, &frame);
             form.show();
             settle();
             ok &= save(framed(grab(form), form.windowTitle()), out, "diagnosis.png");

@@ -115,8 +115,10 @@ bool CityForm::save() {
     dict::Status st;
     if (request() == shell::Request::Insert) {
         auto id = tables_.cities().insert(r);
-        if (id) stored_.id = *id;
-        else st = id.error();
+        if (id)
+            stored_.id = *id;
+        else
+            st = id.error();
     } else {
         st = tables_.cities().update(stored_.id, r);
     }
@@ -165,8 +167,8 @@ CityListDialog::CityListDialog(Services& services, dict::Session& tables, QWidge
     QPushButton* select = commandButton(this, "select", QStringLiteral("Выбрать"),
                                         style()->standardIcon(QStyle::SP_DialogApplyButton));
     QPushButton* add = commandButton(this, "add", QStringLiteral("Добавить"), shell::icons::add());
-    QPushButton* change = commandButton(this, "change", QStringLiteral("Изменить"),
-                                        shell::icons::edit());
+    QPushButton* change =
+        commandButton(this, "change", QStringLiteral("Изменить"), shell::icons::edit());
     QPushButton* remove = commandButton(this, "remove", QStringLiteral("Удалить"),
                                         style()->standardIcon(QStyle::SP_TrashIcon));
     QPushButton* close = commandButton(this, "close", QStringLiteral("Закрыть"),
@@ -299,7 +301,8 @@ bool CityListDialog::eventFilter(QObject* watched, QEvent* event) {
             return true;
         }
         const QString typed = key->text();
-        if (!typed.isEmpty() && typed.at(0).isPrint() && !(key->modifiers() & Qt::ControlModifier)) {
+        if (!typed.isEmpty() && typed.at(0).isPrint() &&
+            !(key->modifiers() & Qt::ControlModifier)) {
             locator_->setText(locator_->text() + typed);
             return true;
         }

@@ -27,7 +27,10 @@ QLineEdit* lineField(QWidget* parent, const char* name, int maxChars, int shownC
     auto* e = new QLineEdit(parent);
     e->setObjectName(QString::fromLatin1(name));
     e->setMaxLength(maxChars);
-    const int width = std::max(e->fontMetrics().averageCharWidth(), e->fontMetrics().horizontalAdvance(QLatin1Char('0'))) * shownChars + 14;
+    const int width = std::max(e->fontMetrics().averageCharWidth(),
+                               e->fontMetrics().horizontalAdvance(QLatin1Char('0'))) *
+                          shownChars +
+                      14;
     if (maxChars <= 24) {
         e->setFixedWidth(width);
     } else {
@@ -36,7 +39,9 @@ QLineEdit* lineField(QWidget* parent, const char* name, int maxChars, int shownC
     return e;
 }
 
-QString qs(const std::string& s) { return QString::fromStdString(s); }
+QString qs(const std::string& s) {
+    return QString::fromStdString(s);
+}
 
 }  // namespace
 
@@ -74,7 +79,8 @@ DiagnosisForm::DiagnosisForm(Services& services, dict::Session& tables, shell::R
         ellipsisButton(this, "firstDateButton", QStringLiteral("Календарь"));
     QToolButton* lastNameButton =
         ellipsisButton(this, "lastNameButton", QStringLiteral("Список специалистов"));
-    QToolButton* lastDateButton = ellipsisButton(this, "lastDateButton", QStringLiteral("Календарь"));
+    QToolButton* lastDateButton =
+        ellipsisButton(this, "lastDateButton", QStringLiteral("Календарь"));
 
     code_->setText(qs(record_.DIAGNOSISCODE));
     name_->setText(qs(record_.DIAGNOSISNAME));
@@ -159,8 +165,9 @@ DiagnosisForm::DiagnosisForm(Services& services, dict::Session& tables, shell::R
     }
     removalFieldsFollowFlag();
     if (request == shell::Request::View) {
-        for (QLineEdit* e : {code_, name_, firstName_, lastName_, static_cast<QLineEdit*>(firstDate_),
-                             static_cast<QLineEdit*>(lastDate_)}) {
+        for (QLineEdit* e :
+             {code_, name_, firstName_, lastName_, static_cast<QLineEdit*>(firstDate_),
+              static_cast<QLineEdit*>(lastDate_)}) {
             e->setReadOnly(true);
         }
         comment_->setReadOnly(true);
@@ -247,8 +254,8 @@ void DiagnosisForm::pickLastName() {
 }
 
 void DiagnosisForm::pickFirstDate() {
-    firstDate_->setDate(services_.calendar(this, firstDate_->date(),
-                                           QStringLiteral("Дата постановки диагноза")));
+    firstDate_->setDate(
+        services_.calendar(this, firstDate_->date(), QStringLiteral("Дата постановки диагноза")));
 }
 
 void DiagnosisForm::pickLastDate() {

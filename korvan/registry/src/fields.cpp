@@ -29,7 +29,9 @@ std::int32_t DateField::date() const {
     return dict::civilDate(day) == dict::CivilDate{y, m, d} ? day : 0;
 }
 
-bool DateField::isValid() const { return text().trimmed().isEmpty() || date() != 0; }
+bool DateField::isValid() const {
+    return text().trimmed().isEmpty() || date() != 0;
+}
 
 void DateField::setDate(std::int32_t dayNumber) {
     setText(QString::fromStdString(dict::formatDate(dayNumber)));

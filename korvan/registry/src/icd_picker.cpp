@@ -32,7 +32,7 @@ const QColor kChapterSelectedText(255, 255, 0);
 
 // The shown rows of the queue as list rows: code and name.
 class IcdSource final : public shell::BrowseSource {
-public:
+  public:
     explicit IcdSource(const IcdQueue& queue) : queue_(queue) {}
     std::vector<shell::BrowseColumn> columns() const override {
         return {{QStringLiteral("Шифр МКБ-10"), 24, Qt::AlignLeft | Qt::AlignVCenter, true},
@@ -52,7 +52,8 @@ public:
     std::size_t locate(const QString& text) override {
         const auto& v = queue_.visible();
         for (std::size_t r = 0; r < v.size(); ++r) {
-            if (QString::fromStdString(queue_.at(v[r]).code).startsWith(text, Qt::CaseInsensitive)) {
+            if (QString::fromStdString(queue_.at(v[r]).code)
+                    .startsWith(text, Qt::CaseInsensitive)) {
                 return r;
             }
         }
@@ -67,14 +68,14 @@ public:
         return v[std::size_t(row)];
     }
 
-private:
+  private:
     const IcdQueue& queue_;
     std::size_t current_ = 0;
 };
 
 // The tree column: indentation by depth, the box of a node with children, chapter colours.
 class IcdDelegate final : public QStyledItemDelegate {
-public:
+  public:
     IcdDelegate(const IcdQueue& queue, const IcdSource& source, QObject* parent)
         : QStyledItemDelegate(parent), queue_(queue), source_(source) {}
 
@@ -112,14 +113,14 @@ public:
         style->drawControl(QStyle::CE_ItemViewItem, &o, painter, w);
     }
 
-private:
+  private:
     const IcdQueue& queue_;
     const IcdSource& source_;
 };
 
 // The list: a click on a node's box, or the arrow and +/- keys, open and close it.
 class IcdTreeList final : public shell::BrowseList {
-public:
+  public:
     IcdTreeList(IcdPickerDialog* dialog, const IcdQueue& queue, const IcdSource& source)
         : shell::BrowseList(dialog), dialog_(dialog), queue_(queue), source_(source) {
         delegate_ = new IcdDelegate(queue, source, this);
@@ -127,13 +128,14 @@ public:
         setAlternatingRowColors(false);
     }
 
-protected:
+  protected:
     void mousePressEvent(QMouseEvent* event) override {
         const QModelIndex index = indexAt(event->position().toPoint());
         if (index.isValid() && index.column() == 0 && event->button() == Qt::LeftButton) {
             const auto entry = source_.entry(index.row());
             if (entry && queue_.hasChildren(*entry) &&
-                delegate_->boxRect(visualRect(index), *entry).contains(event->position().toPoint())) {
+                delegate_->boxRect(visualRect(index), *entry)
+                    .contains(event->position().toPoint())) {
                 dialog_->toggleRow(index.row());
                 event->accept();
                 return;
@@ -157,7 +159,7 @@ protected:
         shell::BrowseList::keyPressEvent(event);
     }
 
-private:
+  private:
     IcdPickerDialog* dialog_;
     const IcdQueue& queue_;
     const IcdSource& source_;
@@ -225,7 +227,9 @@ IcdPickerDialog::~IcdPickerDialog() {
     delete source_;
 }
 
-shell::BrowseList* IcdPickerDialog::list() const { return list_; }
+shell::BrowseList* IcdPickerDialog::list() const {
+    return list_;
+}
 
 QPushButton* IcdPickerDialog::button(const char* name) const {
     return findChild<QPushButton*>(QString::fromLatin1(name));
@@ -305,8 +309,8 @@ void IcdPickerDialog::done(int r) {
     QDialog::done(r);
 }
 
-bool selectDiagnosis(Services& services, dict::Session& tables, QWidget* parent,
-                     std::string& code, std::string& name) {
+bool selectDiagnosis(Services& services, dict::Session& tables, QWidget* parent, std::string& code,
+                     std::string& name) {
     auto catalogue = tables.mkb10().all();
     if (!catalogue) {
         services.shell().messages().inform(parent, tableErrorText(catalogue.error()),

@@ -9,13 +9,15 @@ namespace korvan::registry {
 IcdQueue::IcdQueue(const std::vector<dict::Mkb10Record>& catalogue) {
     rows_.reserve(catalogue.size());
     for (const dict::Mkb10Record& r : catalogue) {
-        rows_.push_back({r.DIAGNOSISCODE, r.DIAGNOSISNAME, r.LEVEL == INT32_MIN ? INT32_MAX
-                                                                                : std::abs(r.LEVEL)});
+        rows_.push_back({r.DIAGNOSISCODE, r.DIAGNOSISNAME,
+                         r.LEVEL == INT32_MIN ? INT32_MAX : std::abs(r.LEVEL)});
     }
     refresh();
 }
 
-std::int32_t IcdQueue::depth(std::size_t i) const { return std::abs(rows_[i].level); }
+std::int32_t IcdQueue::depth(std::size_t i) const {
+    return std::abs(rows_[i].level);
+}
 
 bool IcdQueue::hasChildren(std::size_t i) const {
     return i + 1 < rows_.size() && depth(i + 1) > depth(i);
@@ -40,15 +42,21 @@ void IcdQueue::walkFromBottom(bool chaptersExpanded) {
     refresh();
 }
 
-void IcdQueue::collapseAll() { walkFromBottom(false); }
-void IcdQueue::expandFirstLevel() { walkFromBottom(true); }
+void IcdQueue::collapseAll() {
+    walkFromBottom(false);
+}
+void IcdQueue::expandFirstLevel() {
+    walkFromBottom(true);
+}
 
 void IcdQueue::expandAll() {
     for (IcdRow& r : rows_) r.level = std::abs(r.level);
     refresh();
 }
 
-void IcdQueue::toggle(std::size_t i) { setExpanded(i, !expanded(i)); }
+void IcdQueue::toggle(std::size_t i) {
+    setExpanded(i, !expanded(i));
+}
 
 void IcdQueue::setExpanded(std::size_t i, bool expanded) {
     if (i >= rows_.size()) return;

@@ -26,6 +26,7 @@
 #include <QToolButton>
 #include <QVBoxLayout>
 
+#include "dictionary/dates.h"
 #include "korvan/registry/cities.h"
 #include "korvan/registry/diagnosis_form.h"
 #include "korvan/registry/fields.h"
@@ -38,7 +39,6 @@
 #include "korvan/shell/message_box.h"
 #include "korvan/shell/placement.h"
 #include "korvan/shell/session.h"
-#include "dictionary/dates.h"
 #include "platform/lomtan.h"
 #include "platform/text.h"
 
@@ -49,15 +49,22 @@ namespace lomtan = platform::lomtan;
 const char* const kSection = settings::section::kUpdatePersons;
 const QString kCaptionKorvan = QStringLiteral("Корван-Трево");
 
-QString qs(const std::string& s) { return QString::fromStdString(s); }
-std::string str(const QString& s) { return clipped(s).toStdString(); }
+QString qs(const std::string& s) {
+    return QString::fromStdString(s);
+}
+std::string str(const QString& s) {
+    return clipped(s).toStdString();
+}
 
 QLineEdit* lineField(QWidget* parent, const char* name, int maxChars, int shownChars = 0) {
     auto* e = new QLineEdit(parent);
     e->setObjectName(QString::fromLatin1(name));
     e->setMaxLength(maxChars);
     const int chars = shownChars > 0 ? shownChars : maxChars;
-    const int width = std::max(e->fontMetrics().averageCharWidth(), e->fontMetrics().horizontalAdvance(QLatin1Char('0'))) * chars + 14;
+    const int width = std::max(e->fontMetrics().averageCharWidth(),
+                               e->fontMetrics().horizontalAdvance(QLatin1Char('0'))) *
+                          chars +
+                      14;
     // Short fields keep the width of what they hold; long ones may grow.
     if (maxChars <= 24) {
         e->setFixedWidth(width);
@@ -150,8 +157,9 @@ QString importFailureText(const RrImportResult& r, const QString& file) {
                       .arg(name, value);
             break;
         case RrImportError::BadSex:
-            why = QStringLiteral("Строка 6 файла «%1» («%2») не указывает пол "
-                                 "(1 - мужской, 2 - женский).")
+            why = QStringLiteral(
+                      "Строка 6 файла «%1» («%2») не указывает пол "
+                      "(1 - мужской, 2 - женский).")
                       .arg(name, value);
             break;
         case RrImportError::BadBirthTime:
@@ -159,7 +167,8 @@ QString importFailureText(const RrImportResult& r, const QString& file) {
                       .arg(r.line)
                       .arg(name, value);
             break;
-        case RrImportError::None: break;
+        case RrImportError::None:
+            break;
     }
     return why + QStringLiteral("\nИмпорт файла не выполнен.");
 }
@@ -187,7 +196,9 @@ void PhotoPanel::setPicture(const QImage& image) {
     placeImage();
 }
 
-bool PhotoPanel::imageShown() const { return !image_->isHidden(); }
+bool PhotoPanel::imageShown() const {
+    return !image_->isHidden();
+}
 
 void PhotoPanel::placeImage() {
     // The image lies 2 pixels inside the panel on each side.
@@ -223,26 +234,32 @@ PatientForm::PatientForm(Services& services, dict::Session& tables, shell::Reque
                         &services.history(QStringLiteral("UpdatePersons")), parent),
       services_(services),
       tables_(tables),
-      diagnosisSource_(
-          {{QStringLiteral("Шифр МКБ-10"), 13, Qt::AlignLeft | Qt::AlignVCenter, true},
-           {QStringLiteral("Дата"), 12, Qt::AlignHCenter | Qt::AlignVCenter, true},
-           {QStringLiteral("Диагноз"), 60, Qt::AlignLeft | Qt::AlignVCenter, true}},
-          [](const dict::Stored<dict::DiagnosisRecord>& d) {
-              return QStringList{qs(d.record.DIAGNOSISCODE), qs(dict::formatDate(d.record.FIRSTDATE)),
-                                 qs(d.record.DIAGNOSISNAME)};
-          }) {
+      diagnosisSource_({{QStringLiteral("Шифр МКБ-10"), 13, Qt::AlignLeft | Qt::AlignVCenter, true},
+                        {QStringLiteral("Дата"), 12, Qt::AlignHCenter | Qt::AlignVCenter, true},
+                        {QStringLiteral("Диагноз"), 60, Qt::AlignLeft | Qt::AlignVCenter, true}},
+                       [](const dict::Stored<dict::DiagnosisRecord>& d) {
+                           return QStringList{qs(d.record.DIAGNOSISCODE),
+                                              qs(dict::formatDate(d.record.FIRSTDATE)),
+                                              qs(d.record.DIAGNOSISNAME)};
+                       }) {
     setObjectName(QStringLiteral("UpdatePersons"));
     switch (request) {
-        case shell::Request::Insert: setWindowTitle(QStringLiteral("Регистрация пациента")); break;
-        case shell::Request::Change: setWindowTitle(QStringLiteral("Пациент (просмотр)")); break;
-        default: break;
+        case shell::Request::Insert:
+            setWindowTitle(QStringLiteral("Регистрация пациента"));
+            break;
+        case shell::Request::Change:
+            setWindowTitle(QStringLiteral("Пациент (просмотр)"));
+            break;
+        default:
+            break;
     }
 
     // The record: primed for an insert, read otherwise.
     if (request == shell::Request::Insert) {
         auto next = tables_.persons().nextAutoNumber();
         if (!next) {
-            messages().inform(parent, tableErrorText(next.error()), shell::MessageIcon::Exclamation);
+            messages().inform(parent, tableErrorText(next.error()),
+                              shell::MessageIcon::Exclamation);
         } else {
             loaded_.AN = *next;  // SEX and FACTORMODE start at 1
             loaded_.LASTINSPECTIONDATE = services_.today();
@@ -251,7 +268,8 @@ PatientForm::PatientForm(Services& services, dict::Session& tables, shell::Reque
     } else if (patient) {
         auto found = tables_.persons().fetch(*patient, true);
         if (!found) {
-            messages().inform(parent, tableErrorText(found.error()), shell::MessageIcon::Exclamation);
+            messages().inform(parent, tableErrorText(found.error()),
+                              shell::MessageIcon::Exclamation);
         } else if (!*found) {
             messages().inform(parent, QStringLiteral("Запись не обнаружена."),
                               shell::MessageIcon::Exclamation);
@@ -307,12 +325,36 @@ PatientForm::PatientForm(Services& services, dict::Session& tables, shell::Reque
     connect(f2, &QShortcut::activated, this, &PatientForm::importRrFile);
 
     // The history key covers every field the operator types into.
-    for (const char* name :
-         {"FIRSTNAME", "SECONDNAME", "LASTNAME", "BIRTHDAY", "BIRTHDHOUR", "BIRTHDMIN", "F00",
-          "F01", "F02", "F03", "F04", "SERIEPASSPORT", "NUMBERPASSPORT", "MEMOPASSPORT",
-          "HOMEPHONE", "WORKPHONE", "FAX", "ADDRESS", "SERIEINSURANCEPOLICY",
-          "NUMBERINSURANCEPOLICY", "DATEINSURANCEPOLICY", "INSURANCECOMPANY", "THEME", "GROUPNAME",
-          "FACTOR", "RESERVE1", "RESERVE2", "RESERVE3", "COMMENT", "LASTINSPECTIONDATE"}) {
+    for (const char* name : {"FIRSTNAME",
+                             "SECONDNAME",
+                             "LASTNAME",
+                             "BIRTHDAY",
+                             "BIRTHDHOUR",
+                             "BIRTHDMIN",
+                             "F00",
+                             "F01",
+                             "F02",
+                             "F03",
+                             "F04",
+                             "SERIEPASSPORT",
+                             "NUMBERPASSPORT",
+                             "MEMOPASSPORT",
+                             "HOMEPHONE",
+                             "WORKPHONE",
+                             "FAX",
+                             "ADDRESS",
+                             "SERIEINSURANCEPOLICY",
+                             "NUMBERINSURANCEPOLICY",
+                             "DATEINSURANCEPOLICY",
+                             "INSURANCECOMPANY",
+                             "THEME",
+                             "GROUPNAME",
+                             "FACTOR",
+                             "RESERVE1",
+                             "RESERVE2",
+                             "RESERVE3",
+                             "COMMENT",
+                             "LASTINSPECTIONDATE"}) {
         if (QWidget* w = findChild<QWidget*>(QString::fromLatin1(name))) watchField(w);
     }
     for (QAbstractButton* b : sexGroup_->buttons()) watchField(b);
@@ -371,15 +413,16 @@ void PatientForm::buildGeneralTab(QWidget* tab) {
 
     auto* birthday = new DateField(tab);
     birthday->setObjectName(QStringLiteral("BIRTHDAY"));
-    QToolButton* birthdayButton = ellipsisButton(tab, "BIRTHDAYButton", QStringLiteral("Календарь"));
+    QToolButton* birthdayButton =
+        ellipsisButton(tab, "BIRTHDAYButton", QStringLiteral("Календарь"));
     connect(birthdayButton, &QToolButton::clicked, this, [this] { pickDate("BIRTHDAY"); });
     QSpinBox* hour = spinField(tab, "BIRTHDHOUR", 0, 23);
     QSpinBox* minute = spinField(tab, "BIRTHDMIN", 0, 59);
 
     auto* place = new QGroupBox(QStringLiteral("Место рождения"), tab);
     QLineEdit* city = lineField(place, "F00", dict::width::kCity);
-    QPushButton* change = commandButton(place, "cityChange", QStringLiteral("Изменить"),
-                                        shell::icons::edit());
+    QPushButton* change =
+        commandButton(place, "cityChange", QStringLiteral("Изменить"), shell::icons::edit());
     QPushButton* remove = commandButton(place, "cityDelete", QStringLiteral("Удалить"),
                                         style()->standardIcon(QStyle::SP_TrashIcon));
     connect(change, &QPushButton::clicked, this, &PatientForm::chooseBirthPlace);
@@ -387,7 +430,9 @@ void PatientForm::buildGeneralTab(QWidget* tab) {
     QSpinBox* coords[4];
     const char* coordNames[] = {"F01", "F02", "F03", "F04"};
     for (int i = 0; i < 4; ++i) coords[i] = spinField(place, coordNames[i], -9999, 9999);
-    const auto unit = [place](const char* text) { return new QLabel(QString::fromUtf8(text), place); };
+    const auto unit = [place](const char* text) {
+        return new QLabel(QString::fromUtf8(text), place);
+    };
     auto* placeGrid = new QGridLayout(place);
     placeGrid->addLayout(row({city, change, remove}), 0, 0, 1, 2);
     placeGrid->addWidget(new QLabel(QStringLiteral("Долгота:"), place), 1, 0);
@@ -478,10 +523,10 @@ void PatientForm::buildDiagnosisTab(QWidget* tab) {
     diagnosisList_->setObjectName(QStringLiteral("diagnoses"));
     diagnosisList_->setSource(&diagnosisSource_);
     connect(diagnosisList_, &QAbstractItemView::doubleClicked, this, &PatientForm::changeDiagnosis);
-    QPushButton* add = commandButton(tab, "diagnosisAdd", QStringLiteral("Добавить"),
-                                     shell::icons::add());
-    QPushButton* view = commandButton(tab, "diagnosisChange", QStringLiteral("Просмотр"),
-                                      shell::icons::edit());
+    QPushButton* add =
+        commandButton(tab, "diagnosisAdd", QStringLiteral("Добавить"), shell::icons::add());
+    QPushButton* view =
+        commandButton(tab, "diagnosisChange", QStringLiteral("Просмотр"), shell::icons::edit());
     QPushButton* remove = commandButton(tab, "diagnosisDelete", QStringLiteral("Удалить"),
                                         style()->standardIcon(QStyle::SP_TrashIcon));
     connect(add, &QPushButton::clicked, this, &PatientForm::addDiagnosis);
@@ -548,8 +593,8 @@ void PatientForm::buildOtherTab(QWidget* tab) {
     layout->addLayout(top);
     layout->addWidget(new QLabel(QStringLiteral("Дополнительные сведения о пациенте:"), tab));
     layout->addWidget(comment, 1);
-    layout->addLayout(row({new QLabel(QStringLiteral("Дата последнего обращения:"), tab),
-                           lastVisit, lastVisitButton}));
+    layout->addLayout(row({new QLabel(QStringLiteral("Дата последнего обращения:"), tab), lastVisit,
+                           lastVisitButton}));
 }
 
 QLineEdit* PatientForm::text(const char* field) const {
@@ -571,11 +616,15 @@ QToolButton* PatientForm::tool(const char* name) const {
     return findChild<QToolButton*>(QString::fromLatin1(name));
 }
 
-int PatientForm::sex() const { return std::max(1, sexGroup_->checkedId()); }
+int PatientForm::sex() const {
+    return std::max(1, sexGroup_->checkedId());
+}
 void PatientForm::setSex(int sex) {
     if (QAbstractButton* b = sexGroup_->button(sex)) b->setChecked(true);
 }
-int PatientForm::factorMode() const { return std::max(1, stageGroup_->checkedId()); }
+int PatientForm::factorMode() const {
+    return std::max(1, stageGroup_->checkedId());
+}
 
 void PatientForm::showRecord() {
     const dict::PersonRecord& r = loaded_;
@@ -609,7 +658,8 @@ void PatientForm::showRecord() {
     set("THEME", r.THEME);
     set("GROUPNAME", r.GROUPNAME);
     set("FACTOR", r.FACTOR);
-    if (QAbstractButton* b = stageGroup_->button(r.FACTORMODE >= 1 && r.FACTORMODE <= 3 ? r.FACTORMODE : 1)) {
+    if (QAbstractButton* b =
+            stageGroup_->button(r.FACTORMODE >= 1 && r.FACTORMODE <= 3 ? r.FACTORMODE : 1)) {
         b->setChecked(true);
     }
     set("RESERVE1", r.RESERVE1);
@@ -677,8 +727,8 @@ dict::PersonRecord PatientForm::recordFromFields() const {
 
 void PatientForm::createNumber() {
     if (request() != shell::Request::Insert) return;
-    text("NUMBER")->setText(qs(registry::createNumber(loaded_.AN, services_.today(),
-                                                      paid_->isChecked())));
+    text("NUMBER")->setText(
+        qs(registry::createNumber(loaded_.AN, services_.today(), paid_->isChecked())));
 }
 
 void PatientForm::generateNumber() {
@@ -718,17 +768,19 @@ void PatientForm::choosePhoto() {
     if (!file) return;
     QFile f(*file);
     if (!f.open(QIODevice::ReadOnly)) {
-        messages().inform(this, QStringLiteral("Не удалось открыть файл «%1»: %2")
-                                    .arg(QFileInfo(*file).fileName(), f.errorString()),
+        messages().inform(this,
+                          QStringLiteral("Не удалось открыть файл «%1»: %2")
+                              .arg(QFileInfo(*file).fileName(), f.errorString()),
                           shell::MessageIcon::Exclamation);
         return;
     }
     const QByteArray bytes = f.readAll();
     QImage image;
     if (bytes.isEmpty() || !image.loadFromData(bytes)) {
-        messages().inform(this, QStringLiteral("Файл «%1» не является рисунком.")
-                                    .arg(QFileInfo(*file).fileName()),
-                          shell::MessageIcon::Exclamation);
+        messages().inform(
+            this,
+            QStringLiteral("Файл «%1» не является рисунком.").arg(QFileInfo(*file).fileName()),
+            shell::MessageIcon::Exclamation);
         return;
     }
     photo_.assign(bytes.begin(), bytes.end());
@@ -753,7 +805,8 @@ void PatientForm::copyPhoto() {
 QMenu* PatientForm::photoMenu() {
     auto* menu = new QMenu(this);
     const bool has = !photo_.empty();
-    QAction* choose = menu->addAction(has ? QStringLiteral("Изменить") : QStringLiteral("Добавить"));
+    QAction* choose =
+        menu->addAction(has ? QStringLiteral("Изменить") : QStringLiteral("Добавить"));
     QAction* remove = menu->addAction(QStringLiteral("Удалить"));
     QAction* copy = menu->addAction(QStringLiteral("Копировать"));
     remove->setEnabled(has);
@@ -825,15 +878,14 @@ void PatientForm::startReport() {
         if (folder.isEmpty()) folder = QDir::currentPath();
         const QString program = findReportProgram(name, folder);
         const QStringList arguments{
-            qs(r.NUMBER),
-            QString::fromStdString(services_.shell().settings().fileName().string())};
+            qs(r.NUMBER), QString::fromStdString(services_.shell().settings().fileName().string())};
         if (program.isEmpty()) {
             messages().inform(this, QStringLiteral("Программа отчета «%1» не найдена.").arg(name),
                               shell::MessageIcon::Exclamation);
         } else if (!services_.startProgram(program, arguments, folder)) {
-            messages().inform(this,
-                              QStringLiteral("Не удалось запустить программу отчета «%1».").arg(name),
-                              shell::MessageIcon::Exclamation);
+            messages().inform(
+                this, QStringLiteral("Не удалось запустить программу отчета «%1».").arg(name),
+                shell::MessageIcon::Exclamation);
         }
     }
     button("report")->setFocus();
@@ -856,7 +908,8 @@ void PatientForm::reloadDiagnoses(std::optional<dict::RowId> select) {
     } else if (!platform::text::isBlank(loaded_.NUMBER)) {
         auto stored = tables_.diagnoses().ofPatient(loaded_.NUMBER);
         if (!stored) {
-            messages().inform(this, tableErrorText(stored.error()), shell::MessageIcon::Exclamation);
+            messages().inform(this, tableErrorText(stored.error()),
+                              shell::MessageIcon::Exclamation);
         } else {
             rows = std::move(*stored);
         }
@@ -922,7 +975,9 @@ void PatientForm::changeDiagnosis() {
             return dict::Status{};
         };
     } else {
-        store = [this, id](const dict::DiagnosisRecord& r) { return tables_.diagnoses().update(id, r); };
+        store = [this, id](const dict::DiagnosisRecord& r) {
+            return tables_.diagnoses().update(id, r);
+        };
     }
     DiagnosisForm form(services_, tables_, shell::Request::Change, current->record, store, this);
     if (services_.exec(form)) {
@@ -961,9 +1016,8 @@ void PatientForm::pickDate(const char* field) {
 
 void PatientForm::pickAttribute(const char* field) {
     static const std::pair<const char*, const char*> files[] = {
-        {"THEME", "Theme.txt"},       {"GROUPNAME", "Group.txt"},
-        {"FACTOR", "Factor.txt"},     {"RESERVE1", "Reserve1.txt"},
-        {"RESERVE2", "Reserve2.txt"}, {"RESERVE3", "Reserve3.txt"}};
+        {"THEME", "Theme.txt"},       {"GROUPNAME", "Group.txt"},   {"FACTOR", "Factor.txt"},
+        {"RESERVE1", "Reserve1.txt"}, {"RESERVE2", "Reserve2.txt"}, {"RESERVE3", "Reserve3.txt"}};
     for (const auto& [name, file] : files) {
         if (std::string(name) != field) continue;
         const QString picked =
@@ -991,7 +1045,8 @@ bool PatientForm::insertPatient(dict::PersonRecord& record) {
         dict::DiagnosisRecord d = p.record;
         d.NUMBER = record.NUMBER;
         if (auto stored = tables_.diagnoses().insert(d); !stored) {
-            messages().inform(this, tableErrorText(stored.error()), shell::MessageIcon::Exclamation);
+            messages().inform(this, tableErrorText(stored.error()),
+                              shell::MessageIcon::Exclamation);
             return false;
         }
     }
@@ -1088,10 +1143,13 @@ ReportKindDialog::ReportKindDialog(Services& services, QWidget* parent)
     layout->addWidget(box);
     layout->addLayout(buttons);
     layout->setSizeConstraint(QLayout::SetFixedSize);
-    shell::restorePlacement(this, services_.shell().settings(), settings::section::kGetReportNumber);
+    shell::restorePlacement(this, services_.shell().settings(),
+                            settings::section::kGetReportNumber);
 }
 
-int ReportKindDialog::kind() const { return std::max(1, kinds_->checkedId()); }
+int ReportKindDialog::kind() const {
+    return std::max(1, kinds_->checkedId());
+}
 
 void ReportKindDialog::setKind(int kind) {
     if (QAbstractButton* b = kinds_->button(kind >= 1 && kind <= 3 ? kind : 1)) b->setChecked(true);
@@ -1114,10 +1172,14 @@ int getReportNumber(Services& services, QWidget* parent) {
 
 QString reportProgramName(int kind) {
     switch (kind) {
-        case 1: return QStringLiteral("Tandrel");
-        case 2: return QStringLiteral("Tandrel1");
-        case 3: return QStringLiteral("Tandrel2");
-        default: return {};
+        case 1:
+            return QStringLiteral("Tandrel");
+        case 2:
+            return QStringLiteral("Tandrel1");
+        case 3:
+            return QStringLiteral("Tandrel2");
+        default:
+            return {};
     }
 }
 

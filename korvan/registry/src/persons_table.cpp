@@ -84,10 +84,10 @@ PersonsTable::PersonsTable(Services& services, const EntryPoints& entryPoints,
     patients_->setAccessibleName(QStringLiteral("Список пациентов"));
     patients_->setSource(&persons_);
 
-    QPushButton* insert = commandButton(this, "INSERT2", QStringLiteral("Регистрация"),
-                                        shell::icons::add());
-    QPushButton* change = commandButton(this, "CHANGE2", QStringLiteral("Просмотр"),
-                                        shell::icons::edit());
+    QPushButton* insert =
+        commandButton(this, "INSERT2", QStringLiteral("Регистрация"), shell::icons::add());
+    QPushButton* change =
+        commandButton(this, "CHANGE2", QStringLiteral("Просмотр"), shell::icons::edit());
     QPushButton* remove = commandButton(this, "DELETE2", QStringLiteral("Удаление"),
                                         style()->standardIcon(QStyle::SP_TrashIcon));
     QPushButton* exportButton = commandButton(this, "BUTTON10", QStringLiteral("Экспорт"),
@@ -98,9 +98,10 @@ PersonsTable::PersonsTable(Services& services, const EntryPoints& entryPoints,
     examinations_->setObjectName(QStringLiteral("LIST"));
     examinations_->setAccessibleName(QStringLiteral("Дата обследования"));
     examinations_->setSource(&inspections_);
-    examinations_->setMinimumWidth(examinations_->designFormat().section(QLatin1Char(';'), 0, 0)
-                                       .section(QLatin1Char(':'), 1)
-                                       .toInt() *
+    examinations_->setMinimumWidth(examinations_->designFormat()
+                                           .section(QLatin1Char(';'), 0, 0)
+                                           .section(QLatin1Char(':'), 1)
+                                           .toInt() *
                                        2 +
                                    40);
     comment_ = new QPlainTextEdit(this);
@@ -181,7 +182,8 @@ PersonsTable::PersonsTable(Services& services, const EntryPoints& entryPoints,
 
     // The two button columns line up.
     int buttonWidth = 0;
-    for (QPushButton* b : findChildren<QPushButton*>()) buttonWidth = std::max(buttonWidth, b->sizeHint().width());
+    for (QPushButton* b : findChildren<QPushButton*>())
+        buttonWidth = std::max(buttonWidth, b->sizeHint().width());
     for (QPushButton* b : findChildren<QPushButton*>()) b->setFixedWidth(buttonWidth);
 
     auto* layout = new QVBoxLayout(this);
@@ -207,9 +209,13 @@ QPushButton* PersonsTable::button(const char* name) const {
     return findChild<QPushButton*>(QString::fromLatin1(name));
 }
 
-int PersonsTable::currentTab() const { return tabs_->currentIndex() + 1; }
+int PersonsTable::currentTab() const {
+    return tabs_->currentIndex() + 1;
+}
 
-void PersonsTable::selectTab(int tab) { tabs_->setCurrentIndex(tab == 2 ? 1 : 0); }
+void PersonsTable::selectTab(int tab) {
+    tabs_->setCurrentIndex(tab == 2 ? 1 : 0);
+}
 
 void PersonsTable::showEvent(QShowEvent* event) {
     QWidget::showEvent(event);
@@ -252,7 +258,8 @@ void PersonsTable::leave() {
 }
 
 void PersonsTable::report(const std::optional<dict::Error>& error) {
-    if (error) shell_.messages().inform(this, tableErrorText(*error), shell::MessageIcon::Exclamation);
+    if (error)
+        shell_.messages().inform(this, tableErrorText(*error), shell::MessageIcon::Exclamation);
 }
 
 void PersonsTable::orderFollowsTab() {
@@ -377,7 +384,9 @@ std::optional<dict::Stored<dict::PersonRecord>> PersonsTable::currentPatient() {
     return *found;
 }
 
-std::optional<dict::RowId> PersonsTable::currentExamination() { return commentOf_; }
+std::optional<dict::RowId> PersonsTable::currentExamination() {
+    return commentOf_;
+}
 
 void PersonsTable::insertPatient() {
     commitComment();
@@ -443,11 +452,10 @@ void PersonsTable::exportIndices() {
 }
 
 void registerPersonsTable(Services& services, const EntryPoints& entryPoints) {
-    services.shell().registerProcedure(
-        QString::fromLatin1(PersonsTable::kProcedure),
-        [&services, &entryPoints](shell::Session&) -> QWidget* {
-            return PersonsTable::open(services, entryPoints);
-        });
+    services.shell().registerProcedure(QString::fromLatin1(PersonsTable::kProcedure),
+                                       [&services, &entryPoints](shell::Session&) -> QWidget* {
+                                           return PersonsTable::open(services, entryPoints);
+                                       });
 }
 
 }  // namespace korvan::registry

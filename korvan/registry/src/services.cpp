@@ -11,7 +11,9 @@
 
 namespace korvan::registry {
 
-std::int32_t Services::today() { return dict::today(); }
+std::int32_t Services::today() {
+    return dict::today();
+}
 
 std::int32_t Services::calendar(QWidget* parent, std::int32_t inDate, const QString& title,
                                 std::int32_t setDate) {
@@ -40,6 +42,8 @@ void Services::viewLomtanInfo(QWidget* parent, const platform::lomtan::PassGroup
     platform::lomtan::VIEWLOMTANINFO(std::int32_t(bytes.size()), bytes.data(), parent);
 }
 
-bool Services::exec(QDialog& dialog) { return dialog.exec() == QDialog::Accepted; }
+bool Services::exec(QDialog& dialog) {
+    return dialog.exec() == QDialog::Accepted;
+}
 
 }  // namespace korvan::registry

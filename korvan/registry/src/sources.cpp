@@ -10,7 +10,9 @@ namespace {
 
 namespace text = platform::text;
 
-QString qs(const std::string& s) { return QString::fromStdString(s); }
+QString qs(const std::string& s) {
+    return QString::fromStdString(s);
+}
 
 constexpr Qt::Alignment kLeft = Qt::AlignLeft | Qt::AlignVCenter;
 constexpr Qt::Alignment kCentre = Qt::AlignHCenter | Qt::AlignVCenter;
@@ -114,7 +116,8 @@ void InspectionsSource::invalidate() {
 }
 
 std::vector<shell::BrowseColumn> InspectionsSource::columns() const {
-    return {{QStringLiteral("Дата"), 12, kCentre, true}, {QStringLiteral("Время"), 7, kCentre, true}};
+    return {{QStringLiteral("Дата"), 12, kCentre, true},
+            {QStringLiteral("Время"), 7, kCentre, true}};
 }
 
 std::size_t InspectionsSource::rowCount() {
@@ -135,8 +138,8 @@ std::size_t InspectionsSource::rowCount() {
 std::vector<QStringList> InspectionsSource::rows(std::size_t first, std::size_t count) {
     std::vector<QStringList> out;
     if (number_.empty()) return out;
-    auto page = tables_.inspections().pageOfPatient(number_, std::int64_t(first),
-                                                    std::int64_t(count));
+    auto page =
+        tables_.inspections().pageOfPatient(number_, std::int64_t(first), std::int64_t(count));
     if (!page) {
         error_ = page.error();
         return out;
@@ -162,7 +165,8 @@ std::size_t InspectionsSource::locate(const QString& locatorText) {
     if (ok && parts.size() >= 2 && !parts[1].isEmpty()) d.month = parts[1].toInt(&ok);
     if (ok && parts.size() >= 3 && !parts[2].isEmpty()) d.year = parts[2].toInt(&ok);
     if (!ok || d.day < 1 || d.day > 31 || d.month < 1 || d.month > 12) return rowCount();
-    auto at = tables_.inspections().locateDateOfPatient(number_, dict::dayNumber(d.year, d.month, d.day));
+    auto at =
+        tables_.inspections().locateDateOfPatient(number_, dict::dayNumber(d.year, d.month, d.day));
     if (!at) {
         error_ = at.error();
         return rowCount();

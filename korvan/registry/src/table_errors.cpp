@@ -21,16 +21,26 @@ QString duplicateText(const std::string& key) {
 
 QString headline(const dict::Error& e) {
     switch (e.code) {
-        case dict::ErrorCode::DuplicateKey: return duplicateText(e.key);
-        case dict::ErrorCode::NotOurFile: return QStringLiteral("Неправильный формат файла данных.");
-        case dict::ErrorCode::FileMissing: return QStringLiteral("Файл не найден.");
-        case dict::ErrorCode::FolderMissing: return QStringLiteral("Путь не найден.");
-        case dict::ErrorCode::ReadOnly: return QStringLiteral("Доступ не разрешен.");
-        case dict::ErrorCode::Busy: return QStringLiteral("Файл захвачен.");
-        case dict::ErrorCode::BadBlob: return QStringLiteral("МЕМО-файл поврежден.");
-        case dict::ErrorCode::InvalidValue: return QStringLiteral("Недопустимое значение поля.");
-        case dict::ErrorCode::NoRecord: return QStringLiteral("Запись не обнаружена.");
-        case dict::ErrorCode::Io: return QStringLiteral("Ошибка файловой системы.");
+        case dict::ErrorCode::DuplicateKey:
+            return duplicateText(e.key);
+        case dict::ErrorCode::NotOurFile:
+            return QStringLiteral("Неправильный формат файла данных.");
+        case dict::ErrorCode::FileMissing:
+            return QStringLiteral("Файл не найден.");
+        case dict::ErrorCode::FolderMissing:
+            return QStringLiteral("Путь не найден.");
+        case dict::ErrorCode::ReadOnly:
+            return QStringLiteral("Доступ не разрешен.");
+        case dict::ErrorCode::Busy:
+            return QStringLiteral("Файл захвачен.");
+        case dict::ErrorCode::BadBlob:
+            return QStringLiteral("МЕМО-файл поврежден.");
+        case dict::ErrorCode::InvalidValue:
+            return QStringLiteral("Недопустимое значение поля.");
+        case dict::ErrorCode::NoRecord:
+            return QStringLiteral("Запись не обнаружена.");
+        case dict::ErrorCode::Io:
+            return QStringLiteral("Ошибка файловой системы.");
     }
     return QStringLiteral("Ошибка файловой системы.");
 }

@@ -1,5 +1,7 @@
 // The city list and the city form, and the patient's birth place taken from them.
 
+#include "korvan/registry/cities.h"
+
 #include <gtest/gtest.h>
 
 #include <QLineEdit>
@@ -8,7 +10,6 @@
 #include <QTest>
 
 #include "fixture.h"
-#include "korvan/registry/cities.h"
 #include "korvan/registry/patient_form.h"
 #include "korvan/shell/browse.h"
 
@@ -35,7 +36,8 @@ TEST(Cities, DuplicateNameInAnotherLetterCaseIsRefused) {
         EXPECT_EQ(f.tables().cities().list().value().size(), c.stored ? 2u : 1u);
         if (!c.stored) {
             ASSERT_EQ(f.messages.shown().size(), 1u);
-            EXPECT_TRUE(f.messages.shown()[0].text.startsWith("Город с таким названием уже есть в списке."));
+            EXPECT_TRUE(f.messages.shown()[0].text.startsWith(
+                "Город с таким названием уже есть в списке."));
         }
     }
     // Renaming a city onto another one's name is refused the same way.
@@ -54,7 +56,8 @@ TEST(Cities, DuplicateNameInAnotherLetterCaseIsRefused) {
 
 TEST(Cities, LocatorNarrowsTheListAtOnce) {
     RegistryFixture f;
-    for (const char* name : {"Омск", "Орёл", "Москва", "Обнинск", "Элиста"}) f.addCity(name, 1, 0, 1, 0);
+    for (const char* name : {"Омск", "Орёл", "Москва", "Обнинск", "Элиста"})
+        f.addCity(name, 1, 0, 1, 0);
     CityListDialog list(f.services, f.tables());
     ASSERT_TRUE(list.isOpen());
     showActive(&list);
@@ -153,5 +156,6 @@ TEST(Cities, PatientsBirthPlaceComesFromTheList) {
     }
     form.button("cityDelete")->click();
     EXPECT_EQ(form.text("F00")->text(), "");
-    for (int i = 1; i <= 4; ++i) EXPECT_EQ(form.number(("F0" + std::to_string(i)).c_str())->value(), 0);
+    for (int i = 1; i <= 4; ++i)
+        EXPECT_EQ(form.number(("F0" + std::to_string(i)).c_str())->value(), 0);
 }

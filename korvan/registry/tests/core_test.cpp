@@ -55,8 +55,8 @@ std::string rrFile(const std::vector<std::string>& lines, const char* eol = "\r\
 }
 
 std::vector<std::string> goodLines() {
-    return {"00012/07/\xCF  ", kIvanov, kPetr, kSidorovich, "65000", "1", "7", "45", kOmsk + "   ",
-            "80000", "3600001", "N_RR=2", "1   812", "2   790"};
+    return {"00012/07/\xCF  ", kIvanov, kPetr,     kSidorovich, "65000",   "1",      "7", "45",
+            kOmsk + "   ",     "80000", "3600001", "N_RR=2",    "1   812", "2   790"};
 }
 
 }  // namespace
@@ -153,12 +153,13 @@ namespace {
 // Two chapters in catalogue order: blocks, categories, subcategories, one fifth level.
 std::vector<dict::Mkb10Record> catalogue() {
     const std::pair<const char*, int> rows[] = {
-        {"I", 1},     {"A00-09", 2}, {"A00", 3}, {"A00.0", 4}, {"A00.1", 4}, {"A01", 3},
-        {"A01.0", 4}, {"A01.00", 5}, {"A15-19", 2}, {"II", 1},  {"C00-14", 2}, {"C00", 3},
-        {"C00.0", 4}, {"C15-26", 2},
+        {"I", 1},      {"A00-09", 2}, {"A00", 3},    {"A00.0", 4},  {"A00.1", 4},
+        {"A01", 3},    {"A01.0", 4},  {"A01.00", 5}, {"A15-19", 2}, {"II", 1},
+        {"C00-14", 2}, {"C00", 3},    {"C00.0", 4},  {"C15-26", 2},
     };
     std::vector<dict::Mkb10Record> out;
-    for (const auto& [code, level] : rows) out.push_back({code, std::string("name ") + code, level, 0, 0});
+    for (const auto& [code, level] : rows)
+        out.push_back({code, std::string("name ") + code, level, 0, 0});
     return out;
 }
 
@@ -204,9 +205,9 @@ TEST(IcdQueue, CollapseWalkFollowsTheRowBelow) {
     // follows it; a block followed by a block expanded, and the last row too (the row below
     // the last is itself); categories expanded; deeper rows as they were (expanded after
     // loading).
-    const Case cases[] = {{"I", false},      {"A00-09", false}, {"A00", true},    {"A00.0", true},
-                          {"A01.0", true},   {"A15-19", false}, {"II", false},    {"C00-14", false},
-                          {"C00", true},     {"C15-26", true}};
+    const Case cases[] = {{"I", false},    {"A00-09", false}, {"A00", true}, {"A00.0", true},
+                          {"A01.0", true}, {"A15-19", false}, {"II", false}, {"C00-14", false},
+                          {"C00", true},   {"C15-26", true}};
     for (const Case& c : cases) {
         SCOPED_TRACE(c.code);
         EXPECT_EQ(q.expanded(indexOf(q, c.code)), c.expanded);
@@ -240,8 +241,8 @@ TEST(IcdQueue, ChildrenPositionsAndChoice) {
         const char* code;
         bool children, choosable;
     };
-    const Case cases[] = {{"I", true, false},      {"A00-09", true, true}, {"A00.0", false, true},
-                          {"A01.0", true, true},   {"A15-19", false, true}, {"C15-26", false, true}};
+    const Case cases[] = {{"I", true, false},    {"A00-09", true, true},  {"A00.0", false, true},
+                          {"A01.0", true, true}, {"A15-19", false, true}, {"C15-26", false, true}};
     for (const Case& c : cases) {
         SCOPED_TRACE(c.code);
         const std::size_t i = indexOf(q, c.code);

@@ -52,7 +52,7 @@ TEST(DiagnosisForm, CodeIsCheckedAgainstTheCatalogue) {
         {"A00-09", true, "A00-09", "КИШЕЧНЫЕ ИНФЕКЦИИ"},  // a block lies below the chapters
         {"IX", false, "IX", ""},                          // a chapter
         {"ix", false, "ix", ""},
-        {"Z99.9", false, "Z99.9", ""},                    // not in the catalogue
+        {"Z99.9", false, "Z99.9", ""},  // not in the catalogue
         {"", false, "", ""},
     };
     for (const Case& c : cases) {
@@ -104,13 +104,15 @@ TEST(DiagnosisForm, SavingKeepsTheOperatorsNameButNotALowerCaseCode) {
     ASSERT_EQ(stored.records.size(), 1u);
     EXPECT_EQ(stored.records[0].DIAGNOSISCODE, "I20");
     EXPECT_EQ(stored.records[0].DIAGNOSISNAME, "Стенокардия напряжения");
-    EXPECT_EQ(stored.records[0].FIRSTDATE, dict::dayNumber(2006, 1, 1)) << "a change keeps the date";
+    EXPECT_EQ(stored.records[0].FIRSTDATE, dict::dayNumber(2006, 1, 1))
+        << "a change keeps the date";
 }
 
 TEST(DiagnosisForm, WithdrawalFieldsFollowTheFlag) {
     RegistryFixture f;
     Stored stored;
-    DiagnosisForm form(f.services, f.tables(), shell::Request::Insert, ofPatient("1"), stored.store());
+    DiagnosisForm form(f.services, f.tables(), shell::Request::Insert, ofPatient("1"),
+                       stored.store());
     EXPECT_FALSE(form.lastDateField()->isEnabled());
     EXPECT_FALSE(form.lastNameField()->isEnabled());
     EXPECT_FALSE(form.tool("lastDateButton")->isEnabled());
@@ -175,7 +177,8 @@ TEST(IcdPicker, ChaptersCannotBeChosen) {
     EXPECT_FALSE(picker.isVisible());
     ASSERT_TRUE(picker.chosen());
     EXPECT_EQ(picker.chosen()->code, "I11.0");
-    EXPECT_EQ(picker.chosen()->name, "Гипертензивная болезнь сердца с застойной сердечной недостаточностью");
+    EXPECT_EQ(picker.chosen()->name,
+              "Гипертензивная болезнь сердца с застойной сердечной недостаточностью");
 }
 
 TEST(IcdPicker, NodeBoxOpensAndClosesOneNode) {

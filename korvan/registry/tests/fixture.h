@@ -43,7 +43,7 @@ inline QApplication& app() {
 // Services whose desktop parts are the test's: each picker answers from its queue (or as
 // cancelled), and modal dialogs are handed to `onExec`, which acts on them and closes them.
 class TestServices final : public Services {
-public:
+  public:
     using Services::Services;
 
     std::int32_t today() override { return todayValue; }
@@ -62,7 +62,8 @@ public:
         pickListAnswers.pop_front();
         return a;
     }
-    std::optional<QString> openFile(QWidget*, const QString& title, const QString& filters) override {
+    std::optional<QString> openFile(QWidget*, const QString& title,
+                                    const QString& filters) override {
         fileCalls.push_back({title, filters});
         if (fileAnswers.empty()) return std::nullopt;
         const QString a = fileAnswers.front();
@@ -125,10 +126,12 @@ inline void showActive(QWidget* w) {
 }
 
 // Closes a dialog the way its buttons would and reports whether it was accepted.
-inline bool accepted(QDialog& d) { return d.result() == QDialog::Accepted; }
+inline bool accepted(QDialog& d) {
+    return d.result() == QDialog::Accepted;
+}
 
 class RegistryFixture {
-public:
+  public:
     RegistryFixture()
         : folder_(tempFolder()),
           settings(folder_ / "Korvan.INI"),
@@ -207,7 +210,7 @@ public:
         return out;
     }
 
-private:
+  private:
     static fs::path tempFolder() {
         static std::vector<std::unique_ptr<QTemporaryDir>> dirs;  // removed at exit
         dirs.push_back(std::make_unique<QTemporaryDir>());
@@ -216,7 +219,7 @@ private:
     fs::path folder_;
     std::unique_ptr<dict::Session> tables_;
 
-public:
+  public:
     settings::Settings settings;
     shell::ScriptedMessageBoxService messages;
     shell::ScriptedFolderChooser chooser;

@@ -2,6 +2,8 @@
 // and blank-number refusals, the photo, the diagnoses of a patient being registered, the
 // RR-file import and the report programs.
 
+#include "korvan/registry/patient_form.h"
+
 #include <gtest/gtest.h>
 
 #include <QBuffer>
@@ -23,7 +25,6 @@
 #include "fixture.h"
 #include "korvan/registry/diagnosis_form.h"
 #include "korvan/registry/fields.h"
-#include "korvan/registry/patient_form.h"
 #include "korvan/shell/browse.h"
 #include "platform/lomtan.h"
 
@@ -68,7 +69,8 @@ std::int64_t patientCount(RegistryFixture& f) {
 
 TEST(PatientForm, NewPatientNumberFromRunningNumberYearAndPayment) {
     RegistryFixture f;
-    for (int i = 1; i <= 4; ++i) f.addPatient("0000" + std::to_string(i) + "/07/П", "П" + std::to_string(i));
+    for (int i = 1; i <= 4; ++i)
+        f.addPatient("0000" + std::to_string(i) + "/07/П", "П" + std::to_string(i));
     f.services.todayValue = dict::dayNumber(2007, 11, 30);
     PatientForm form(f.services, f.tables(), shell::Request::Insert);
     ASSERT_TRUE(form.isOpen());
@@ -386,7 +388,8 @@ TEST(PatientForm, DiagnosisTabOfAStoredPatient) {
     // Added at once for a stored patient; deleted after the confirmation.
     f.services.onExec = diagnosisWithCode("i11.0", dict::dayNumber(2007, 3, 1));
     form.addDiagnosis();
-    EXPECT_EQ(f.tables().diagnoses().ofPatient("00002/07/П").value()[0].record.DIAGNOSISCODE, "I11.0");
+    EXPECT_EQ(f.tables().diagnoses().ofPatient("00002/07/П").value()[0].record.DIAGNOSISCODE,
+              "I11.0");
     form.diagnosisList()->selectRow(2);
     f.messages.queue(shell::MessageButton::Yes);
     form.deleteDiagnosis();
@@ -398,11 +401,13 @@ TEST(PatientForm, DiagnosisTabOfAStoredPatient) {
 namespace {
 
 // An RR-interval file as the results window writes it (Windows-1251, CR LF).
-std::string rrFile(const std::string& sex, const std::string& city, const std::string& birthday = "65000") {
+std::string rrFile(const std::string& sex, const std::string& city,
+                   const std::string& birthday = "65000") {
     // "Кузнецова", "Анна", "Сергеевна" in Windows-1251.
     return "00007/07/\xCF  \r\n\xCA\xF3\xE7\xED\xE5\xF6\xEE\xE2\xE0\r\n\xC0\xED\xED\xE0\r\n"
-           "\xD1\xE5\xF0\xE3\xE5\xE5\xE2\xED\xE0\r\n" + birthday + "\r\n" + sex + "\r\n5\r\n10\r\n" +
-           city + "\r\n80000\r\n3600001\r\nN_RR=0\r\nN_RR_M=0\r\nN_RR_V=0\r\n";
+           "\xD1\xE5\xF0\xE3\xE5\xE5\xE2\xED\xE0\r\n" +
+           birthday + "\r\n" + sex + "\r\n5\r\n10\r\n" + city +
+           "\r\n80000\r\n3600001\r\nN_RR=0\r\nN_RR_M=0\r\nN_RR_V=0\r\n";
 }
 
 }  // namespace
@@ -417,13 +422,16 @@ TEST(PatientForm, RrFileImportFillsTheNewPatient) {
         int latitude;
     };
     const Case cases[] = {
-        {"known city", rrFile("2", "\xCE\xEC\xF1\xEA"), true, "Импорт файла успешно завершен.", "Омск", 54},
-        {"unknown city", rrFile("2", "\xD2\xE0\xF0\xE0"), true, "Импорт файла успешно завершен.", "", 0},
+        {"known city", rrFile("2", "\xCE\xEC\xF1\xEA"), true, "Импорт файла успешно завершен.",
+         "Омск", 54},
+        {"unknown city", rrFile("2", "\xD2\xE0\xF0\xE0"), true, "Импорт файла успешно завершен.",
+         "", 0},
         {"sex 7", rrFile("7", "\xCE\xEC\xF1\xEA"), false,
          "Строка 6 файла «rr.txt» («7») не указывает пол (1 - мужской, 2 - женский).\n"
-         "Импорт файла не выполнен.", "Минск", 53},
-        {"birthday text", rrFile("2", "\xCE\xEC\xF1\xEA", "1978"), true, "Импорт файла успешно завершен.",
-         "Омск", 54},
+         "Импорт файла не выполнен.",
+         "Минск", 53},
+        {"birthday text", rrFile("2", "\xCE\xEC\xF1\xEA", "1978"), true,
+         "Импорт файла успешно завершен.", "Омск", 54},
         {"birthday zero", rrFile("2", "\xCE\xEC\xF1\xEA", "0"), false,
          "Строка 5 файла «rr.txt» («0») не является датой рождения.\nИмпорт файла не выполнен.",
          "Минск", 53},
@@ -447,11 +455,13 @@ TEST(PatientForm, RrFileImportFillsTheNewPatient) {
         const auto& box = f.messages.shown()[0];
         EXPECT_EQ(box.caption, "Корван-Трево");
         if (c.file.empty()) {
-            EXPECT_TRUE(box.text.startsWith("Не удалось открыть файл «rr.txt»")) << box.text.toStdString();
+            EXPECT_TRUE(box.text.startsWith("Не удалось открыть файл «rr.txt»"))
+                << box.text.toStdString();
         } else {
             EXPECT_EQ(box.text, QString::fromUtf8(c.message));
         }
-        EXPECT_EQ(box.icon, c.imported ? shell::MessageIcon::Information : shell::MessageIcon::Exclamation);
+        EXPECT_EQ(box.icon,
+                  c.imported ? shell::MessageIcon::Information : shell::MessageIcon::Exclamation);
         EXPECT_EQ(form.text("FIRSTNAME")->text(), c.imported ? "Кузнецова" : "");
         EXPECT_EQ(form.text("LASTNAME")->text(), c.imported ? "Сергеевна" : "");
         EXPECT_EQ(form.sex(), c.imported ? 2 : 1);
@@ -482,7 +492,8 @@ TEST(PatientForm, ReportStartsItsProgramWithExactlyTwoArguments) {
     // Stand-ins of the three report programs: each writes its name and arguments, one a line.
     for (const char* name : {"Tandrel", "Tandrel1", "Tandrel2"}) {
         const fs::path program = f.folder() / name;
-        writeFile(program, std::string("#!/bin/sh\n{ echo \"$0\"; for a in \"$@\"; do echo \"$a\"; done; } > \"$0.args.tmp\"\n"
+        writeFile(program, std::string("#!/bin/sh\n{ echo \"$0\"; for a in \"$@\"; do echo \"$a\"; "
+                                       "done; } > \"$0.args.tmp\"\n"
                                        "mv \"$0.args.tmp\" \"$0.args\"\n"));
         fs::permissions(program, fs::perms::owner_all);
     }

@@ -13,6 +13,8 @@
 #include <QTest>
 
 #include "fixture.h"
+#include "korvan/registry/fields.h"
+#include "korvan/registry/patient_form.h"
 #include "korvan/registry/persons_table.h"
 #include "korvan/shell/browse.h"
 #include "korvan/shell/events.h"
@@ -48,7 +50,7 @@ struct Registry {
 
 // Counts the registry's state events posted to the frame.
 class StateEvents final : public QObject {
-public:
+  public:
     bool event(QEvent* e) override {
         if (e->type() == shell::kEventPersonsTableState) ++count;
         return QObject::event(e);
@@ -58,7 +60,8 @@ public:
 
 EntryPoints allEntries(int* calls = nullptr) {
     EntryPoints e;
-    e.recordExamination = [calls](QWidget*, dict::Session&, const dict::Stored<dict::PersonRecord>&) {
+    e.recordExamination = [calls](QWidget*, dict::Session&,
+                                  const dict::Stored<dict::PersonRecord>&) {
         if (calls) ++*calls;
         return Response::Cancelled;
     };
@@ -81,7 +84,8 @@ TEST(Registry, ButtonsFollowTheListsAndTheWindowsThatExist) {
     };
     const Case cases[] = {
         {"empty table", false, false, true, false, false, false, false, false, false, false},
-        {"patient without examinations", true, false, true, true, true, false, false, false, false, true},
+        {"patient without examinations", true, false, true, true, true, false, false, false, false,
+         true},
         {"patient with examinations", true, true, true, true, true, true, true, true, true, true},
         // Windows of later releases not registered: their buttons stay disabled; the comment
         // and the deletion of an examination are the registry's own.
@@ -172,7 +176,8 @@ TEST(Registry, ExaminationsOfThePatientNewestFirst) {
     f.addExamination("00002/07/П", dict::dayNumber(2007, 3, 13), dict::clockValue(10, 0, 0));
     Registry r(f);
     r->patients()->selectRow(1);  // by number, newest first: 00001 is the second row
-    EXPECT_EQ(column(r->examinations(), 0), (QStringList{"12.03.2007", "01.03.2007", "01.03.2007"}));
+    EXPECT_EQ(column(r->examinations(), 0),
+              (QStringList{"12.03.2007", "01.03.2007", "01.03.2007"}));
     EXPECT_EQ(column(r->examinations(), 1), (QStringList{"08:05", "14:00", "09:30"}));
     r->patients()->selectRow(0);
     EXPECT_EQ(column(r->examinations(), 0), QStringList{"13.03.2007"});
@@ -262,10 +267,12 @@ TEST(Registry, FrameMenuStartsOneRegistry) {
     menu->trigger();
     QCoreApplication::processEvents();
     ASSERT_EQ(frame.mdiArea()->subWindowList().size(), 1);
-    auto* registry = qobject_cast<PersonsTable*>(frame.mdiArea()->subWindowList().front()->widget());
+    auto* registry =
+        qobject_cast<PersonsTable*>(frame.mdiArea()->subWindowList().front()->widget());
     ASSERT_NE(registry, nullptr);
     EXPECT_EQ(registry->windowTitle(),
-              QStringLiteral("Регистратура - ") + QString::fromStdString((f.folder() / "DataBase").string()));
+              QStringLiteral("Регистратура - ") +
+                  QString::fromStdString((f.folder() / "DataBase").string()));
     EXPECT_FALSE(menu->isEnabled());
     EXPECT_FALSE(frame.command(QStringLiteral("CONFIG"))->isEnabled());
     registry->button("CLOSE")->click();
@@ -332,4 +339,40 @@ TEST(Registry, DeletingAPatientAsksAndTakesHisExaminations) {
     EXPECT_EQ(f.messages.shown().back().text, "Вы действительно хотите удалить выделенную запись?");
     EXPECT_EQ(column(r->patients(), 1), QStringList{"Иванов"});
     EXPECT_FALSE(f.tables().inspections().fetch(exam).value().has_value());
+}
+
+TEST(Registry, RegisteredOrChangedPatientStaysSelectedAcrossOrders) {
+    RegistryFixture f;
+    f.addPatient("00001/07/П", "Яковлев");
+    f.addPatient("00002/07/П", "Абрамов");
+    Registry r(f);
+    f.services.onExec = [](QDialog& d) {
+        auto* form = qobject_cast<PatientForm*>(&d);
+        if (!form) return false;
+        form->text("FIRSTNAME")->setText("Медведев");
+        form->date("BIRTHDAY")->setText("01.02.1990");
+        form->button("save")->click();
+        return accepted(d);
+    };
+    r->button("INSERT2")->click();
+    EXPECT_EQ(column(r->patients(), 1), (QStringList{"Медведев", "Абрамов", "Яковлев"}));
+    EXPECT_EQ(r->patients()->currentRow(), 0);
+    EXPECT_EQ(r->currentPatient()->record.NUMBER, "00003/07/П");
+
+    // The other order keeps him selected.
+    r->selectTab(2);
+    EXPECT_EQ(column(r->patients(), 1), (QStringList{"Абрамов", "Медведев", "Яковлев"}));
+    EXPECT_EQ(r->patients()->currentRow(), 1);
+
+    // Changing him re-reads the list and keeps him selected.
+    f.services.onExec = [](QDialog& d) {
+        auto* form = qobject_cast<PatientForm*>(&d);
+        if (!form) return false;
+        form->text("FIRSTNAME")->setText("Ярцев");
+        form->button("save")->click();
+        return accepted(d);
+    };
+    r->button("CHANGE2")->click();
+    EXPECT_EQ(column(r->patients(), 1), (QStringList{"Абрамов", "Яковлев", "Ярцев"}));
+    EXPECT_EQ(r->patients()->currentRow(), 2);
 }

@@ -25,7 +25,7 @@ class CitySource;
 // UPDATECITY for an insert, change or view request (deletes need no form: deleteCity).
 class CityForm final : public shell::RecordForm {
     Q_OBJECT
-public:
+  public:
     CityForm(Services& services, dict::Session& tables, shell::Request request,
              const dict::Stored<dict::CityRecord>& city, QWidget* parent = nullptr);
 
@@ -37,10 +37,10 @@ public:
 
     void done(int r) override;
 
-protected:
+  protected:
     bool save() override;
 
-private:
+  private:
     Services& services_;
     dict::Session& tables_;
     dict::Stored<dict::CityRecord> stored_;
@@ -53,7 +53,7 @@ bool deleteCity(Services& services, dict::Session& tables, dict::RowId city, QWi
 
 class CityListDialog final : public QDialog {
     Q_OBJECT
-public:
+  public:
     CityListDialog(Services& services, dict::Session& tables, QWidget* parent = nullptr);
     ~CityListDialog() override;
 
@@ -75,10 +75,10 @@ public:
 
     void done(int r) override;
 
-protected:
+  protected:
     bool eventFilter(QObject* watched, QEvent* event) override;
 
-private:
+  private:
     // Re-reads the table, keeps the filter, selects that city when given.
     bool reload(std::optional<dict::RowId> select = std::nullopt);
     const dict::Stored<dict::CityRecord>* current() const;

@@ -23,7 +23,7 @@ class DateField;
 
 class DiagnosisForm final : public shell::RecordForm {
     Q_OBJECT
-public:
+  public:
     // Stores the record as the form saves it; a failure keeps the form open.
     using Store = std::function<dict::Status(const dict::DiagnosisRecord&)>;
 
@@ -61,10 +61,10 @@ public:
 
     void done(int r) override;
 
-protected:
+  protected:
     bool save() override;
 
-private:
+  private:
     // The withdrawal fields are open only for a withdrawn diagnosis; opening them fills an
     // empty withdrawal date with today.
     void removalFieldsFollowFlag();

@@ -12,7 +12,7 @@ namespace korvan::registry {
 
 class DateField final : public QLineEdit {
     Q_OBJECT
-public:
+  public:
     explicit DateField(QWidget* parent = nullptr);
     // The day number shown; 0 when blank or not a date.
     std::int32_t date() const;

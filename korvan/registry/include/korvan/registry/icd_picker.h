@@ -31,7 +31,7 @@ class IcdTreeList;
 
 class IcdPickerDialog final : public QDialog {
     Q_OBJECT
-public:
+  public:
     IcdPickerDialog(shell::Session& shell, const std::vector<dict::Mkb10Record>& catalogue,
                     QWidget* parent = nullptr);
     ~IcdPickerDialog() override;
@@ -57,7 +57,7 @@ public:
 
     void done(int r) override;
 
-private:
+  private:
     // After a change of node states: the list shows the new rows and keeps the catalogue row
     // that was selected, or the node it now lies hidden under.
     void showRows(std::optional<std::size_t> keep);
@@ -72,7 +72,7 @@ private:
 
 // SELECTDIAGNOSIS(code, name): on a choice sets both and returns true; otherwise leaves them.
 // A catalogue that cannot be read is reported to the operator and nothing is chosen.
-bool selectDiagnosis(Services& services, dict::Session& tables, QWidget* parent,
-                     std::string& code, std::string& name);
+bool selectDiagnosis(Services& services, dict::Session& tables, QWidget* parent, std::string& code,
+                     std::string& name);
 
 }  // namespace korvan::registry

@@ -20,7 +20,7 @@ struct IcdRow {
 };
 
 class IcdQueue {
-public:
+  public:
     IcdQueue() = default;
     // Rows as loaded, every node expanded; call collapseAll() for the opening state.
     explicit IcdQueue(const std::vector<dict::Mkb10Record>& catalogue);
@@ -52,7 +52,7 @@ public:
     // Position of a row among the visible ones, or -1 when it is hidden.
     std::ptrdiff_t visiblePosition(std::size_t i) const;
 
-private:
+  private:
     void walkFromBottom(bool chaptersExpanded);
     void refresh();
 

@@ -40,22 +40,22 @@ class DateField;
 // click asks for a picture, a right click opens the photo menu.
 class PhotoPanel final : public QFrame {
     Q_OBJECT
-public:
+  public:
     explicit PhotoPanel(QWidget* parent = nullptr);
     // An empty or undecodable picture hides the image.
     void setPicture(const QImage& image);
     bool imageShown() const;
     const QImage& picture() const { return picture_; }
 
-signals:
+  signals:
     void leftClicked();
     void menuRequested(const QPoint& globalPos);
 
-protected:
+  protected:
     void mousePressEvent(QMouseEvent* event) override;
     void resizeEvent(QResizeEvent* event) override;
 
-private:
+  private:
     void placeImage();
     QLabel* image_;
     QImage picture_;
@@ -63,7 +63,7 @@ private:
 
 class PatientForm final : public shell::RecordForm {
     Q_OBJECT
-public:
+  public:
     // Insert primes a new record (next running number, today as the last visit); change and
     // view read the patient's row.
     PatientForm(Services& services, dict::Session& tables, shell::Request request,
@@ -126,10 +126,10 @@ public:
 
     void done(int r) override;
 
-protected:
+  protected:
     bool save() override;
 
-private:
+  private:
     void buildGeneralTab(QWidget* tab);
     void buildPassportTab(QWidget* tab);
     void buildDiagnosisTab(QWidget* tab);
@@ -164,14 +164,13 @@ private:
 
 // UPDATEPERSONS with a delete request: the class library's confirmation, then the patient is
 // deleted with his diagnoses and examinations. True when deleted.
-bool deletePatient(Services& services, dict::Session& tables, dict::RowId patient,
-                   QWidget* parent);
+bool deletePatient(Services& services, dict::Session& tables, dict::RowId patient, QWidget* parent);
 
 // GETREPORTNUMBER, "Вид отчета": one of the three report kinds, starting at the last one
 // applied.
 class ReportKindDialog final : public QDialog {
     Q_OBJECT
-public:
+  public:
     explicit ReportKindDialog(Services& services, QWidget* parent = nullptr);
     // 1 "Соматотип", 2 "Соционика", 3 "Типология по Ануашвили".
     int kind() const;
@@ -180,7 +179,7 @@ public:
     void apply();
     void done(int r) override;
 
-private:
+  private:
     Services& services_;
     QButtonGroup* kinds_;
 };

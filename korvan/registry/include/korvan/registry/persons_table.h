@@ -29,7 +29,7 @@ class Services;
 
 class PersonsTable final : public QWidget {
     Q_OBJECT
-public:
+  public:
     // The procedure name under which the frame starts the registry.
     static constexpr const char* kProcedure = "PERSONSTABLE";
     // The value MAINTABLETHREAD holds while the registry is open (the frame's thread is 1).
@@ -70,12 +70,12 @@ public:
     // Stores the comment of the examination it belongs to, when it was edited.
     void commitComment();
 
-protected:
+  protected:
     void showEvent(QShowEvent* event) override;
     void closeEvent(QCloseEvent* event) override;
     bool eventFilter(QObject* watched, QEvent* event) override;
 
-private:
+  private:
     PersonsTable(Services& services, const EntryPoints& entryPoints,
                  std::unique_ptr<dict::Session> tables, QWidget* parent);
     void patientSelected();

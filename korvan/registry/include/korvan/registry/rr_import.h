@@ -36,8 +36,8 @@ enum class RrImportError {
 struct RrImportResult {
     std::optional<RrPatient> patient;
     RrImportError error = RrImportError::None;
-    int line = 0;          // the line at fault (1-based), 0 when none
-    std::string detail;    // the system's reason for CannotOpen / CannotRead, else the line
+    int line = 0;        // the line at fault (1-based), 0 when none
+    std::string detail;  // the system's reason for CannotOpen / CannotRead, else the line
     bool ok() const { return patient.has_value(); }
 };
 

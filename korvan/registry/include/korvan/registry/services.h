@@ -10,7 +10,6 @@
 #include <optional>
 
 #include "korvan/shell/form.h"
-
 #include "platform/lomtan.h"
 
 class QDialog;
@@ -23,7 +22,7 @@ class Session;
 namespace korvan::registry {
 
 class Services {
-public:
+  public:
     explicit Services(shell::Session& shell) : shell_(shell) {}
     virtual ~Services() = default;
     Services(const Services&) = delete;
@@ -54,7 +53,7 @@ public:
     // Runs a modal dialog; true when it was accepted.
     virtual bool exec(QDialog& dialog);
 
-private:
+  private:
     shell::Session& shell_;
     std::map<QString, shell::FieldHistory> histories_;
 };

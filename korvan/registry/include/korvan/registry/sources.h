@@ -17,7 +17,7 @@ namespace korvan::registry {
 
 // The patient list of the registry: "Рег. №", "Фамилия", "Имя", "Отчество".
 class PersonsSource final : public shell::BrowseSource {
-public:
+  public:
     explicit PersonsSource(dict::Session& tables) : tables_(tables) {}
 
     void setOrder(dict::PersonOrder order);
@@ -40,7 +40,7 @@ public:
     // The last failure of a read, cleared by the next successful one.
     const std::optional<dict::Error>& lastError() const { return error_; }
 
-private:
+  private:
     dict::Session& tables_;
     dict::PersonOrder order_ = dict::PersonOrder::ByNumber;
     dict::PersonFilter filter_;
@@ -51,7 +51,7 @@ private:
 
 // One patient's examinations in INSP:NUMBER_KEY order (newest first): "Дата", "Время".
 class InspectionsSource final : public shell::BrowseSource {
-public:
+  public:
     explicit InspectionsSource(dict::Session& tables) : tables_(tables) {}
 
     // The patient whose examinations are listed; a blank number lists none.
@@ -69,7 +69,7 @@ public:
     std::int64_t rowOf(dict::RowId id);
     const std::optional<dict::Error>& lastError() const { return error_; }
 
-private:
+  private:
     dict::Session& tables_;
     std::string number_;
     std::optional<std::size_t> count_;
@@ -81,7 +81,7 @@ private:
 // column as text in that order.
 template <class R>
 class RecordListSource : public shell::BrowseSource {
-public:
+  public:
     using Cells = std::function<QStringList(const R&)>;
     RecordListSource(std::vector<shell::BrowseColumn> columns, Cells cells)
         : columns_(std::move(columns)), cells_(std::move(cells)) {}
@@ -105,7 +105,7 @@ public:
         return records_.size();
     }
 
-private:
+  private:
     std::vector<shell::BrowseColumn> columns_;
     Cells cells_;
     std::vector<R> records_;
@@ -114,7 +114,7 @@ private:
 // The city list: every city in CITY:KEY1 order, loaded at once; the filter locator narrows it
 // to names beginning with the typed text, letter case ignored.
 class CitySource final : public shell::BrowseSource {
-public:
+  public:
     void setCities(std::vector<dict::Stored<dict::CityRecord>> cities);
 
     std::vector<shell::BrowseColumn> columns() const override;
@@ -127,7 +127,7 @@ public:
     // The row of a city among the visible ones, or -1.
     std::int64_t rowOf(dict::RowId id) const;
 
-private:
+  private:
     void applyFilter();
     std::vector<dict::Stored<dict::CityRecord>> all_;
     std::vector<std::string> keys_;
