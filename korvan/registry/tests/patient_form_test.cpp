@@ -202,7 +202,7 @@ TEST(PatientForm, DuplicateNameKeepsTheFormOpenWithTheMessage) {
     EXPECT_EQ(patientCount(f), 2);
 }
 
-TEST(PatientForm, BlankNumberOrBadDateIsNotStored) {
+TEST(PatientForm, BlankOrTakenNumberOrBadDateIsNotStored) {
     struct Case {
         const char* what;
         const char* number;
@@ -212,12 +212,19 @@ TEST(PatientForm, BlankNumberOrBadDateIsNotStored) {
     const Case cases[] = {
         {"blank number", "", "01.01.1980", "Не указан регистрационный номер пациента."},
         {"number of blanks", "    ", "01.01.1980", "Не указан регистрационный номер пациента."},
+        {"number taken, other letter case", "00009/07/п", "01.01.1980",
+         "Пациент с таким регистрационным номером уже зарегистрирован."},
         {"31 February", "00001/07/П", "31.02.1980", "Неверная дата."},
         {"partial date", "00001/07/П", "01.02", "Неверная дата."},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
         RegistryFixture f;
+        dict::PersonRecord taken;
+        taken.NUMBER = "00009/07/П";
+        taken.FIRSTNAME = "Петров";
+        taken.AN = 9;
+        ASSERT_TRUE(f.tables().persons().insert(taken));
         PatientForm form(f.services, f.tables(), shell::Request::Insert);
         form.show();
         typeIdentity(form, "Иванов", "Иван", "", QString::fromUtf8(c.birthday));
@@ -225,8 +232,9 @@ TEST(PatientForm, BlankNumberOrBadDateIsNotStored) {
         form.button("save")->click();
         EXPECT_TRUE(form.isVisible());
         ASSERT_EQ(f.messages.shown().size(), 1u);
-        EXPECT_EQ(f.messages.shown()[0].text, QString::fromUtf8(c.message));
-        EXPECT_EQ(patientCount(f), 0);
+        EXPECT_TRUE(f.messages.shown()[0].text.startsWith(QString::fromUtf8(c.message)))
+            << f.messages.shown()[0].text.toStdString();
+        EXPECT_EQ(patientCount(f), 1);
     }
 }
 
