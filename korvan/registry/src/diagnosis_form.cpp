@@ -220,8 +220,8 @@ bool DiagnosisForm::checkCode() {
         r.text = QStringLiteral("Указан не верный код диагноза.");
         r.caption = QStringLiteral("Дорсен");
         r.icon = shell::MessageIcon::Information;
-        r.buttons = shell::MessageButton::Ok;
-        r.defaultButton = shell::MessageButton::Ok;
+        r.buttons = shell::MessageButton::Retry;
+        r.defaultButton = shell::MessageButton::Retry;
         messages().show(this, r);
     }
     name_->clear();

@@ -78,6 +78,7 @@ TEST(DiagnosisForm, CodeIsCheckedAgainstTheCatalogue) {
             EXPECT_EQ(box.text, "Указан не верный код диагноза.");
             EXPECT_EQ(box.caption, "Дорсен");
             EXPECT_EQ(box.icon, shell::MessageIcon::Information);
+            EXPECT_EQ(box.buttons, shell::MessageButtons(shell::MessageButton::Retry));
             EXPECT_EQ(QApplication::focusWidget(), form.codeField());
         }
         // Saving stores the catalogue's spelling; a refused code is not stored.

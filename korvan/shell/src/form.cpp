@@ -31,6 +31,7 @@ QString formCaption(Request request) {
 bool confirmDelete(MessageBoxService& messages, QWidget* parent) {
     MessageBoxRequest r;
     r.text = QStringLiteral("Вы действительно хотите удалить выделенную запись?");
+    r.caption = QStringLiteral("Подтвердите");
     r.icon = MessageIcon::Question;
     r.buttons = MessageButton::Yes | MessageButton::No;
     r.defaultButton = MessageButton::No;
@@ -39,10 +40,11 @@ bool confirmDelete(MessageBoxService& messages, QWidget* parent) {
 
 SaveAnswer askSaveChanges(MessageBoxService& messages, QWidget* parent) {
     MessageBoxRequest r;
-    r.text = QStringLiteral("Запись изменена. Сохранить изменения?");
+    r.text = QStringLiteral("Вы хотите сохранить изменения в этой записи?");
+    r.caption = QStringLiteral("Запись была изменена");
     r.icon = MessageIcon::Question;
     r.buttons = MessageButton::Yes | MessageButton::No | MessageButton::Cancel;
-    r.defaultButton = MessageButton::Yes;
+    r.defaultButton = MessageButton::Cancel;
     switch (messages.show(parent, r)) {
         case MessageButton::Yes:
             return SaveAnswer::Save;

@@ -52,6 +52,7 @@ MessageButton QtMessageBoxService::show(QWidget* parent, const MessageBoxRequest
         {MessageButton::Yes, QMessageBox::Yes, "Да"},
         {MessageButton::No, QMessageBox::No, "Нет"},
         {MessageButton::Cancel, QMessageBox::Cancel, "Отмена"},
+        {MessageButton::Retry, QMessageBox::Retry, "Повторить"},
     };
     for (const Choice& c : kChoices) {
         if (!request.buttons.testFlag(c.button)) continue;
@@ -74,12 +75,14 @@ MessageButton QtMessageBoxService::show(QWidget* parent, const MessageBoxRequest
             return MessageButton::Cancel;
         case QMessageBox::Ok:
             return MessageButton::Ok;
+        case QMessageBox::Retry:
+            return MessageButton::Retry;
         default:
             break;
     }
     if (request.buttons.testFlag(MessageButton::Cancel)) return MessageButton::Cancel;
     if (request.buttons.testFlag(MessageButton::No)) return MessageButton::No;
-    return MessageButton::Ok;
+    return request.buttons.testFlag(MessageButton::Ok) ? MessageButton::Ok : request.defaultButton;
 }
 
 MessageButton ScriptedMessageBoxService::show(QWidget*, const MessageBoxRequest& request) {

@@ -62,7 +62,8 @@ TEST(Forms, DeleteIsConfirmedFirst) {
     EXPECT_TRUE(confirmDelete(f.messages, nullptr));
     EXPECT_FALSE(confirmDelete(f.messages, nullptr));  // the default answer is No
     ASSERT_EQ(f.messages.shown().size(), 2u);
-    EXPECT_EQ(f.messages.shown()[0].caption, "Корван - Трево");
+    EXPECT_EQ(f.messages.shown()[0].text, "Вы действительно хотите удалить выделенную запись?");
+    EXPECT_EQ(f.messages.shown()[0].caption, "Подтвердите");
     EXPECT_EQ(f.messages.shown()[0].buttons, MessageButton::Yes | MessageButton::No);
 }
 
@@ -90,6 +91,12 @@ TEST(Forms, CancellingAChangedFormAsksWhetherToSave) {
         if (c.answer != MessageButton::None) f.messages.queue(c.answer);
         form.reject();
         EXPECT_EQ(int(f.messages.shown().size()), c.prompts);
+        if (c.prompts) {
+            const MessageBoxRequest& asked = f.messages.shown()[0];
+            EXPECT_EQ(asked.text, "Вы хотите сохранить изменения в этой записи?");
+            EXPECT_EQ(asked.caption, "Запись была изменена");
+            EXPECT_EQ(asked.defaultButton, MessageButton::Cancel);
+        }
         EXPECT_EQ(form.saves, c.saves);
         EXPECT_EQ(form.isVisible(), c.stillOpen);
         if (!c.stillOpen) {

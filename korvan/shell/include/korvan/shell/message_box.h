@@ -16,7 +16,7 @@ inline const QString kProductTitle = QStringLiteral("Корван - Трево")
 
 enum class MessageIcon { None, Information, Exclamation, Question, Hand };
 
-enum class MessageButton { None = 0, Ok = 1, Yes = 2, No = 4, Cancel = 8 };
+enum class MessageButton { None = 0, Ok = 1, Yes = 2, No = 4, Cancel = 8, Retry = 16 };
 Q_DECLARE_FLAGS(MessageButtons, MessageButton)
 Q_DECLARE_OPERATORS_FOR_FLAGS(MessageButtons)
 
