@@ -7,29 +7,15 @@
 #include <filesystem>
 #include <fstream>
 
-#include "platform/memory_windows.h"
+#include "../tests/recording_env.h"
 #include "platform/vasto2_sim.h"
-#include "platform/virtual_time.h"
-#include "pulvek/library.h"
 
 using namespace pulvek;
 
 namespace {
 
-struct Bench {
-    platform::VirtualClock clock;
-    platform::VirtualTimerService timers{clock};
-    platform::MemoryWindowSystem windows;
-    platform::ScriptedUi ui;
-    std::unique_ptr<vasto2::Device> device;
-    platform::Handle client = windows.createWindow({0, 0, 800, 420}, platform::rgb(240, 240, 240));
-    platform::Handle trace = windows.createWindow({10, 10, 790, 330}, platform::rgb(0, 0, 0), client);
-    platform::Handle progress = windows.createWindow({10, 350, 790, 370}, platform::rgb(192, 192, 192), client);
-    std::unique_ptr<Library> lib;
-
-    explicit Bench(const std::string& spec) : device(vasto2::makeDevice(spec, clock)) {
-        lib = std::make_unique<Library>(Environment{&windows, &timers, &ui, device.get()});
-    }
+struct Bench : pulvek::testing::RecordingEnv {
+    explicit Bench(const std::string& spec) { attach(vasto2::makeDevice(spec, clock)); }
 };
 
 void BM_TenMillisecondTick(benchmark::State& state) {
@@ -37,7 +23,7 @@ void BM_TenMillisecondTick(benchmark::State& state) {
     b.lib->SetTestingTime(1, 0);
     b.lib->SetTimerParam(10, 25);
     b.lib->SetCurrentChannel(2);
-    b.lib->InitialKorvanLibrary(b.client, b.trace, b.progress, 1, 30);
+    b.lib->InitialKorvanLibrary(b.client, b.tracePanel, b.progressPanel, 1, 30);
     b.lib->StartTesting(0);
     b.timers.advance(10000);  // past the learning phase
     for (auto _ : state) {
@@ -72,7 +58,7 @@ void BM_WholeImportedTest(benchmark::State& state) {
         Bench b("none");
         b.ui.fileAnswers.push_back(path.string());
         b.lib->SetTestingTime(1, 11);
-        b.lib->InitialKorvanLibrary(b.client, b.trace, b.progress, 1, 30);
+        b.lib->InitialKorvanLibrary(b.client, b.tracePanel, b.progressPanel, 1, 30);
         state.ResumeTiming();
         b.lib->StartTesting(0);
         while (b.lib->state().TESTCOMPLETE == 0) b.lib->AcquisitionTimerProc();

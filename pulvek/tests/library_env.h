@@ -1,28 +1,21 @@
 #pragma once
-// A library wired to an in-memory window system, a virtual clock and a scripted device: the
-// host window of these tests has a trace panel 600 x 196 pixels inside and a progress panel.
+// A library wired to a scripted device.
 
 #include <memory>
 #include <vector>
 
 #include "fake_device.h"
-#include "platform/memory_windows.h"
-#include "platform/virtual_time.h"
-#include "pulvek/library.h"
+#include "recording_env.h"
 
 namespace pulvek::testing {
 
-struct LibraryEnv {
-    platform::VirtualClock clock;
-    platform::VirtualTimerService timers{clock};
-    platform::MemoryWindowSystem windows;
-    platform::ScriptedUi ui;
-    FakeDevice device{clock};
-    platform::Handle client = windows.createWindow({100, 50, 800, 450}, platform::rgb(240, 240, 240));
-    platform::Handle tracePanel = windows.createWindow({120, 70, 725, 270}, platform::rgb(0, 0, 0), client);
-    platform::Handle progressPanel = windows.createWindow({120, 290, 724, 310}, platform::rgb(200, 200, 200), client);
-    std::unique_ptr<Library> lib = std::make_unique<Library>(Environment{&windows, &timers, &ui, &device});
-    std::vector<platform::PostedMessage> messages;
+// With a scripted device whose trace panel is 600 x 196 pixels inside.
+struct LibraryEnv : RecordingEnv {
+    FakeDevice& device;
+
+    LibraryEnv()
+        : RecordingEnv(PanelLayout{{100, 50, 800, 450}, {120, 70, 725, 270}, {120, 290, 724, 310}}),
+          device(attach(std::make_unique<FakeDevice>(clock))) {}
 
     // The calling order of the recording window.
     Byte load(Byte timeByte = 0, Byte type = 0, Long period = 10, Byte sex = 1, Long age = 30) {
@@ -38,16 +31,6 @@ struct LibraryEnv {
         lib->SetBFParam(0, 0, 0, 0, 0);
         lib->SetCurrentChannel(2);
         return lib->InitialKorvanLibrary(client, tracePanel, progressPanel, sex, age);
-    }
-    void run(std::int64_t ms) {
-        timers.advance(ms);
-        for (auto& m : windows.takeMessages()) messages.push_back(m);
-    }
-    std::vector<std::intptr_t> lParams(std::uint32_t message) const {
-        std::vector<std::intptr_t> out;
-        for (const auto& m : messages)
-            if (m.message == message) out.push_back(m.lParam);
-        return out;
     }
     const platform::ImageDC* dc() const { return windows.lastDC(client); }
 };

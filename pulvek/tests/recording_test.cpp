@@ -8,33 +8,17 @@
 #include <filesystem>
 #include <fstream>
 
-#include "platform/memory_windows.h"
 #include "platform/vasto2_sim.h"
-#include "platform/virtual_time.h"
 #include "pulvek/beat_score.h"
 #include "pulvek/library.h"
+#include "recording_env.h"
 
 using namespace pulvek;
 
 namespace {
 
-struct Recording {
-    platform::VirtualClock clock;
-    platform::VirtualTimerService timers{clock};
-    platform::MemoryWindowSystem windows;
-    platform::ScriptedUi ui;
-    std::unique_ptr<vasto2::Device> device;
-    platform::Handle client = windows.createWindow({0, 0, 800, 420}, platform::rgb(240, 240, 240));
-    platform::Handle trace = windows.createWindow({10, 10, 790, 330}, platform::rgb(0, 0, 0), client);
-    platform::Handle progress = windows.createWindow({10, 350, 790, 370}, platform::rgb(192, 192, 192), client);
-    std::unique_ptr<Library> lib;
-    std::vector<platform::PostedMessage> messages;
-    std::vector<std::int64_t> messageTimes;
-
-    explicit Recording(const std::string& deviceSpec) {
-        device = vasto2::makeDevice(deviceSpec, clock);
-        lib = std::make_unique<Library>(Environment{&windows, &timers, &ui, device.get()});
-    }
+struct Recording : pulvek::testing::RecordingEnv {
+    explicit Recording(const std::string& deviceSpec) { attach(vasto2::makeDevice(deviceSpec, clock)); }
     // Records one test and returns when it is complete (or after a time limit).
     void record(Byte timeByte, Byte type = 0, Long lead = 2) {
         lib->SetTestingTime(timeByte, type);
@@ -42,15 +26,11 @@ struct Recording {
         lib->SetCurrentChannel(lead);
         lib->SetXdirection(1);
         lib->SetYdirection(1);
-        ASSERT_EQ(lib->InitialKorvanLibrary(client, trace, progress, 1, 35), kLoaded);
+        ASSERT_EQ(lib->InitialKorvanLibrary(client, tracePanel, progressPanel, 1, 35), kLoaded);
         lib->StartTesting(0);  // before the first tick: sample 1 is the device's first frame
         const std::int64_t limit = (timeByte == 1 ? 300000 : 120000) + 10000;
         while (clock.nowMs() < limit) {
-            timers.advance(10);
-            for (auto& m : windows.takeMessages()) {
-                messages.push_back(m);
-                messageTimes.push_back(clock.nowMs());
-            }
+            run(10);
             if (!messages.empty() && messages.back().message == kMsgTestComplete) break;
         }
     }
