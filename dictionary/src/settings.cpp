@@ -145,8 +145,8 @@ TraceSettings Settings::readTrace() const {
 
 IniWriteResult Settings::writeTrace(const TraceSettings& trace, bool withSignalType) {
     Writes w;
-    w.add(ini_.writeLong(section::kTesting, "MODA_X", trace.MODA_X));
     w.add(ini_.writeLong(section::kTesting, "MODA_Y", trace.MODA_Y));
+    w.add(ini_.writeLong(section::kTesting, "MODA_X", trace.MODA_X));
     if (withSignalType) w.add(ini_.writeLong(section::kTesting, "GTYPE", trace.GTYPE));
     return w.first;
 }

@@ -142,6 +142,22 @@ TEST_F(SettingsTest, ByteKeysTakeTheLowByteOfTheNumber) {
     EXPECT_EQ(o.standartByte, 0);
 }
 
+TEST_F(SettingsTest, TraceKeysAreWrittenGainFirstThenWidthThenSignalType) {
+    Settings s(file());
+    // The recording window after a new recording: the trace keys, then the filters.
+    ASSERT_TRUE(s.writeTrace(TraceSettings{2, 3, 0}, true));
+    ASSERT_TRUE(s.writeFilters(FilterSettings{}));
+    EXPECT_EQ(get(),
+              "[Testing]\nMODA_Y=3\nMODA_X=2\nGTYPE=0\nHF_BYTE=1\nHF_PARAM3=0\nHF_PARAM4=0.5\n"
+              "WF_BYTE=1\nWF_PARAM3=100\nWF_PARAM4=0\nAF_BYTE=1\nAF_PARAM3=50\nBF_BYTE=0\n"
+              "BF_PARAM2=0\nBF_PARAM3=1\nBF_PARAM5=500\nBF_PARAM6=500\n");
+
+    // The ECG viewer on closing: the gain, then the width.
+    fs::remove(file());
+    ASSERT_TRUE(s.writeTrace(TraceSettings{1, 2, 9}, false));
+    EXPECT_EQ(get(), "[Testing]\nMODA_Y=2\nMODA_X=1\n");
+}
+
 TEST_F(SettingsTest, EcgViewerKeepsTheSignalTypeOfTheRecordingWindow) {
     Settings s(file());
     ASSERT_TRUE(s.writeTrace(TraceSettings{2, 3, 4}, true));

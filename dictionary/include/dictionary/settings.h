@@ -145,8 +145,8 @@ public:
     // The thirteen keys in their fixed order.
     platform::IniWriteResult writeFilters(const FilterSettings& filters);
     TraceSettings readTrace() const;
-    // The recording window after a new recording writes all three; the ECG viewer only the
-    // two scales (withSignalType false).
+    // MODA_Y, MODA_X, then GTYPE. The recording window after a new recording writes all
+    // three (before the filters); the ECG viewer only the two scales (withSignalType false).
     platform::IniWriteResult writeTrace(const TraceSettings& trace, bool withSignalType);
 
     // --- per-window preferences ---
