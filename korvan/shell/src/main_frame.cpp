@@ -131,7 +131,7 @@ void MainFrame::buildMenu() {
                            st->standardIcon(QStyle::SP_FileDialogDetailedView));
     connect(persons, &QAction::triggered, this,
             [this] { startProcedure(QString::fromLatin1(kPersonsTable)); });
-    QAction* settingsCmd = add(base, "CONFIG", QStringLiteral("&Настройка программы..."),
+    QAction* settingsCmd = add(base, "CONFIG", QStringLiteral("&Настройка программы"),
                                st->standardIcon(QStyle::SP_FileDialogInfoView));
     connect(settingsCmd, &QAction::triggered, this, &MainFrame::runSettings);
     base->addSeparator();

@@ -90,6 +90,36 @@ TEST(MainFrame, BlankFolderIsReplacedAndOtherSettingsAreRead) {
     EXPECT_EQ(iniValue(f.ini(), "Config", "TestingType"), "11");  // never rewritten
 }
 
+TEST(MainFrame, MenusAndCommandsCarryTheirTexts) {
+    FrameFixture f;
+    auto frame = f.open();
+    const auto shown = [](QString text) { return text.remove(QLatin1Char('&')); };
+    QStringList menus;
+    for (QAction* a : frame->menuBar()->actions()) menus << shown(a->text());
+    EXPECT_EQ(menus, (QStringList{"База данных", "Правка", "Окна", "Справка", "Выход"}));
+    const std::pair<const char*, const char*> commands[] = {
+        {"PERSONSTABLE", "Список пациентов"},
+        {"CONFIG", "Настройка программы"},
+        {"EXIT", "Выход"},
+        {"CUT", "Вырезать"},
+        {"COPY", "Копировать"},
+        {"PASTE", "Вставить"},
+        {"TILE", "Мозайка"},
+        {"CASCADE", "Каскад"},
+        {"ARRANGE", "Упорядочить значки"},
+        {"HELPCONTENTS", "Содержание"},
+        {"HELPSEARCH", "Поиск справки"},
+        {"HELPONHELP", "Как пользоваться справкой"},
+        {"ABOUT", "О программе"},
+        {"EXIT1", "Выход"},
+    };
+    for (const auto& [name, text] : commands) {
+        QAction* a = frame->command(QString::fromLatin1(name));
+        ASSERT_NE(a, nullptr) << name;
+        EXPECT_EQ(shown(a->text()).toStdString(), text) << name;
+    }
+}
+
 TEST(MainFrame, RegistryAndSettingsCommandsAreDisabledWhileTheRegistryIsOpen) {
     FrameFixture f;
     auto frame = f.open();
