@@ -68,7 +68,8 @@ void Library::deriveLead() {
             case 4: lead = (2 * R - L - F) * 8; break;
             case 5: lead = (2 * L - R - F) * 4; break;  // (2L - R - F) / 2 * 8, exactly
             case 6: lead = (2 * F - R - L) * 4; break;
-            default: lead = R; break;
+            // No lead: the block's values stay as read, one per frame slot.
+            default: continue;
         }
         t_.COMDATA[std::size_t(k)] = saturate(lead);
     }

@@ -161,8 +161,10 @@ TEST(AcquisitionTick, DerivesEachLeadFromTheElectrodes) {
     struct Case {
         Long lead, value;
     };
-    // Frame (R, L, F) = (10, 20, 30).
-    for (const Case& c : {Case{1, 80}, Case{2, 160}, Case{3, 80}, Case{4, -240}, Case{5, 0}, Case{6, 120}}) {
+    // Frame (R, L, F) = (10, 20, 30). Any other lead keeps the block's values as read, one per
+    // frame slot: the 10th value of the block 10, 20, 30, 0, 10, 20, 30, 0, 10, 20 is 20.
+    for (const Case& c : {Case{1, 80}, Case{2, 160}, Case{3, 80}, Case{4, -240}, Case{5, 0}, Case{6, 120},
+                          Case{7, 20}, Case{0, 20}}) {
         LibraryEnv e;
         ASSERT_EQ(e.load(), kLoaded);
         e.lib->SetCurrentChannel(c.lead);
