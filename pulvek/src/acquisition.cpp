@@ -21,6 +21,11 @@ constexpr Long kDecayPeriodSamples = 1500;
 Long saturate(std::int64_t v) {
     return Long(std::clamp<std::int64_t>(v, INT32_MIN, INT32_MAX));
 }
+
+// v / divisor + n evaluated exactly, truncated toward zero into a LONG.
+Long exactSumOver(Long v, Long divisor, std::int64_t n) {
+    return saturate((std::int64_t(v) + std::int64_t(divisor) * n) / divisor);
+}
 }  // namespace
 
 bool Library::readBlock() {
@@ -103,11 +108,13 @@ void Library::processSample(Long x, bool& ended) {
         t_.IZERO = 0;
         t_.ZERO = x;
     }
+    // The tenth and the 500th are exact inside each sum, which is truncated once when stored
+    // (x / 10 + n is (x + 10 n) / 10; integer division truncates toward zero).
     if (++t_.ISSR == 11) t_.ISSR = 1;
-    t_.SSREDN = x / 10 + t_.SSREDN - t_.BUFSSR[std::size_t(t_.ISSR)];
+    t_.SSREDN = exactSumOver(x, 10, std::int64_t(t_.SSREDN) - t_.BUFSSR[std::size_t(t_.ISSR)]);
     t_.BUFSSR[std::size_t(t_.ISSR)] = x / 10;
     if (++t_.IZERO == 501) t_.IZERO = 1;
-    t_.ZERO = t_.SSREDN / 500 + t_.ZERO - t_.ZEROBUF[std::size_t(t_.IZERO)];
+    t_.ZERO = exactSumOver(t_.SSREDN, 500, std::int64_t(t_.ZERO) - t_.ZEROBUF[std::size_t(t_.IZERO)]);
     t_.ZEROBUF[std::size_t(t_.IZERO)] = t_.SSREDN / 500;
     t_.SAVEADC = t_.SSREDN;
     t_.CHANNELDATA = t_.SSREDN;

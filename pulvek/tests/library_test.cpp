@@ -257,3 +257,26 @@ TEST(AcquisitionTick, RestartingARecordingLeavesOneSignalCheckRunning) {
     e.lib->KillKorvanLibrary();
     EXPECT_EQ(e.timers.activeTimers(), 0);
 }
+
+TEST(AcquisitionTick, SmoothingTruncatesEachSumNotItsParts) {
+    // Lead I of (0, -10, 0) is -80 for the first sample, of (0, 1, 0) 8 for every later one.
+    // Tenths and 500ths are exact: SSREDN := x / 10 + SSREDN - BUFSSR[ISSR] and
+    // ZERO := SSREDN / 500 + ZERO - ZEROBUF[IZERO], each truncated once.
+    //   sample 1: buffers -8, SSREDN -8 - 80 + 8 = -80
+    //   sample 2: 0.8 - 80 + 8 = -71.2 -> -71; then -62.2, ... -8.2, 0.8 -> -62 ... -8, 0
+    //   sample 11 on: the -8 of sample 1 leaves the ring: 0.8 + 0 + 8 = 8.8 -> 8, then 8 again
+    // The baseline stays at -80 while SSREDN / 500 is -0.16..0 and rises by 1 a sample from
+    // sample 11 on (-80 + 0.016 -> -79, ...): -70 after sample 20.
+    LibraryEnv e;
+    e.device.frame = [](std::int64_t n) { return std::vector<Long>{0, n == 0 ? -10 : 1, 0, 0}; };
+    ASSERT_EQ(e.load(), kLoaded);
+    e.lib->SetCurrentChannel(1);
+    e.lib->StartTesting(0);
+    e.run(20);
+    const std::vector<Long> expected = {-80, -71, -62, -53, -44, -35, -26, -17, -8, 0,
+                                        8,   8,   8,   8,   8,   8,   8,   8,   8,  8};
+    std::vector<Long> stored;
+    for (std::size_t i = 1; i <= 20; ++i) stored.push_back(e.lib->korvan().CARDIO[i]);
+    EXPECT_EQ(stored, expected);
+    EXPECT_EQ(e.lib->tick().ZERO, -70);
+}
