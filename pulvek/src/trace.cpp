@@ -14,8 +14,9 @@ constexpr Long kScale = 65534;
 }  // namespace
 
 void Library::updateDivider() {
-    // Seconds per width over pixels per width: samples per column, as a REAL.
-    g_.DIVIDER = g_.AX1 != 0 ? s_.IKVANT * s_.MODA / g_.AX1 : 0.0;
+    // Samples per second over pixels per second of signal: samples per column, as a REAL.
+    // Evaluated in this order: which columns take one sample more depends on its last bit.
+    g_.DIVIDER = g_.AX1 != 0 ? s_.IKVANT / (double(g_.AX1) / s_.MODA) : 0.0;
 }
 
 void Library::initGraphics(platform::Handle client, platform::Handle trace, platform::Handle progress) {

@@ -280,3 +280,23 @@ TEST(AcquisitionTick, SmoothingTruncatesEachSumNotItsParts) {
     EXPECT_EQ(stored, expected);
     EXPECT_EQ(e.lib->tick().ZERO, -70);
 }
+
+TEST(LiveTrace, ColumnsAverageTheSamplesPerColumnOfTheTimeScale) {
+    // A 600-column trace. 3 s per width: 5 samples a column. 12 s: 20. 7 s: IKVANT / (AX1 /
+    // MODA) = 1000 / (600 / 7) in REAL arithmetic, 600 / 7 = 85.71428571428570819 and
+    // 11.666666666666667851 samples a column, just above 35 / 3: three 12-sample columns leave
+    // a carry just below 1, so columns end at samples 12, 24, 36, 48, 59, 71, 83, 94.
+    struct Case {
+        Long xMode, samples, columns;
+    };
+    for (const Case& c : {Case{1, 47, 9}, Case{3, 47, 2}, Case{2, 47, 3}, Case{2, 48, 4}, Case{2, 82, 6},
+                          Case{2, 83, 7}, Case{2, 94, 8}}) {
+        SCOPED_TRACE(std::to_string(c.xMode) + " " + std::to_string(c.samples));
+        LibraryEnv e;
+        ASSERT_EQ(e.load(0, 0, c.samples), kLoaded);  // one read of all the samples
+        ASSERT_EQ(e.lib->trace().AX1, 600);
+        e.lib->SetXdirection(c.xMode);  // while loaded: takes effect at once
+        e.run(c.samples);
+        EXPECT_EQ(e.lib->trace().INDGR, c.columns);
+    }
+}
