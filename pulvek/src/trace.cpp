@@ -144,8 +144,8 @@ void Library::drawStep() {
     g_.SUMV2 = 0;
     g_.SUMADCDATA = 0;
     g_.BFR = std::clamp<Long>(g_.BFR, 1, kScale);
-    // AY + AY1 - AY1 / 65534 * BFR, as one exact quotient.
-    g_.VY1 = g_.AY + g_.AY1 - double(std::int64_t(g_.AY1) * g_.BFR) / kScale;
+    // AY + AY1 - AY1 / 65534 * BFR, as one exact quotient of integers rounded once.
+    g_.VY1 = double((std::int64_t(g_.AY) + g_.AY1) * kScale - std::int64_t(g_.AY1) * g_.BFR) / kScale;
     const Long vy1 = truncLong(g_.VY1);
     if (canDraw) {
         dc->moveTo(g_.AX + g_.INDGR, g_.VY);

@@ -300,3 +300,17 @@ TEST(LiveTrace, ColumnsAverageTheSamplesPerColumnOfTheTimeScale) {
         EXPECT_EQ(e.lib->trace().INDGR, c.columns);
     }
 }
+
+TEST(LiveTrace, PenHeightIsTheExactQuotientRoundedOnce) {
+    // Trace area 22 + 196 pixels high; lead I of (0, -3604, 0) is -28832, drawn unsmoothed
+    // at gain 1: BFR = 1168 and VY1 = 22 + 196 - 196 / 65534 * 1168 = 14057484 / 65534.
+    LibraryEnv e;
+    e.device.frame = [](std::int64_t) { return std::vector<Long>{0, -3604, 0, 0}; };
+    ASSERT_EQ(e.load(), kLoaded);
+    e.lib->SetCurrentChannel(1);
+    e.lib->SetTypeSignal(0);
+    e.run(10);
+    ASSERT_EQ(e.lib->trace().BFR, 1168);
+    EXPECT_EQ(e.lib->trace().VY1, 14057484.0 / 65534.0);
+    EXPECT_EQ(e.lib->trace().VY, 214);
+}
