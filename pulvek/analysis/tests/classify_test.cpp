@@ -93,6 +93,13 @@ INSTANTIATE_TEST_SUITE_P(
              {800, 500, 450, 200},
              {0, 1, 1, 1},
              {0, 0, 3, 0}},
+        // The walk back over an unfinished group stops at the ectopic end before it, so the
+        // earlier extrasystole keeps its premature mark.
+        Case{"the walk back stops at an ectopic end",
+             0.8,
+             {800, 500, 1100, 500, 450, 800},
+             {0, 3, 4, 1, 1, 0},
+             {1, 0, 2, 0}},
         Case{"the walk back passes over a long interval",
              0.8,
              {800, 1300, 500, 450, 800},

@@ -267,6 +267,39 @@ TEST(CorrectIntervals, NoFillingAgainstANonPositiveMode) {
     }
 }
 
+TEST(CorrectIntervals, FirstPassFillsFromTheLastNormalOrArtefactInterval) {
+    // Flat 800-ms spline, mode 0.8 s: the gap of a long interval is cut into 800s and its rest.
+    struct Case {
+        const char* what;
+        Typed s;
+        std::vector<std::int32_t> firstRr;
+        std::vector<std::uint8_t> firstTypes;
+    };
+    const std::vector<Case> cases = {
+        {"a long interval among normal ones: pieces and the rest",
+         {concat({k800x5, {2500}, k800x5}), types({k0x5, {2}, k0x5})},
+         concat({k800x5, {800, 800, 800, 100}, k800x5}),
+         types({k0x5, {2, 2, 2, 2}, k0x5})},
+        // The last interval of the series gives one piece and no more.
+        {"a long interval at the end: one piece",
+         {concat({k800x5, {2500}}), types({k0x5, {2}})},
+         concat({k800x5, {800}}),
+         types({k0x5, {2}})},
+        // An extrasystole leaves the corrected time at the end of the last normal interval,
+        // so the 2000 ms after it are filled over 500 + 1100 + 2000 = 3600 ms.
+        {"a long interval right after an extrasystole",
+         {concat({k800x5, {500, 1100, 2000}, k800x5}), types({k0x5, {3, 4, 2}, k0x5})},
+         concat({k800x5, {500, 1100, 800, 800, 800, 800, 400}, k800x5}),
+         types({k0x5, {3, 3, 2, 2, 2, 2, 2}, k0x5})},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        const Corrected r = correct(c.s, 0.8);
+        EXPECT_EQ(r.firstRr, c.firstRr);
+        EXPECT_EQ(r.firstTypes, c.firstTypes);
+    }
+}
+
 TEST(CorrectIntervals, OutputStopsAtCapacity) {
     // 1000 missed beats of 2 modes each would need 2000 pieces: the first pass stops at 1250.
     std::vector<std::int32_t> rr(1000, 1600);
