@@ -1,4 +1,4 @@
-// The device backends behind vasto2::Device and the spec text that picks one; their behaviour
+// The device backends behind vasto2::Device and the device setting text that picks one; their behaviour
 // is described in platform/vasto2_sim.h.
 
 #include <algorithm>
