@@ -234,7 +234,7 @@ PatientForm::PatientForm(Services& services, dict::Session& tables, shell::Reque
                         &services.history(QStringLiteral("UpdatePersons")), parent),
       services_(services),
       tables_(tables),
-      diagnosisSource_({{QStringLiteral("Шифр МКБ-10"), 13, Qt::AlignLeft | Qt::AlignVCenter, true},
+      diagnosisSource_({{QStringLiteral("Шифр МКБ-10"), 15, Qt::AlignLeft | Qt::AlignVCenter, true},
                         {QStringLiteral("Дата"), 12, Qt::AlignHCenter | Qt::AlignVCenter, true},
                         {QStringLiteral("Диагноз"), 60, Qt::AlignLeft | Qt::AlignVCenter, true}},
                        [](const dict::Stored<dict::DiagnosisRecord>& d) {
