@@ -21,25 +21,6 @@
 #include "korvan/shell/session.h"
 
 namespace korvan::registry {
-namespace {
-
-QSpinBox* coordinateBox(QWidget* parent, const char* name) {
-    auto* s = new QSpinBox(parent);
-    s->setObjectName(QString::fromLatin1(name));
-    s->setRange(-9999, 9999);  // signed, up to four digits
-    s->setAlignment(Qt::AlignRight);
-    return s;
-}
-
-QPushButton* commandButton(QWidget* parent, const char* name, const QString& text,
-                           const QIcon& icon = {}) {
-    auto* b = new QPushButton(icon, text, parent);
-    b->setObjectName(QString::fromLatin1(name));
-    b->setAutoDefault(false);
-    return b;
-}
-
-}  // namespace
 
 // ---- UPDATECITY ------------------------------------------------------------------------
 
@@ -59,7 +40,7 @@ CityForm::CityForm(Services& services, dict::Session& tables, shell::Request req
     const std::int16_t values[] = {city.record.F01, city.record.F02, city.record.F03,
                                    city.record.F04};
     for (int i = 0; i < 4; ++i) {
-        coords_[i] = coordinateBox(this, names[i]);
+        coords_[i] = spinField(this, names[i], -9999, 9999);  // signed, up to four digits
         coords_[i]->setValue(values[i]);
     }
     const auto pair = [this](QSpinBox* degrees, QSpinBox* minutes) {

@@ -23,22 +23,6 @@ namespace {
 
 const char* const kSection = settings::section::kUpdateDiagnosis;
 
-QLineEdit* lineField(QWidget* parent, const char* name, int maxChars, int shownChars) {
-    auto* e = new QLineEdit(parent);
-    e->setObjectName(QString::fromLatin1(name));
-    e->setMaxLength(maxChars);
-    const int width = std::max(e->fontMetrics().averageCharWidth(),
-                               e->fontMetrics().horizontalAdvance(QLatin1Char('0'))) *
-                          shownChars +
-                      14;
-    if (maxChars <= 24) {
-        e->setFixedWidth(width);
-    } else {
-        e->setMinimumWidth(width);
-    }
-    return e;
-}
-
 QString qs(const std::string& s) {
     return QString::fromStdString(s);
 }

@@ -1,6 +1,9 @@
 #include "korvan/registry/fields.h"
 
 #include <QPlainTextEdit>
+#include <QPushButton>
+#include <QSpinBox>
+#include <algorithm>
 #include <QRegularExpressionValidator>
 
 #include "dictionary/dates.h"
@@ -63,6 +66,40 @@ QString clipped(const QString& text) {
     int n = int(text.size());
     while (n > 0 && text[n - 1] == QLatin1Char(' ')) --n;
     return text.left(n);
+}
+
+QLineEdit* lineField(QWidget* parent, const char* name, int maxChars, int shownChars) {
+    auto* e = new QLineEdit(parent);
+    e->setObjectName(QString::fromLatin1(name));
+    e->setMaxLength(maxChars);
+    const int chars = shownChars > 0 ? shownChars : maxChars;
+    const int width = std::max(e->fontMetrics().averageCharWidth(),
+                               e->fontMetrics().horizontalAdvance(QLatin1Char('0'))) *
+                          chars +
+                      14;
+    // Short fields keep the width of what they hold; long ones may grow.
+    if (maxChars <= 24) {
+        e->setFixedWidth(width);
+    } else {
+        e->setMinimumWidth(width);
+    }
+    return e;
+}
+
+QSpinBox* spinField(QWidget* parent, const char* name, int low, int high) {
+    auto* s = new QSpinBox(parent);
+    s->setObjectName(QString::fromLatin1(name));
+    s->setRange(low, high);
+    s->setAlignment(Qt::AlignRight);
+    return s;
+}
+
+QPushButton* commandButton(QWidget* parent, const char* name, const QString& text,
+                           const QIcon& icon) {
+    auto* b = new QPushButton(icon, text, parent);
+    b->setObjectName(QString::fromLatin1(name));
+    b->setAutoDefault(false);
+    return b;
 }
 
 }  // namespace korvan::registry

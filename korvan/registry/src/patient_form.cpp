@@ -56,32 +56,6 @@ std::string str(const QString& s) {
     return clipped(s).toStdString();
 }
 
-QLineEdit* lineField(QWidget* parent, const char* name, int maxChars, int shownChars = 0) {
-    auto* e = new QLineEdit(parent);
-    e->setObjectName(QString::fromLatin1(name));
-    e->setMaxLength(maxChars);
-    const int chars = shownChars > 0 ? shownChars : maxChars;
-    const int width = std::max(e->fontMetrics().averageCharWidth(),
-                               e->fontMetrics().horizontalAdvance(QLatin1Char('0'))) *
-                          chars +
-                      14;
-    // Short fields keep the width of what they hold; long ones may grow.
-    if (maxChars <= 24) {
-        e->setFixedWidth(width);
-    } else {
-        e->setMinimumWidth(width);
-    }
-    return e;
-}
-
-QSpinBox* spinField(QWidget* parent, const char* name, int low, int high) {
-    auto* s = new QSpinBox(parent);
-    s->setObjectName(QString::fromLatin1(name));
-    s->setRange(low, high);
-    s->setAlignment(Qt::AlignRight);
-    return s;
-}
-
 QPlainTextEdit* memoField(QWidget* parent, const char* name, int maxChars, int lines) {
     auto* m = new QPlainTextEdit(parent);
     m->setObjectName(QString::fromLatin1(name));
@@ -89,14 +63,6 @@ QPlainTextEdit* memoField(QWidget* parent, const char* name, int maxChars, int l
     m->setFixedHeight(m->fontMetrics().height() * lines + 12);
     limitLength(m, maxChars);
     return m;
-}
-
-QPushButton* commandButton(QWidget* parent, const char* name, const QString& text,
-                           const QIcon& icon = {}) {
-    auto* b = new QPushButton(icon, text, parent);
-    b->setObjectName(QString::fromLatin1(name));
-    b->setAutoDefault(false);
-    return b;
 }
 
 QHBoxLayout* row(std::initializer_list<QWidget*> widgets, bool stretch = true) {

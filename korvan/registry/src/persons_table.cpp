@@ -30,14 +30,6 @@ const char* const kSection = settings::section::kPersonsTable;
 // The column of the active key: light yellow fill, and light yellow text when selected.
 const QColor kActiveKey(255, 255, 196);
 
-QPushButton* commandButton(QWidget* parent, const char* name, const QString& text,
-                           const QIcon& icon = {}) {
-    auto* b = new QPushButton(icon, text, parent);
-    b->setObjectName(QString::fromLatin1(name));
-    b->setAutoDefault(false);
-    return b;
-}
-
 }  // namespace
 
 PersonsTable* PersonsTable::open(Services& services, const EntryPoints& entryPoints,

@@ -2,11 +2,14 @@
 // Small edit controls the registry's forms share: a date entry in the dd.mm.yyyy picture that
 // may stay blank (day number 0), memo limits, and the "..." button beside a field.
 
+#include <QIcon>
 #include <QLineEdit>
 #include <QToolButton>
 #include <cstdint>
 
 class QPlainTextEdit;
+class QPushButton;
+class QSpinBox;
 
 namespace korvan::registry {
 
@@ -26,6 +29,15 @@ void limitLength(QPlainTextEdit* memo, int maxChars);
 
 // The "..." button beside a field, with its tip.
 QToolButton* ellipsisButton(QWidget* parent, const char* name, const QString& tip = {});
+
+// A text field holding maxChars characters, wide enough to show shownChars of them (maxChars
+// when 0): short fields keep that width, long ones may grow.
+QLineEdit* lineField(QWidget* parent, const char* name, int maxChars, int shownChars = 0);
+// A right-aligned number field.
+QSpinBox* spinField(QWidget* parent, const char* name, int low, int high);
+// A push button that does not take Enter as the form's default.
+QPushButton* commandButton(QWidget* parent, const char* name, const QString& text,
+                           const QIcon& icon = {});
 
 // Text without trailing blanks (what a fixed-width field keeps).
 QString clipped(const QString& text);
