@@ -8,17 +8,13 @@ namespace korvan::dict {
 using detail::cut;
 using detail::failure;
 using detail::keyOf;
+using detail::needPatientData;
 using detail::run;
 using detail::WriteScope;
 
 namespace {
 
 constexpr const char* kTable = "Inspection";
-
-Status needPatientData(Session* s) {
-    if (s->hasPatientData()) return {};
-    return Error{ErrorCode::FileMissing, kTable, {}, "this session has no patient data"};
-}
 
 constexpr const char* kColumns =
     "number, number_key, resdate, restime, doctor, theme, groupname, factor, factormode, "
@@ -215,7 +211,7 @@ ExaminationIndices ExaminationIndices::of(const pulvek::KorvanGroup& g) {
 
 Result<RowId> Inspections::insert(const InspectionRecord& record,
                                   std::span<const std::uint8_t> blob) {
-    if (Status st = needPatientData(s_); !st) return st.error();
+    if (Status st = needPatientData(s_, kTable); !st) return st.error();
     if (!blob.empty() && blob.size() != pulvek::kAnalysisBlobBytes) return badBlob(blob.size());
     // The indices come from the very bytes stored, before the transaction starts.
     std::optional<ExaminationIndices> indices;
@@ -268,7 +264,7 @@ Result<RowId> Inspections::insert(const InspectionRecord& record,
 }
 
 Status Inspections::update(RowId id, const InspectionRecord& record) {
-    if (Status st = needPatientData(s_); !st) return st;
+    if (Status st = needPatientData(s_, kTable); !st) return st;
     sql::Connection& c = s_->connection();
     WriteScope scope(c);
     if (Status st = scope.begin(); !st) return st;
@@ -287,7 +283,7 @@ Status Inspections::update(RowId id, const InspectionRecord& record) {
 }
 
 Status Inspections::remove(RowId id) {
-    if (Status st = needPatientData(s_); !st) return st;
+    if (Status st = needPatientData(s_, kTable); !st) return st;
     sql::Connection& c = s_->connection();
     WriteScope scope(c);
     if (Status st = scope.begin(); !st) return st;
@@ -306,14 +302,14 @@ Status Inspections::remove(RowId id) {
 }
 
 Result<std::optional<Stored<InspectionRecord>>> Inspections::fetch(RowId id) {
-    if (Status st = needPatientData(s_); !st) return st.error();
+    if (Status st = needPatientData(s_, kTable); !st) return st.error();
     return fetchOne(s_, "id = ?", nullptr, id, 0, 1);
 }
 
 Result<std::optional<Stored<InspectionRecord>>> Inspections::fetchByKey(std::string_view number,
                                                                         std::int32_t resdate,
                                                                         std::int32_t restime) {
-    if (Status st = needPatientData(s_); !st) return st.error();
+    if (Status st = needPatientData(s_, kTable); !st) return st.error();
     const std::string key = keyOf(number, width::kNumber);
     return fetchOne(s_,
                     std::string("number_key = ? AND resdate = ? AND restime = ? AND ") +
@@ -322,7 +318,7 @@ Result<std::optional<Stored<InspectionRecord>>> Inspections::fetchByKey(std::str
 }
 
 Result<std::vector<std::uint8_t>> Inspections::readBlob(RowId id) {
-    if (Status st = needPatientData(s_); !st) return st.error();
+    if (Status st = needPatientData(s_, kTable); !st) return st.error();
     sql::Connection& c = s_->connection();
     auto st = c.prepare("SELECT korvangroup FROM insp.inspection_blob WHERE id = ?");
     if (!st) return st.error();
@@ -357,7 +353,7 @@ Result<std::unique_ptr<AnalysisGroups>> Inspections::readAnalysis(RowId id) {
 }
 
 Result<std::optional<ExaminationIndices>> Inspections::readIndices(RowId id) {
-    if (Status st = needPatientData(s_); !st) return st.error();
+    if (Status st = needPatientData(s_, kTable); !st) return st.error();
     sql::Connection& c = s_->connection();
     auto st = c.prepare(std::string("SELECT ") + kIndexColumns +
                         " FROM insp.inspection_indices WHERE id = ?");
@@ -370,7 +366,7 @@ Result<std::optional<ExaminationIndices>> Inspections::readIndices(RowId id) {
 }
 
 Result<std::int64_t> Inspections::countOfPatient(std::string_view number) {
-    if (Status st = needPatientData(s_); !st) return st.error();
+    if (Status st = needPatientData(s_, kTable); !st) return st.error();
     sql::Connection& c = s_->connection();
     auto st = c.prepare(std::string("SELECT count(*) FROM insp.inspection WHERE number_key = ? "
                                     "AND ") +
@@ -384,7 +380,7 @@ Result<std::int64_t> Inspections::countOfPatient(std::string_view number) {
 Result<std::vector<InspectionRow>> Inspections::pageOfPatient(std::string_view number,
                                                               std::int64_t offset,
                                                               std::int64_t limit) {
-    if (Status st = needPatientData(s_); !st) return st.error();
+    if (Status st = needPatientData(s_, kTable); !st) return st.error();
     sql::Connection& c = s_->connection();
     auto st = c.prepare(std::string("SELECT id, number, resdate, restime FROM insp.inspection "
                                     "WHERE number_key = ? AND ") +
@@ -403,7 +399,7 @@ Result<std::vector<InspectionRow>> Inspections::pageOfPatient(std::string_view n
 }
 
 Result<std::int64_t> Inspections::rowOfPatient(std::string_view number, RowId id) {
-    if (Status st = needPatientData(s_); !st) return st.error();
+    if (Status st = needPatientData(s_, kTable); !st) return st.error();
     sql::Connection& c = s_->connection();
     auto st = c.prepare(
         std::string("SELECT count(*) FROM insp.inspection AS a, (SELECT * FROM insp.inspection "
@@ -425,7 +421,7 @@ Result<std::int64_t> Inspections::rowOfPatient(std::string_view number, RowId id
 
 Result<std::int64_t> Inspections::locateDateOfPatient(std::string_view number,
                                                       std::int32_t resdate) {
-    if (Status st = needPatientData(s_); !st) return st.error();
+    if (Status st = needPatientData(s_, kTable); !st) return st.error();
     sql::Connection& c = s_->connection();
     auto st = c.prepare(std::string("SELECT count(*) FROM insp.inspection WHERE number_key = ? "
                                     "AND resdate > ? AND ") +
@@ -438,7 +434,7 @@ Result<std::int64_t> Inspections::locateDateOfPatient(std::string_view number,
 
 Result<std::vector<InspectionRow>> Inspections::pageByDate(std::int64_t offset,
                                                            std::int64_t limit) {
-    if (Status st = needPatientData(s_); !st) return st.error();
+    if (Status st = needPatientData(s_, kTable); !st) return st.error();
     sql::Connection& c = s_->connection();
     auto st = c.prepare(
         "SELECT id, number, resdate, restime FROM insp.inspection WHERE (resdate <> 0 OR "
@@ -455,7 +451,7 @@ Result<std::vector<InspectionRow>> Inspections::pageByDate(std::int64_t offset,
 }
 
 Result<std::vector<SearchRow>> Inspections::search(const SearchCriteria& k) {
-    if (Status st = needPatientData(s_); !st) return st.error();
+    if (Status st = needPatientData(s_, kTable); !st) return st.error();
     sql::Connection& c = s_->connection();
     std::string where = "(i.number_key <> '' OR i.resdate <> 0 OR i.restime <> 0)";
     // Each criterion adds a condition with its value bound in the same order.

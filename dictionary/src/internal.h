@@ -41,4 +41,10 @@ Error failure(sql::Connection& c, std::string_view table, std::string_view what)
 // Runs a prepared statement that returns no rows.
 Status run(sql::Connection& c, sql::Statement& st, std::string_view table, std::string_view what);
 
+// Patient tables need a session opened on the patient-data folder.
+inline Status needPatientData(const Session* s, const char* table) {
+    if (s->hasPatientData()) return {};
+    return Error{ErrorCode::FileMissing, table, {}, "this session has no patient data"};
+}
+
 }  // namespace korvan::dict::detail

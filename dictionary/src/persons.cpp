@@ -8,6 +8,7 @@ namespace korvan::dict {
 using detail::cut;
 using detail::failure;
 using detail::keyOf;
+using detail::needPatientData;
 using detail::run;
 using detail::WriteScope;
 namespace text = platform::text;
@@ -15,11 +16,6 @@ namespace text = platform::text;
 namespace {
 
 constexpr const char* kTable = "Persons";
-
-Status needPatientData(Session* s) {
-    if (s->hasPatientData()) return {};
-    return Error{ErrorCode::FileMissing, kTable, {}, "this session has no patient data"};
-}
 
 // Stored columns in the order they are bound and read (after id).
 constexpr const char* kColumns =
@@ -244,7 +240,7 @@ Result<std::optional<Stored<PersonRecord>>> fetchWhere(Session* s, const std::st
                                                        const std::vector<std::string>& texts,
                                                        std::optional<std::int64_t> number,
                                                        bool withPhoto) {
-    if (Status st = needPatientData(s); !st) return st.error();
+    if (Status st = needPatientData(s, kTable); !st) return st.error();
     sql::Connection& c = s->connection();
     auto st = c.prepare(std::string("SELECT id, ") + kColumns + " FROM main.persons WHERE " +
                         where + " ORDER BY id LIMIT 1");
@@ -342,7 +338,7 @@ Result<std::string> storedNumber(sql::Connection& c, RowId id, std::string* numb
 }  // namespace
 
 Result<std::int32_t> Persons::nextAutoNumber() {
-    if (Status st = needPatientData(s_); !st) return st.error();
+    if (Status st = needPatientData(s_, kTable); !st) return st.error();
     auto st = s_->connection().prepare("SELECT coalesce(max(an), 0) + 1 FROM main.persons");
     if (!st) return st.error();
     if (st->step() != SQLITE_ROW) return failure(s_->connection(), kTable, "auto-number");
@@ -350,7 +346,7 @@ Result<std::int32_t> Persons::nextAutoNumber() {
 }
 
 Result<RowId> Persons::insert(PersonRecord& record) {
-    if (Status st = needPatientData(s_); !st) return st.error();
+    if (Status st = needPatientData(s_, kTable); !st) return st.error();
     sql::Connection& c = s_->connection();
     WriteScope scope(c);
     if (Status st = scope.begin(); !st) return st.error();
@@ -374,7 +370,7 @@ Result<RowId> Persons::insert(PersonRecord& record) {
 }
 
 Status Persons::update(RowId id, const PersonRecord& record) {
-    if (Status st = needPatientData(s_); !st) return st;
+    if (Status st = needPatientData(s_, kTable); !st) return st;
     sql::Connection& c = s_->connection();
     WriteScope scope(c);
     if (Status st = scope.begin(); !st) return st;
@@ -395,7 +391,7 @@ Status Persons::update(RowId id, const PersonRecord& record) {
 }
 
 Status Persons::remove(RowId id) {
-    if (Status st = needPatientData(s_); !st) return st;
+    if (Status st = needPatientData(s_, kTable); !st) return st;
     sql::Connection& c = s_->connection();
     WriteScope scope(c);
     if (Status st = scope.begin(); !st) return st;
@@ -436,7 +432,7 @@ Result<std::optional<Stored<PersonRecord>>> Persons::fetchByName(std::string_vie
 }
 
 Result<std::int64_t> Persons::count(PersonOrder order, const PersonFilter& filter) {
-    if (Status st = needPatientData(s_); !st) return st.error();
+    if (Status st = needPatientData(s_, kTable); !st) return st.error();
     const OrderSql o = orderSql(order);
     const FilterSql f = filterSql(filter);
     return countWhere(s_->connection(),
@@ -447,7 +443,7 @@ Result<std::int64_t> Persons::count(PersonOrder order, const PersonFilter& filte
 
 Result<std::vector<PersonRow>> Persons::page(PersonOrder order, const PersonFilter& filter,
                                              std::int64_t offset, std::int64_t limit) {
-    if (Status st = needPatientData(s_); !st) return st.error();
+    if (Status st = needPatientData(s_, kTable); !st) return st.error();
     sql::Connection& c = s_->connection();
     const OrderSql o = orderSql(order);
     const FilterSql f = filterSql(filter);
@@ -470,7 +466,7 @@ Result<std::vector<PersonRow>> Persons::page(PersonOrder order, const PersonFilt
 }
 
 Result<std::int64_t> Persons::rowOf(PersonOrder order, const PersonFilter& filter, RowId id) {
-    if (Status st = needPatientData(s_); !st) return st.error();
+    if (Status st = needPatientData(s_, kTable); !st) return st.error();
     sql::Connection& c = s_->connection();
     const OrderSql o = orderSql(order);
     const FilterSql f = filterSql(filter);
@@ -497,7 +493,7 @@ Result<std::int64_t> Persons::rowOf(PersonOrder order, const PersonFilter& filte
 
 Result<std::int64_t> Persons::locate(PersonOrder order, const PersonFilter& filter,
                                      std::string_view locatorText) {
-    if (Status st = needPatientData(s_); !st) return st.error();
+    if (Status st = needPatientData(s_, kTable); !st) return st.error();
     const OrderSql o = orderSql(order);
     const FilterSql f = filterSql(filter);
     std::string before;

@@ -8,16 +8,12 @@ namespace korvan::dict {
 using detail::cut;
 using detail::failure;
 using detail::keyOf;
+using detail::needPatientData;
 using detail::run;
 using detail::WriteScope;
 namespace text = platform::text;
 
 namespace {
-
-Status needPatientData(Session* s, const char* table) {
-    if (s->hasPatientData()) return {};
-    return Error{ErrorCode::FileMissing, table, {}, "this session has no patient data"};
-}
 
 Status needFile(Session* s, FileKind kind) {
     if (const auto& p = s->problem(kind)) return *p;
