@@ -50,10 +50,11 @@ struct Fixture {
             korvan->CARDIO[i] = static_cast<std::int16_t>((i * 37) % 2000 - 1000);
         }
         std::vector<std::uint8_t> kb(pulvek::kKorvanGroupBytes), eb(pulvek::kExtremumGroupBytes);
-        pulvek::writeBytes(*korvan,
-                           std::span<std::uint8_t, pulvek::kKorvanGroupBytes>(kb.data(), kb.size()));
-        pulvek::writeBytes(pulvek::ExtremumGroup{},
-                           std::span<std::uint8_t, pulvek::kExtremumGroupBytes>(eb.data(), eb.size()));
+        pulvek::writeBytes(
+            *korvan, std::span<std::uint8_t, pulvek::kKorvanGroupBytes>(kb.data(), kb.size()));
+        pulvek::writeBytes(
+            pulvek::ExtremumGroup{},
+            std::span<std::uint8_t, pulvek::kExtremumGroupBytes>(eb.data(), eb.size()));
         blob = pulvek::makeAnalysisBlob(
             std::span<const std::uint8_t, pulvek::kKorvanGroupBytes>(kb.data(), kb.size()),
             std::span<const std::uint8_t, pulvek::kExtremumGroupBytes>(eb.data(), eb.size()));

@@ -60,9 +60,11 @@ DatabaseBuilder::~DatabaseBuilder() {
 
 Status DatabaseBuilder::kindIs(FileKind k) const {
     if (k == kind_ && !finished_) return {};
-    return Error{ErrorCode::InvalidValue, tableLabel(kind_), {},
-                 std::string("a ") + kindName(k) + " record does not belong in " +
-                     target_.string()};
+    return Error{
+        ErrorCode::InvalidValue,
+        tableLabel(kind_),
+        {},
+        std::string("a ") + kindName(k) + " record does not belong in " + target_.string()};
 }
 
 Status DatabaseBuilder::add(const Mkb10Record& r) {
@@ -88,7 +90,8 @@ Status DatabaseBuilder::add(const CityRecord& r) {
                   [&](sql::Statement& st) {
                       st.bind(1, cut(r.F00, width::kCity)).bind(2, keyOf(r.F00, width::kCity));
                       int i = 3;
-                      for (std::int16_t v : {r.F01, r.F02, r.F03, r.F04, r.F05}) st.bind(i++, int(v));
+                      for (std::int16_t v : {r.F01, r.F02, r.F03, r.F04, r.F05})
+                          st.bind(i++, int(v));
                   });
 }
 
@@ -175,21 +178,20 @@ Status DatabaseBuilder::add(const SpectrRecord& r) {
 
 Status DatabaseBuilder::add(const FsysRecord& r) {
     if (Status st = kindIs(FileKind::Knowledge); !st) return st;
-    return insert(*db_, kind_,
-                  "INSERT INTO fsys(numberchanell, memrtfmp, memrtfmm, memrtfwp, memrtfwm, "
-                  "memtxtmp, memtxtmm, memtxtwp, memtxtwm) VALUES(?, ?, ?, ?, ?, ?, ?, ?, ?)",
-                  [&](sql::Statement& st) {
-                      st.bind(1, r.NUMBERCHANELL);
-                      int i = 2;
-                      for (const std::string* m : {&r.MEMRTFMP, &r.MEMRTFMM, &r.MEMRTFWP,
-                                                   &r.MEMRTFWM}) {
-                          st.bind(i++, cut(*m, width::kMemo20k));
-                      }
-                      for (const std::string* m : {&r.MEMTXTMP, &r.MEMTXTMM, &r.MEMTXTWP,
-                                                   &r.MEMTXTWM}) {
-                          st.bind(i++, cut(*m, width::kMemo10k));
-                      }
-                  });
+    return insert(
+        *db_, kind_,
+        "INSERT INTO fsys(numberchanell, memrtfmp, memrtfmm, memrtfwp, memrtfwm, "
+        "memtxtmp, memtxtmm, memtxtwp, memtxtwm) VALUES(?, ?, ?, ?, ?, ?, ?, ?, ?)",
+        [&](sql::Statement& st) {
+            st.bind(1, r.NUMBERCHANELL);
+            int i = 2;
+            for (const std::string* m : {&r.MEMRTFMP, &r.MEMRTFMM, &r.MEMRTFWP, &r.MEMRTFWM}) {
+                st.bind(i++, cut(*m, width::kMemo20k));
+            }
+            for (const std::string* m : {&r.MEMTXTMP, &r.MEMTXTMM, &r.MEMTXTWP, &r.MEMTXTWM}) {
+                st.bind(i++, cut(*m, width::kMemo10k));
+            }
+        });
 }
 
 Status DatabaseBuilder::finish(bool replace) {
@@ -201,11 +203,13 @@ Status DatabaseBuilder::finish(bool replace) {
         ::fsync(fd);
         ::close(fd);
     }
-    const int rc = replace ? ::rename(temp_.c_str(), target_.c_str())
-                           : ::link(temp_.c_str(), target_.c_str());
+    const int rc =
+        replace ? ::rename(temp_.c_str(), target_.c_str()) : ::link(temp_.c_str(), target_.c_str());
     if (rc != 0) {
         const int err = errno;
-        return Error{ErrorCode::Io, tableLabel(kind_), {},
+        return Error{ErrorCode::Io,
+                     tableLabel(kind_),
+                     {},
                      "put " + target_.string() + " in place: " +
                          (err == EEXIST ? std::string("a file of that name already exists")
                                         : std::string(std::strerror(err)))};

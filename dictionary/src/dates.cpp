@@ -53,9 +53,13 @@ std::int32_t dayNumber(int year, int month, int day) {
     return static_cast<std::int32_t>(n);
 }
 
-CivilDate civilDate(std::int32_t n) { return civilFromDays(std::int64_t(n) - kEpochShift); }
+CivilDate civilDate(std::int32_t n) {
+    return civilFromDays(std::int64_t(n) - kEpochShift);
+}
 
-int weekday(std::int32_t n) { return ((n % 7) + 7) % 7; }
+int weekday(std::int32_t n) {
+    return ((n % 7) + 7) % 7;
+}
 
 std::int32_t clockValue(int hours, int minutes, int seconds, int centiseconds) {
     return ((hours * 60 + minutes) * 60 + seconds) * 100 + centiseconds + 1;

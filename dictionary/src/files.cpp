@@ -19,7 +19,9 @@ namespace korvan::dict {
 namespace {
 
 Error notOurs(const fs::path& path, FileKind kind, const std::string& why) {
-    return Error{ErrorCode::NotOurFile, tableLabel(kind), {},
+    return Error{ErrorCode::NotOurFile,
+                 tableLabel(kind),
+                 {},
                  path.string() + " is not a " + kindName(kind) + " database of this program (" +
                      why + "); the file was left untouched"};
 }
@@ -33,24 +35,36 @@ std::uint32_t bigEndian32(const unsigned char* p) {
 
 const char* kindName(FileKind kind) {
     switch (kind) {
-        case FileKind::Persons: return "persons";
-        case FileKind::Inspection: return "inspection";
-        case FileKind::Diagnosis: return "diagnosis";
-        case FileKind::Mkb10: return "mkb10";
-        case FileKind::City: return "city";
-        case FileKind::Knowledge: return "knowledge";
+        case FileKind::Persons:
+            return "persons";
+        case FileKind::Inspection:
+            return "inspection";
+        case FileKind::Diagnosis:
+            return "diagnosis";
+        case FileKind::Mkb10:
+            return "mkb10";
+        case FileKind::City:
+            return "city";
+        case FileKind::Knowledge:
+            return "knowledge";
     }
     return "";
 }
 
 const char* tableLabel(FileKind kind) {
     switch (kind) {
-        case FileKind::Persons: return "Persons";
-        case FileKind::Inspection: return "Inspection";
-        case FileKind::Diagnosis: return "Diagnosis";
-        case FileKind::Mkb10: return "Mkb10";
-        case FileKind::City: return "City";
-        case FileKind::Knowledge: return "Korvan_I";
+        case FileKind::Persons:
+            return "Persons";
+        case FileKind::Inspection:
+            return "Inspection";
+        case FileKind::Diagnosis:
+            return "Diagnosis";
+        case FileKind::Mkb10:
+            return "Mkb10";
+        case FileKind::City:
+            return "City";
+        case FileKind::Knowledge:
+            return "Korvan_I";
     }
     return "";
 }
@@ -78,8 +92,8 @@ Status checkDatabaseFile(const fs::path& path, FileKind kind) {
     // The 100-byte database header: magic text, then the application id at offset 68.
     const int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
     if (fd < 0) {
-        return Error{ErrorCode::Io, tableLabel(kind), {},
-                     path.string() + ": " + std::strerror(errno)};
+        return Error{
+            ErrorCode::Io, tableLabel(kind), {}, path.string() + ": " + std::strerror(errno)};
     }
     std::array<unsigned char, 100> header{};
     const ssize_t n = ::read(fd, header.data(), header.size());
@@ -132,8 +146,8 @@ Status createDatabaseFile(const fs::path& path, FileKind kind) {
         if (auto s = c.open(tmp.string(), SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE); !s) {
             return fail(s.error().message);
         }
-        std::string script = "BEGIN;\nPRAGMA application_id = " +
-                             std::to_string(schema::kApplicationId) + ";\n";
+        std::string script =
+            "BEGIN;\nPRAGMA application_id = " + std::to_string(schema::kApplicationId) + ";\n";
         script += "PRAGMA user_version = " + std::to_string(schema::kVersion) + ";\n";
         script += "CREATE TABLE korvan_meta(kind TEXT NOT NULL, version INTEGER NOT NULL);\n";
         script += std::string("INSERT INTO korvan_meta VALUES('") + kindName(kind) + "', " +
@@ -152,10 +166,14 @@ Status createDatabaseFile(const fs::path& path, FileKind kind) {
         std::error_code ec;
         fs::remove(tmp, ec);
         if (err == EEXIST) {
-            return Error{ErrorCode::Io, tableLabel(kind), {},
+            return Error{ErrorCode::Io,
+                         tableLabel(kind),
+                         {},
                          "create " + path.string() + ": a file of that name already exists"};
         }
-        return Error{ErrorCode::Io, tableLabel(kind), {},
+        return Error{ErrorCode::Io,
+                     tableLabel(kind),
+                     {},
                      "create " + path.string() + ": " + std::strerror(err)};
     }
     std::error_code ec;

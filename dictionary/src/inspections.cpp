@@ -134,18 +134,19 @@ InspectionRecord readRecord(const sql::Statement& st, int first, bool withCommen
 }
 
 Error badBlob(std::size_t size) {
-    return Error{ErrorCode::BadBlob, kTable, {},
+    return Error{ErrorCode::BadBlob,
+                 kTable,
+                 {},
                  "Inspection: the analysis BLOB holds " + std::to_string(size) +
                      " bytes instead of " + std::to_string(pulvek::kAnalysisBlobBytes)};
 }
 
 Result<std::optional<Stored<InspectionRecord>>> fetchOne(Session* s, const std::string& where,
-                                                         const std::string* key,
-                                                         std::int64_t a, std::int64_t b,
-                                                         int intCount) {
+                                                         const std::string* key, std::int64_t a,
+                                                         std::int64_t b, int intCount) {
     sql::Connection& c = s->connection();
-    auto st = c.prepare(std::string("SELECT id, ") + kColumns + " FROM insp.inspection WHERE " +
-                        where);
+    auto st =
+        c.prepare(std::string("SELECT id, ") + kColumns + " FROM insp.inspection WHERE " + where);
     if (!st) return st.error();
     int i = 1;
     if (key) st->bind(i++, *key);
@@ -154,8 +155,8 @@ Result<std::optional<Stored<InspectionRecord>>> fetchOne(Session* s, const std::
     const int rc = st->step();
     if (rc == SQLITE_DONE) return std::optional<Stored<InspectionRecord>>();
     if (rc != SQLITE_ROW) return failure(c, kTable, "fetch");
-    return std::optional<Stored<InspectionRecord>>(Stored<InspectionRecord>{st->i64(0),
-                                                                            readRecord(*st, 1)});
+    return std::optional<Stored<InspectionRecord>>(
+        Stored<InspectionRecord>{st->i64(0), readRecord(*st, 1)});
 }
 
 }  // namespace
@@ -221,8 +222,7 @@ Result<RowId> Inspections::insert(const InspectionRecord& record,
         std::vector<std::uint8_t> extremum(pulvek::kExtremumGroupBytes);
         pulvek::splitAnalysisBlob(
             blob, std::span<std::uint8_t, pulvek::kKorvanGroupBytes>(korvan.data(), korvan.size()),
-            std::span<std::uint8_t, pulvek::kExtremumGroupBytes>(extremum.data(),
-                                                                 extremum.size()));
+            std::span<std::uint8_t, pulvek::kExtremumGroupBytes>(extremum.data(), extremum.size()));
         pulvek::readBytes(
             std::span<const std::uint8_t, pulvek::kKorvanGroupBytes>(korvan.data(), korvan.size()),
             groups->korvan);
@@ -244,8 +244,8 @@ Result<RowId> Inspections::insert(const InspectionRecord& record,
         if (Status r = run(c, *b, kTable, "store BLOB"); !r) return r.error();
         std::string marks;
         for (int k = 0; k < kIndexCount; ++k) marks += ", ?";
-        auto x = c.prepare(std::string("INSERT INTO insp.inspection_indices(id, ") +
-                           kIndexColumns + ") VALUES(?" + marks + ")");
+        auto x = c.prepare(std::string("INSERT INTO insp.inspection_indices(id, ") + kIndexColumns +
+                           ") VALUES(?" + marks + ")");
         if (!x) return x.error();
         x->bind(1, id);
         int i = 2;
@@ -346,8 +346,8 @@ Result<std::unique_ptr<AnalysisGroups>> Inspections::readAnalysis(RowId id) {
     pulvek::readBytes(
         std::span<const std::uint8_t, pulvek::kKorvanGroupBytes>(korvan.data(), korvan.size()),
         groups->korvan);
-    pulvek::readBytes(std::span<const std::uint8_t, pulvek::kExtremumGroupBytes>(
-                          extremum.data(), extremum.size()),
+    pulvek::readBytes(std::span<const std::uint8_t, pulvek::kExtremumGroupBytes>(extremum.data(),
+                                                                                 extremum.size()),
                       groups->extremum);
     return groups;
 }
@@ -504,8 +504,10 @@ Result<std::vector<SearchRow>> Inspections::search(const SearchCriteria& k) {
     if (!st) return st.error();
     int i = 1;
     for (const auto& [cond, value] : conds) {
-        if (value.index() == 0) st->bind(i++, std::get<0>(value));
-        else st->bind(i++, std::get<1>(value));
+        if (value.index() == 0)
+            st->bind(i++, std::get<0>(value));
+        else
+            st->bind(i++, std::get<1>(value));
     }
     std::vector<SearchRow> rows;
     int rc;

@@ -22,13 +22,13 @@ inline std::string keyOf(std::string_view s, int width) {
 // A write joins the caller's transaction through a savepoint, or runs in its own immediate
 // transaction; unless committed it is undone.
 class WriteScope {
-public:
+  public:
     explicit WriteScope(sql::Connection& c) : c_(c) {}
     ~WriteScope();
     Status begin();
     Status commit();
 
-private:
+  private:
     sql::Connection& c_;
     bool open_ = false;
     bool nested_ = false;

@@ -55,7 +55,8 @@ std::vector<std::uint8_t> anamnezBytes(const std::array<std::array<std::uint8_t,
     return v;
 }
 
-void readAnamnez(const std::vector<std::uint8_t>& v, std::array<std::array<std::uint8_t, 20>, 12>& a) {
+void readAnamnez(const std::vector<std::uint8_t>& v,
+                 std::array<std::array<std::uint8_t, 20>, 12>& a) {
     if (v.size() != 240) return;
     for (std::size_t i = 0; i < 12; ++i) std::memcpy(a[i].data(), v.data() + i * 20, 20);
 }
@@ -187,8 +188,9 @@ struct OrderSql {
 OrderSql orderSql(PersonOrder order) {
     switch (order) {
         case PersonOrder::ByNumber:
-            return {"number_key <> ''", "number_key DESC, id",
-                    "(a.number_key > b.number_key OR (a.number_key = b.number_key AND a.id < b.id))"};
+            return {
+                "number_key <> ''", "number_key DESC, id",
+                "(a.number_key > b.number_key OR (a.number_key = b.number_key AND a.id < b.id))"};
         case PersonOrder::ByName:
             return {"1", "firstname_key, secondname_key, lastname_key, birthday, id",
                     "(a.firstname_key < b.firstname_key OR (a.firstname_key = b.firstname_key AND "
@@ -226,8 +228,8 @@ int bindFilter(sql::Statement& st, const FilterSql& f, int i) {
     return i;
 }
 
-Result<std::int64_t> countWhere(sql::Connection& c, const std::string& sqlText,
-                                const FilterSql& f, const std::vector<std::string>& extra) {
+Result<std::int64_t> countWhere(sql::Connection& c, const std::string& sqlText, const FilterSql& f,
+                                const std::vector<std::string>& extra) {
     auto st = c.prepare(sqlText);
     if (!st) return st.error();
     int i = bindFilter(*st, f, 1);
@@ -268,7 +270,8 @@ Result<std::optional<Stored<PersonRecord>>> fetchWhere(Session* s, const std::st
     return std::optional<Stored<PersonRecord>>(std::move(out));
 }
 
-Status writePhoto(sql::Connection& c, RowId id, const std::optional<std::vector<std::uint8_t>>& photo) {
+Status writePhoto(sql::Connection& c, RowId id,
+                  const std::optional<std::vector<std::uint8_t>>& photo) {
     if (!photo) return {};
     if (photo->empty()) {
         auto st = c.prepare("DELETE FROM main.persons_photo WHERE id = ?");
@@ -314,8 +317,7 @@ Status cascadeNumber(sql::Connection& c, const std::string& oldKey, const std::s
             st->bind(2, detail::keyOf(*newNumber, width::kNumber));
         }
         st->bind(3, oldKey);
-        if (Status r = run(c, *st, child[0] == 'i' ? "Inspection" : "Diagnosis", "cascade");
-            !r) {
+        if (Status r = run(c, *st, child[0] == 'i' ? "Inspection" : "Diagnosis", "cascade"); !r) {
             return r;
         }
     }
@@ -398,8 +400,8 @@ Status Persons::remove(RowId id) {
     auto oldKey = storedNumber(c, id, nullptr);
     if (!oldKey) return oldKey.error();
     if (Status r = cascadeNumber(c, *oldKey, nullptr); !r) return r;
-    for (const char* sqlText : {"DELETE FROM main.persons_photo WHERE id = ?",
-                                "DELETE FROM main.persons WHERE id = ?"}) {
+    for (const char* sqlText :
+         {"DELETE FROM main.persons_photo WHERE id = ?", "DELETE FROM main.persons WHERE id = ?"}) {
         auto st = c.prepare(sqlText);
         if (!st) return st.error();
         st->bind(1, id);
@@ -435,10 +437,10 @@ Result<std::int64_t> Persons::count(PersonOrder order, const PersonFilter& filte
     if (Status st = needPatientData(s_, kTable); !st) return st.error();
     const OrderSql o = orderSql(order);
     const FilterSql f = filterSql(filter);
-    return countWhere(s_->connection(),
-                      std::string("SELECT count(*) FROM main.persons WHERE ") + o.where +
-                          " AND " + f.condition,
-                      f, {});
+    return countWhere(
+        s_->connection(),
+        std::string("SELECT count(*) FROM main.persons WHERE ") + o.where + " AND " + f.condition,
+        f, {});
 }
 
 Result<std::vector<PersonRow>> Persons::page(PersonOrder order, const PersonFilter& filter,
@@ -458,8 +460,8 @@ Result<std::vector<PersonRow>> Persons::page(PersonOrder order, const PersonFilt
     std::vector<PersonRow> rows;
     int rc;
     while ((rc = st->step()) == SQLITE_ROW) {
-        rows.push_back({st->i64(0), st->text(1), st->i32(2), st->text(3), st->text(4),
-                        st->text(5), st->i32(6), static_cast<std::uint8_t>(st->i32(7))});
+        rows.push_back({st->i64(0), st->text(1), st->i32(2), st->text(3), st->text(4), st->text(5),
+                        st->i32(6), static_cast<std::uint8_t>(st->i32(7))});
     }
     if (rc != SQLITE_DONE) return failure(c, kTable, "list");
     return rows;
@@ -482,8 +484,7 @@ Result<std::int64_t> Persons::rowOf(PersonOrder order, const PersonFilter& filte
     }
     auto st = c.prepare(std::string("SELECT count(*) FROM (SELECT * FROM main.persons WHERE ") +
                         o.where + " AND " + f.condition +
-                        ") AS a, (SELECT * FROM main.persons WHERE id = ?) AS b WHERE " +
-                        o.before);
+                        ") AS a, (SELECT * FROM main.persons WHERE id = ?) AS b WHERE " + o.before);
     if (!st) return st.error();
     const int i = bindFilter(*st, f, 1);
     st->bind(i, id);
@@ -523,8 +524,8 @@ Result<std::int64_t> Persons::locate(PersonOrder order, const PersonFilter& filt
         return st->i64(0);
     }
     return countWhere(s_->connection(),
-                      std::string("SELECT count(*) FROM main.persons WHERE ") + o.where +
-                          " AND " + f.condition + " AND " + before,
+                      std::string("SELECT count(*) FROM main.persons WHERE ") + o.where + " AND " +
+                          f.condition + " AND " + before,
                       f, values);
 }
 

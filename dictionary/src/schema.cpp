@@ -179,12 +179,18 @@ END;
 
 const char* ddl(FileKind kind) {
     switch (kind) {
-        case FileKind::Persons: return kPersons;
-        case FileKind::Inspection: return kInspection;
-        case FileKind::Diagnosis: return kDiagnosis;
-        case FileKind::Mkb10: return kMkb10;
-        case FileKind::City: return kCity;
-        case FileKind::Knowledge: return kKnowledge;
+        case FileKind::Persons:
+            return kPersons;
+        case FileKind::Inspection:
+            return kInspection;
+        case FileKind::Diagnosis:
+            return kDiagnosis;
+        case FileKind::Mkb10:
+            return kMkb10;
+        case FileKind::City:
+            return kCity;
+        case FileKind::Knowledge:
+            return kKnowledge;
     }
     return "";
 }

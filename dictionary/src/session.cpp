@@ -1,9 +1,10 @@
+#include "dictionary/session.h"
+
 #include <sqlite3.h>
 
 #include <cerrno>
 #include <cstring>
 
-#include "dictionary/session.h"
 #include "internal.h"
 
 namespace fs = std::filesystem;
@@ -75,10 +76,14 @@ namespace {
 std::string readOnlyUri(const fs::path& p) {
     std::string uri = "file:";
     for (char ch : fs::absolute(p).string()) {
-        if (ch == '%') uri += "%25";
-        else if (ch == '?') uri += "%3F";
-        else if (ch == '#') uri += "%23";
-        else uri += ch;
+        if (ch == '%')
+            uri += "%25";
+        else if (ch == '?')
+            uri += "%3F";
+        else if (ch == '#')
+            uri += "%23";
+        else
+            uri += ch;
     }
     return uri + "?mode=ro";
 }
@@ -110,18 +115,24 @@ Status attach(sql::Connection& c, const std::string& name, const std::string& al
 }
 
 Error folderMissing(const fs::path& file, FileKind kind) {
-    return Error{ErrorCode::FolderMissing, tableLabel(kind), {},
+    return Error{ErrorCode::FolderMissing,
+                 tableLabel(kind),
+                 {},
                  "folder " + file.parent_path().string() + " does not exist"};
 }
 
-int slot(FileKind k) { return static_cast<int>(k); }
+int slot(FileKind k) {
+    return static_cast<int>(k);
+}
 
 }  // namespace
 
 Session::Session() : db_(std::make_unique<sql::Connection>()) {}
 Session::~Session() = default;
 
-const std::optional<Error>& Session::problem(FileKind kind) const { return problems_[slot(kind)]; }
+const std::optional<Error>& Session::problem(FileKind kind) const {
+    return problems_[slot(kind)];
+}
 
 static void openKnowledgeFiles(Session& s, sql::Connection& c, const TablePaths& paths,
                                bool cityWritable, std::optional<Error>* problems) {
@@ -192,7 +203,9 @@ Result<Transaction> Session::begin() {
 
 Transaction::Transaction(Transaction&& o) noexcept : session_(std::exchange(o.session_, nullptr)) {}
 
-Transaction::~Transaction() { rollback(); }
+Transaction::~Transaction() {
+    rollback();
+}
 
 Status Transaction::commit() {
     if (!session_) return Error{ErrorCode::InvalidValue, {}, {}, "no transaction"};

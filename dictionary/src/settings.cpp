@@ -16,7 +16,9 @@ struct Writes {
 };
 
 // A BYTE takes the low byte of the number read, as an integer assignment to a BYTE does.
-std::uint8_t toByte(std::int32_t v) { return static_cast<std::uint8_t>(v & 0xFF); }
+std::uint8_t toByte(std::int32_t v) {
+    return static_cast<std::uint8_t>(v & 0xFF);
+}
 
 }  // namespace
 
@@ -75,8 +77,7 @@ IniWriteResult Settings::applyDefaultFolders(DataFolders& folders, bool requestA
     return w.first;
 }
 
-IniWriteResult Settings::writeFromSettingsDialog(const DataFolders& folders,
-                                                 std::uint8_t aboutMode,
+IniWriteResult Settings::writeFromSettingsDialog(const DataFolders& folders, std::uint8_t aboutMode,
                                                  std::uint8_t testingTimeByte,
                                                  const FilterSettings& filters) {
     Writes w;
@@ -151,7 +152,9 @@ IniWriteResult Settings::writeTrace(const TraceSettings& trace, bool withSignalT
     return w.first;
 }
 
-std::uint8_t Settings::readChaosByte() const { return readByte(section::kViewRezult, "ChaosByte", 0); }
+std::uint8_t Settings::readChaosByte() const {
+    return readByte(section::kViewRezult, "ChaosByte", 0);
+}
 
 IniWriteResult Settings::writeChaosByte(std::uint8_t value) {
     return ini_.writeLong(section::kViewRezult, "ChaosByte", value);

@@ -2,7 +2,9 @@
 
 namespace korvan::dict::sql {
 
-Connection::~Connection() { close(); }
+Connection::~Connection() {
+    close();
+}
 
 Connection& Connection::operator=(Connection&& o) noexcept {
     if (this != &o) {
@@ -16,8 +18,10 @@ Status Connection::open(const std::string& path, int flags) {
     close();
     const int rc = sqlite3_open_v2(path.c_str(), &db_, flags | SQLITE_OPEN_URI, nullptr);
     if (rc != SQLITE_OK) {
-        Error e{codeOf(rc), {}, {}, "open " + path + ": " +
-                                        (db_ ? sqlite3_errmsg(db_) : sqlite3_errstr(rc))};
+        Error e{codeOf(rc),
+                {},
+                {},
+                "open " + path + ": " + (db_ ? sqlite3_errmsg(db_) : sqlite3_errstr(rc))};
         close();
         return e;
     }
@@ -46,18 +50,20 @@ Status Connection::exec(std::string_view sqlText) {
 
 Result<Statement> Connection::prepare(std::string_view sqlText) {
     sqlite3_stmt* s = nullptr;
-    const int rc = sqlite3_prepare_v2(db_, sqlText.data(), static_cast<int>(sqlText.size()), &s,
-                                      nullptr);
+    const int rc =
+        sqlite3_prepare_v2(db_, sqlText.data(), static_cast<int>(sqlText.size()), &s, nullptr);
     if (rc != SQLITE_OK) {
-        return Error{codeOf(rc), {}, {},
-                     std::string(sqlite3_errmsg(db_)) + " in: " + std::string(sqlText)};
+        return Error{
+            codeOf(rc), {}, {}, std::string(sqlite3_errmsg(db_)) + " in: " + std::string(sqlText)};
     }
     return Statement(s);
 }
 
 Error Connection::lastError(std::string_view table, std::string_view what) const {
     const int rc = sqlite3_extended_errcode(db_);
-    return Error{codeOf(rc), std::string(table), {},
+    return Error{codeOf(rc),
+                 std::string(table),
+                 {},
                  std::string(table) + ": " + std::string(what) + ": " + sqlite3_errmsg(db_)};
 }
 
@@ -100,7 +106,9 @@ Statement& Statement::bindNull(int i) {
     return *this;
 }
 
-int Statement::step() { return sqlite3_step(s_); }
+int Statement::step() {
+    return sqlite3_step(s_);
+}
 
 void Statement::reset() {
     sqlite3_reset(s_);

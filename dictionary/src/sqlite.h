@@ -19,7 +19,7 @@ namespace korvan::dict::sql {
 class Statement;
 
 class Connection {
-public:
+  public:
     Connection() = default;
     ~Connection();
     Connection(const Connection&) = delete;
@@ -40,12 +40,12 @@ public:
     // The error of the last failed call, as an Error of the given table.
     Error lastError(std::string_view table, std::string_view what) const;
 
-private:
+  private:
     sqlite3* db_ = nullptr;
 };
 
 class Statement {
-public:
+  public:
     Statement() = default;
     explicit Statement(sqlite3_stmt* s) : s_(s) {}
     ~Statement();
@@ -77,7 +77,7 @@ public:
 
     sqlite3_stmt* handle() const { return s_; }
 
-private:
+  private:
     sqlite3_stmt* s_ = nullptr;
 };
 

@@ -122,8 +122,8 @@ RubrRecord readRubr(const sql::Statement& st) {
     return {static_cast<std::int16_t>(st.i32(0)), st.text(1), st.text(2)};
 }
 OcenkaRecord readOcenka(const sql::Statement& st) {
-    return {static_cast<std::int16_t>(st.i32(0)), static_cast<std::int16_t>(st.i32(1)),
-            st.text(2), st.text(3)};
+    return {static_cast<std::int16_t>(st.i32(0)), static_cast<std::int16_t>(st.i32(1)), st.text(2),
+            st.text(3)};
 }
 PncOcenkaRecord readPnc(const sql::Statement& st) {
     PncOcenkaRecord r;
@@ -136,8 +136,12 @@ PncOcenkaRecord readPnc(const sql::Statement& st) {
     return r;
 }
 SpocRecord readSpoc(const sql::Statement& st) {
-    return {static_cast<std::int16_t>(st.i32(0)), static_cast<std::int16_t>(st.i32(1)),
-            static_cast<std::int16_t>(st.i32(2)), st.text(3), st.text(4), st.text(5)};
+    return {static_cast<std::int16_t>(st.i32(0)),
+            static_cast<std::int16_t>(st.i32(1)),
+            static_cast<std::int16_t>(st.i32(2)),
+            st.text(3),
+            st.text(4),
+            st.text(5)};
 }
 SpectrRecord readSpectr(const sql::Statement& st) {
     SpectrRecord r;
@@ -153,8 +157,8 @@ SpectrRecord readSpectr(const sql::Statement& st) {
     return r;
 }
 FsysRecord readFsys(const sql::Statement& st) {
-    return {st.i32(0),   st.text(1), st.text(2), st.text(3), st.text(4),
-            st.text(5),  st.text(6), st.text(7), st.text(8)};
+    return {st.i32(0),  st.text(1), st.text(2), st.text(3), st.text(4),
+            st.text(5), st.text(6), st.text(7), st.text(8)};
 }
 
 constexpr const char* kRubrSelect = "SELECT num_r, name_r, mem FROM kb.rubr ";
@@ -357,8 +361,7 @@ Result<std::vector<OcenkaRecord>> KnowledgeBase::allIndicators() {
         noBind, readOcenka);
 }
 
-Result<std::vector<PncOcenkaRecord>> KnowledgeBase::subItems(std::int16_t numR,
-                                                             std::int16_t numO) {
+Result<std::vector<PncOcenkaRecord>> KnowledgeBase::subItems(std::int16_t numR, std::int16_t numO) {
     if (Status st = needFile(s_, FileKind::Knowledge); !st) return st.error();
     return rows<PncOcenkaRecord>(
         s_, kPnc,

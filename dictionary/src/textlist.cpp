@@ -19,7 +19,9 @@ namespace {
 constexpr const char* kTable = "Temp";
 
 Error ioError(const std::filesystem::path& p, const std::string& what, int err) {
-    return Error{err == EWOULDBLOCK ? ErrorCode::Busy : ErrorCode::Io, kTable, {},
+    return Error{err == EWOULDBLOCK ? ErrorCode::Busy : ErrorCode::Io,
+                 kTable,
+                 {},
                  p.string() + ": " + what + ": " + std::strerror(err)};
 }
 
@@ -66,7 +68,9 @@ TextListFile& TextListFile::operator=(TextListFile&& o) noexcept {
     return *this;
 }
 
-TextListFile::~TextListFile() { close(); }
+TextListFile::~TextListFile() {
+    close();
+}
 
 void TextListFile::close() {
     if (fd_ >= 0) {
@@ -98,9 +102,8 @@ Result<std::vector<std::string>> TextListFile::readLines(std::size_t maxChars) {
         std::size_t end = nl == std::string::npos ? content.size() : nl;
         std::size_t lineEnd = end;
         if (lineEnd > pos && content[lineEnd - 1] == '\r') --lineEnd;
-        lines.emplace_back(
-            platform::text::leftChars(std::string_view(content).substr(pos, lineEnd - pos),
-                                      maxChars));
+        lines.emplace_back(platform::text::leftChars(
+            std::string_view(content).substr(pos, lineEnd - pos), maxChars));
         if (nl == std::string::npos) break;
         pos = nl + 1;
     }

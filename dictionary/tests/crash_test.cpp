@@ -51,8 +51,8 @@ TEST_F(CrashSafety, KilledWhileStoringLeavesOnlyWholeExaminations) {
             auto s = Session::open(paths_);
             if (!s) ::_exit(2);
             for (int k = acknowledged;; ++k) {
-                auto id = (*s)->inspections().insert(inspection("1", 80000 + k, 1),
-                                                     patternedBlob(k));
+                auto id =
+                    (*s)->inspections().insert(inspection("1", 80000 + k, 1), patternedBlob(k));
                 if (!id) ::_exit(3);
                 if (::write(fds[1], &k, sizeof k) != sizeof k) ::_exit(4);  // committed
             }
@@ -91,8 +91,8 @@ TEST_F(CrashSafety, KilledWhileDeletingAPatientLeavesAllOrNothing) {
             ASSERT_TRUE(add(*s, person(number, "Пациент" + std::to_string(round))));
             auto t = s->begin();
             for (int k = 0; k < 20; ++k) {
-                ASSERT_TRUE(s->inspections().insert(inspection(number, 80000 + k, 1),
-                                                    patternedBlob(k)));
+                ASSERT_TRUE(
+                    s->inspections().insert(inspection(number, 80000 + k, 1), patternedBlob(k)));
             }
             ASSERT_TRUE(s->diagnoses().insert(diagnosis(number, "I10")));
             ASSERT_TRUE(t->commit());

@@ -1,6 +1,6 @@
-#include <gtest/gtest.h>
-
 #include "dictionary/dates.h"
+
+#include <gtest/gtest.h>
 
 using namespace korvan::dict;
 
@@ -12,8 +12,8 @@ TEST(DayNumbers, MatchTheFixedPointsAndHandCountedDates) {
         int y, m, d;
         std::int32_t day;
     } cases[] = {
-        {1801, 1, 1, 4},      {1800, 12, 29, 1},    {1800, 12, 31, 3},  {1801, 1, 31, 34},
-        {1801, 3, 1, 63},     {2000, 1, 1, 72687},  {2000, 3, 1, 72747},  // 2000 is leap
+        {1801, 1, 1, 4},     {1800, 12, 29, 1},   {1800, 12, 31, 3},   {1801, 1, 31, 34},
+        {1801, 3, 1, 63},    {2000, 1, 1, 72687}, {2000, 3, 1, 72747},  // 2000 is leap
         {1900, 3, 1, 36222},  // 99 * 365 + 24 leap days + 59 (1900 is not leap) + 4
     };
     for (const Case& c : cases) {

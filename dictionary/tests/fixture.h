@@ -17,12 +17,12 @@ namespace korvan::dict::testing {
 namespace fs = std::filesystem;
 
 class Folders : public ::testing::Test {
-protected:
+  protected:
     void SetUp() override {
         root_ = fs::temp_directory_path() /
                 ("dict_test_" + std::to_string(::getpid()) + "_" +
-                 ::testing::UnitTest::GetInstance()->current_test_info()->test_suite_name() +
-                 "_" + ::testing::UnitTest::GetInstance()->current_test_info()->name());
+                 ::testing::UnitTest::GetInstance()->current_test_info()->test_suite_name() + "_" +
+                 ::testing::UnitTest::GetInstance()->current_test_info()->name());
         fs::remove_all(root_);
         fs::create_directories(root_ / "DataBase");
         fs::create_directories(root_ / "DataBase1");
@@ -62,7 +62,9 @@ inline PersonRecord person(std::string number, std::string first, std::string se
 }
 
 // Inserts a patient given by value (insert fills in the running number of its argument).
-inline Result<RowId> add(Session& s, PersonRecord p) { return s.persons().insert(p); }
+inline Result<RowId> add(Session& s, PersonRecord p) {
+    return s.persons().insert(p);
+}
 
 inline InspectionRecord inspection(std::string number, std::int32_t date, std::int32_t time) {
     InspectionRecord r;

@@ -43,15 +43,14 @@ Groups makeGroups(double mato = 812.5) {
     g.extremum.EXTREMUMINDEX[1] = 37;
     g.extremum.EXTREMUMINDEX[30] = 2;
     g.extremum.EXTREMUMVALUE[1] = 1234.5;
-    pulvek::writeBytes(k, std::span<std::uint8_t, pulvek::kKorvanGroupBytes>(
-                              g.korvanBytes.data(), g.korvanBytes.size()));
+    pulvek::writeBytes(k, std::span<std::uint8_t, pulvek::kKorvanGroupBytes>(g.korvanBytes.data(),
+                                                                             g.korvanBytes.size()));
     pulvek::writeBytes(g.extremum, std::span<std::uint8_t, pulvek::kExtremumGroupBytes>(
                                        g.extremumBytes.data(), g.extremumBytes.size()));
-    g.blob = pulvek::makeAnalysisBlob(
-        std::span<const std::uint8_t, pulvek::kKorvanGroupBytes>(g.korvanBytes.data(),
-                                                                 g.korvanBytes.size()),
-        std::span<const std::uint8_t, pulvek::kExtremumGroupBytes>(g.extremumBytes.data(),
-                                                                   g.extremumBytes.size()));
+    g.blob = pulvek::makeAnalysisBlob(std::span<const std::uint8_t, pulvek::kKorvanGroupBytes>(
+                                          g.korvanBytes.data(), g.korvanBytes.size()),
+                                      std::span<const std::uint8_t, pulvek::kExtremumGroupBytes>(
+                                          g.extremumBytes.data(), g.extremumBytes.size()));
     return g;
 }
 
@@ -187,7 +186,7 @@ TEST_F(Examinations, APatientsListIsNewestFirst) {
 }
 
 class RetrospectiveSearch : public Folders {
-protected:
+  protected:
     void SetUp() override {
         Folders::SetUp();
         s_ = open();
@@ -254,7 +253,8 @@ TEST_F(RetrospectiveSearch, EachCriterionNarrowsTheResult) {
         {"number", with([](auto& c) { c.number = "00001/24/П"; }), {1, 0}},
         {"date from", with([](auto& c) { c.resdateFrom = 80007; }), {4, 3, 1}},
         {"date range, both ends included",
-         with([](auto& c) { c.resdateFrom = 80005, c.resdateTo = 80010; }), {4, 2, 1}},
+         with([](auto& c) { c.resdateFrom = 80005, c.resdateTo = 80010; }),
+         {4, 2, 1}},
         {"time to", with([](auto& c) { c.restimeTo = 360001; }), {4, 3, 2, 0}},
         {"birthday", with([](auto& c) { c.birthdayFrom = 65000; }), {3, 2}},
         {"sex", with([](auto& c) { c.sex = 1; }), {1, 0}},
@@ -262,7 +262,8 @@ TEST_F(RetrospectiveSearch, EachCriterionNarrowsTheResult) {
         {"theme is exact", with([](auto& c) { c.theme = "спорт"; }), {}},
         {"stage", with([](auto& c) { c.factorMode = 1; }), {4, 2, 0}},
         {"two criteria", with([](auto& c) { c.theme = "Спорт", c.factorMode = 1; }), {4, 0}},
-        {"number and date", with([](auto& c) { c.number = "00001/24/П", c.resdateFrom = 80001; }),
+        {"number and date",
+         with([](auto& c) { c.number = "00001/24/П", c.resdateFrom = 80001; }),
          {1}},
         {"quote in a text is only a value", with([](auto& c) { c.theme = "x' OR '1'='1"; }), {}},
     };

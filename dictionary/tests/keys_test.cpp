@@ -8,7 +8,7 @@ namespace korvan::dict::testing {
 namespace {
 
 class KeyOrders : public Folders {
-protected:
+  protected:
     void SetUp() override {
         Folders::SetUp();
         s_ = open();
@@ -19,10 +19,14 @@ protected:
             const char* name;
             std::int32_t birthday;
         } rows[] = {
-            {"00003/24/П", "ёлкина", "Анна", 70000},   {"00010/24/П", "Яковлев", "Олег", 60000},
-            {"00001/24/Н", "Егоров", "Борис", 65000},  {"00002/24/П", "ЕГОРОВ", "Борис", 64000},
-            {"00005/23/П", "Жуков", "Иван", 61000},    {"00004/24/П", "Иваненко", "Ольга", 62000},
-            {"", "ИВАНОВ", "Пётр", 63000},             {"00007/24/П", "Сидоров", "Сидор", 66000},
+            {"00003/24/П", "ёлкина", "Анна", 70000},
+            {"00010/24/П", "Яковлев", "Олег", 60000},
+            {"00001/24/Н", "Егоров", "Борис", 65000},
+            {"00002/24/П", "ЕГОРОВ", "Борис", 64000},
+            {"00005/23/П", "Жуков", "Иван", 61000},
+            {"00004/24/П", "Иваненко", "Ольга", 62000},
+            {"", "ИВАНОВ", "Пётр", 63000},
+            {"00007/24/П", "Сидоров", "Сидор", 66000},
         };
         for (const auto& r : rows) {
             ASSERT_TRUE(add(*s_, person(r.number, r.surname, r.name, "", r.birthday)));
@@ -41,8 +45,8 @@ TEST_F(KeyOrders, NamesFollowTheRussianAlphabetWithoutLetterCase) {
     ASSERT_TRUE(rows);
     // Егоров/ЕГОРОВ tie on the names and go by birthday; Ё comes after Е, before Ж.
     EXPECT_EQ(column(*rows, false),
-              (std::vector<std::string>{"ЕГОРОВ", "Егоров", "ёлкина", "Жуков", "Иваненко",
-                                        "ИВАНОВ", "Сидоров", "Яковлев"}));
+              (std::vector<std::string>{"ЕГОРОВ", "Егоров", "ёлкина", "Жуков", "Иваненко", "ИВАНОВ",
+                                        "Сидоров", "Яковлев"}));
 }
 
 TEST_F(KeyOrders, NumbersGoDownAndLeaveOutBlankNumbers) {
@@ -62,12 +66,8 @@ TEST_F(KeyOrders, SurnameFilterNarrowsToPrefixesIgnoringCase) {
         const char* prefix;
         std::vector<std::string> surnames;
     } cases[] = {
-        {"ив", {"Иваненко", "ИВАНОВ"}},
-        {"ЕГ", {"ЕГОРОВ", "Егоров"}},
-        {"Ё", {"ёлкина"}},
-        {"е", {"ЕГОРОВ", "Егоров"}},
-        {"иванов", {"ИВАНОВ"}},
-        {"Ш", {}},
+        {"ив", {"Иваненко", "ИВАНОВ"}}, {"ЕГ", {"ЕГОРОВ", "Егоров"}}, {"Ё", {"ёлкина"}},
+        {"е", {"ЕГОРОВ", "Егоров"}},    {"иванов", {"ИВАНОВ"}},       {"Ш", {}},
     };
     for (const Case& c : cases) {
         const PersonFilter f{c.prefix};
@@ -80,8 +80,8 @@ TEST_F(KeyOrders, SurnameFilterNarrowsToPrefixesIgnoringCase) {
 }
 
 TEST_F(KeyOrders, RowOfAPatientIsHisPlaceInTheOrder) {
-    for (PersonOrder order : {PersonOrder::ByNumber, PersonOrder::ByName,
-                              PersonOrder::ByRunningNumber}) {
+    for (PersonOrder order :
+         {PersonOrder::ByNumber, PersonOrder::ByName, PersonOrder::ByRunningNumber}) {
         for (const PersonFilter& f : {PersonFilter{}, PersonFilter{"ив"}}) {
             auto all = s_->persons().page(order, f, 0, 100);
             for (std::size_t i = 0; i < all->size(); ++i) {

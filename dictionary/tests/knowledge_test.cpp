@@ -132,7 +132,8 @@ TEST_F(KnowledgeFiles, RelationsCascadeInsideTheKnowledgeFile) {
     }
     sqlite3* raw = nullptr;  // the seed tool's maintenance, done here with plain SQL
     sqlite3_open(paths_.knowledge.c_str(), &raw);
-    sqlite3_exec(raw, "UPDATE rubr SET num_r = 7 WHERE num_r = 2; DELETE FROM rubr WHERE num_r = 1;",
+    sqlite3_exec(raw,
+                 "UPDATE rubr SET num_r = 7 WHERE num_r = 2; DELETE FROM rubr WHERE num_r = 1;",
                  nullptr, nullptr, nullptr);
     sqlite3_close(raw);
     auto s = open();

@@ -23,14 +23,17 @@ std::int64_t rawCount(const fs::path& db, const char* sqlText) {
     return n;
 }
 
-std::vector<std::uint8_t> zeroBlob() { return std::vector<std::uint8_t>(pulvek::kAnalysisBlobBytes); }
+std::vector<std::uint8_t> zeroBlob() {
+    return std::vector<std::uint8_t>(pulvek::kAnalysisBlobBytes);
+}
 
 using DataFiles = Folders;
 
 TEST_F(DataFiles, MissingFilesAreCreatedOnFirstUse) {
     auto s = open();
     ASSERT_TRUE(s);
-    for (const fs::path* p : {&paths_.persons, &paths_.inspection, &paths_.diagnosis, &paths_.city}) {
+    for (const fs::path* p :
+         {&paths_.persons, &paths_.inspection, &paths_.diagnosis, &paths_.city}) {
         EXPECT_TRUE(fs::exists(*p)) << *p;
     }
     EXPECT_TRUE(checkDatabaseFile(paths_.inspection, FileKind::Inspection));
@@ -142,7 +145,8 @@ TEST_F(PersonsTable, UniqueKeysFoldCyrillicCase) {
         {"same names in capitals", person("2", "ИВАНОВ", "ИВАН", "ИВАНОВИЧ"), "PERS:KEY2"},
         {"same names with trailing blanks", person("3", "Иванов  ", "иван"), "PERS:KEY2"},
         {"another birthday", person("4", "Иванов", "Иван", "Иванович", 65001), nullptr},
-        {"repeat of the one just accepted", person("5", "иванов", "Иван", "Иванович", 65001), "PERS:KEY2"},
+        {"repeat of the one just accepted", person("5", "иванов", "Иван", "Иванович", 65001),
+         "PERS:KEY2"},
         {"Ё in the name", person("6", "Иванов", "Пётр"), nullptr},
         {"Е in the name", person("7", "Иванов", "Петр"), nullptr},
         {"number in the other case", person("1", "Петров"), "PERS:KEY1"},
@@ -196,7 +200,8 @@ TEST_F(PersonsTable, DeletingAPatientTakesHisDiagnosesAndExaminationsAndNoOneEls
     const auto blob = zeroBlob();
     for (int k = 0; k < 3; ++k) {
         // One of them typed with the number in lower case: the relation ignores letter case.
-        ASSERT_TRUE(s->inspections().insert(inspection(k ? "00001/24/П" : "00001/24/п", 80000 + k, 1), blob));
+        ASSERT_TRUE(s->inspections().insert(
+            inspection(k ? "00001/24/П" : "00001/24/п", 80000 + k, 1), blob));
     }
     ASSERT_TRUE(s->inspections().insert(inspection("00002/24/П", 80000, 1), blob));
     ASSERT_TRUE(s->diagnoses().insert(diagnosis("00001/24/П", "I10")));

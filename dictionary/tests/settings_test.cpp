@@ -1,10 +1,10 @@
+#include "dictionary/settings.h"
+
 #include <gtest/gtest.h>
 
 #include <filesystem>
 #include <fstream>
 #include <sstream>
-
-#include "dictionary/settings.h"
 
 namespace fs = std::filesystem;
 using namespace korvan::settings;
@@ -12,7 +12,7 @@ using namespace korvan::settings;
 namespace {
 
 class SettingsTest : public ::testing::Test {
-protected:
+  protected:
     void SetUp() override {
         dir_ = fs::temp_directory_path() /
                ("settings_test_" + std::to_string(::getpid()) + "_" +

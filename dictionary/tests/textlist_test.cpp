@@ -1,4 +1,5 @@
 #include "dictionary/textlist.h"
+
 #include "fixture.h"
 
 namespace korvan::dict::testing {
@@ -13,8 +14,8 @@ TEST_F(PickLists, ReadCutAndRewrite) {
     ASSERT_TRUE(f) << f.error().message;
     auto lines = f->readLines(100);
     ASSERT_TRUE(lines);
-    EXPECT_EQ(*lines, (std::vector<std::string>{"Спорт", "Стресс", std::string(100, 'a'),
-                                                "последняя"}));
+    EXPECT_EQ(*lines,
+              (std::vector<std::string>{"Спорт", "Стресс", std::string(100, 'a'), "последняя"}));
     ASSERT_TRUE(f->rewrite({"Б", "А"}));
     EXPECT_EQ(slurp(p), "Б\nА\n");
     EXPECT_EQ(*f->readLines(), (std::vector<std::string>{"Б", "А"}));

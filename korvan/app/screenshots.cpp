@@ -34,10 +34,7 @@
 using namespace korvan;
 using namespace korvan::shell::screenshot;
 
-namespace {
-
-
-}  // namespace
+namespace {}  // namespace
 
 int main(int argc, char** argv) {
     QApplication application(argc, argv);

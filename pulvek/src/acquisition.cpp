@@ -43,8 +43,9 @@ bool Library::readBlock() {
         return true;
     }
     Long bytes = 0;
-    s_.VT2ERRORCODE = env_.device ? env_.device->Vt2Read(s_.VT2DEVICE_ID, t_.COMDATA.data(), kReadBytes, bytes)
-                                  : vasto2::kErrNoDevice;
+    s_.VT2ERRORCODE =
+        env_.device ? env_.device->Vt2Read(s_.VT2DEVICE_ID, t_.COMDATA.data(), kReadBytes, bytes)
+                    : vasto2::kErrNoDevice;
     if (s_.VT2ERRORCODE != 0) {
         deviceErrorTeardown();
         return false;
@@ -67,14 +68,27 @@ void Library::deriveLead() {
         const std::int64_t F = frame >= 3 ? t_.COMDATA[std::size_t(base + 3)] : 0;
         std::int64_t lead;
         switch (s_.CURRENTCHANNEL) {
-            case 1: lead = (L - R) * 8; break;
-            case 2: lead = (F - R) * 8; break;
-            case 3: lead = (F - L) * 8; break;
-            case 4: lead = (2 * R - L - F) * 8; break;
-            case 5: lead = (2 * L - R - F) * 4; break;  // (2L - R - F) / 2 * 8, exactly
-            case 6: lead = (2 * F - R - L) * 4; break;
+            case 1:
+                lead = (L - R) * 8;
+                break;
+            case 2:
+                lead = (F - R) * 8;
+                break;
+            case 3:
+                lead = (F - L) * 8;
+                break;
+            case 4:
+                lead = (2 * R - L - F) * 8;
+                break;
+            case 5:
+                lead = (2 * L - R - F) * 4;
+                break;  // (2L - R - F) / 2 * 8, exactly
+            case 6:
+                lead = (2 * F - R - L) * 4;
+                break;
             // No lead: the block's values stay as read, one per frame slot.
-            default: continue;
+            default:
+                continue;
         }
         t_.COMDATA[std::size_t(k)] = saturate(lead);
     }
@@ -91,7 +105,8 @@ void Library::AcquisitionTimerProc() {
         if (s_.AF_BYTE) dev->AFProcess32(s_.VT2AF_ID, data, data, t_.COUNTDATA);
     }
     bool ended = false;
-    for (Long i = 1; i <= t_.COUNTDATA && !ended; ++i) processSample(t_.COMDATA[std::size_t(i)], ended);
+    for (Long i = 1; i <= t_.COUNTDATA && !ended; ++i)
+        processSample(t_.COMDATA[std::size_t(i)], ended);
 }
 
 void Library::processSample(Long x, bool& ended) {
@@ -114,7 +129,8 @@ void Library::processSample(Long x, bool& ended) {
     t_.SSREDN = exactSumOver(x, 10, std::int64_t(t_.SSREDN) - t_.BUFSSR[std::size_t(t_.ISSR)]);
     t_.BUFSSR[std::size_t(t_.ISSR)] = x / 10;
     if (++t_.IZERO == 501) t_.IZERO = 1;
-    t_.ZERO = exactSumOver(t_.SSREDN, 500, std::int64_t(t_.ZERO) - t_.ZEROBUF[std::size_t(t_.IZERO)]);
+    t_.ZERO =
+        exactSumOver(t_.SSREDN, 500, std::int64_t(t_.ZERO) - t_.ZEROBUF[std::size_t(t_.IZERO)]);
     t_.ZEROBUF[std::size_t(t_.IZERO)] = t_.SSREDN / 500;
     t_.SAVEADC = t_.SSREDN;
     t_.CHANNELDATA = t_.SSREDN;
@@ -133,7 +149,8 @@ void Library::processSample(Long x, bool& ended) {
         }
         if (t_.COUNTERSIGNAL < Long(kMaxCardio)) {
             ++t_.COUNTERSIGNAL;
-            korvan_->CARDIO[std::size_t(t_.COUNTERSIGNAL)] = std::int16_t(std::uint16_t(t_.CHANNELDATA & 0xFFFF));
+            korvan_->CARDIO[std::size_t(t_.COUNTERSIGNAL)] =
+                std::int16_t(std::uint16_t(t_.CHANNELDATA & 0xFFFF));
         }
     } else {
         t_.TIME2MIN = 0;
@@ -251,9 +268,12 @@ DetectorEvents QrsDetector::detect(Long T, Long F, KorvanGroup& g) {
     ESTIMAX = double((static_cast<long double>(MAXV2) * 65 / 100 + MAXRRF) / 2);
     if (MAXRRF > 0) {
         DIVMAXRRF = ESTIMAX / MAXRRF;
-        if (DIVMAXRRF > 1.4) MAXRRF = MAXRRF * 1.4;
-        else if (DIVMAXRRF < 0.6) MAXRRF = MAXRRF * 0.6;
-        else MAXRRF = ESTIMAX;
+        if (DIVMAXRRF > 1.4)
+            MAXRRF = MAXRRF * 1.4;
+        else if (DIVMAXRRF < 0.6)
+            MAXRRF = MAXRRF * 0.6;
+        else
+            MAXRRF = ESTIMAX;
     } else {
         // A threshold learned on a flat start is 0 or below, and no factor moves it off
         // there: take the estimate from this peak instead.
@@ -268,7 +288,8 @@ double QrsDetector::thresholdFloor() const {
     return 0.1 * std::max<Long>({envelopeCurrentMax, envelopePreviousMax, 0});
 }
 
-Long countRecentIntervals(Long now, Long timeLastFound, Long countRR, const KorvanGroup& g, Long F) {
+Long countRecentIntervals(Long now, Long timeLastFound, Long countRR, const KorvanGroup& g,
+                          Long F) {
     Long d = now - timeLastFound;
     Long n = 0;
     Long j = std::min(countRR, Long(kMaxRR));
@@ -281,7 +302,8 @@ Long countRecentIntervals(Long now, Long timeLastFound, Long countRR, const Korv
 }
 
 void Library::CheckSignalTimerProc() {
-    const Long n = countRecentIntervals(t_.TIME2MIN, d_.TIMELASTFOUNDRR, d_.COUNTRR, *korvan_, s_.FREQUENCY);
+    const Long n =
+        countRecentIntervals(t_.TIME2MIN, d_.TIMELASTFOUNDRR, d_.COUNTRR, *korvan_, s_.FREQUENCY);
     if (n < 4 || n > 18) post(kMsgLowQuality, n);
 }
 

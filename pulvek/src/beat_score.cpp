@@ -11,7 +11,8 @@ std::vector<std::int64_t> detectedPeaks(const Library& lib) {
     if (n <= 0 || n >= std::int64_t(kMaxRR)) return {};
     std::vector<std::int64_t> peaks(std::size_t(n) + 1);
     peaks[std::size_t(n)] = lib.detector().PREVINDRR;
-    for (std::int64_t i = n; i >= 1; --i) peaks[std::size_t(i - 1)] = peaks[std::size_t(i)] - k.RR[std::size_t(i)];
+    for (std::int64_t i = n; i >= 1; --i)
+        peaks[std::size_t(i - 1)] = peaks[std::size_t(i)] - k.RR[std::size_t(i)];
     return peaks;
 }
 
@@ -25,8 +26,8 @@ double BeatScore::positivePredictivity() const {
     return all ? 100.0 * double(truePositive) / double(all) : 0.0;
 }
 
-BeatScore scoreBeats(const std::vector<std::int64_t>& peaks, const std::vector<std::int64_t>& reference,
-                     std::int64_t tolerance) {
+BeatScore scoreBeats(const std::vector<std::int64_t>& peaks,
+                     const std::vector<std::int64_t>& reference, std::int64_t tolerance) {
     BeatScore s;
     if (peaks.empty() || reference.empty()) {
         s.falsePositive = std::int64_t(peaks.size());
@@ -37,10 +38,12 @@ BeatScore scoreBeats(const std::vector<std::int64_t>& peaks, const std::vector<s
         auto it = std::lower_bound(reference.begin(), reference.end(), p);
         std::int64_t best = INT64_MAX;
         if (it != reference.end()) best = p - *it;
-        if (it != reference.begin() && std::llabs(p - *(it - 1)) < std::llabs(best)) best = p - *(it - 1);
+        if (it != reference.begin() && std::llabs(p - *(it - 1)) < std::llabs(best))
+            best = p - *(it - 1);
         offsets.push_back(best);
     }
-    std::nth_element(offsets.begin(), offsets.begin() + std::ptrdiff_t(offsets.size() / 2), offsets.end());
+    std::nth_element(offsets.begin(), offsets.begin() + std::ptrdiff_t(offsets.size() / 2),
+                     offsets.end());
     s.delay = offsets[offsets.size() / 2];
 
     const std::int64_t from = peaks.front() - s.delay - tolerance;
@@ -52,7 +55,8 @@ BeatScore scoreBeats(const std::vector<std::int64_t>& peaks, const std::vector<s
         std::ptrdiff_t best = -1;
         for (std::size_t i = 0; i < peaks.size(); ++i) {
             const std::int64_t d = std::llabs(peaks[i] - s.delay - r);
-            if (!used[i] && d <= tolerance && (best < 0 || d < std::llabs(peaks[std::size_t(best)] - s.delay - r)))
+            if (!used[i] && d <= tolerance &&
+                (best < 0 || d < std::llabs(peaks[std::size_t(best)] - s.delay - r)))
                 best = std::ptrdiff_t(i);
         }
         if (best >= 0) {

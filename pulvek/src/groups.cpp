@@ -8,14 +8,16 @@
 namespace pulvek {
 namespace {
 
-static_assert(std::endian::native == std::endian::little || std::endian::native == std::endian::big);
+static_assert(std::endian::native == std::endian::little ||
+              std::endian::native == std::endian::big);
 
 // Little-endian field writer and reader over a fixed span; sizes are checked by the callers'
 // final position assertion, so a field list that drifts from the stored size fails at once.
 template <class T>
 void storeLE(std::uint8_t* p, T value) {
-    using U = std::make_unsigned_t<std::conditional_t<std::is_floating_point_v<T>,
-                                                      std::conditional_t<sizeof(T) == 8, std::int64_t, std::int32_t>, T>>;
+    using U = std::make_unsigned_t<
+        std::conditional_t<std::is_floating_point_v<T>,
+                           std::conditional_t<sizeof(T) == 8, std::int64_t, std::int32_t>, T>>;
     U bits;
     std::memcpy(&bits, &value, sizeof(T));
     for (std::size_t i = 0; i < sizeof(T); ++i) p[i] = std::uint8_t(bits >> (8 * i));
@@ -23,8 +25,9 @@ void storeLE(std::uint8_t* p, T value) {
 
 template <class T>
 T loadLE(const std::uint8_t* p) {
-    using U = std::make_unsigned_t<std::conditional_t<std::is_floating_point_v<T>,
-                                                      std::conditional_t<sizeof(T) == 8, std::int64_t, std::int32_t>, T>>;
+    using U = std::make_unsigned_t<
+        std::conditional_t<std::is_floating_point_v<T>,
+                           std::conditional_t<sizeof(T) == 8, std::int64_t, std::int32_t>, T>>;
     U bits = 0;
     for (std::size_t i = 0; i < sizeof(T); ++i) bits |= U(U(p[i]) << (8 * i));
     T value;
@@ -87,15 +90,28 @@ void read(std::span<const std::uint8_t, N> in, G& g) {
 
 }  // namespace
 
-void writeBytes(const KorvanGroup& g, std::span<std::uint8_t, kKorvanGroupBytes> out) { write(g, out); }
-void readBytes(std::span<const std::uint8_t, kKorvanGroupBytes> in, KorvanGroup& g) { read(in, g); }
-void writeBytes(const ExtremumGroup& g, std::span<std::uint8_t, kExtremumGroupBytes> out) { write(g, out); }
-void readBytes(std::span<const std::uint8_t, kExtremumGroupBytes> in, ExtremumGroup& g) { read(in, g); }
-void writeBytes(const NormaGroup& g, std::span<std::uint8_t, kNormaGroupBytes> out) { write(g, out); }
-void readBytes(std::span<const std::uint8_t, kNormaGroupBytes> in, NormaGroup& g) { read(in, g); }
+void writeBytes(const KorvanGroup& g, std::span<std::uint8_t, kKorvanGroupBytes> out) {
+    write(g, out);
+}
+void readBytes(std::span<const std::uint8_t, kKorvanGroupBytes> in, KorvanGroup& g) {
+    read(in, g);
+}
+void writeBytes(const ExtremumGroup& g, std::span<std::uint8_t, kExtremumGroupBytes> out) {
+    write(g, out);
+}
+void readBytes(std::span<const std::uint8_t, kExtremumGroupBytes> in, ExtremumGroup& g) {
+    read(in, g);
+}
+void writeBytes(const NormaGroup& g, std::span<std::uint8_t, kNormaGroupBytes> out) {
+    write(g, out);
+}
+void readBytes(std::span<const std::uint8_t, kNormaGroupBytes> in, NormaGroup& g) {
+    read(in, g);
+}
 
-std::vector<std::uint8_t> makeAnalysisBlob(std::span<const std::uint8_t, kKorvanGroupBytes> korvan,
-                                           std::span<const std::uint8_t, kExtremumGroupBytes> extremum) {
+std::vector<std::uint8_t> makeAnalysisBlob(
+    std::span<const std::uint8_t, kKorvanGroupBytes> korvan,
+    std::span<const std::uint8_t, kExtremumGroupBytes> extremum) {
     std::vector<std::uint8_t> blob(kAnalysisBlobBytes, 0);
     std::copy(korvan.begin(), korvan.end(), blob.begin());
     std::copy(extremum.begin(), extremum.end(), blob.begin() + (kKorvanGroupBytes - 1));

@@ -13,8 +13,10 @@ namespace pulvek {
 namespace {
 template <class T, std::size_t N>
 void clearArray(Array1<T, N>& a) {
-    if constexpr (std::is_arithmetic_v<T>) a.fill(T{});
-    else for (auto& row : a) clearArray(row);
+    if constexpr (std::is_arithmetic_v<T>)
+        a.fill(T{});
+    else
+        for (auto& row : a) clearArray(row);
 }
 
 constexpr Long kDeviceInfoBytes = 28;
@@ -33,7 +35,9 @@ Library::Library(Environment env)
       errors_(&ownErrors_),
       settings_(&ownSettings_) {}
 
-Library::~Library() { KillKorvanLibrary(); }
+Library::~Library() {
+    KillKorvanLibrary();
+}
 
 void Library::post(std::uint32_t message, std::intptr_t lParam) {
     if (env_.windows) env_.windows->postMessage(s_.WCHANDLE, message, 0, lParam);
@@ -49,7 +53,9 @@ void Library::SetTestingTime(Byte timeByte, Byte type) {
     if (s_.TESTINGTYPE > 0) importSignal();
 }
 
-void Library::SetStandart(Byte value) { s_.STANDARTBYTE = value; }
+void Library::SetStandart(Byte value) {
+    s_.STANDARTBYTE = value;
+}
 
 void Library::SetTimerParam(Long periodMs, Long count) {
     if (s_.LIBRARYISLOADED) return;
@@ -97,7 +103,9 @@ void Library::SetBFParam(Byte on, Long p2, Long p3, double p5, double p6) {
     s_.BF_PARAM6 = p6;
 }
 
-void Library::SetCurrentChannel(Long lead) { s_.CURRENTCHANNEL = lead; }
+void Library::SetCurrentChannel(Long lead) {
+    s_.CURRENTCHANNEL = lead;
+}
 
 // --- loading and unloading ---------------------------------------------------------------
 
@@ -111,7 +119,8 @@ Byte Library::InitialKorvanLibrary(platform::Handle clientWindow, platform::Hand
     vasto2::Device* dev = env_.device;
     s_.VT2DEVICE_ID = dev ? dev->Vt2GetID(0) : 0;
     if (s_.VT2DEVICE_ID == 0 && s_.TESTINGTYPE == 0) return kNoDevice;
-    if (s_.VT2DEVICE_ID != 0) s_.VT2ERRORCODE = dev->Vt2Info(s_.VT2DEVICE_ID, s_.VT2_DEVICEINFO, kDeviceInfoBytes);
+    if (s_.VT2DEVICE_ID != 0)
+        s_.VT2ERRORCODE = dev->Vt2Info(s_.VT2DEVICE_ID, s_.VT2_DEVICEINFO, kDeviceInfoBytes);
     if (s_.CURRENTCHANNEL < 1 || s_.CURRENTCHANNEL > 6) s_.CURRENTCHANNEL = 1;
 
     initGraphics(clientWindow, traceWindow, progressWindow);
@@ -170,7 +179,9 @@ void Library::Init(void* errors, void* settings) {
     if (settings) settings_ = settings;
 }
 
-void Library::Kill() { killed_ = true; }
+void Library::Kill() {
+    killed_ = true;
+}
 
 // --- test control ------------------------------------------------------------------------
 
@@ -188,7 +199,8 @@ void Library::StartTesting(Byte monitor) {
 
 void Library::StartDevice(Byte on) {
     if (!env_.device) return;
-    s_.VT2ERRORCODE = on ? env_.device->Vt2Start(s_.VT2DEVICE_ID) : env_.device->Vt2Stop(s_.VT2DEVICE_ID);
+    s_.VT2ERRORCODE =
+        on ? env_.device->Vt2Start(s_.VT2DEVICE_ID) : env_.device->Vt2Stop(s_.VT2DEVICE_ID);
 }
 
 void Library::CreateAllFilteres() {
@@ -209,7 +221,8 @@ void Library::KillAllFilteres() {
 void Library::startCheckSignalTimer() {
     killCheckSignalTimer();
     if (env_.timers)
-        s_.CHECKSIGNAL_TIMERID = env_.timers->start(s_.CHECKSIGNAL_TIMERPERIOD, [this] { CheckSignalTimerProc(); });
+        s_.CHECKSIGNAL_TIMERID =
+            env_.timers->start(s_.CHECKSIGNAL_TIMERPERIOD, [this] { CheckSignalTimerProc(); });
 }
 
 void Library::killCheckSignalTimer() {
@@ -220,17 +233,20 @@ void Library::killCheckSignalTimer() {
 // --- groups ----------------------------------------------------------------------------
 
 const std::uint8_t* Library::GetKorvanAddress() {
-    writeBytes(*korvan_, std::span<std::uint8_t, kKorvanGroupBytes>(korvanBytes_.data(), kKorvanGroupBytes));
+    writeBytes(*korvan_,
+               std::span<std::uint8_t, kKorvanGroupBytes>(korvanBytes_.data(), kKorvanGroupBytes));
     return korvanBytes_.data();
 }
 
 const std::uint8_t* Library::GetExtremumAddress() {
-    writeBytes(*extremum_, std::span<std::uint8_t, kExtremumGroupBytes>(extremumBytes_.data(), kExtremumGroupBytes));
+    writeBytes(*extremum_, std::span<std::uint8_t, kExtremumGroupBytes>(extremumBytes_.data(),
+                                                                        kExtremumGroupBytes));
     return extremumBytes_.data();
 }
 
 void Library::SetKorvanGroup(const std::uint8_t* address) {
-    readBytes(std::span<const std::uint8_t, kKorvanGroupBytes>(address, kKorvanGroupBytes), *korvan_);
+    readBytes(std::span<const std::uint8_t, kKorvanGroupBytes>(address, kKorvanGroupBytes),
+              *korvan_);
 }
 
 const std::uint8_t* Library::GetNormaAddress(Byte sex, Long age) {
@@ -242,7 +258,8 @@ const std::uint8_t* Library::GetNormaAddress(Byte sex, Long age) {
     in.skoMs = korvan_->SKO;
     in.standartByte = s_.STANDARTBYTE;
     *norma_ = computeNorma(in);
-    writeBytes(*norma_, std::span<std::uint8_t, kNormaGroupBytes>(normaBytes_.data(), kNormaGroupBytes));
+    writeBytes(*norma_,
+               std::span<std::uint8_t, kNormaGroupBytes>(normaBytes_.data(), kNormaGroupBytes));
     return normaBytes_.data();
 }
 
@@ -265,15 +282,19 @@ void Library::ResetTest() {
     // that an imported signal survives.
     const bool keepCardio = s_.TESTINGTYPE != 0;
     forEachField(*korvan_, [keepCardio](std::string_view name, auto& field) {
-        if (name == "KGT:TESTINGTIME" || name == "KGT:VALIDTESTING" || (keepCardio && name == "KGT:CARDIO"))
+        if (name == "KGT:TESTINGTIME" || name == "KGT:VALIDTESTING" ||
+            (keepCardio && name == "KGT:CARDIO"))
             return;
         using T = std::remove_reference_t<decltype(field)>;
-        if constexpr (std::is_arithmetic_v<T>) field = 0;
-        else clearArray(field);
+        if constexpr (std::is_arithmetic_v<T>)
+            field = 0;
+        else
+            clearArray(field);
     });
 }
 
-Long Library::completeWithSeries(const std::vector<Long>& rrMs, Long testingTimeMs, Byte sex, Long age) {
+Long Library::completeWithSeries(const std::vector<Long>& rrMs, Long testingTimeMs, Byte sex,
+                                 Long age) {
     s_.TESTINGTIME = testingTimeMs;
     s_.PATIENTSEX = sex;
     s_.PATIENTAGE = age;

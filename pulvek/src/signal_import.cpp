@@ -37,7 +37,8 @@ std::vector<std::string> splitTabs(const std::string& line) {
     std::size_t start = 0;
     for (;;) {
         const std::size_t tab = line.find('\t', start);
-        fields.push_back(line.substr(start, tab == std::string::npos ? std::string::npos : tab - start));
+        fields.push_back(
+            line.substr(start, tab == std::string::npos ? std::string::npos : tab - start));
         if (tab == std::string::npos) break;
         start = tab + 1;
     }
@@ -130,7 +131,7 @@ void Library::importSignal() {
     if (r.error != ImportError::None) {
         // The signal already in memory stays as it was.
         const char* why = r.error == ImportError::CannotOpen ? "the file cannot be opened"
-                                                              : "the file holds no values";
+                                                             : "the file holds no values";
         ui->messageBox("Import of a file is not completed: " + std::string(why) + ". " + *path,
                        "Korvan-Trevo", platform::MessageIcon::Exclamation);
         return;
@@ -138,8 +139,8 @@ void Library::importSignal() {
     korvan_->CARDIO.fill(2048);
     for (std::size_t i = 0; i < r.samples.size(); ++i) korvan_->CARDIO[i + 1] = r.samples[i];
     imported_ = std::move(r.samples);
-    ui->messageBox("Import of a file is successfully completed. " + std::to_string(imported_.size()) +
-                       " values are loaded.",
+    ui->messageBox("Import of a file is successfully completed. " +
+                       std::to_string(imported_.size()) + " values are loaded.",
                    "Korvan-Trevo", platform::MessageIcon::Information);
 }
 

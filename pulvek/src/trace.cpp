@@ -19,7 +19,8 @@ void Library::updateDivider() {
     g_.DIVIDER = g_.AX1 != 0 ? s_.IKVANT / (double(g_.AX1) / s_.MODA) : 0.0;
 }
 
-void Library::initGraphics(platform::Handle client, platform::Handle trace, platform::Handle progress) {
+void Library::initGraphics(platform::Handle client, platform::Handle trace,
+                           platform::Handle progress) {
     ResetTest();
     platform::WindowSystem* ws = env_.windows;
     g_.DC = ws ? ws->getDC(client) : nullptr;
@@ -41,7 +42,8 @@ void Library::initGraphics(platform::Handle client, platform::Handle trace, plat
     if (g_.DC) {
         platform::DrawingContext& dc = *g_.DC;
         g_.COLORFON = dc.pixel(g_.AX + g_.AX1 / 2, g_.AY + g_.AY1 / 2);
-        g_.COLORPROGRESSFON = dc.pixel(g_.AXPANEL2 + g_.AX1PANEL2 / 2, g_.AYPANEL2 + g_.AY1PANEL2 / 2);
+        g_.COLORPROGRESSFON =
+            dc.pixel(g_.AXPANEL2 + g_.AX1PANEL2 / 2, g_.AYPANEL2 + g_.AY1PANEL2 / 2);
         g_.COLORPEN = 255;
         g_.COLORPEN2 = 65280;
         g_.COLORGRID = 32768;
@@ -64,8 +66,8 @@ void Library::initGraphics(platform::Handle client, platform::Handle trace, plat
 void Library::releaseGraphics() {
     if (!g_.DC) return;
     platform::DrawingContext& dc = *g_.DC;
-    for (platform::GdiObject* o : {&g_.HFON, &g_.HPROGRESSFON, &g_.HGRID, &g_.HPEN, &g_.HPEN2, &g_.HERASE,
-                                   &g_.HBRUSH, &g_.HPROGRESSBRUSH}) {
+    for (platform::GdiObject* o : {&g_.HFON, &g_.HPROGRESSFON, &g_.HGRID, &g_.HPEN, &g_.HPEN2,
+                                   &g_.HERASE, &g_.HBRUSH, &g_.HPROGRESSBRUSH}) {
         if (*o) dc.deleteObject(*o);
         *o = 0;
     }
@@ -129,23 +131,32 @@ void Library::drawStep() {
     if (canDraw) {
         dc->select(gridLine ? g_.HGRID : g_.HFON);
         column(g_.AX + g_.INDGR + 1);
-        for (Long k = 1; k <= 3; ++k) dc->setPixel(g_.AX + g_.INDGR + 1, g_.AY + k * g_.DGRID, g_.COLORGRID);
+        for (Long k = 1; k <= 3; ++k)
+            dc->setPixel(g_.AX + g_.INDGR + 1, g_.AY + k * g_.DGRID, g_.COLORGRID);
         dc->select(g_.HERASE);
         column(g_.AX + g_.INDGR + 2);
         dc->select(s_.MONITOR ? g_.HPEN : g_.HPEN2);
     }
 
     switch (s_.EXTR) {
-        case 0: g_.BFR = truncLong(double(std::int64_t(t_.RAWCHANNELDATA) * s_.FACTOR + kCentre)); break;
-        case 1: g_.BFR = truncLong(g_.SUMADCDATA / g_.DIVIDER * s_.FACTOR + 30000.0); break;
-        case 2: g_.BFR = truncLong(30000.0 - double(g_.SUMV2) * s_.FACTOR / g_.DIVIDER); break;
-        default: break;
+        case 0:
+            g_.BFR = truncLong(double(std::int64_t(t_.RAWCHANNELDATA) * s_.FACTOR + kCentre));
+            break;
+        case 1:
+            g_.BFR = truncLong(g_.SUMADCDATA / g_.DIVIDER * s_.FACTOR + 30000.0);
+            break;
+        case 2:
+            g_.BFR = truncLong(30000.0 - double(g_.SUMV2) * s_.FACTOR / g_.DIVIDER);
+            break;
+        default:
+            break;
     }
     g_.SUMV2 = 0;
     g_.SUMADCDATA = 0;
     g_.BFR = std::clamp<Long>(g_.BFR, 1, kScale);
     // AY + AY1 - AY1 / 65534 * BFR, as one exact quotient of integers rounded once.
-    g_.VY1 = double((std::int64_t(g_.AY) + g_.AY1) * kScale - std::int64_t(g_.AY1) * g_.BFR) / kScale;
+    g_.VY1 =
+        double((std::int64_t(g_.AY) + g_.AY1) * kScale - std::int64_t(g_.AY1) * g_.BFR) / kScale;
     const Long vy1 = truncLong(g_.VY1);
     if (canDraw) {
         dc->moveTo(g_.AX + g_.INDGR, g_.VY);
@@ -179,7 +190,8 @@ void Library::clearProgressPanel() {
     if (!g_.DC) return;
     g_.DC->select(g_.HPROGRESSFON);
     g_.DC->select(g_.HPROGRESSBRUSH);
-    g_.DC->rectangle(g_.AXPANEL2, g_.AYPANEL2, g_.AXPANEL2 + g_.AX1PANEL2, g_.AYPANEL2 + g_.AY1PANEL2);
+    g_.DC->rectangle(g_.AXPANEL2, g_.AYPANEL2, g_.AXPANEL2 + g_.AX1PANEL2,
+                     g_.AYPANEL2 + g_.AY1PANEL2);
 }
 
 }  // namespace pulvek

@@ -1,9 +1,9 @@
+#include "pulvek/detector.h"
+
 #include <gtest/gtest.h>
 
 #include <memory>
 #include <vector>
-
-#include "pulvek/detector.h"
 
 using namespace pulvek;
 
@@ -177,9 +177,9 @@ TEST(SignalCheck, CountsIntervalsReachingBackFiveSeconds) {
     struct Case {
         Long now, lastFound, count, expected;
     };
-    for (const Case& c : {Case{20000, 19950, 12, 5},   // beats every second: 5
-                          Case{20000, 15000, 12, 0},   // last interval 5 s ago: none
-                          Case{20000, 19999, 3, 3},    // too few stored
+    for (const Case& c : {Case{20000, 19950, 12, 5},  // beats every second: 5
+                          Case{20000, 15000, 12, 0},  // last interval 5 s ago: none
+                          Case{20000, 19999, 3, 3},   // too few stored
                           Case{20000, 20000, 0, 0}}) {
         EXPECT_EQ(countRecentIntervals(c.now, c.lastFound, c.count, *g, 1000), c.expected)
             << c.now << " " << c.lastFound << " " << c.count;

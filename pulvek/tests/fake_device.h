@@ -13,7 +13,7 @@
 namespace pulvek::testing {
 
 class FakeDevice final : public vasto2::Device {
-public:
+  public:
     using Long = vasto2::Long;
     explicit FakeDevice(const platform::Clock& clock) : clock_(clock) {}
 
@@ -35,7 +35,9 @@ public:
     }
     Long Vt2Open(Long) override { return note("Open"); }
     Long Vt2Reset(Long) override { return note("Reset"); }
-    Long Vt2SetSampling(Long, Long rate) override { return note("SetSampling " + std::to_string(rate)); }
+    Long Vt2SetSampling(Long, Long rate) override {
+        return note("SetSampling " + std::to_string(rate));
+    }
     Long Vt2GetSampling(Long, Long& rate) override {
         rate = 1000;
         return note("GetSampling");
@@ -75,12 +77,22 @@ public:
     Long HFCreate() override { return created("HF", 101); }
     Long WFCreate() override { return created("WF", 102); }
     Long AFCreate() override { return created("AF", 103); }
-    Long HFSet(Long h, double rate, double, double) override { return note("HFSet " + std::to_string(h) + " " + std::to_string(int(rate))); }
-    Long WFSet(Long h, double, double, double) override { return note("WFSet " + std::to_string(h)); }
+    Long HFSet(Long h, double rate, double, double) override {
+        return note("HFSet " + std::to_string(h) + " " + std::to_string(int(rate)));
+    }
+    Long WFSet(Long h, double, double, double) override {
+        return note("WFSet " + std::to_string(h));
+    }
     Long AFSetEx(Long h, double, double) override { return note("AFSetEx " + std::to_string(h)); }
-    Long HFProcess32(Long, const Long* s, Long* d, Long n) override { return pass("HFProcess", s, d, n); }
-    Long WFProcess32(Long, const Long* s, Long* d, Long n) override { return pass("WFProcess", s, d, n); }
-    Long AFProcess32(Long, const Long* s, Long* d, Long n) override { return pass("AFProcess", s, d, n); }
+    Long HFProcess32(Long, const Long* s, Long* d, Long n) override {
+        return pass("HFProcess", s, d, n);
+    }
+    Long WFProcess32(Long, const Long* s, Long* d, Long n) override {
+        return pass("WFProcess", s, d, n);
+    }
+    Long AFProcess32(Long, const Long* s, Long* d, Long n) override {
+        return pass("AFProcess", s, d, n);
+    }
     Long HFDestroy(Long h) override { return note("HFDestroy " + std::to_string(h)); }
     Long WFDestroy(Long h) override { return note("WFDestroy " + std::to_string(h)); }
     Long AFDestroy(Long h) override { return note("AFDestroy " + std::to_string(h)); }
@@ -89,7 +101,7 @@ public:
         return int(std::count(log.begin(), log.end(), name));
     }
 
-private:
+  private:
     Long note(const std::string& s) {
         log.push_back(s);
         return 0;

@@ -1,11 +1,11 @@
+#include "pulvek/groups.h"
+
 #include <gtest/gtest.h>
 
 #include <cstring>
 #include <functional>
 #include <memory>
 #include <vector>
-
-#include "pulvek/groups.h"
 
 using namespace pulvek;
 
@@ -21,10 +21,14 @@ std::vector<std::uint8_t> le(T value) {
 
 template <class T>
 T tagValue() {
-    if constexpr (std::is_floating_point_v<T>) return T(-12345.6875);
-    else if constexpr (sizeof(T) == 1) return T(0xA5);
-    else if constexpr (sizeof(T) == 2) return T(0x7A5B);
-    else return T(0x7C5D3E1F);
+    if constexpr (std::is_floating_point_v<T>)
+        return T(-12345.6875);
+    else if constexpr (sizeof(T) == 1)
+        return T(0xA5);
+    else if constexpr (sizeof(T) == 2)
+        return T(0x7A5B);
+    else
+        return T(0x7C5D3E1F);
 }
 
 // One stored field: where it starts, how wide one element is, how many there are, and how to
@@ -41,14 +45,24 @@ struct Row {
 
 template <class G, class T>
 Row<G> scalar(const char* name, std::size_t offset, T G::*m) {
-    return {name, offset, sizeof(T), 1, [m](G& g) { g.*m = tagValue<T>(); },
-            [m](G& g) { g.*m = tagValue<T>(); }, le(tagValue<T>())};
+    return {name,
+            offset,
+            sizeof(T),
+            1,
+            [m](G& g) { g.*m = tagValue<T>(); },
+            [m](G& g) { g.*m = tagValue<T>(); },
+            le(tagValue<T>())};
 }
 
 template <class G, class T, std::size_t N>
 Row<G> array(const char* name, std::size_t offset, Array1<T, N> G::*m) {
-    return {name, offset, sizeof(T), N, [m](G& g) { (g.*m)[1] = tagValue<T>(); },
-            [m](G& g) { (g.*m)[N] = tagValue<T>(); }, le(tagValue<T>())};
+    return {name,
+            offset,
+            sizeof(T),
+            N,
+            [m](G& g) { (g.*m)[1] = tagValue<T>(); },
+            [m](G& g) { (g.*m)[N] = tagValue<T>(); },
+            le(tagValue<T>())};
 }
 
 template <class G, std::size_t Bytes>
@@ -82,34 +96,69 @@ void checkLayout(const std::vector<Row<G>>& rows) {
 TEST(ResultGroups, KorvanGroupFieldsLieAtTheirStoredOffsets) {
     using G = KorvanGroup;
     std::vector<Row<G>> rows = {
-        scalar("TESTINGTIME", 0, &G::TESTINGTIME), scalar("VALIDTESTING", 4, &G::VALIDTESTING),
-        scalar("N_RR", 8, &G::N_RR), array("RR", 12, &G::RR), scalar("N_RR_M", 5012, &G::N_RR_M),
-        array("RR_M", 5016, &G::RR_M), array("TYPERR_M", 10016, &G::TYPERR_M),
-        scalar("N_RR_V", 11266, &G::N_RR_V), array("RR_V", 11270, &G::RR_V),
-        array("TYPERR_V", 16270, &G::TYPERR_V), scalar("CSS", 17520, &G::CSS),
-        scalar("CD", 17528, &G::CD), scalar("CSS_CD", 17536, &G::CSS_CD),
-        scalar("MATO", 17544, &G::MATO), scalar("SKO", 17552, &G::SKO), scalar("AS", 17560, &G::AS),
-        scalar("CV", 17568, &G::CV), scalar("MO", 17576, &G::MO), scalar("EX", 17584, &G::EX),
-        scalar("AMO", 17592, &G::AMO), scalar("RRMIN", 17600, &G::RRMIN),
-        scalar("RRMAX", 17608, &G::RRMAX), scalar("VR", 17616, &G::VR), scalar("IVR", 17624, &G::IVR),
-        scalar("PAPR", 17632, &G::PAPR), scalar("VPR", 17640, &G::VPR), scalar("INB", 17648, &G::INB),
-        scalar("LM", 17656, &G::LM), scalar("TP", 17664, &G::TP), scalar("SO_MS2", 17672, &G::SO_MS2),
-        scalar("SM_MS2", 17680, &G::SM_MS2), scalar("SD_MS2", 17688, &G::SD_MS2),
-        scalar("SO", 17696, &G::SO), scalar("SM", 17704, &G::SM), scalar("SD", 17712, &G::SD),
-        scalar("SM_SD", 17720, &G::SM_SD), scalar("IC", 17728, &G::IC),
-        scalar("IAPNC", 17736, &G::IAPNC), scalar("TM", 17744, &G::TM), scalar("TD", 17752, &G::TD),
-        scalar("PARS", 17760, &G::PARS), array("NSR", 17764, &G::NSR), array("GMAS", 17784, &G::GMAS),
-        array("UTGMAS", 17896, &G::UTGMAS), array("FSP", 17940, &G::FSP),
-        scalar("ZAKL", 18588, &G::ZAKL), scalar("ES", 18589, &G::ES), scalar("GRES", 18593, &G::GRES),
-        scalar("ARTEFACTS", 18597, &G::ARTEFACTS), scalar("BLRR", 18601, &G::BLRR),
-        scalar("NN50", 18605, &G::NN50), scalar("PNN50", 18609, &G::PNN50),
-        scalar("RR_NORMA", 18617, &G::RR_NORMA), scalar("NTRUE", 18621, &G::NTRUE),
+        scalar("TESTINGTIME", 0, &G::TESTINGTIME),
+        scalar("VALIDTESTING", 4, &G::VALIDTESTING),
+        scalar("N_RR", 8, &G::N_RR),
+        array("RR", 12, &G::RR),
+        scalar("N_RR_M", 5012, &G::N_RR_M),
+        array("RR_M", 5016, &G::RR_M),
+        array("TYPERR_M", 10016, &G::TYPERR_M),
+        scalar("N_RR_V", 11266, &G::N_RR_V),
+        array("RR_V", 11270, &G::RR_V),
+        array("TYPERR_V", 16270, &G::TYPERR_V),
+        scalar("CSS", 17520, &G::CSS),
+        scalar("CD", 17528, &G::CD),
+        scalar("CSS_CD", 17536, &G::CSS_CD),
+        scalar("MATO", 17544, &G::MATO),
+        scalar("SKO", 17552, &G::SKO),
+        scalar("AS", 17560, &G::AS),
+        scalar("CV", 17568, &G::CV),
+        scalar("MO", 17576, &G::MO),
+        scalar("EX", 17584, &G::EX),
+        scalar("AMO", 17592, &G::AMO),
+        scalar("RRMIN", 17600, &G::RRMIN),
+        scalar("RRMAX", 17608, &G::RRMAX),
+        scalar("VR", 17616, &G::VR),
+        scalar("IVR", 17624, &G::IVR),
+        scalar("PAPR", 17632, &G::PAPR),
+        scalar("VPR", 17640, &G::VPR),
+        scalar("INB", 17648, &G::INB),
+        scalar("LM", 17656, &G::LM),
+        scalar("TP", 17664, &G::TP),
+        scalar("SO_MS2", 17672, &G::SO_MS2),
+        scalar("SM_MS2", 17680, &G::SM_MS2),
+        scalar("SD_MS2", 17688, &G::SD_MS2),
+        scalar("SO", 17696, &G::SO),
+        scalar("SM", 17704, &G::SM),
+        scalar("SD", 17712, &G::SD),
+        scalar("SM_SD", 17720, &G::SM_SD),
+        scalar("IC", 17728, &G::IC),
+        scalar("IAPNC", 17736, &G::IAPNC),
+        scalar("TM", 17744, &G::TM),
+        scalar("TD", 17752, &G::TD),
+        scalar("PARS", 17760, &G::PARS),
+        array("NSR", 17764, &G::NSR),
+        array("GMAS", 17784, &G::GMAS),
+        array("UTGMAS", 17896, &G::UTGMAS),
+        array("FSP", 17940, &G::FSP),
+        scalar("ZAKL", 18588, &G::ZAKL),
+        scalar("ES", 18589, &G::ES),
+        scalar("GRES", 18593, &G::GRES),
+        scalar("ARTEFACTS", 18597, &G::ARTEFACTS),
+        scalar("BLRR", 18601, &G::BLRR),
+        scalar("NN50", 18605, &G::NN50),
+        scalar("PNN50", 18609, &G::PNN50),
+        scalar("RR_NORMA", 18617, &G::RR_NORMA),
+        scalar("NTRUE", 18621, &G::NTRUE),
         scalar("SCATTERHEAP", 18625, &G::SCATTERHEAP),
         Row<G>{"SCATTER", 18633, 8, 1250 * 3, [](G& g) { g.SCATTER[1][1] = -12345.6875; },
                [](G& g) { g.SCATTER[1250][3] = -12345.6875; }, le(-12345.6875)},
-        scalar("K_30_15", 48633, &G::K_30_15), scalar("RMSSD", 48641, &G::RMSSD),
-        scalar("SDSD", 48649, &G::SDSD), scalar("N_CARDIO", 48657, &G::N_CARDIO),
-        scalar("TIMEFIRSTRR", 48661, &G::TIMEFIRSTRR), array("CARDIO", 48665, &G::CARDIO),
+        scalar("K_30_15", 48633, &G::K_30_15),
+        scalar("RMSSD", 48641, &G::RMSSD),
+        scalar("SDSD", 48649, &G::SDSD),
+        scalar("N_CARDIO", 48657, &G::N_CARDIO),
+        scalar("TIMEFIRSTRR", 48661, &G::TIMEFIRSTRR),
+        array("CARDIO", 48665, &G::CARDIO),
     };
     checkLayout<G, kKorvanGroupBytes>(rows);
     // The scattergram's rows follow one another: row 2 column 1 directly after row 1 column 3.
@@ -117,32 +166,60 @@ TEST(ResultGroups, KorvanGroupFieldsLieAtTheirStoredOffsets) {
     g->SCATTER[2][1] = 1.0;
     std::vector<std::uint8_t> bytes(kKorvanGroupBytes);
     writeBytes(*g, std::span<std::uint8_t, kKorvanGroupBytes>(bytes.data(), kKorvanGroupBytes));
-    EXPECT_TRUE(std::equal(bytes.begin() + 18633 + 24, bytes.begin() + 18633 + 32, le(1.0).begin()));
+    EXPECT_TRUE(
+        std::equal(bytes.begin() + 18633 + 24, bytes.begin() + 18633 + 32, le(1.0).begin()));
 }
 
 TEST(ResultGroups, ExtremumGroupFieldsLieAtTheirStoredOffsets) {
     using G = ExtremumGroup;
-    checkLayout<G, kExtremumGroupBytes>(
-        {array("EXTREMUMINDEX", 0, &G::EXTREMUMINDEX), array("EXTREMUMVALUE", 120, &G::EXTREMUMVALUE)});
+    checkLayout<G, kExtremumGroupBytes>({array("EXTREMUMINDEX", 0, &G::EXTREMUMINDEX),
+                                         array("EXTREMUMVALUE", 120, &G::EXTREMUMVALUE)});
 }
 
 TEST(ResultGroups, NormaGroupFieldsLieAtTheirStoredOffsets) {
     using G = NormaGroup;
     checkLayout<G, kNormaGroupBytes>({
-        array("NN", 0, &G::NN), array("NN50", 8, &G::NN50), array("PNN50", 16, &G::PNN50),
-        array("CSS", 32, &G::CSS), array("CD", 48, &G::CD), array("CSS_CD", 64, &G::CSS_CD),
-        array("PARS", 80, &G::PARS), array("MATO", 88, &G::MATO), array("SKO", 104, &G::SKO),
-        array("RMSSD", 120, &G::RMSSD), array("SDSD", 136, &G::SDSD), array("CV", 152, &G::CV),
-        array("AS", 168, &G::AS), array("EX", 184, &G::EX), array("MO", 200, &G::MO),
-        array("AMO", 216, &G::AMO), scalar("RRMIN", 232, &G::RRMIN), scalar("RRMAX", 240, &G::RRMAX),
-        array("TINN", 248, &G::TINN), array("VR", 264, &G::VR), array("IVR", 280, &G::IVR),
-        array("PAPR", 296, &G::PAPR), array("VPR", 312, &G::VPR), array("INB", 328, &G::INB),
-        array("SCATTERHEAP", 344, &G::SCATTERHEAP), scalar("K_30_15", 360, &G::K_30_15),
-        array("TP", 368, &G::TP), array("SO_MS2", 384, &G::SO_MS2), array("SM_MS2", 400, &G::SM_MS2),
-        array("SD_MS2", 416, &G::SD_MS2), array("SO", 432, &G::SO), array("SM", 448, &G::SM),
-        array("SD", 464, &G::SD), array("SM_SD", 480, &G::SM_SD), array("IC", 496, &G::IC),
-        array("IAPNC", 512, &G::IAPNC), array("TM", 528, &G::TM), array("TD", 544, &G::TD),
-        scalar("ES", 560, &G::ES), scalar("GRES", 564, &G::GRES), array("GISTNORMA", 568, &G::GISTNORMA),
+        array("NN", 0, &G::NN),
+        array("NN50", 8, &G::NN50),
+        array("PNN50", 16, &G::PNN50),
+        array("CSS", 32, &G::CSS),
+        array("CD", 48, &G::CD),
+        array("CSS_CD", 64, &G::CSS_CD),
+        array("PARS", 80, &G::PARS),
+        array("MATO", 88, &G::MATO),
+        array("SKO", 104, &G::SKO),
+        array("RMSSD", 120, &G::RMSSD),
+        array("SDSD", 136, &G::SDSD),
+        array("CV", 152, &G::CV),
+        array("AS", 168, &G::AS),
+        array("EX", 184, &G::EX),
+        array("MO", 200, &G::MO),
+        array("AMO", 216, &G::AMO),
+        scalar("RRMIN", 232, &G::RRMIN),
+        scalar("RRMAX", 240, &G::RRMAX),
+        array("TINN", 248, &G::TINN),
+        array("VR", 264, &G::VR),
+        array("IVR", 280, &G::IVR),
+        array("PAPR", 296, &G::PAPR),
+        array("VPR", 312, &G::VPR),
+        array("INB", 328, &G::INB),
+        array("SCATTERHEAP", 344, &G::SCATTERHEAP),
+        scalar("K_30_15", 360, &G::K_30_15),
+        array("TP", 368, &G::TP),
+        array("SO_MS2", 384, &G::SO_MS2),
+        array("SM_MS2", 400, &G::SM_MS2),
+        array("SD_MS2", 416, &G::SD_MS2),
+        array("SO", 432, &G::SO),
+        array("SM", 448, &G::SM),
+        array("SD", 464, &G::SD),
+        array("SM_SD", 480, &G::SM_SD),
+        array("IC", 496, &G::IC),
+        array("IAPNC", 512, &G::IAPNC),
+        array("TM", 528, &G::TM),
+        array("TD", 544, &G::TD),
+        scalar("ES", 560, &G::ES),
+        scalar("GRES", 564, &G::GRES),
+        array("GISTNORMA", 568, &G::GISTNORMA),
     });
 }
 
@@ -150,8 +227,9 @@ TEST(AnalysisBlob, ExtremumTakesThePlaceOfTheGroupsLastByteAndWrongSizesAreRefus
     std::vector<std::uint8_t> korvan(kKorvanGroupBytes), extremum(kExtremumGroupBytes);
     for (std::size_t i = 0; i < korvan.size(); ++i) korvan[i] = std::uint8_t(i * 7 + 1);
     for (std::size_t i = 0; i < extremum.size(); ++i) extremum[i] = std::uint8_t(200 - i);
-    const auto blob = makeAnalysisBlob(std::span<const std::uint8_t, kKorvanGroupBytes>(korvan),
-                                       std::span<const std::uint8_t, kExtremumGroupBytes>(extremum));
+    const auto blob =
+        makeAnalysisBlob(std::span<const std::uint8_t, kKorvanGroupBytes>(korvan),
+                         std::span<const std::uint8_t, kExtremumGroupBytes>(extremum));
     ASSERT_EQ(blob.size(), 781025u);
     EXPECT_EQ(blob[780663], korvan[780663]);
     EXPECT_EQ(blob[780664], extremum[0]);

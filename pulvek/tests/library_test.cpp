@@ -15,7 +15,8 @@ TEST(LibrarySetters, ScaleModesOutsideTheirRangeLeaveTheScaleAsItWas) {
         Long mode, moda, factor;
     };
     // Applied in order: each line shows the state after SetXdirection and SetYdirection.
-    for (const Case& c : {Case{1, 3, 1}, Case{2, 7, 2}, Case{3, 12, 4}, Case{5, 12, 4}, Case{0, 12, 4}}) {
+    for (const Case& c :
+         {Case{1, 3, 1}, Case{2, 7, 2}, Case{3, 12, 4}, Case{5, 12, 4}, Case{0, 12, 4}}) {
         e.lib->SetXdirection(c.mode);
         e.lib->SetYdirection(c.mode);
         EXPECT_EQ(e.lib->state().MODA, c.moda) << c.mode;
@@ -31,9 +32,9 @@ TEST(LibrarySetters, TestingTimeAndTypeAndWhenTheImportDialogShows) {
         Byte storedType;
         bool dialog;
     };
-    for (const Case& c : {Case{1, 0, 300000, 0, false}, Case{0, 0, 120000, 0, false},
-                          Case{2, 7, 120000, 0, false}, Case{1, 11, 300000, 11, true},
-                          Case{0, 2, 120000, 2, true}}) {
+    for (const Case& c :
+         {Case{1, 0, 300000, 0, false}, Case{0, 0, 120000, 0, false}, Case{2, 7, 120000, 0, false},
+          Case{1, 11, 300000, 11, true}, Case{0, 2, 120000, 2, true}}) {
         LibraryEnv e;
         e.lib->SetTestingTime(c.timeByte, c.type);  // the dialog is cancelled
         EXPECT_EQ(e.lib->state().TESTINGTIME, c.time);
@@ -52,10 +53,10 @@ TEST(LibraryLoading, OpensTheDeviceInOrderAndKillReleasesEverythingOnce) {
     EXPECT_EQ(s.MONITOR, 1);
     EXPECT_EQ(s.VT2DEVICE_ID, 7);
     EXPECT_EQ(s.VT2_DEVICEINFO.CHANNELS, 3);
-    EXPECT_EQ(e.device.log, (std::vector<std::string>{
-                                "Info", "Open", "Reset", "SetSampling 1000", "GetSampling", "GetResolution",
-                                "HFCreate", "WFCreate", "AFCreate", "HFSet 101 1000", "WFSet 102",
-                                "AFSetEx 103", "Start"}));
+    EXPECT_EQ(e.device.log,
+              (std::vector<std::string>{"Info", "Open", "Reset", "SetSampling 1000", "GetSampling",
+                                        "GetResolution", "HFCreate", "WFCreate", "AFCreate",
+                                        "HFSet 101 1000", "WFSet 102", "AFSetEx 103", "Start"}));
     EXPECT_EQ(e.timers.activeTimers(), 1);
     EXPECT_EQ(e.dc()->liveObjects(), 8);  // six pens, two brushes
 
@@ -95,7 +96,8 @@ TEST(LibraryLoading, NoDeviceAlreadyLoadedAndTimerParameters) {
         LibraryEnv e;  // a second load changes nothing; timer parameters are frozen while loaded
         ASSERT_EQ(e.load(0, 0, 20), kLoaded);
         e.device.log.clear();
-        EXPECT_EQ(e.lib->InitialKorvanLibrary(e.client, e.tracePanel, e.progressPanel, 2, 50), kAlreadyLoaded);
+        EXPECT_EQ(e.lib->InitialKorvanLibrary(e.client, e.tracePanel, e.progressPanel, 2, 50),
+                  kAlreadyLoaded);
         EXPECT_EQ(e.lib->state().PATIENTSEX, 1);
         EXPECT_TRUE(e.device.log.empty());
         e.lib->SetTimerParam(50, 3);
@@ -163,8 +165,8 @@ TEST(AcquisitionTick, DerivesEachLeadFromTheElectrodes) {
     };
     // Frame (R, L, F) = (10, 20, 30). Any other lead keeps the block's values as read, one per
     // frame slot: the 10th value of the block 10, 20, 30, 0, 10, 20, 30, 0, 10, 20 is 20.
-    for (const Case& c : {Case{1, 80}, Case{2, 160}, Case{3, 80}, Case{4, -240}, Case{5, 0}, Case{6, 120},
-                          Case{7, 20}, Case{0, 20}}) {
+    for (const Case& c : {Case{1, 80}, Case{2, 160}, Case{3, 80}, Case{4, -240}, Case{5, 0},
+                          Case{6, 120}, Case{7, 20}, Case{0, 20}}) {
         LibraryEnv e;
         ASSERT_EQ(e.load(), kLoaded);
         e.lib->SetCurrentChannel(c.lead);
@@ -177,7 +179,8 @@ TEST(AcquisitionTick, ReadsWholeFramesUpToTheBlockAndElectrodesAFrameLacksReadAs
     struct Case {
         Long channels, samplesPerRead, lead1;  // lead I = (L - R) * 8 of (10, 20, 30)
     };
-    for (const Case& c : {Case{3, 250, 80}, Case{2, 333, 80}, Case{1, 500, 80}, Case{0, 1000, -80}}) {
+    for (const Case& c :
+         {Case{3, 250, 80}, Case{2, 333, 80}, Case{1, 500, 80}, Case{0, 1000, -80}}) {
         LibraryEnv e;
         e.device.channels = c.channels;
         ASSERT_EQ(e.load(0, 0, 1000), kLoaded);  // one read a second: the backlog exceeds a block
@@ -240,7 +243,8 @@ TEST(AcquisitionTick, MonitoringStoresNothingAndStoppingKeepsWhatWasRecorded) {
     EXPECT_EQ(e.lib->detector().COUNTRR, 0);  // the monitoring tick clears the count ...
     EXPECT_EQ(e.lib->korvan().RR[1], 800);    // ... the stored intervals stay
     const auto& cardio = e.lib->korvan().CARDIO;
-    EXPECT_GT(*std::max_element(cardio.begin(), cardio.begin() + stored), 0);  // the beats were stored
+    EXPECT_GT(*std::max_element(cardio.begin(), cardio.begin() + stored),
+              0);  // the beats were stored
     EXPECT_EQ(stored, 20000);
 }
 
@@ -289,8 +293,8 @@ TEST(LiveTrace, ColumnsAverageTheSamplesPerColumnOfTheTimeScale) {
     struct Case {
         Long xMode, samples, columns;
     };
-    for (const Case& c : {Case{1, 47, 9}, Case{3, 47, 2}, Case{2, 47, 3}, Case{2, 48, 4}, Case{2, 82, 6},
-                          Case{2, 83, 7}, Case{2, 94, 8}}) {
+    for (const Case& c : {Case{1, 47, 9}, Case{3, 47, 2}, Case{2, 47, 3}, Case{2, 48, 4},
+                          Case{2, 82, 6}, Case{2, 83, 7}, Case{2, 94, 8}}) {
         SCOPED_TRACE(std::to_string(c.xMode) + " " + std::to_string(c.samples));
         LibraryEnv e;
         ASSERT_EQ(e.load(0, 0, c.samples), kLoaded);  // one read of all the samples

@@ -18,7 +18,9 @@ using namespace pulvek;
 namespace {
 
 struct Recording : pulvek::testing::RecordingEnv {
-    explicit Recording(const std::string& deviceSpec) { attach(vasto2::makeDevice(deviceSpec, clock)); }
+    explicit Recording(const std::string& deviceSpec) {
+        attach(vasto2::makeDevice(deviceSpec, clock));
+    }
     // Records one test and returns when it is complete (or after a time limit).
     void record(Byte timeByte, Byte type = 0, Long lead = 2) {
         lib->SetTestingTime(timeByte, type);
@@ -73,7 +75,8 @@ TEST_P(SimulatedRecording, DetectsEveryBeatWithinTwoMillisecondsAndReportsInOrde
     const double end = double(k.N_CARDIO);
     std::vector<double> trueTimes;
     for (const auto& b : truth)
-        if (b.timeMs + 1 >= double(peaks.front() - score.delay) - 50 && b.timeMs + 1 <= end) trueTimes.push_back(b.timeMs);
+        if (b.timeMs + 1 >= double(peaks.front() - score.delay) - 50 && b.timeMs + 1 <= end)
+            trueTimes.push_back(b.timeMs);
     ASSERT_GE(trueTimes.size(), peaks.size());
     for (std::size_t i = 1; i < peaks.size(); ++i) {
         const double trueInterval = trueTimes[i] - trueTimes[i - 1];
@@ -84,11 +87,14 @@ TEST_P(SimulatedRecording, DetectsEveryBeatWithinTwoMillisecondsAndReportsInOrde
     EXPECT_EQ(k.N_CARDIO, timeByte == 1 ? 305000 : 125000);
 }
 
-INSTANTIATE_TEST_SUITE_P(TwoAndFiveMinutes, SimulatedRecording, ::testing::Values(Byte(0), Byte(1)));
+INSTANTIATE_TEST_SUITE_P(TwoAndFiveMinutes, SimulatedRecording,
+                         ::testing::Values(Byte(0), Byte(1)));
 
 TEST(ImportedRecording, RealEcgIsDetectedWithNinetyNinePercentSensitivityAndPredictivity) {
-    const std::filesystem::path dir = std::filesystem::path(KORVAN_SHARED_DATA) / "ecg" / "mitdb-100";
-    if (!std::filesystem::exists(dir / "100-first305s.Hrv")) GTEST_SKIP() << "no shared reference ECG";
+    const std::filesystem::path dir =
+        std::filesystem::path(KORVAN_SHARED_DATA) / "ecg" / "mitdb-100";
+    if (!std::filesystem::exists(dir / "100-first305s.Hrv"))
+        GTEST_SKIP() << "no shared reference ECG";
     Recording r("none");
     r.ui.fileAnswers.push_back((dir / "100-first305s.Hrv").string());
     r.record(1, 11);
@@ -102,7 +108,8 @@ TEST(ImportedRecording, RealEcgIsDetectedWithNinetyNinePercentSensitivityAndPred
     while (in >> ms >> code) reference.push_back(ms + 1);
     ASSERT_EQ(reference.size(), 378u);
     const BeatScore s = scoreBeats(detectedPeaks(*r.lib), reference, 150);
-    EXPECT_GE(s.sensitivity(), 99.0) << s.truePositive << " found, " << s.falseNegative << " missed";
+    EXPECT_GE(s.sensitivity(), 99.0)
+        << s.truePositive << " found, " << s.falseNegative << " missed";
     EXPECT_GE(s.positivePredictivity(), 99.0) << s.falsePositive << " extra";
     EXPECT_GE(s.truePositive, 360);  // all but the beats of the learning phase
 }
@@ -120,7 +127,8 @@ TEST(SimulatedRecording, ASignalFreeStartDoesNotLeaveTheDetectorOnNoise) {
     auto peaks = detectedPeaks(*r.lib);
     ASSERT_GT(peaks.size(), 100u);
     const std::int64_t settled = trueSamples.at(2) + 100;
-    peaks.erase(peaks.begin(), std::find_if(peaks.begin(), peaks.end(), [&](auto p) { return p > settled; }));
+    peaks.erase(peaks.begin(),
+                std::find_if(peaks.begin(), peaks.end(), [&](auto p) { return p > settled; }));
     std::vector<std::int64_t> reference(std::find_if(trueSamples.begin(), trueSamples.end(),
                                                      [&](auto t) { return t > settled - 300; }),
                                         trueSamples.end());
@@ -141,16 +149,25 @@ TEST(SimulatedRecording, AHealthyAdultsTestEndsWithTheConclusionItsIndicesGive) 
     // The grading rules, applied here to the stored indices (stored units converted back).
     const double R = 0.80, mato = k.MATO / 1000.0, vr = k.VR, amo = k.AMO, inb = k.INB, cv = k.CV,
                  so = k.SO / 100.0;
-    const int c1 = mato <= 0.66 * R / 0.9 ? 2
-                   : mato <= 0.8 * R / 0.9 ? 1
+    const int c1 = mato <= 0.66 * R / 0.9                   ? 2
+                   : mato <= 0.8 * R / 0.9                  ? 1
                    : (mato >= 1.2 * R / 0.9 && mato >= 1.0) ? -2
-                   : (mato >= R / 0.9 && mato >= 1.0) ? -1
-                                                      : 0;
-    int c2 = vr >= 0.6 * mato ? -2 : vr >= 0.45 * mato ? -1 : vr <= 0.1 * mato ? 2 : vr >= 0.3 * mato ? 1 : 0;
+                   : (mato >= R / 0.9 && mato >= 1.0)       ? -1
+                                                            : 0;
+    int c2 = vr >= 0.6 * mato    ? -2
+             : vr >= 0.45 * mato ? -1
+             : vr <= 0.1 * mato  ? 2
+             : vr >= 0.3 * mato  ? 1
+                                 : 0;
     if (c2 >= 0 && (k.ES == 2 || k.ES == 3) && k.GRES == 0) c2 = -1;
     if (k.ES + k.GRES > 3) c2 = -2;
     const int middle = (amo > 30 && amo < 50) + (vr > 0.15 && vr < 0.3) + (inb > 50 && inb < 200);
-    const int c3 = middle >= 2 ? 0 : amo >= 80 ? 2 : amo >= 50 ? 1 : amo <= 15 ? -2 : amo <= 30 ? -1 : 0;
+    const int c3 = middle >= 2 ? 0
+                   : amo >= 80 ? 2
+                   : amo >= 50 ? 1
+                   : amo <= 15 ? -2
+                   : amo <= 30 ? -1
+                               : 0;
     const bool cvMid = cv >= 3 && cv <= 6;
     const int c4 = inb > 200 ? (cvMid ? 1 : 2) : inb >= 50 ? 0 : (cvMid ? -1 : -2);
     const int c5 = so >= 0.35 ? 2 : so > 0.25 ? 1 : so <= 0.05 ? -2 : so < 0.15 ? -1 : 0;

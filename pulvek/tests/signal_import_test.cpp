@@ -1,10 +1,11 @@
+#include "pulvek/signal_import.h"
+
 #include <gtest/gtest.h>
 
 #include <filesystem>
 #include <fstream>
 
 #include "library_env.h"
-#include "pulvek/signal_import.h"
 
 using namespace pulvek;
 using pulvek::testing::LibraryEnv;
@@ -35,16 +36,27 @@ TEST(SignalImportFile, ResamplesToOneValuePerMillisecond) {
         {"first value: four steps of 2.5, truncated", twoLines, 1, {2048, 2050, 2053, 2055, 2058}},
         {"second value", twoLines, 2, {2048, 2053, 2058, 2063, 2068}},
         {"a single line is one sample", "1.5\t-0.5\t0\n", 1, {1548}},
-        {"equal times each add a sample", "0\t0\t0\n0\t0.001\t0\n0.001\t0.002\t0\n", 1, {2048, 2049, 2050}},
-        {"time going back ends the import", "0\t0\t0\n0.002\t0.002\t0\n0.001\t1\t0\n0.005\t1\t0\n", 1,
+        {"equal times each add a sample",
+         "0\t0\t0\n0\t0.001\t0\n0.001\t0.002\t0\n",
+         1,
+         {2048, 2049, 2050}},
+        {"time going back ends the import",
+         "0\t0\t0\n0.002\t0.002\t0\n0.001\t1\t0\n0.005\t1\t0\n",
+         1,
          {2048, 2049, 2050}},
         {"decimals are read exactly: 2.01 mV is 2010 uV", "0\t2.01\t0\n", 1, {2010 + 2048}},
-        {"times round to the ms, halves away from zero", "0\t0\t0\n0.0025\t0.003\t0\n", 1,
+        {"times round to the ms, halves away from zero",
+         "0\t0\t0\n0.0025\t0.003\t0\n",
+         1,
          {2048, 2049, 2050, 2051}},
-        {"fields are cut at 10 characters", "0\t0.00100009\t0\n0.002\t0.0020000099\t0\n", 1,
+        {"fields are cut at 10 characters",
+         "0\t0.00100009\t0\n0.002\t0.0020000099\t0\n",
+         1,
          {2049, 2049, 2050}},
         {"negative values truncate toward zero", "0\t-0.0025\t0\n", 1, {2045}},
-        {"lines without numbers are passed over", "time\tv1\tv2\n\n0\t0.001\t0\n0.001\tx\t0\n0.002\t0.003\t0\r\n", 1,
+        {"lines without numbers are passed over",
+         "time\tv1\tv2\n\n0\t0.001\t0\n0.001\tx\t0\n0.002\t0.003\t0\r\n",
+         1,
          {2049, 2050, 2051}},
     };
     for (const auto& c : cases) EXPECT_EQ(read(c.text, c.field), c.samples) << c.name;
@@ -60,7 +72,8 @@ TEST(SignalImport, LoadsIntoTheEcgAndKeepsItOnFailure) {
     e.ui.fileAnswers.push_back(writeFile("ok.Hrv", "0\t0\t0\n0.004\t0.01\t0.02\n"));
     e.lib->SetTestingTime(0, 1);
     ASSERT_EQ(e.ui.boxes.size(), 1u);
-    EXPECT_EQ(e.ui.boxes[0].text, "Import of a file is successfully completed. 5 values are loaded.");
+    EXPECT_EQ(e.ui.boxes[0].text,
+              "Import of a file is successfully completed. 5 values are loaded.");
     EXPECT_EQ(e.ui.boxes[0].caption, "Korvan-Trevo");
     EXPECT_EQ(e.ui.boxes[0].icon, platform::MessageIcon::Information);
     EXPECT_EQ(e.ui.fileDialogTitles, std::vector<std::string>{"Import file"});
@@ -72,7 +85,8 @@ TEST(SignalImport, LoadsIntoTheEcgAndKeepsItOnFailure) {
     EXPECT_EQ(e.ui.cursor, platform::CursorShape::Arrow);
 
     // A file that cannot be read, or holds no values: reported, the signal stays.
-    for (const std::string& bad : {std::string("/nonexistent/x.Hrv"), writeFile("empty.Hrv", "a\tb\n")}) {
+    for (const std::string& bad :
+         {std::string("/nonexistent/x.Hrv"), writeFile("empty.Hrv", "a\tb\n")}) {
         e.ui.fileAnswers.push_back(bad);
         e.lib->SetTestingTime(0, 1);
         EXPECT_EQ(e.ui.boxes.back().icon, platform::MessageIcon::Exclamation);

@@ -32,7 +32,8 @@ int toInt(const std::string& name, const std::string& v) {
     } catch (...) {
         used = 0;
     }
-    if (used != v.size() || v.empty()) throw std::invalid_argument(name + " needs a whole number, not '" + v + "'");
+    if (used != v.size() || v.empty())
+        throw std::invalid_argument(name + " needs a whole number, not '" + v + "'");
     return x;
 }
 
@@ -44,7 +45,8 @@ double toDouble(const std::string& name, const std::string& v) {
     } catch (...) {
         used = 0;
     }
-    if (used != v.size() || v.empty()) throw std::invalid_argument(name + " needs a number, not '" + v + "'");
+    if (used != v.size() || v.empty())
+        throw std::invalid_argument(name + " needs a number, not '" + v + "'");
     return x;
 }
 
@@ -78,31 +80,54 @@ Options parseOptions(int argc, char** argv) {
             if (i + 1 >= argc) throw std::invalid_argument(a + " needs a value");
             return argv[++i];
         };
-        if (a == "--device") o.device = value();
-        else if (a == "--unplug-at") o.unplugAtS = toDouble(a, value());
-        else if (a == "--minutes") o.minutes = toInt(a, value());
-        else if (a == "--sex") o.sex = toInt(a, value());
-        else if (a == "--age") o.age = toInt(a, value());
-        else if (a == "--standart") o.standart = toInt(a, value());
-        else if (a == "--lead") o.lead = toInt(a, value());
-        else if (a == "--type") o.testType = toInt(a, value());
-        else if (a == "--import") o.importFile = value();
-        else if (a == "--reference") o.referenceFile = value();
-        else if (a == "--rr") o.rrFile = value();
-        else if (a == "--blob") o.blobFile = value();
-        else if (a == "--norms") o.printNorms = true;
-        else if (a == "--real-time") o.realTime = true;
-        else if (a == "--window") o.window = true;
-        else if (a == "--speed") o.speed = toDouble(a, value());
-        else if (a == "--screenshot") o.screenshot = value();
-        else if (a == "--screenshot-at") o.screenshotAtS = toDouble(a, value());
-        else if (a == "--second-init") o.secondInit = true;
-        else if (a == "--quiet") o.quiet = true;
-        else if (a == "--help" || a == "-h") throw std::invalid_argument("");
-        else throw std::invalid_argument("unknown option " + a);
+        if (a == "--device")
+            o.device = value();
+        else if (a == "--unplug-at")
+            o.unplugAtS = toDouble(a, value());
+        else if (a == "--minutes")
+            o.minutes = toInt(a, value());
+        else if (a == "--sex")
+            o.sex = toInt(a, value());
+        else if (a == "--age")
+            o.age = toInt(a, value());
+        else if (a == "--standart")
+            o.standart = toInt(a, value());
+        else if (a == "--lead")
+            o.lead = toInt(a, value());
+        else if (a == "--type")
+            o.testType = toInt(a, value());
+        else if (a == "--import")
+            o.importFile = value();
+        else if (a == "--reference")
+            o.referenceFile = value();
+        else if (a == "--rr")
+            o.rrFile = value();
+        else if (a == "--blob")
+            o.blobFile = value();
+        else if (a == "--norms")
+            o.printNorms = true;
+        else if (a == "--real-time")
+            o.realTime = true;
+        else if (a == "--window")
+            o.window = true;
+        else if (a == "--speed")
+            o.speed = toDouble(a, value());
+        else if (a == "--screenshot")
+            o.screenshot = value();
+        else if (a == "--screenshot-at")
+            o.screenshotAtS = toDouble(a, value());
+        else if (a == "--second-init")
+            o.secondInit = true;
+        else if (a == "--quiet")
+            o.quiet = true;
+        else if (a == "--help" || a == "-h")
+            throw std::invalid_argument("");
+        else
+            throw std::invalid_argument("unknown option " + a);
     }
     if (o.minutes != 2 && o.minutes != 5) throw std::invalid_argument("--minutes is 2 or 5");
-    if (o.testType != 0 && o.testType != 1 && o.testType != 2 && o.testType != 11 && o.testType != 12)
+    if (o.testType != 0 && o.testType != 1 && o.testType != 2 && o.testType != 11 &&
+        o.testType != 12)
         throw std::invalid_argument("--type is 1, 2, 11 or 12");
     if ((o.testType != 0) != !o.importFile.empty())
         throw std::invalid_argument("--import and --type go together");
@@ -112,12 +137,18 @@ Options parseOptions(int argc, char** argv) {
 
 std::string messageName(std::uint32_t message) {
     switch (message) {
-        case pulvek::kMsgTestComplete: return "TESTCOMPLETE";
-        case pulvek::kMsgDeviceError: return "DEVICEERROR";
-        case pulvek::kMsgNewRR: return "NEWRR";
-        case pulvek::kMsgLowQuality: return "LOWQUALITY";
-        case pulvek::kMsgDetectionArmed: return "DETECTIONARMED";
-        default: return "?";
+        case pulvek::kMsgTestComplete:
+            return "TESTCOMPLETE";
+        case pulvek::kMsgDeviceError:
+            return "DEVICEERROR";
+        case pulvek::kMsgNewRR:
+            return "NEWRR";
+        case pulvek::kMsgLowQuality:
+            return "LOWQUALITY";
+        case pulvek::kMsgDetectionArmed:
+            return "DETECTIONARMED";
+        default:
+            return "?";
     }
 }
 
@@ -126,7 +157,8 @@ bool writeBlob(const std::string& path, std::ostream& err) {
     const auto* extremum = reinterpret_cast<const std::uint8_t*>(GetExtremumAddress());
     const auto blob = pulvek::makeAnalysisBlob(
         std::span<const std::uint8_t, pulvek::kKorvanGroupBytes>(korvan, pulvek::kKorvanGroupBytes),
-        std::span<const std::uint8_t, pulvek::kExtremumGroupBytes>(extremum, pulvek::kExtremumGroupBytes));
+        std::span<const std::uint8_t, pulvek::kExtremumGroupBytes>(extremum,
+                                                                   pulvek::kExtremumGroupBytes));
     std::ofstream f(path, std::ios::binary);
     f.write(reinterpret_cast<const char*>(blob.data()), std::streamsize(blob.size()));
     f.close();
@@ -142,15 +174,22 @@ void printResults(const Options& opt, std::ostream& out) {
     pulvek::ExtremumGroup e;
     const auto* kb = reinterpret_cast<const std::uint8_t*>(GetKorvanAddress());
     const auto* eb = reinterpret_cast<const std::uint8_t*>(GetExtremumAddress());
-    pulvek::readBytes(std::span<const std::uint8_t, pulvek::kKorvanGroupBytes>(kb, pulvek::kKorvanGroupBytes), k);
-    pulvek::readBytes(std::span<const std::uint8_t, pulvek::kExtremumGroupBytes>(eb, pulvek::kExtremumGroupBytes), e);
+    pulvek::readBytes(
+        std::span<const std::uint8_t, pulvek::kKorvanGroupBytes>(kb, pulvek::kKorvanGroupBytes), k);
+    pulvek::readBytes(
+        std::span<const std::uint8_t, pulvek::kExtremumGroupBytes>(eb, pulvek::kExtremumGroupBytes),
+        e);
     pulvek::writeIndexReport(out, k, e);
     if (opt.printNorms) {
         SetStandart(std::uint8_t(opt.standart));
-        const auto* nb = reinterpret_cast<const std::uint8_t*>(GetNormaAddress(std::uint8_t(opt.sex), opt.age));
+        const auto* nb =
+            reinterpret_cast<const std::uint8_t*>(GetNormaAddress(std::uint8_t(opt.sex), opt.age));
         pulvek::NormaGroup n;
-        pulvek::readBytes(std::span<const std::uint8_t, pulvek::kNormaGroupBytes>(nb, pulvek::kNormaGroupBytes), n);
-        out << "\nNorms for sex " << opt.sex << ", age " << opt.age << ":\n" << pulvek::formatNormComparison(k, n);
+        pulvek::readBytes(
+            std::span<const std::uint8_t, pulvek::kNormaGroupBytes>(nb, pulvek::kNormaGroupBytes),
+            n);
+        out << "\nNorms for sex " << opt.sex << ", age " << opt.age << ":\n"
+            << pulvek::formatNormComparison(k, n);
     }
 }
 
@@ -163,10 +202,10 @@ bool scoreAgainstReference(const std::string& path, std::ostream& out) {
     while (in >> ms >> code) reference.push_back(ms + 1);
     const auto peaks = pulvek::detectedPeaks(pulvek::processLibrary());
     const pulvek::BeatScore s = pulvek::scoreBeats(peaks, reference, 150);
-    out << std::fixed << std::setprecision(2) << "Detector against " << path << ": " << s.truePositive
-        << " beats found, " << s.falseNegative << " missed, " << s.falsePositive << " extra (delay " << s.delay
-        << " ms); sensitivity " << s.sensitivity() << " %, positive predictivity " << s.positivePredictivity()
-        << " %\n";
+    out << std::fixed << std::setprecision(2) << "Detector against " << path << ": "
+        << s.truePositive << " beats found, " << s.falseNegative << " missed, " << s.falsePositive
+        << " extra (delay " << s.delay << " ms); sensitivity " << s.sensitivity()
+        << " %, positive predictivity " << s.positivePredictivity() << " %\n";
     return true;
 }
 
@@ -179,10 +218,10 @@ int runRrMode(const Options& opt, std::ostream& out, std::ostream& err) {
     const std::vector<std::int32_t>& rr = series.rrMs;
     pulvek::Library& lib = pulvek::processLibrary();
     SetStandart(std::uint8_t(opt.standart));
-    const auto valid =
-        lib.completeWithSeries(rr, opt.minutes == 5 ? 300000 : 120000, std::uint8_t(opt.sex), opt.age);
-    out << "RR series of " << rr.size() << " intervals from " << opt.rrFile << "; KGT:VALIDTESTING " << valid
-        << "\n";
+    const auto valid = lib.completeWithSeries(rr, opt.minutes == 5 ? 300000 : 120000,
+                                              std::uint8_t(opt.sex), opt.age);
+    out << "RR series of " << rr.size() << " intervals from " << opt.rrFile << "; KGT:VALIDTESTING "
+        << valid << "\n";
     printResults(opt, out);
     if (!opt.blobFile.empty() && !writeBlob(opt.blobFile, err)) return 1;
     return 0;
@@ -197,8 +236,10 @@ int runConsole(const Options& opt, std::ostream& out, std::ostream& err) {
 
     std::string spec = vasto2::deviceSpecFor(opt.device);
     if (opt.unplugAtS > 0) {
-        if (spec.rfind("sim", 0) != 0) throw std::invalid_argument("--unplug-at needs a simulated device");
-        spec += (spec == "sim" ? ":" : ",") + std::string("unplug=") + std::to_string(opt.unplugAtS);
+        if (spec.rfind("sim", 0) != 0)
+            throw std::invalid_argument("--unplug-at needs a simulated device");
+        spec +=
+            (spec == "sim" ? ":" : ",") + std::string("unplug=") + std::to_string(opt.unplugAtS);
     }
     std::string problem;
     auto device = vasto2::makeDevice(spec, clock, &problem);
@@ -207,9 +248,12 @@ int runConsole(const Options& opt, std::ostream& out, std::ostream& err) {
         return 2;
     }
     // A recording window of the usual size: the client area with its trace and progress panels.
-    const platform::Handle client = windows.createWindow({0, 0, 800, 420}, platform::rgb(240, 240, 240));
-    const platform::Handle trace = windows.createWindow({10, 10, 790, 330}, platform::rgb(0, 0, 0), client);
-    const platform::Handle progress = windows.createWindow({10, 350, 790, 370}, platform::rgb(192, 192, 192), client);
+    const platform::Handle client =
+        windows.createWindow({0, 0, 800, 420}, platform::rgb(240, 240, 240));
+    const platform::Handle trace =
+        windows.createWindow({10, 10, 790, 330}, platform::rgb(0, 0, 0), client);
+    const platform::Handle progress =
+        windows.createWindow({10, 350, 790, 370}, platform::rgb(192, 192, 192), client);
     pulvek::installEnvironment(pulvek::Environment{&windows, &timers, &ui, device.get()});
 
     SetTestingTime(opt.minutes == 5 ? 1 : 0, std::uint8_t(opt.testType));
@@ -224,7 +268,8 @@ int runConsole(const Options& opt, std::ostream& out, std::ostream& err) {
     SetAFParam(0, 0);
     SetBFParam(0, 0, 0, 0, 0);
     SetCurrentChannel(opt.lead);
-    const auto status = InitialKorvanLibrary(client, trace, progress, std::uint8_t(opt.sex), opt.age);
+    const auto status =
+        InitialKorvanLibrary(client, trace, progress, std::uint8_t(opt.sex), opt.age);
     out << "InitialKorvanLibrary: status " << int(status) << "\n";
     if (status == pulvek::kNoDevice) {
         err << "pulvek-host: no electrocardiograph found (status 1); connect the device or choose "
@@ -232,7 +277,8 @@ int runConsole(const Options& opt, std::ostream& out, std::ostream& err) {
         return 3;
     }
     if (opt.secondInit) {
-        const auto again = InitialKorvanLibrary(client, trace, progress, std::uint8_t(opt.sex), opt.age);
+        const auto again =
+            InitialKorvanLibrary(client, trace, progress, std::uint8_t(opt.sex), opt.age);
         out << "InitialKorvanLibrary again: status " << int(again) << "\n";
     }
     StartTesting(0);
@@ -247,15 +293,16 @@ int runConsole(const Options& opt, std::ostream& out, std::ostream& err) {
             std::this_thread::sleep_until(started + std::chrono::milliseconds(clock.nowMs()));
         for (const auto& m : windows.takeMessages()) {
             if (!opt.quiet || m.message != pulvek::kMsgNewRR)
-                out << std::fixed << std::setprecision(3) << "t=" << clock.nowMs() / 1000.0 << "s " << m.message
-                    << " " << messageName(m.message) << " lParam=" << m.lParam << "\n";
+                out << std::fixed << std::setprecision(3) << "t=" << clock.nowMs() / 1000.0 << "s "
+                    << m.message << " " << messageName(m.message) << " lParam=" << m.lParam << "\n";
             complete |= m.message == pulvek::kMsgTestComplete;
             deviceError |= m.message == pulvek::kMsgDeviceError;
         }
     }
     int code = 0;
     if (deviceError) {
-        out << "Device error: the library closed itself (loaded " << int(lib.state().LIBRARYISLOADED) << ")\n";
+        out << "Device error: the library closed itself (loaded "
+            << int(lib.state().LIBRARYISLOADED) << ")\n";
         code = 4;
     } else if (!complete) {
         err << "pulvek-host: the test did not complete\n";

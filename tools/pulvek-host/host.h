@@ -12,21 +12,21 @@ struct Options {
     double unplugAtS = 0;        // appended to a simulated device
     int minutes = 2;             // 2 or 5
     int sex = 1;
-    int age = 40;                // whole years
-    int standart = 0;            // band convention
+    int age = 40;      // whole years
+    int standart = 0;  // band convention
     int lead = 2;
-    int testType = 0;            // 0 device; 1, 2, 11, 12 imported signal
-    std::string importFile;      // the signal import file for test types above 0
-    std::string rrFile;          // RR mode: analyse a series of intervals
-    std::string blobFile;        // write the analysis BLOB here
-    std::string referenceFile;   // beat reference (time in ms, code) to score the detector
-    bool realTime = false;       // run on the wall clock instead of as fast as possible
-    bool window = false;         // show the live trace
-    double speed = 1.0;          // window mode on the virtual clock: times real time
-    std::string screenshot;      // window mode: save the window at the end (or at screenshotAtS)
+    int testType = 0;           // 0 device; 1, 2, 11, 12 imported signal
+    std::string importFile;     // the signal import file for test types above 0
+    std::string rrFile;         // RR mode: analyse a series of intervals
+    std::string blobFile;       // write the analysis BLOB here
+    std::string referenceFile;  // beat reference (time in ms, code) to score the detector
+    bool realTime = false;      // run on the wall clock instead of as fast as possible
+    bool window = false;        // show the live trace
+    double speed = 1.0;         // window mode on the virtual clock: times real time
+    std::string screenshot;     // window mode: save the window at the end (or at screenshotAtS)
     double screenshotAtS = 0;
-    bool secondInit = false;     // call the initialisation twice and report the second status
-    bool quiet = false;          // do not print every posted message
+    bool secondInit = false;  // call the initialisation twice and report the second status
+    bool quiet = false;       // do not print every posted message
     bool printNorms = false;
 };
 

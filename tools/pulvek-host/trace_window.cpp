@@ -22,10 +22,10 @@ namespace host {
 namespace {
 
 class MessageFilter : public QObject {
-public:
+  public:
     std::function<void(const platform::WindowMessageEvent&)> onMessage;
 
-protected:
+  protected:
     bool eventFilter(QObject*, QEvent* e) override {
         if (auto* m = dynamic_cast<platform::WindowMessageEvent*>(e)) {
             onMessage(*m);
@@ -62,11 +62,14 @@ int runWindow(const Options& opt, int argc, char** argv) {
     platform::VirtualTimerService virtualTimers(virtualClock);
     platform::QtClock wallClock;
     platform::QtTimerService qtTimers;
-    const platform::Clock& clock = opt.realTime ? static_cast<const platform::Clock&>(wallClock) : virtualClock;
-    platform::TimerService& timers = opt.realTime ? static_cast<platform::TimerService&>(qtTimers) : virtualTimers;
+    const platform::Clock& clock =
+        opt.realTime ? static_cast<const platform::Clock&>(wallClock) : virtualClock;
+    platform::TimerService& timers =
+        opt.realTime ? static_cast<platform::TimerService&>(qtTimers) : virtualTimers;
     QTimer pump;
     if (!opt.realTime) {
-        QObject::connect(&pump, &QTimer::timeout, [&] { virtualTimers.advance(std::int64_t(10 * opt.speed)); });
+        QObject::connect(&pump, &QTimer::timeout,
+                         [&] { virtualTimers.advance(std::int64_t(10 * opt.speed)); });
         pump.start(10);
     }
 
@@ -93,18 +96,26 @@ int runWindow(const Options& opt, int argc, char** argv) {
     };
     MessageFilter filter;
     filter.onMessage = [&](const platform::WindowMessageEvent& m) {
-        std::cout << m.message() << " " << messageName(m.message()) << " lParam=" << m.lParam << std::endl;
+        std::cout << m.message() << " " << messageName(m.message()) << " lParam=" << m.lParam
+                  << std::endl;
         switch (m.message()) {
-            case pulvek::kMsgNewRR: rrLabel->setText(QString("RR: %1 мс").arg(m.lParam)); break;
-            case pulvek::kMsgDetectionArmed: status->setText("Процесс обследования..."); break;
-            case pulvek::kMsgLowQuality: status->setText("Плохой сигнал"); break;
+            case pulvek::kMsgNewRR:
+                rrLabel->setText(QString("RR: %1 мс").arg(m.lParam));
+                break;
+            case pulvek::kMsgDetectionArmed:
+                status->setText("Процесс обследования...");
+                break;
+            case pulvek::kMsgLowQuality:
+                status->setText("Плохой сигнал");
+                break;
             case pulvek::kMsgDeviceError:
                 status->setText("Ошибка устройства");
                 code = 4;
                 QTimer::singleShot(500, &app, &QApplication::quit);
                 break;
             case pulvek::kMsgTestComplete:
-                status->setText(QString("Обследование завершено, качество %1%").arg(100 - m.lParam));
+                status->setText(
+                    QString("Обследование завершено, качество %1%").arg(100 - m.lParam));
                 printResults(opt, std::cout);
                 if (!opt.blobFile.empty() && !writeBlob(opt.blobFile, std::cerr)) code = 1;
                 QTimer::singleShot(300, &app, [&] {
@@ -112,7 +123,8 @@ int runWindow(const Options& opt, int argc, char** argv) {
                     if (!opt.screenshot.empty()) app.quit();
                 });
                 break;
-            default: break;
+            default:
+                break;
         }
     };
     surface->installEventFilter(&filter);
@@ -130,7 +142,8 @@ int runWindow(const Options& opt, int argc, char** argv) {
     SetXdirection(1);
     SetTypeSignal(1);
     SetCurrentChannel(opt.lead);
-    const auto loaded = InitialKorvanLibrary(client, trace, progress, std::uint8_t(opt.sex), opt.age);
+    const auto loaded =
+        InitialKorvanLibrary(client, trace, progress, std::uint8_t(opt.sex), opt.age);
     if (loaded != pulvek::kLoaded) {
         std::cerr << "pulvek-host: the library did not load (status " << int(loaded) << ")\n";
         return 3;

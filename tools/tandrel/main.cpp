@@ -16,7 +16,8 @@ int main(int argc, char** argv) {
     bool print = false;
     for (int i = 1; i < argc; ++i) print |= QByteArray(argv[i]) == "--print";
     // Printing needs no display.
-    std::unique_ptr<QCoreApplication> app(print ? new QCoreApplication(argc, argv) : new QApplication(argc, argv));
+    std::unique_ptr<QCoreApplication> app(print ? new QCoreApplication(argc, argv)
+                                                : new QApplication(argc, argv));
     QStringList args = QCoreApplication::arguments();
     args.removeAll(QStringLiteral("--print"));
     if (args.size() != 3) {

@@ -17,7 +17,7 @@ class Connection;
 }
 
 class DatabaseBuilder {
-public:
+  public:
     static Result<std::unique_ptr<DatabaseBuilder>> create(const std::filesystem::path& target,
                                                            FileKind kind);
     ~DatabaseBuilder();
@@ -37,7 +37,7 @@ public:
     // untouched and reported.
     Status finish(bool replace);
 
-private:
+  private:
     DatabaseBuilder() = default;
     Status kindIs(FileKind k) const;
     std::filesystem::path target_, temp_;

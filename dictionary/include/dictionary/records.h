@@ -21,16 +21,16 @@ using RowId = std::int64_t;
 
 // Field widths in characters (what a value is cut to).
 namespace width {
-inline constexpr int kNumber = 12;        // PERS:NUMBER, INSP:NUMBER, DIAG:NUMBER
-inline constexpr int kName = 19;          // PERS:FIRSTNAME/SECONDNAME/LASTNAME, CSTRING(20)
-inline constexpr int kCity = 20;          // PERS:F00, CITY:F00
+inline constexpr int kNumber = 12;  // PERS:NUMBER, INSP:NUMBER, DIAG:NUMBER
+inline constexpr int kName = 19;    // PERS:FIRSTNAME/SECONDNAME/LASTNAME, CSTRING(20)
+inline constexpr int kCity = 20;    // PERS:F00, CITY:F00
 inline constexpr int kPhone = 10;
 inline constexpr int kPolicySeries = 6;
 inline constexpr int kPolicyNumber = 14;
 inline constexpr int kInsurer = 15;
 inline constexpr int kPassport = 6;
-inline constexpr int kDoctor = 20;        // PERS:DOCTOR, INSP:DOCTOR
-inline constexpr int kAttribute = 10;     // theme, group, factor, reserves
+inline constexpr int kDoctor = 20;     // PERS:DOCTOR, INSP:DOCTOR
+inline constexpr int kAttribute = 10;  // theme, group, factor, reserves
 inline constexpr int kMemoPassport = 255;
 inline constexpr int kAddress = 255;
 inline constexpr int kPersonComment = 10000;
@@ -59,7 +59,7 @@ struct PersonRecord {
     std::int32_t BIRTHDAY = 0;
     std::uint8_t BIRTHDHOUR = 0;
     std::uint8_t BIRTHDMIN = 0;
-    std::string F00;  // birth place (a CITY name)
+    std::string F00;                // birth place (a CITY name)
     std::int16_t F01 = 0, F02 = 0;  // longitude degrees, minutes
     std::int16_t F03 = 0, F04 = 0;  // latitude degrees, minutes
     platform::lomtan::LomtanGroup LOMTANGROUP;
@@ -126,11 +126,11 @@ struct DiagnosisRecord {
     std::int32_t FIRSTDATE = 0;  // established
     std::string DIAGNOSISCODE;   // ICD-10 code
     std::string DIAGNOSISNAME;
-    std::string FIRSTNAME;       // who established it
-    std::uint8_t TYPE = 0;       // 1 = withdrawn
-    std::int32_t LASTDATE = 0;   // withdrawn on
-    std::string LASTNAME;        // who withdrew it
-    std::string COMMENT;         // memo, 300
+    std::string FIRSTNAME;      // who established it
+    std::uint8_t TYPE = 0;      // 1 = withdrawn
+    std::int32_t LASTDATE = 0;  // withdrawn on
+    std::string LASTNAME;       // who withdrew it
+    std::string COMMENT;        // memo, 300
     bool operator==(const DiagnosisRecord&) const = default;
 };
 
@@ -146,9 +146,9 @@ struct Mkb10Record {
 
 // CITY: a city with its coordinates.
 struct CityRecord {
-    std::string F00;                 // name
-    std::int16_t F01 = 0, F02 = 0;   // longitude degrees, minutes
-    std::int16_t F03 = 0, F04 = 0;   // latitude degrees, minutes
+    std::string F00;                // name
+    std::int16_t F01 = 0, F02 = 0;  // longitude degrees, minutes
+    std::int16_t F03 = 0, F04 = 0;  // latitude degrees, minutes
     std::int16_t F05 = 0;
     bool operator==(const CityRecord&) const = default;
 };
@@ -190,7 +190,7 @@ struct SpocRecord {
 };
 
 struct SpectrRecord {
-    double FREQUENCY = 0;  // Hz
+    double FREQUENCY = 0;                         // Hz
     std::array<std::int32_t, 4> NUMBERCHANELL{};  // NUMBERCHANELL1..4, channel 1..12
     std::array<double, 4> VALUECHANELL{};         // VALUECHANELL1..4, weights
     // [k] is MEMRTF(k+1) / MEMTXT(k+1) for men and ..W for women.

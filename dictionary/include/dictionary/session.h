@@ -43,14 +43,14 @@ class Session;
 // A transaction over every file of the session: rolled back unless committed. Writes made
 // through the table objects while it is open join it.
 class Transaction {
-public:
+  public:
     Transaction(Transaction&& o) noexcept;
     Transaction& operator=(Transaction&&) = delete;
     ~Transaction();
     Status commit();
     void rollback();
 
-private:
+  private:
     friend class Session;
     explicit Transaction(Session* s) : session_(s) {}
     Session* session_;
@@ -71,7 +71,7 @@ struct PersonFilter {
 };
 
 class Persons {
-public:
+  public:
     // The next running number (highest PERS:AN plus 1); insert assigns it when AN is 0.
     Result<std::int32_t> nextAutoNumber();
     // Stores a new patient; fills record.AN when it was 0. The record as stored (cut to the
@@ -104,7 +104,7 @@ public:
     Result<std::int64_t> locate(PersonOrder order, const PersonFilter& filter,
                                 std::string_view text);
 
-private:
+  private:
     friend class Session;
     explicit Persons(Session* s) : s_(s) {}
     Session* s_;
@@ -146,7 +146,7 @@ struct SearchCriteria {
 // One examination found: identity, attributes, its patient's names, and its indices.
 struct SearchRow {
     RowId id = 0;
-    InspectionRecord inspection;  // COMMENT left empty
+    InspectionRecord inspection;                  // COMMENT left empty
     std::string FIRSTNAME, SECONDNAME, LASTNAME;  // blank when the patient is missing
     std::int32_t BIRTHDAY = 0;
     std::uint8_t SEX = 0;
@@ -161,7 +161,7 @@ struct AnalysisGroups {
 };
 
 class Inspections {
-public:
+  public:
     // Stores a new examination with its analysis BLOB (exactly 781,025 bytes, or empty for an
     // examination without analysis) and its indices, in one transaction.
     Result<RowId> insert(const InspectionRecord& record, std::span<const std::uint8_t> blob);
@@ -184,8 +184,8 @@ public:
 
     // The examinations of one patient in INSP:NUMBER_KEY order: newest first.
     Result<std::int64_t> countOfPatient(std::string_view number);
-    Result<std::vector<InspectionRow>> pageOfPatient(std::string_view number,
-                                                     std::int64_t offset, std::int64_t limit);
+    Result<std::vector<InspectionRow>> pageOfPatient(std::string_view number, std::int64_t offset,
+                                                     std::int64_t limit);
     Result<std::int64_t> rowOfPatient(std::string_view number, RowId id);
     // Step locator on the date: the row of the first examination on or before that date.
     Result<std::int64_t> locateDateOfPatient(std::string_view number, std::int32_t resdate);
@@ -195,7 +195,7 @@ public:
     // The retrospective search in INSP:NUMBER_KEY order, with the indices; no BLOB is read.
     Result<std::vector<SearchRow>> search(const SearchCriteria& criteria);
 
-private:
+  private:
     friend class Session;
     explicit Inspections(Session* s) : s_(s) {}
     Session* s_;
@@ -204,7 +204,7 @@ private:
 // --- diagnoses ----------------------------------------------------------------------------
 
 class Diagnoses {
-public:
+  public:
     Result<RowId> insert(const DiagnosisRecord& record);
     Status update(RowId id, const DiagnosisRecord& record);
     Status remove(RowId id);
@@ -212,7 +212,7 @@ public:
     // A patient's diagnoses in DIAG:KEY1 order (newest first).
     Result<std::vector<Stored<DiagnosisRecord>>> ofPatient(std::string_view number);
 
-private:
+  private:
     friend class Session;
     explicit Diagnoses(Session* s) : s_(s) {}
     Session* s_;
@@ -221,7 +221,7 @@ private:
 // --- cities -------------------------------------------------------------------------------
 
 class Cities {
-public:
+  public:
     Result<RowId> insert(const CityRecord& record);
     Status update(RowId id, const CityRecord& record);
     Status remove(RowId id);
@@ -231,7 +231,7 @@ public:
     // In CITY:KEY1 order, names beginning with the prefix (all for an empty prefix).
     Result<std::vector<Stored<CityRecord>>> list(std::string_view namePrefix = {});
 
-private:
+  private:
     friend class Session;
     explicit Cities(Session* s) : s_(s) {}
     Session* s_;
@@ -240,13 +240,13 @@ private:
 // --- ICD-10 catalogue (read-only) -------------------------------------------------------
 
 class Mkb10Catalogue {
-public:
+  public:
     // MKB:KEY1, letter case ignored; the code comes back as the catalogue stores it.
     Result<std::optional<Mkb10Record>> fetchByCode(std::string_view code);
     // Every row in the catalogue's own (tree) order.
     Result<std::vector<Mkb10Record>> all();
 
-private:
+  private:
     friend class Session;
     explicit Mkb10Catalogue(Session* s) : s_(s) {}
     Session* s_;
@@ -255,14 +255,13 @@ private:
 // --- interpretation knowledge base (read-only) ------------------------------------------
 
 class KnowledgeBase {
-public:
+  public:
     Result<std::vector<RubrRecord>> rubrics();  // RUB:K order
     Result<std::optional<RubrRecord>> rubric(std::int16_t numR);
     Result<std::vector<OcenkaRecord>> indicators(std::int16_t numR);  // OCE:K order
     Result<std::vector<PncOcenkaRecord>> subItems(std::int16_t numR, std::int16_t numO);
     // SPO:K: the first record of that rubric, indicator and grade.
-    Result<std::optional<SpocRecord>> spoc(std::int16_t numR, std::int16_t numO,
-                                           std::int16_t numS);
+    Result<std::optional<SpocRecord>> spoc(std::int16_t numR, std::int16_t numO, std::int16_t numS);
     Result<std::vector<SpectrRecord>> spectr();  // SPE:KEY1 order
     Result<std::optional<FsysRecord>> fsys(std::int32_t channel);
     Result<std::vector<FsysRecord>> allFsys();  // FSY:KEY1 order
@@ -270,7 +269,7 @@ public:
     Result<std::vector<OcenkaRecord>> allIndicators();
     Result<std::vector<PncOcenkaRecord>> allSubItems();
 
-private:
+  private:
     friend class Session;
     explicit KnowledgeBase(Session* s) : s_(s) {}
     Session* s_;
@@ -279,7 +278,7 @@ private:
 // --- the session --------------------------------------------------------------------------
 
 class Session {
-public:
+  public:
     // Opens the tables of both folders. The patient-data files are created when missing
     // (the folder must exist); City.db likewise in the knowledge-base folder. Mkb10.db and
     // Korvan_I.db are opened read-only; when one is missing or unusable the session still
@@ -311,7 +310,7 @@ public:
     // False for a knowledge-only session: its patient tables report an error.
     bool hasPatientData() const { return patientData_; }
 
-private:
+  private:
     Session();
     friend class Transaction;
     std::unique_ptr<sql::Connection> db_;

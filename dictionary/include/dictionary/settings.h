@@ -63,15 +63,15 @@ struct ConfigOptions {
 
 // The thirteen [Testing] filter keys, defaults as on reading an empty file.
 struct FilterSettings {
-    std::uint8_t HF_BYTE = 1;     // high-pass on/off
-    double HF_PARAM3 = 0;         // high-pass time constant, s
-    double HF_PARAM4 = 0.5;       // high-pass cut-off, Hz
-    std::uint8_t WF_BYTE = 1;     // low-pass on/off
-    double WF_PARAM3 = 100;       // low-pass first-minimum frequency, Hz
-    double WF_PARAM4 = 0;         // low-pass window length, s
-    std::uint8_t AF_BYTE = 1;     // adaptive notch on/off
-    double AF_PARAM3 = 50;        // notch frequency, Hz
-    std::uint8_t BF_BYTE = 0;     // fourth filter on/off
+    std::uint8_t HF_BYTE = 1;  // high-pass on/off
+    double HF_PARAM3 = 0;      // high-pass time constant, s
+    double HF_PARAM4 = 0.5;    // high-pass cut-off, Hz
+    std::uint8_t WF_BYTE = 1;  // low-pass on/off
+    double WF_PARAM3 = 100;    // low-pass first-minimum frequency, Hz
+    double WF_PARAM4 = 0;      // low-pass window length, s
+    std::uint8_t AF_BYTE = 1;  // adaptive notch on/off
+    double AF_PARAM3 = 50;     // notch frequency, Hz
+    std::uint8_t BF_BYTE = 0;  // fourth filter on/off
     std::int32_t BF_PARAM2 = 0;
     std::int32_t BF_PARAM3 = 1;
     double BF_PARAM5 = 500;
@@ -108,7 +108,7 @@ struct WindowPlacement {
 // The settings object of a program run: one per process, on one file name that every direct
 // read and write goes through (and that is handed to the report programs).
 class Settings {
-public:
+  public:
     explicit Settings(std::filesystem::path fileName = kFileName);
 
     const std::filesystem::path& fileName() const { return ini_.path(); }
@@ -123,8 +123,7 @@ public:
     ConfigOptions readConfigOptions() const;
     // Frame closing with no request active: WorkDir, WorkDir1, AboutMode, TestingTimeByte,
     // in this order. With a request active the frame calls nothing here.
-    platform::IniWriteResult writeOnFrameClose(const DataFolders& folders,
-                                               std::uint8_t aboutMode,
+    platform::IniWriteResult writeOnFrameClose(const DataFolders& folders, std::uint8_t aboutMode,
                                                std::uint8_t testingTimeByte);
     // After the settings dialog was applied: blank folders become the defaults in `folders`;
     // each replaced key is written only when no request is active.
@@ -172,7 +171,7 @@ public:
     // Program end: the settings object's own bookkeeping entry ([Sectors]); nothing reads it.
     platform::IniWriteResult close();
 
-private:
+  private:
     std::uint8_t readByte(const char* sectionName, const char* key, std::int32_t def) const;
     platform::IniFile ini_;
 };

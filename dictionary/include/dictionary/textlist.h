@@ -14,7 +14,7 @@
 namespace korvan::dict {
 
 class TextListFile {
-public:
+  public:
     // Opens the file for reading and writing, exclusively. A missing file is created empty
     // when `createIfMissing`, else reported as FileMissing; Busy when another holder has it.
     static Result<TextListFile> open(const std::filesystem::path& path, bool createIfMissing);
@@ -31,7 +31,7 @@ public:
 
     const std::filesystem::path& path() const { return path_; }
 
-private:
+  private:
     TextListFile() = default;
     std::filesystem::path path_;
     int fd_ = -1;

@@ -42,7 +42,6 @@ using namespace korvan::shell::screenshot;
 
 namespace {
 
-
 // A portrait placeholder: head and shoulders on a soft background, as a JPEG file's bytes.
 std::vector<std::uint8_t> demoPhoto() {
     QImage img(240, 300, QImage::Format_RGB32);

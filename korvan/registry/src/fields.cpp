@@ -2,9 +2,9 @@
 
 #include <QPlainTextEdit>
 #include <QPushButton>
+#include <QRegularExpressionValidator>
 #include <QSpinBox>
 #include <algorithm>
-#include <QRegularExpressionValidator>
 
 #include "dictionary/dates.h"
 

@@ -180,7 +180,9 @@ IniWriteResult save(const std::filesystem::path& path, const Document& doc) {
     return {};
 }
 
-bool hasLineBreak(std::string_view s) { return s.find_first_of("\r\n") != std::string_view::npos; }
+bool hasLineBreak(std::string_view s) {
+    return s.find_first_of("\r\n") != std::string_view::npos;
+}
 
 }  // namespace
 
@@ -281,8 +283,8 @@ double IniFile::parseReal(std::string_view text) {
     if (r.ec == std::errc::result_out_of_range) {
         // Too small is 0, too large saturates (readers truncate further).
         const std::string_view rest(t.data(), static_cast<std::size_t>(r.ptr - t.data()));
-        const bool tiny = rest.find("e-") != std::string_view::npos ||
-                          rest.find("E-") != std::string_view::npos;
+        const bool tiny =
+            rest.find("e-") != std::string_view::npos || rest.find("E-") != std::string_view::npos;
         v = tiny ? 0.0 : std::numeric_limits<double>::max();
     } else if (r.ec != std::errc()) {
         return 0.0;

@@ -1,3 +1,5 @@
+#include "platform/ini.h"
+
 #include <gtest/gtest.h>
 
 #include <filesystem>
@@ -6,15 +8,13 @@
 #include <thread>
 #include <vector>
 
-#include "platform/ini.h"
-
 namespace fs = std::filesystem;
 using platform::IniFile;
 
 namespace {
 
 class IniTest : public ::testing::Test {
-protected:
+  protected:
     void SetUp() override {
         dir_ = fs::temp_directory_path() /
                ("ini_test_" + std::to_string(::getpid()) + "_" +
@@ -87,10 +87,10 @@ TEST_F(IniTest, NumbersReadTheirLeadingDecimalNumber) {
         std::int32_t asLong;
         double asReal;
     } cases[] = {
-        {"0.5", 0, 0.5},         {"100", 100, 100.0},   {"-3.9", -3, -3.9},
-        {" 7 ", 7, 7.0},         {"12abc", 12, 12.0},   {"abc", 0, 0.0},
-        {"+2", 2, 2.0},          {".25", 0, 0.25},      {"1e3", 1000, 1000.0},
-        {"nan", 0, 0.0},         {"inf", 0, 0.0},       {"99999999999", 2147483647, 99999999999.0},
+        {"0.5", 0, 0.5},    {"100", 100, 100.0}, {"-3.9", -3, -3.9},
+        {" 7 ", 7, 7.0},    {"12abc", 12, 12.0}, {"abc", 0, 0.0},
+        {"+2", 2, 2.0},     {".25", 0, 0.25},    {"1e3", 1000, 1000.0},
+        {"nan", 0, 0.0},    {"inf", 0, 0.0},     {"99999999999", 2147483647, 99999999999.0},
         {"1e-999", 0, 0.0},
     };
     for (const Case& c : cases) {
@@ -112,7 +112,7 @@ TEST_F(IniTest, WritingKeepsEveryUnrelatedLine) {
     put(before);
     IniFile ini(file());
     ASSERT_TRUE(ini.writeString("config", "workdir", "D:/Data"));
-    ASSERT_TRUE(ini.writeLong("Config", "AboutMode", 0));  // new key after the last key line
+    ASSERT_TRUE(ini.writeLong("Config", "AboutMode", 0));     // new key after the last key line
     ASSERT_TRUE(ini.writeReal("Testing", "HF_PARAM4", 0.5));  // new section at the end
     EXPECT_EQ(get(),
               "; settings of the workstation\n"

@@ -19,16 +19,24 @@ T get(const std::uint8_t* p) {
     return v;
 }
 
-double round2(double v) { return std::round(v * 100.0) / 100.0; }
-double clamp100(double v) { return v < 0 ? 0 : v > 100 ? 100 : v; }
+double round2(double v) {
+    return std::round(v * 100.0) / 100.0;
+}
+double clamp100(double v) {
+    return v < 0 ? 0 : v > 100 ? 100 : v;
+}
 
 // Visits every REAL of the group in stored order.
 template <class G, class F>
 void forEachReal(G& g, F&& f) {
-    for (auto& row : g.REZULT2) for (auto& v : row) f(v);
-    for (auto& row : g.REZULT3) for (auto& v : row) f(v);
-    for (auto& row : g.REZULT4) for (auto& v : row) f(v);
-    for (auto& row : g.REZULT7) for (auto& v : row) f(v);
+    for (auto& row : g.REZULT2)
+        for (auto& v : row) f(v);
+    for (auto& row : g.REZULT3)
+        for (auto& v : row) f(v);
+    for (auto& row : g.REZULT4)
+        for (auto& v : row) f(v);
+    for (auto& row : g.REZULT7)
+        for (auto& v : row) f(v);
     for (auto& v : g.REZULT121) f(v);
     for (auto& v : g.REZULT121_1) f(v);
     for (auto& v : g.REZULT122) f(v);
@@ -136,8 +144,8 @@ std::int32_t LOMTAN(std::int32_t passBytes, const std::uint8_t* pass, std::int32
         groupBytes != static_cast<std::int32_t>(kLomtanGroupBytes) || !pass || !group) {
         return 0;
     }
-    const auto result = compute(readPassGroup(std::span<const std::uint8_t, kPassGroupBytes>(
-        pass, kPassGroupBytes)));
+    const auto result = compute(
+        readPassGroup(std::span<const std::uint8_t, kPassGroupBytes>(pass, kPassGroupBytes)));
     if (!result) return 0;
     writeBytes(*result, std::span<std::uint8_t, kLomtanGroupBytes>(group, kLomtanGroupBytes));
     return 1;

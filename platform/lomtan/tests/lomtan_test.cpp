@@ -1,10 +1,10 @@
+#include "platform/lomtan.h"
+
 #include <gtest/gtest.h>
 
 #include <array>
 #include <cstring>
 #include <vector>
-
-#include "platform/lomtan.h"
 
 using namespace platform::lomtan;
 

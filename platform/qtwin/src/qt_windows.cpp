@@ -8,8 +8,12 @@
 namespace platform {
 
 namespace {
-QRgb toQRgb(ColorRef c) { return qRgb(int(redOf(c)), int(greenOf(c)), int(blueOf(c))); }
-ColorRef fromQColor(const QColor& c) { return rgb(unsigned(c.red()), unsigned(c.green()), unsigned(c.blue())); }
+QRgb toQRgb(ColorRef c) {
+    return qRgb(int(redOf(c)), int(greenOf(c)), int(blueOf(c)));
+}
+ColorRef fromQColor(const QColor& c) {
+    return rgb(unsigned(c.red()), unsigned(c.green()), unsigned(c.blue()));
+}
 }  // namespace
 
 // --- DrawingSurface ----------------------------------------------------------------------
@@ -39,7 +43,8 @@ void DrawingSurface::repaintPanels() {
     for (const Panel& p : panels_)
         if (p.widget) {
             const QRect g = p.widget->geometry();
-            image_.fill(Rect{g.left(), g.top(), g.left() + g.width(), g.top() + g.height()}, fromQColor(p.background));
+            image_.fill(Rect{g.left(), g.top(), g.left() + g.width(), g.top() + g.height()},
+                        fromQColor(p.background));
         }
     update();
 }
@@ -81,7 +86,9 @@ Handle QtWindowSystem::registerWindow(QWidget* widget) {
     return h;
 }
 
-void QtWindowSystem::unregisterWindow(Handle h) { widgets_.remove(h); }
+void QtWindowSystem::unregisterWindow(Handle h) {
+    widgets_.remove(h);
+}
 
 QWidget* QtWindowSystem::widget(Handle h) const {
     auto it = widgets_.find(h);
@@ -121,7 +128,8 @@ TimerId QtTimerService::start(int periodMs, std::function<void()> procedure) {
     auto timer = std::make_unique<QTimer>();
     timer->setTimerType(Qt::PreciseTimer);
     timer->setInterval(std::max(periodMs, 1));
-    QObject::connect(timer.get(), &QTimer::timeout, [procedure = std::move(procedure)] { procedure(); });
+    QObject::connect(timer.get(), &QTimer::timeout,
+                     [procedure = std::move(procedure)] { procedure(); });
     timer->start();
     timers_[id] = std::move(timer);
     return id;
@@ -138,26 +146,39 @@ void QtTimerService::kill(TimerId id) {
 
 // --- QtUserInterface ---------------------------------------------------------------------
 
-std::optional<std::string> QtUserInterface::chooseOpenFile(const std::string& title, const std::string& filter) {
+std::optional<std::string> QtUserInterface::chooseOpenFile(const std::string& title,
+                                                           const std::string& filter) {
     // "Description|*.ext" becomes "Description (*.ext)".
     QString qfilter = QString::fromStdString(filter);
     const int bar = qfilter.indexOf('|');
     if (bar >= 0) qfilter = qfilter.left(bar) + " (" + qfilter.mid(bar + 1) + ")";
-    const QString path = QFileDialog::getOpenFileName(parent_, QString::fromStdString(title), QString(), qfilter);
+    const QString path =
+        QFileDialog::getOpenFileName(parent_, QString::fromStdString(title), QString(), qfilter);
     if (path.isEmpty()) return std::nullopt;
     return path.toStdString();
 }
 
-void QtUserInterface::messageBox(const std::string& text, const std::string& caption, MessageIcon icon) {
+void QtUserInterface::messageBox(const std::string& text, const std::string& caption,
+                                 MessageIcon icon) {
     QMessageBox::Icon qicon = QMessageBox::NoIcon;
     switch (icon) {
-        case MessageIcon::Information: qicon = QMessageBox::Information; break;
-        case MessageIcon::Exclamation: qicon = QMessageBox::Warning; break;
-        case MessageIcon::Question: qicon = QMessageBox::Question; break;
-        case MessageIcon::Hand: qicon = QMessageBox::Critical; break;
-        case MessageIcon::None: break;
+        case MessageIcon::Information:
+            qicon = QMessageBox::Information;
+            break;
+        case MessageIcon::Exclamation:
+            qicon = QMessageBox::Warning;
+            break;
+        case MessageIcon::Question:
+            qicon = QMessageBox::Question;
+            break;
+        case MessageIcon::Hand:
+            qicon = QMessageBox::Critical;
+            break;
+        case MessageIcon::None:
+            break;
     }
-    QMessageBox box(qicon, QString::fromStdString(caption), QString::fromStdString(text), QMessageBox::Ok, parent_);
+    QMessageBox box(qicon, QString::fromStdString(caption), QString::fromStdString(text),
+                    QMessageBox::Ok, parent_);
     box.exec();
 }
 

@@ -1,9 +1,9 @@
+#include "platform/qt_windows.h"
+
 #include <gtest/gtest.h>
 
 #include <QApplication>
 #include <QElapsedTimer>
-
-#include "platform/qt_windows.h"
 
 using namespace platform;
 
@@ -17,10 +17,10 @@ QApplication& app() {
 }
 
 class Receiver : public QWidget {
-public:
+  public:
     std::vector<std::pair<std::uint32_t, std::intptr_t>> got;
 
-protected:
+  protected:
     bool event(QEvent* e) override {
         if (auto* m = dynamic_cast<WindowMessageEvent*>(e)) {
             got.emplace_back(m->message(), m->lParam);

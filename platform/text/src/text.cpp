@@ -165,7 +165,9 @@ std::string foldUpper(std::string_view utf8) {
     return out;
 }
 
-bool equalsNoCase(std::string_view a, std::string_view b) { return foldUpper(a) == foldUpper(b); }
+bool equalsNoCase(std::string_view a, std::string_view b) {
+    return foldUpper(a) == foldUpper(b);
+}
 
 std::string sortKey(std::string_view utf8) {
     const std::string_view s = clip(utf8);

@@ -1,17 +1,19 @@
+#include "platform/text.h"
+
 #include <gtest/gtest.h>
 
 #include <algorithm>
 #include <string>
 #include <vector>
 
-#include "platform/text.h"
-
 using namespace platform::text;
 
 // Windows-1251 byte values from the code page chart.
 TEST(Cp1251, ConvertsRussianBothWays) {
     const std::string utf8 = "Привет, Ёж ё №5";
-    const std::string cp = "\xCF\xF0\xE8\xE2\xE5\xF2, \xA8\xE6 \xB8 \xB9" "5";
+    const std::string cp =
+        "\xCF\xF0\xE8\xE2\xE5\xF2, \xA8\xE6 \xB8 \xB9"
+        "5";
     EXPECT_EQ(toCp1251(utf8), cp);
     EXPECT_EQ(fromCp1251(cp), utf8);
 }
@@ -24,8 +26,13 @@ TEST(Cp1251, ReplacesWhatCannotBeConverted) {
     } cases[] = {
         {"character outside the code page", "a\u4E2Db", "a?b"},
         {"truncated sequence at the end", "ab\xD0", "ab?"},
-        {"stray continuation byte", "a\x80" "b", "a?b"},
-        {"two characters outside", "\u4E2D\u6587!", "?" "?!"},
+        {"stray continuation byte",
+         "a\x80"
+         "b",
+         "a?b"},
+        {"two characters outside", "\u4E2D\u6587!",
+         "?"
+         "?!"},
     };
     for (const Case& c : cases) EXPECT_EQ(toCp1251(c.utf8), c.cp1251) << c.name;
     EXPECT_EQ(fromCp1251("a\x98z"), "a\xEF\xBF\xBDz");  // the one unassigned byte
@@ -57,12 +64,13 @@ TEST(Fold, FoldsLatinAndCyrillicOnly) {
 
 TEST(SortKey, GivesTheRussianAlphabeticalOrder) {
     // The expected order is the alphabet: А Б ... Е Ё Ж ... Я; case is ignored.
-    std::vector<std::string> names = {"Яковлев", "жуков", "Ёлкин", "Егоров", "абрамов",
-                                      "Эйдельман", "ЕЛЬЦОВ", "Юдин", "Шилов", "Щукин"};
+    std::vector<std::string> names = {"Яковлев",   "жуков",  "Ёлкин", "Егоров", "абрамов",
+                                      "Эйдельман", "ЕЛЬЦОВ", "Юдин",  "Шилов",  "Щукин"};
     std::sort(names.begin(), names.end(),
               [](const std::string& a, const std::string& b) { return sortKey(a) < sortKey(b); });
-    const std::vector<std::string> expected = {"абрамов", "Егоров", "ЕЛЬЦОВ", "Ёлкин", "жуков",
-                                               "Шилов",   "Щукин", "Эйдельман", "Юдин", "Яковлев"};
+    const std::vector<std::string> expected = {"абрамов", "Егоров", "ЕЛЬЦОВ", "Ёлкин",
+                                               "жуков",   "Шилов",  "Щукин",  "Эйдельман",
+                                               "Юдин",    "Яковлев"};
     EXPECT_EQ(names, expected);
 }
 
@@ -80,8 +88,8 @@ TEST(SortKey, PrefixRangesHoldExactlyTheTextsStartingWithThePrefix) {
     struct Case {
         const char* text;
         bool inside;
-    } cases[] = {{"Иванов", true}, {"ИВ", true},     {"ивЯ", true},  {"Ив\u4E2D", true},
-                 {"Ия", false},    {"Ибрагимов", false}, {"И", false}, {"Ё", false}};
+    } cases[] = {{"Иванов", true}, {"ИВ", true},         {"ивЯ", true}, {"Ив\u4E2D", true},
+                 {"Ия", false},    {"Ибрагимов", false}, {"И", false},  {"Ё", false}};
     for (const Case& c : cases) {
         const std::string k = sortKey(c.text);
         EXPECT_EQ(k >= lo && k < hi, c.inside) << c.text;

@@ -1,5 +1,5 @@
-// The device backends behind vasto2::Device and the device setting text that picks one; their behaviour
-// is described in platform/vasto2_sim.h.
+// The device backends behind vasto2::Device and the device setting text that picks one; their
+// behaviour is described in platform/vasto2_sim.h.
 
 #include <algorithm>
 #include <cctype>

@@ -1,5 +1,6 @@
 // The device protocol: identifiers and opening, frames paced by the clock, whole frames per
-// read with the rest queued, stop and restart, the unplug, the three backends and the device setting text.
+// read with the rest queued, stop and restart, the unplug, the three backends and the device
+// setting text.
 
 #include <gtest/gtest.h>
 

@@ -14,7 +14,8 @@ void PixelImage::fill(const Rect& r, ColorRef c) {
     const int x0 = std::max(r.left, 0), x1 = std::min(r.right, width_);
     const int y0 = std::max(r.top, 0), y1 = std::min(r.bottom, height_);
     if (x0 >= x1 || y0 >= y1) return;
-    for (int x = x0; x < x1; ++x) std::fill_n(pixels_.begin() + std::ptrdiff_t(index(x, y0)), y1 - y0, c);
+    for (int x = x0; x < x1; ++x)
+        std::fill_n(pixels_.begin() + std::ptrdiff_t(index(x, y0)), y1 - y0, c);
 }
 
 GdiObject ImageDC::create(Kind kind, ColorRef color) {
@@ -23,8 +24,12 @@ GdiObject ImageDC::create(Kind kind, ColorRef color) {
     return id;
 }
 
-GdiObject ImageDC::createSolidPen(ColorRef color) { return create(Kind::Pen, color); }
-GdiObject ImageDC::createSolidBrush(ColorRef color) { return create(Kind::Brush, color); }
+GdiObject ImageDC::createSolidPen(ColorRef color) {
+    return create(Kind::Pen, color);
+}
+GdiObject ImageDC::createSolidBrush(ColorRef color) {
+    return create(Kind::Brush, color);
+}
 
 bool ImageDC::select(GdiObject object) {
     auto it = objects_.find(object);
@@ -135,6 +140,8 @@ void ImageDC::setPixel(int x, int y, ColorRef color) {
     ++generation_;
 }
 
-ColorRef ImageDC::pixel(int x, int y) const { return image_.at(x, y); }
+ColorRef ImageDC::pixel(int x, int y) const {
+    return image_.at(x, y);
+}
 
 }  // namespace platform

@@ -2,7 +2,8 @@
 
 namespace platform {
 
-Handle MemoryWindowSystem::createWindow(const Rect& screenRect, ColorRef background, Handle parent) {
+Handle MemoryWindowSystem::createWindow(const Rect& screenRect, ColorRef background,
+                                        Handle parent) {
     const Handle h = next_++;
     Window w{screenRect, parent, nullptr, nullptr};
     if (parent == 0) {
@@ -18,7 +19,9 @@ Handle MemoryWindowSystem::createWindow(const Rect& screenRect, ColorRef backgro
     return h;
 }
 
-void MemoryWindowSystem::destroyWindow(Handle window) { windows_.erase(window); }
+void MemoryWindowSystem::destroyWindow(Handle window) {
+    windows_.erase(window);
+}
 
 MemoryWindowSystem::Window* MemoryWindowSystem::find(Handle h) {
     auto it = windows_.find(h);
@@ -80,7 +83,8 @@ const ImageDC* MemoryWindowSystem::lastDC(Handle window) const {
     return w ? w->dc.get() : nullptr;
 }
 
-std::optional<std::string> ScriptedUi::chooseOpenFile(const std::string& title, const std::string&) {
+std::optional<std::string> ScriptedUi::chooseOpenFile(const std::string& title,
+                                                      const std::string&) {
     fileDialogTitles.push_back(title);
     if (fileAnswers.empty()) return std::nullopt;
     auto answer = fileAnswers.front();

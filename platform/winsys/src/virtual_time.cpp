@@ -11,7 +11,9 @@ TimerId VirtualTimerService::start(int periodMs, std::function<void()> procedure
     return id;
 }
 
-void VirtualTimerService::kill(TimerId id) { timers_.erase(id); }
+void VirtualTimerService::kill(TimerId id) {
+    timers_.erase(id);
+}
 
 void VirtualTimerService::advance(std::int64_t ms) {
     const std::int64_t end = clock_.nowMs() + ms;
@@ -19,7 +21,8 @@ void VirtualTimerService::advance(std::int64_t ms) {
         // The earliest due timer; ids break ties so start order decides.
         auto best = timers_.end();
         for (auto it = timers_.begin(); it != timers_.end(); ++it)
-            if (it->second.due <= end && (best == timers_.end() || it->second.due < best->second.due))
+            if (it->second.due <= end &&
+                (best == timers_.end() || it->second.due < best->second.due))
                 best = it;
         if (best == timers_.end()) break;
         clock_.set(std::max(clock_.nowMs(), best->second.due));

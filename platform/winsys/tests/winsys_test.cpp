@@ -42,7 +42,7 @@ TEST(ImageDC, LinesExcludeTheirEndPointAndRectanglesFillInside) {
     EXPECT_EQ(image.at(4, 4), rgb(255, 0, 0));  // outline in the pen
     EXPECT_EQ(image.at(7, 7), rgb(255, 0, 0));
     EXPECT_EQ(image.at(5, 5), rgb(0, 0, 255));  // inside in the brush
-    EXPECT_EQ(image.at(8, 8), 0u);               // right and bottom edges excluded
+    EXPECT_EQ(image.at(8, 8), 0u);              // right and bottom edges excluded
 }
 
 TEST(ImageDC, CountsMisuseOfDeletedObjectsAndLiveObjects) {
@@ -79,7 +79,8 @@ TEST(ImageDC, AGrowingBarEndsAsOneRectangleDrawnOverWhateverCrossedIt) {
         dc->select(dc->createSolidPen(rgb(1, 2, 3)));
         dc->select(dc->createSolidBrush(rgb(9, 8, 7)));
     }
-    const GdiObject lineA = a.createSolidPen(rgb(200, 0, 0)), lineB = b.createSolidPen(rgb(200, 0, 0));
+    const GdiObject lineA = a.createSolidPen(rgb(200, 0, 0)),
+                    lineB = b.createSolidPen(rgb(200, 0, 0));
     const GdiObject barA = a.createSolidPen(rgb(1, 2, 3));
     for (int right = 5; right <= 50; ++right) {
         if (right == 30) {  // something crosses the bar half way

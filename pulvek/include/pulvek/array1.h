@@ -11,7 +11,7 @@ namespace pulvek {
 
 template <class T, std::size_t N>
 class Array1 {
-public:
+  public:
     static constexpr std::size_t size() { return N; }
     T& operator[](std::size_t i) {
         assert(i >= 1 && i <= N);
@@ -30,7 +30,7 @@ public:
     auto end() const { return items_.end(); }
     bool operator==(const Array1&) const = default;
 
-private:
+  private:
     std::array<T, N> items_{};
 };
 

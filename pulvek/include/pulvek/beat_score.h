@@ -17,14 +17,14 @@ std::vector<std::int64_t> detectedPeaks(const Library& lib);
 struct BeatScore {
     std::int64_t delay = 0;  // detector delay taken out, samples
     std::int64_t truePositive = 0, falseNegative = 0, falsePositive = 0;
-    double sensitivity() const;            // percent
-    double positivePredictivity() const;   // percent
+    double sensitivity() const;           // percent
+    double positivePredictivity() const;  // percent
 };
 
 // Matches peaks to reference beats (both sample numbers, ascending) within `tolerance`,
 // after removing the detector's constant delay (the median offset to the nearest reference
 // beat). Reference beats before the first peak's reach (the learning phase) are not counted.
-BeatScore scoreBeats(const std::vector<std::int64_t>& peaks, const std::vector<std::int64_t>& reference,
-                     std::int64_t tolerance);
+BeatScore scoreBeats(const std::vector<std::int64_t>& peaks,
+                     const std::vector<std::int64_t>& reference, std::int64_t tolerance);
 
 }  // namespace pulvek

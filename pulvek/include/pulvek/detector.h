@@ -12,9 +12,9 @@ namespace pulvek {
 using Long = std::int32_t;
 
 struct DetectorEvents {
-    bool armed = false;        // the learning phase just ended
-    bool startCheck = false;   // the signal check starts now
-    Long newIntervalMs = 0;    // an interval was stored (0: none)
+    bool armed = false;       // the learning phase just ended
+    bool startCheck = false;  // the signal check starts now
+    Long newIntervalMs = 0;   // an interval was stored (0: none)
 };
 
 struct QrsDetector {
@@ -27,15 +27,15 @@ struct QrsDetector {
     Long ADCDOB = 0;
     Long QRSVALUE = 0;
     // Detector.
-    Long MAXINP = -4096;       // largest filter output of the learning phase
-    double MAXRRF = 20000.0;   // threshold; kept from test to test
-    Long LBUF2 = 46;           // search window, samples
-    Long COUNTLBUF = 0;        // samples of the open window; 0 = none open
-    Long INDRR = 0, MAXV2 = 0; // sample and value of the window's maximum
+    Long MAXINP = -4096;        // largest filter output of the learning phase
+    double MAXRRF = 20000.0;    // threshold; kept from test to test
+    Long LBUF2 = 46;            // search window, samples
+    Long COUNTLBUF = 0;         // samples of the open window; 0 = none open
+    Long INDRR = 0, MAXV2 = 0;  // sample and value of the window's maximum
     Long RRREGFLAG = 0;
-    Long PREVINDRR = 0;        // sample of the last accepted peak
-    Long COUNTRR = 0;          // intervals stored
-    Long FOUNDRR = 0;          // 1: the trace marks a peak at its next column
+    Long PREVINDRR = 0;  // sample of the last accepted peak
+    Long COUNTRR = 0;    // intervals stored
+    Long FOUNDRR = 0;    // 1: the trace marks a peak at its next column
     Long TIMELASTFOUNDRR = 0;
     double ESTIMAX = 0, DIVMAXRRF = 0;
     // Peak envelope of the filter output over the current and the previous second. A
@@ -57,6 +57,7 @@ struct QrsDetector {
 };
 
 // Number of stored intervals, newest first, needed to reach back 5 s from sample `now`.
-Long countRecentIntervals(Long now, Long timeLastFound, Long countRR, const KorvanGroup& g, Long frequency);
+Long countRecentIntervals(Long now, Long timeLastFound, Long countRR, const KorvanGroup& g,
+                          Long frequency);
 
 }  // namespace pulvek

@@ -22,7 +22,8 @@ PULVEK_EXPORT void SetTypeSignal(std::int32_t type);
 PULVEK_EXPORT void SetHFParam(std::uint8_t on, double p3, double p4);
 PULVEK_EXPORT void SetWFParam(std::uint8_t on, double p3, double p4);
 PULVEK_EXPORT void SetAFParam(std::uint8_t on, double p3);
-PULVEK_EXPORT void SetBFParam(std::uint8_t on, std::int32_t p2, std::int32_t p3, double p5, double p6);
+PULVEK_EXPORT void SetBFParam(std::uint8_t on, std::int32_t p2, std::int32_t p3, double p5,
+                              double p6);
 PULVEK_EXPORT void SetCurrentChannel(std::int32_t lead);
 PULVEK_EXPORT std::uint8_t InitialKorvanLibrary(std::int32_t clientWindow, std::int32_t traceWindow,
                                                 std::int32_t progressWindow, std::uint8_t sex,

@@ -14,8 +14,8 @@
 
 namespace pulvek {
 
-constexpr std::size_t kMaxRR = 1250;          // intervals of each series
-constexpr std::size_t kMaxCardio = 366000;    // ECG samples, one per ms
+constexpr std::size_t kMaxRR = 1250;        // intervals of each series
+constexpr std::size_t kMaxCardio = 366000;  // ECG samples, one per ms
 constexpr std::size_t kSpectrumPoints = 81;
 constexpr std::size_t kPeaks = 30;
 
@@ -137,8 +137,9 @@ void readBytes(std::span<const std::uint8_t, kNormaGroupBytes> in, NormaGroup& g
 // The analysis BLOB of an examination: KORVANGROUP's first 780,664 bytes, then EXTREMUMGROUP
 // from byte 780,664 (it takes the place of the group's last byte, the high byte of an ECG
 // slot no test reaches), then one filler byte.
-std::vector<std::uint8_t> makeAnalysisBlob(std::span<const std::uint8_t, kKorvanGroupBytes> korvan,
-                                           std::span<const std::uint8_t, kExtremumGroupBytes> extremum);
+std::vector<std::uint8_t> makeAnalysisBlob(
+    std::span<const std::uint8_t, kKorvanGroupBytes> korvan,
+    std::span<const std::uint8_t, kExtremumGroupBytes> extremum);
 // Splits a BLOB into the two byte images; false (outputs untouched) unless it is exactly
 // 781,025 bytes. KORVANGROUP's last byte is read from the BLOB as it stands (the extremum's
 // first byte), as every reader of stored examinations does.
@@ -149,7 +150,7 @@ bool splitAnalysisBlob(std::span<const std::uint8_t> blob,
 // Visits every field in stored order with its stored name ("KGT:MATO"); scalars and arrays
 // are passed as they are. Serialisation, printing and exports share this one list.
 template <class G, class F>
-    requires std::is_same_v<std::remove_const_t<G>, KorvanGroup>
+requires std::is_same_v<std::remove_const_t<G>, KorvanGroup>
 void forEachField(G& g, F&& f) {
     f("KGT:TESTINGTIME", g.TESTINGTIME);
     f("KGT:VALIDTESTING", g.VALIDTESTING);
@@ -216,14 +217,14 @@ void forEachField(G& g, F&& f) {
 }
 
 template <class G, class F>
-    requires std::is_same_v<std::remove_const_t<G>, ExtremumGroup>
+requires std::is_same_v<std::remove_const_t<G>, ExtremumGroup>
 void forEachField(G& g, F&& f) {
     f("EGT:EXTREMUMINDEX", g.EXTREMUMINDEX);
     f("EGT:EXTREMUMVALUE", g.EXTREMUMVALUE);
 }
 
 template <class G, class F>
-    requires std::is_same_v<std::remove_const_t<G>, NormaGroup>
+requires std::is_same_v<std::remove_const_t<G>, NormaGroup>
 void forEachField(G& g, F&& f) {
     f("NGT:NN", g.NN);
     f("NGT:NN50", g.NN50);

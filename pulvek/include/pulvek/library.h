@@ -23,11 +23,11 @@ namespace pulvek {
 using Byte = std::uint8_t;
 
 // Messages posted to the host window (wParam always 0).
-constexpr std::uint32_t kMsgTestComplete = platform::kWmUser + 3;   // lParam KGT:VALIDTESTING
-constexpr std::uint32_t kMsgDeviceError = platform::kWmUser + 6;    // lParam 0
-constexpr std::uint32_t kMsgNewRR = platform::kWmUser + 7;          // lParam interval, ms
-constexpr std::uint32_t kMsgLowQuality = platform::kWmUser + 8;     // lParam intervals in 5 s
-constexpr std::uint32_t kMsgDetectionArmed = platform::kWmUser + 9; // lParam 0
+constexpr std::uint32_t kMsgTestComplete = platform::kWmUser + 3;    // lParam KGT:VALIDTESTING
+constexpr std::uint32_t kMsgDeviceError = platform::kWmUser + 6;     // lParam 0
+constexpr std::uint32_t kMsgNewRR = platform::kWmUser + 7;           // lParam interval, ms
+constexpr std::uint32_t kMsgLowQuality = platform::kWmUser + 8;      // lParam intervals in 5 s
+constexpr std::uint32_t kMsgDetectionArmed = platform::kWmUser + 9;  // lParam 0
 
 // Statuses of InitialKorvanLibrary.
 constexpr Byte kLoaded = 0;
@@ -54,8 +54,8 @@ struct LibraryState {
     platform::Handle WCHANDLE = 0;
     Long FREQUENCY = 1000;  // samples per second
     double IKVANT = 1000.0;
-    Long TIMERPERIOD = 0;   // ms
-    Long READCOUNT = 0;     // the read count handed to SetTimerParam; kept, never used
+    Long TIMERPERIOD = 0;  // ms
+    Long READCOUNT = 0;    // the read count handed to SetTimerParam; kept, never used
     platform::TimerId TIMERID = 0;
     platform::TimerId CHECKSIGNAL_TIMERID = 0;
     Long CHECKSIGNAL_TIMERPERIOD = 0;  // ms
@@ -92,8 +92,8 @@ struct TickState {
     Long IZERO = 0;
     Long ZERO = 0;  // 500-sample baseline
     Long SAVEADC = 0;
-    Long COUNTERSIGNAL = 0;  // samples stored in KGT:CARDIO
-    Long importPosition = 0; // imported samples consumed (test types 11 and 12)
+    Long COUNTERSIGNAL = 0;   // samples stored in KGT:CARDIO
+    Long importPosition = 0;  // imported samples consumed (test types 11 and 12)
 };
 
 // The live trace: geometry, pens and the sweep.
@@ -119,7 +119,7 @@ struct TraceState {
 };
 
 class Library {
-public:
+  public:
     explicit Library(Environment env);
     ~Library();
     // Replaces the host services; only while the library is not loaded.
@@ -181,7 +181,7 @@ public:
     // The imported signal (values as stored), for test types 11 and 12.
     const std::vector<std::int16_t>& importedSignal() const { return imported_; }
 
-private:
+  private:
     void ResetTest();
     void completeTest();
     void deviceErrorTeardown();

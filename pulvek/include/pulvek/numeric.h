@@ -20,10 +20,14 @@ constexpr Int truncTo(double x) {
     return static_cast<Int>(x);
 }
 
-inline std::int32_t truncLong(double x) { return truncTo<std::int32_t>(x); }
+inline std::int32_t truncLong(double x) {
+    return truncTo<std::int32_t>(x);
+}
 
 // Rounds to the nearest whole number, halves away from zero (std::round's rule).
-inline double roundHalfAway(double x) { return std::round(x); }
+inline double roundHalfAway(double x) {
+    return std::round(x);
+}
 
 // x * num / den evaluated exactly, then rounded once to a REAL: the decimal products of the
 // stored rules (a threshold times 0.65) without the error of a binary 0.65. Exact for
@@ -42,9 +46,13 @@ inline bool realEquals(double a, double b) {
     return d < eps * sa || d < eps * sb;
 }
 
-inline bool isRealZero(double a) { return std::fabs(a) < std::ldexp(1.0, -50); }
+inline bool isRealZero(double a) {
+    return std::fabs(a) < std::ldexp(1.0, -50);
+}
 
 // A REAL result that is undefined (NaN or infinite) is stored as 0.
-inline double finiteOr0(double x) { return std::isfinite(x) ? x : 0.0; }
+inline double finiteOr0(double x) {
+    return std::isfinite(x) ? x : 0.0;
+}
 
 }  // namespace pulvek

@@ -15,7 +15,7 @@ using korvan::dict::FileKind;
 
 namespace {
 
-constexpr const char* kChannelLabels[12] = {"P", "GI", "E", "RP", "C", "IG",
+constexpr const char* kChannelLabels[12] = {"P", "GI", "E",  "RP", "C",  "IG",
                                             "V", "R",  "MC", "TR", "VB", "F"};
 
 Error bad(const SourceRecord& r, const std::string& what) {
@@ -27,7 +27,9 @@ Status needKeys(const SourceRecord& r, std::size_t n) {
     return bad(r, "@" + r.table + " needs " + std::to_string(n) + " keys");
 }
 
-std::int16_t s16(long v) { return static_cast<std::int16_t>(v); }
+std::int16_t s16(long v) {
+    return static_cast<std::int16_t>(v);
+}
 
 // "0,125": the frequency with a decimal comma, as Russian texts write it.
 std::string frequencyText(double hz) {
@@ -95,13 +97,15 @@ Status addKnowledge(DatabaseBuilder& b, const std::vector<SourceRecord>& records
         } else {
             return bad(r, "unknown table @" + r.table);
         }
-        if (!st) return Error{st.error().code, st.error().table, st.error().key,
-                              r.where + ": " + st.error().message};
+        if (!st)
+            return Error{st.error().code, st.error().table, st.error().key,
+                         r.where + ": " + st.error().message};
     }
     return {};
 }
 
-Status addSpectr(DatabaseBuilder& b, const fs::path& tsv, const std::map<long, ChannelTexts>& channels) {
+Status addSpectr(DatabaseBuilder& b, const fs::path& tsv,
+                 const std::map<long, ChannelTexts>& channels) {
     auto rows = parseTsv(tsv);
     if (!rows) return rows.error();
     for (const auto& cells : *rows) {
@@ -116,7 +120,9 @@ Status addSpectr(DatabaseBuilder& b, const fs::path& tsv, const std::map<long, C
         const int main = s.NUMBERCHANELL[0];
         auto it = channels.find(main);
         if (it == channels.end()) {
-            return Error{ErrorCode::InvalidValue, {}, {},
+            return Error{ErrorCode::InvalidValue,
+                         {},
+                         {},
                          tsv.string() + ": no texts for channel " + std::to_string(main)};
         }
         const std::string head = "Пик " + frequencyText(s.FREQUENCY) + " Гц (" + bandOf(index) +
@@ -163,7 +169,8 @@ Status buildMkb10File(const BuildOptions& o, std::vector<std::string>& log) {
         auto rows = parseTsv(o.sourceDir / "mkb10.tsv");
         if (!rows) return rows.error();
         for (const auto& c : *rows) {
-            if (c.size() < 3) return Error{ErrorCode::InvalidValue, {}, {}, "mkb10.tsv: 3 cells a row"};
+            if (c.size() < 3)
+                return Error{ErrorCode::InvalidValue, {}, {}, "mkb10.tsv: 3 cells a row"};
             korvan::dict::Mkb10Record m;
             m.DIAGNOSISCODE = catalogueCode(c[0]);
             m.LEVEL = std::stoi(c[1]);
@@ -188,7 +195,8 @@ Status buildCityFile(const BuildOptions& o, std::vector<std::string>& log) {
         auto rows = parseTsv(o.sourceDir / "cities.tsv");
         if (!rows) return rows.error();
         for (const auto& c : *rows) {
-            if (c.size() < 5) return Error{ErrorCode::InvalidValue, {}, {}, "cities.tsv: 5 cells a row"};
+            if (c.size() < 5)
+                return Error{ErrorCode::InvalidValue, {}, {}, "cities.tsv: 5 cells a row"};
             korvan::dict::CityRecord city;
             city.F00 = c[0];
             city.F01 = s16(std::stol(c[1]));

@@ -14,7 +14,9 @@ namespace {
 using korvan::dict::KnowledgeBase;
 namespace text = platform::text;
 
-bool blank(const std::string& s) { return text::isBlank(s); }
+bool blank(const std::string& s) {
+    return text::isBlank(s);
+}
 
 std::string key3(int r, int o, int s) {
     return std::to_string(r) + "," + std::to_string(o) + "," + std::to_string(s);
@@ -88,7 +90,8 @@ std::vector<std::string> checkKnowledge(const fs::path& kbDir) {
     auto rubrics = kb.rubrics();
     auto indicators = kb.allIndicators();
     if (!rubrics || !indicators) {
-        missing.push_back("Korvan_I.db: " + (rubrics ? indicators.error() : rubrics.error()).message);
+        missing.push_back("Korvan_I.db: " +
+                          (rubrics ? indicators.error() : rubrics.error()).message);
     } else {
         checkSpoc(kb, *rubrics, *indicators, missing);
         std::set<std::pair<int, int>> present;
@@ -99,7 +102,8 @@ std::vector<std::string> checkKnowledge(const fs::path& kbDir) {
         } else {
             for (const auto& p : *items) {
                 const std::string k = "PNC_OCENKA " + key3(p.NUM_R, p.NUM_O, p.NUM_PNC);
-                if (!present.count({p.NUM_R, p.NUM_O})) missing.push_back(k + ": no indicator above it");
+                if (!present.count({p.NUM_R, p.NUM_O}))
+                    missing.push_back(k + ": no indicator above it");
                 if (p.NUM_PNC < 1 || p.NUM_PNC > 3) {
                     missing.push_back(k + ": sub-item outside 1..3 never shows a text");
                     continue;
@@ -124,8 +128,8 @@ std::vector<std::string> checkKnowledge(const fs::path& kbDir) {
                         break;
                     }
                 }
-                const std::string k = "SPECTR " + std::to_string(i) + " (" +
-                                      std::to_string(i * 5) + " mHz)";
+                const std::string k =
+                    "SPECTR " + std::to_string(i) + " (" + std::to_string(i * 5) + " mHz)";
                 if (!row) {
                     missing.push_back(k + ": missing");
                     continue;
@@ -135,8 +139,10 @@ std::vector<std::string> checkKnowledge(const fs::path& kbDir) {
                     missing.push_back(k + ": names no channel 1..12");
                 }
                 for (int t = 0; t < 3; ++t) {
-                    if (blank(row->MEMTXT[t])) missing.push_back(k + ": SPE:MEMTXT" + std::to_string(t + 1) + " empty");
-                    if (blank(row->MEMTXTW[t])) missing.push_back(k + ": SPE:MEMTXT" + std::to_string(t + 1) + "W empty");
+                    if (blank(row->MEMTXT[t]))
+                        missing.push_back(k + ": SPE:MEMTXT" + std::to_string(t + 1) + " empty");
+                    if (blank(row->MEMTXTW[t]))
+                        missing.push_back(k + ": SPE:MEMTXT" + std::to_string(t + 1) + "W empty");
                 }
             }
         }
@@ -169,8 +175,8 @@ std::vector<std::string> checkKnowledge(const fs::path& kbDir) {
         int previous = 0;
         for (const auto& m : *mkb) {
             if (m.LEVEL < 1 || m.LEVEL > previous + 1) {
-                missing.push_back("MKB10 " + m.DIAGNOSISCODE + ": level " + std::to_string(m.LEVEL) +
-                                  " has no parent row above it");
+                missing.push_back("MKB10 " + m.DIAGNOSISCODE + ": level " +
+                                  std::to_string(m.LEVEL) + " has no parent row above it");
             }
             previous = m.LEVEL;
         }

@@ -39,12 +39,21 @@ void parseTime(const std::string& s, std::uint8_t& h, std::uint8_t& m) {
 
 // Records one test with the host program (arguments passed as a list, no shell) and returns
 // the analysis BLOB it wrote; nullopt when the program failed.
-std::optional<std::vector<std::uint8_t>> recordWithHost(const fs::path& host, const std::string& device,
-                                                        int minutes, int sex, int age,
+std::optional<std::vector<std::uint8_t>> recordWithHost(const fs::path& host,
+                                                        const std::string& device, int minutes,
+                                                        int sex, int age,
                                                         const fs::path& blobFile) {
-    std::vector<std::string> args = {host.string(), "--device", device, "--minutes",
-                                     std::to_string(minutes), "--sex", std::to_string(sex),
-                                     "--age", std::to_string(age), "--blob", blobFile.string(),
+    std::vector<std::string> args = {host.string(),
+                                     "--device",
+                                     device,
+                                     "--minutes",
+                                     std::to_string(minutes),
+                                     "--sex",
+                                     std::to_string(sex),
+                                     "--age",
+                                     std::to_string(age),
+                                     "--blob",
+                                     blobFile.string(),
                                      "--quiet"};
     std::vector<char*> argv;
     for (std::string& a : args) argv.push_back(a.data());
@@ -62,14 +71,16 @@ std::optional<std::vector<std::uint8_t>> recordWithHost(const fs::path& host, co
         return std::nullopt;
     }
     std::ifstream in(blobFile, std::ios::binary);
-    std::vector<std::uint8_t> blob((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+    std::vector<std::uint8_t> blob((std::istreambuf_iterator<char>(in)),
+                                   std::istreambuf_iterator<char>());
     std::error_code ec;
     fs::remove(blobFile, ec);
     return blob;
 }
 
-Status addPatients(Session& s, const std::vector<SourceRecord>& records, std::vector<std::string>& log,
-                   const std::optional<fs::path>& host, const fs::path& scratch) {
+Status addPatients(Session& s, const std::vector<SourceRecord>& records,
+                   std::vector<std::string>& log, const std::optional<fs::path>& host,
+                   const fs::path& scratch) {
     auto t = s.begin();
     if (!t) return t.error();
     int patients = 0, diagnoses = 0, examinations = 0, unrecorded = 0;
@@ -141,8 +152,9 @@ Status addPatients(Session& s, const std::vector<SourceRecord>& records, std::ve
             const PersonRecord& p = (*patient)->record;
             std::optional<std::vector<std::uint8_t>> blob;
             if (host) {
-                blob = recordWithHost(*host, r.field("DEVICE"), std::atoi(r.field("MINUTES").c_str()),
-                                      p.SEX, wholeYears(p.BIRTHDAY, x.RESDATE), scratch);
+                blob =
+                    recordWithHost(*host, r.field("DEVICE"), std::atoi(r.field("MINUTES").c_str()),
+                                   p.SEX, wholeYears(p.BIRTHDAY, x.RESDATE), scratch);
             }
             if (!blob) {
                 ++unrecorded;

@@ -69,7 +69,9 @@ Result<ImportStats> importMkb10Reference(const fs::path& csv, korvan::dict::Data
     std::getline(in, line);  // column names
     if (line.rfind("\xEF\xBB\xBF", 0) == 0) line.erase(0, 3);
     if (line.rfind("ID;REC_CODE;MKB_CODE;MKB_NAME;ID_PARENT", 0) != 0) {
-        return Error{ErrorCode::InvalidValue, "Mkb10", {},
+        return Error{ErrorCode::InvalidValue,
+                     "Mkb10",
+                     {},
                      csv.string() + ": not the ICD-10 reference layout (" + line + ")"};
     }
     while (std::getline(in, line)) {
@@ -139,7 +141,9 @@ Result<ImportStats> importCityReference(const fs::path& json, korvan::dict::Data
     QJsonParseError perr{};
     const QJsonDocument doc = QJsonDocument::fromJson(f.readAll(), &perr);
     if (perr.error != QJsonParseError::NoError || !doc.isArray()) {
-        return Error{ErrorCode::InvalidValue, "City", {},
+        return Error{ErrorCode::InvalidValue,
+                     "City",
+                     {},
                      json.string() + ": not a JSON array of cities (" +
                          perr.errorString().toStdString() + ")"};
     }

@@ -14,8 +14,9 @@ Error sourceError(const std::string& where, const std::string& what) {
 
 bool isFieldLine(const std::string& line, std::string& name, std::string& rest) {
     std::size_t i = 0;
-    while (i < line.size() && (std::isupper(static_cast<unsigned char>(line[i])) ||
-                               std::isdigit(static_cast<unsigned char>(line[i])) || line[i] == '_')) {
+    while (i < line.size() &&
+           (std::isupper(static_cast<unsigned char>(line[i])) ||
+            std::isdigit(static_cast<unsigned char>(line[i])) || line[i] == '_')) {
         ++i;
     }
     if (i == 0 || i >= line.size() || line[i] != ':') return false;
@@ -91,7 +92,8 @@ Result<std::vector<SourceRecord>> parseRecords(const fs::path& file) {
         if (isFieldLine(line, name, rest)) {
             closeText();
             if (out.empty()) return sourceError(where, "field outside a record");
-            if (out.back().fields.count(name)) return sourceError(where, "field " + name + " twice");
+            if (out.back().fields.count(name))
+                return sourceError(where, "field " + name + " twice");
             if (!rest.empty()) {
                 out.back().fields[name] = rest;
             } else {
@@ -128,13 +130,15 @@ Result<std::vector<std::vector<std::string>>> parseTsv(const fs::path& file) {
         if (!line.empty() && line.back() == '\r') line.pop_back();
         if (line.empty() || line[0] == '#') continue;
         if (!platform::text::isValidUtf8(line)) {
-            return sourceError(file.filename().string() + ":" + std::to_string(lineNo), "not UTF-8");
+            return sourceError(file.filename().string() + ":" + std::to_string(lineNo),
+                               "not UTF-8");
         }
         std::vector<std::string> cells;
         std::size_t pos = 0;
         for (;;) {
             const std::size_t tab = line.find('\t', pos);
-            cells.push_back(line.substr(pos, tab == std::string::npos ? std::string::npos : tab - pos));
+            cells.push_back(
+                line.substr(pos, tab == std::string::npos ? std::string::npos : tab - pos));
             if (tab == std::string::npos) break;
             pos = tab + 1;
         }

@@ -9,17 +9,19 @@
 namespace {
 
 void BM_ImportFullIcd10(benchmark::State& state) {
-    const kbseed::fs::path csv = kbseed::fs::path(KORVAN_SHARED_DATA) / "mkb10" /
-                                 "mkb10-nsi-1.2.643.5.1.13.13.11.1005.csv";
+    const kbseed::fs::path csv =
+        kbseed::fs::path(KORVAN_SHARED_DATA) / "mkb10" / "mkb10-nsi-1.2.643.5.1.13.13.11.1005.csv";
     if (!kbseed::fs::exists(csv)) {
         state.SkipWithError("shared reference data absent");
         return;
     }
-    const auto dir = kbseed::fs::temp_directory_path() / ("kbseed_bench_" + std::to_string(::getpid()));
+    const auto dir =
+        kbseed::fs::temp_directory_path() / ("kbseed_bench_" + std::to_string(::getpid()));
     kbseed::fs::create_directories(dir);
     for (auto _ : state) {
         kbseed::fs::remove(dir / "Mkb10.db");
-        auto b = korvan::dict::DatabaseBuilder::create(dir / "Mkb10.db", korvan::dict::FileKind::Mkb10);
+        auto b =
+            korvan::dict::DatabaseBuilder::create(dir / "Mkb10.db", korvan::dict::FileKind::Mkb10);
         auto stats = kbseed::importMkb10Reference(csv, **b);
         if (!stats || !(*b)->finish(false)) state.SkipWithError("import failed");
     }

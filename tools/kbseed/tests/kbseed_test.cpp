@@ -15,7 +15,7 @@ namespace dict = korvan::dict;
 namespace {
 
 class Seed : public ::testing::Test {
-protected:
+  protected:
     void SetUp() override {
         root_ = fs::temp_directory_path() /
                 ("kbseed_test_" + std::to_string(::getpid()) + "_" +
@@ -53,10 +53,11 @@ protected:
 };
 
 TEST_F(Seed, SourceRecordsJoinLinesIntoParagraphs) {
-    const fs::path p = write("a.txt",
-                             "# comment\n@SPOC 1 0 -3\nSUBNAM_O: Короткий  \nMEM:\n  первая строка\n"
-                             "вторая строка\n\n\nновый абзац\n# не комментарий внутри текста\n\n"
-                             "@FSYS 5\nMEMTXTMP: одна строка\n");
+    const fs::path p =
+        write("a.txt",
+              "# comment\n@SPOC 1 0 -3\nSUBNAM_O: Короткий  \nMEM:\n  первая строка\n"
+              "вторая строка\n\n\nновый абзац\n# не комментарий внутри текста\n\n"
+              "@FSYS 5\nMEMTXTMP: одна строка\n");
     auto r = parseRecords(p);
     ASSERT_TRUE(r) << r.error().message;
     ASSERT_EQ(r->size(), 2u);
@@ -98,16 +99,17 @@ TEST_F(Seed, CatalogueCodesFitTheirSixCharacters) {
 
 TEST_F(Seed, ReferenceImportFollowsTheParentLinksInCatalogueOrder) {
     // IDs out of order, a withdrawn block with its subtree, a repeated code.
-    const fs::path csv = write("mkb.csv",
-                               "ID;REC_CODE;MKB_CODE;MKB_NAME;ID_PARENT;ADDL_CODE;ACTUAL;DATE\n"
-                               "1;09;\"IX\";\"БОЛЕЗНИ СИСТЕМЫ КРОВООБРАЩЕНИЯ\";;;1;\n"
-                               "30;0902I11;\"I11\";\"Гипертензивная болезнь с поражением сердца\";3;;1;\n"
-                               "3;0902;\"I10-I15\";\"БОЛЕЗНИ, \"\"ГИПЕРТЕНЗИВНЫЕ\"\"\";1;;1;\n"
-                               "4;0902I10;\"I10\";\"Эссенциальная гипертензия\";3;;1;\n"
-                               "5;0903;\"I20-I25\";\"ИШЕМИЧЕСКАЯ БОЛЕЗНЬ СЕРДЦА\";1;;0;\n"
-                               "6;0903I20;\"I20\";\"Стенокардия\";5;;1;\n"
-                               "31;0902I110;\"I11.0\";\"С сердечной недостаточностью\";30;;1;\n"
-                               "32;0902I10X;\"i10\";\"Повтор\";3;;1;\n");
+    const fs::path csv =
+        write("mkb.csv",
+              "ID;REC_CODE;MKB_CODE;MKB_NAME;ID_PARENT;ADDL_CODE;ACTUAL;DATE\n"
+              "1;09;\"IX\";\"БОЛЕЗНИ СИСТЕМЫ КРОВООБРАЩЕНИЯ\";;;1;\n"
+              "30;0902I11;\"I11\";\"Гипертензивная болезнь с поражением сердца\";3;;1;\n"
+              "3;0902;\"I10-I15\";\"БОЛЕЗНИ, \"\"ГИПЕРТЕНЗИВНЫЕ\"\"\";1;;1;\n"
+              "4;0902I10;\"I10\";\"Эссенциальная гипертензия\";3;;1;\n"
+              "5;0903;\"I20-I25\";\"ИШЕМИЧЕСКАЯ БОЛЕЗНЬ СЕРДЦА\";1;;0;\n"
+              "6;0903I20;\"I20\";\"Стенокардия\";5;;1;\n"
+              "31;0902I110;\"I11.0\";\"С сердечной недостаточностью\";30;;1;\n"
+              "32;0902I10X;\"i10\";\"Повтор\";3;;1;\n");
     auto b = dict::DatabaseBuilder::create(root_ / "Mkb10.db", dict::FileKind::Mkb10);
     auto stats = importMkb10Reference(csv, **b);
     ASSERT_TRUE(stats) << stats.error().message;
@@ -199,8 +201,8 @@ TEST_F(Seed, CheckReportsAMissingKnowledgeBase) {
 }
 
 TEST_F(Seed, TheFullIcd10ReferenceKeepsItsHierarchy) {
-    const fs::path csv = fs::path(KORVAN_SHARED_DATA) / "mkb10" /
-                         "mkb10-nsi-1.2.643.5.1.13.13.11.1005.csv";
+    const fs::path csv =
+        fs::path(KORVAN_SHARED_DATA) / "mkb10" / "mkb10-nsi-1.2.643.5.1.13.13.11.1005.csv";
     if (!fs::exists(csv)) GTEST_SKIP() << "shared reference data absent";
     auto b = dict::DatabaseBuilder::create(root_ / "Mkb10.db", dict::FileKind::Mkb10);
     auto stats = importMkb10Reference(csv, **b);

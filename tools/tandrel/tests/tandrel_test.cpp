@@ -33,11 +33,13 @@ TEST(TandrelReports, ShowThePatientsSynthesisValuesOrSayWhyNot) {
     ASSERT_TRUE(dir.isValid());
     const std::string root = dir.path().toStdString();
     const std::string ini = root + "/Korvan.INI";
-    std::ofstream(ini) << "[Config]\nWorkDir=" << root << "/DataBase\nWorkDir1=" << root << "/DataBase1\n";
+    std::ofstream(ini) << "[Config]\nWorkDir=" << root << "/DataBase\nWorkDir1=" << root
+                       << "/DataBase1\n";
     QDir(dir.path()).mkpath("DataBase");
     QDir(dir.path()).mkpath("DataBase1");
     {
-        auto session = dict::Session::open(dict::tablePaths(root + "/DataBase", root + "/DataBase1"));
+        auto session =
+            dict::Session::open(dict::tablePaths(root + "/DataBase", root + "/DataBase1"));
         ASSERT_TRUE(session.ok()) << session.error().message;
         dict::PersonRecord p;
         p.NUMBER = "00007/26/П";
@@ -57,7 +59,8 @@ TEST(TandrelReports, ShowThePatientsSynthesisValuesOrSayWhyNot) {
     EXPECT_TRUE(first->html.contains("<td>P</td><td align=right>12.5</td>"));
     const auto third = tandrel::buildReport(3, "00007/26/П", QString::fromStdString(ini), &error);
     ASSERT_TRUE(third);
-    EXPECT_TRUE(third->html.contains("<td>F</td><td align=right>87.3</td>")) << third->html.toStdString();
+    EXPECT_TRUE(third->html.contains("<td>F</td><td align=right>87.3</td>"))
+        << third->html.toStdString();
 
     EXPECT_FALSE(tandrel::buildReport(1, "00099/26/П", QString::fromStdString(ini), &error));
     EXPECT_TRUE(error.contains("00099/26/П"));

@@ -26,7 +26,7 @@ struct IniWriteResult {
 };
 
 class IniFile {
-public:
+  public:
     // How the file's bytes are taken when read. Request files of other programs may be
     // Windows-1251; every file we write is UTF-8.
     enum class Encoding { Utf8, Utf8OrCp1251 };
@@ -57,10 +57,10 @@ public:
 
     // The decimal texts used for numbers, shared by writers of other text files.
     static std::string formatReal(double value);
-    static double parseReal(std::string_view text);   // leading number, else 0
+    static double parseReal(std::string_view text);        // leading number, else 0
     static std::int32_t parseLong(std::string_view text);  // leading number truncated, else 0
 
-private:
+  private:
     std::filesystem::path path_;
     Encoding encoding_;
 };

@@ -18,8 +18,8 @@ constexpr int kChannels = 12;
 
 // PASSGROUP: the birth data handed to every entry (packed, little-endian).
 struct PassGroup {
-    std::int32_t BIRTHDAY = 0;   // day number
-    std::uint8_t SEX = 0;        // 1 male, 2 female
+    std::int32_t BIRTHDAY = 0;  // day number
+    std::uint8_t SEX = 0;       // 1 male, 2 female
     std::uint8_t BIRTHDHOUR = 0;
     std::uint8_t BIRTHDMIN = 0;
     std::int16_t F01 = 0;  // birth-place longitude, degrees

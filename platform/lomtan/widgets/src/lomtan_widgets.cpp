@@ -22,8 +22,9 @@ QString describe(const PassGroup& p) {
     const QString sex = p.SEX == 1   ? QStringLiteral("мужской")
                         : p.SEX == 2 ? QStringLiteral("женский")
                                      : QStringLiteral("не указан");
-    return QStringLiteral("Дата рождения: %1, %2:%3\nПол: %4\n"
-                          "Место рождения: долгота %5° %6', широта %7° %8'")
+    return QStringLiteral(
+               "Дата рождения: %1, %2:%3\nПол: %4\n"
+               "Место рождения: долгота %5° %6', широта %7° %8'")
         .arg(dateText(p.BIRTHDAY))
         .arg(p.BIRTHDHOUR, 2, 10, QLatin1Char('0'))
         .arg(p.BIRTHDMIN, 2, 10, QLatin1Char('0'))
@@ -55,21 +56,26 @@ LomtanInfoDialog::LomtanInfoDialog(const PassGroup& pass, QWidget* parent) : QDi
     const auto values = compute(pass);
     for (int i = 0; i < kChannels; ++i) {
         table_->setItem(i, 0, new QTableWidgetItem(QString::fromLatin1(kChannelLabels[i])));
-        table_->setItem(i, 1, new QTableWidgetItem(
-                                  values ? QString::number(values->REZULT121[i], 'f', 2) : "—"));
-        table_->setItem(i, 2, new QTableWidgetItem(
-                                  values ? QString::number(values->REZULT122[i], 'f', 2) : "—"));
+        table_->setItem(
+            i, 1,
+            new QTableWidgetItem(values ? QString::number(values->REZULT121[i], 'f', 2) : "—"));
+        table_->setItem(
+            i, 2,
+            new QTableWidgetItem(values ? QString::number(values->REZULT122[i], 'f', 2) : "—"));
     }
     layout->addWidget(table_);
-    if (!values) layout->addWidget(new QLabel(QStringLiteral("Нет даты рождения: синтез невозможен."), this));
+    if (!values)
+        layout->addWidget(
+            new QLabel(QStringLiteral("Нет даты рождения: синтез невозможен."), this));
     addClose(this, layout);
 }
 
-QString LomtanInfoDialog::birthText() const { return birth_->text(); }
+QString LomtanInfoDialog::birthText() const {
+    return birth_->text();
+}
 
-LevelInfoDialog::LevelInfoDialog(const PassGroup& pass,
-                                 const std::array<double, kChannels>& values, int node,
-                                 QWidget* parent)
+LevelInfoDialog::LevelInfoDialog(const PassGroup& pass, const std::array<double, kChannels>& values,
+                                 int node, QWidget* parent)
     : QDialog(parent) {
     setWindowTitle(QStringLiteral("Синтез: канал"));
     auto* layout = new QVBoxLayout(this);
@@ -79,7 +85,8 @@ LevelInfoDialog::LevelInfoDialog(const PassGroup& pass,
         const double v = values[std::size_t(node - 1)];
         double sum = 0;
         for (double x : values) sum += x;
-        const auto above = std::count_if(values.begin(), values.end(), [&](double x) { return x > v; });
+        const auto above =
+            std::count_if(values.begin(), values.end(), [&](double x) { return x > v; });
         text = QStringLiteral("Канал %1 (%2): значение %3, место %4 из 12, среднее по каналам %5")
                    .arg(node)
                    .arg(QString::fromLatin1(kChannelLabels[node - 1]))
@@ -94,12 +101,15 @@ LevelInfoDialog::LevelInfoDialog(const PassGroup& pass,
     addClose(this, layout);
 }
 
-QString LevelInfoDialog::nodeText() const { return node_->text(); }
+QString LevelInfoDialog::nodeText() const {
+    return node_->text();
+}
 
 void VIEWLOMTANINFO(std::int32_t passBytes, const std::uint8_t* pass, QWidget* parent) {
     if (passBytes != static_cast<std::int32_t>(kPassGroupBytes) || !pass) return;
-    LomtanInfoDialog d(readPassGroup(std::span<const std::uint8_t, kPassGroupBytes>(pass, kPassGroupBytes)),
-                       parent);
+    LomtanInfoDialog d(
+        readPassGroup(std::span<const std::uint8_t, kPassGroupBytes>(pass, kPassGroupBytes)),
+        parent);
     d.exec();
 }
 
@@ -112,8 +122,9 @@ void VIEWLEVELINFO(std::int32_t passBytes, const std::uint8_t* pass, std::int32_
     }
     std::array<double, kChannels> values{};
     std::memcpy(values.data(), rezult122, sizeof values);
-    LevelInfoDialog d(readPassGroup(std::span<const std::uint8_t, kPassGroupBytes>(pass, kPassGroupBytes)),
-                      values, node, parent);
+    LevelInfoDialog d(
+        readPassGroup(std::span<const std::uint8_t, kPassGroupBytes>(pass, kPassGroupBytes)),
+        values, node, parent);
     d.exec();
 }
 

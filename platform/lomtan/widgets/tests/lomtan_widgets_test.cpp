@@ -1,9 +1,9 @@
+#include "platform/lomtan_widgets.h"
+
 #include <gtest/gtest.h>
 
 #include <QApplication>
 #include <QTableWidget>
-
-#include "platform/lomtan_widgets.h"
 
 using namespace platform::lomtan;
 

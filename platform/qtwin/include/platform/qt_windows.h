@@ -19,7 +19,7 @@ namespace platform {
 
 // A message posted to a window arrives as this event, of type 1024 + n for WM_USER + n.
 class WindowMessageEvent final : public QEvent {
-public:
+  public:
     WindowMessageEvent(std::uint32_t message, std::intptr_t wParam, std::intptr_t lParam)
         : QEvent(QEvent::Type(message)), wParam(wParam), lParam(lParam) {}
     std::uint32_t message() const { return std::uint32_t(type()); }
@@ -32,7 +32,7 @@ public:
 // what was drawn, exactly when it asks to (resize, repaintPanels).
 class DrawingSurface : public QWidget {
     Q_OBJECT
-public:
+  public:
     explicit DrawingSurface(QWidget* parent = nullptr);
     // A child widget painted in a solid background colour; returns it.
     QWidget* addPanel(const QRect& geometry, QColor background);
@@ -43,11 +43,11 @@ public:
     void closeDC();
     QImage toQImage() const;
 
-protected:
+  protected:
     void paintEvent(QPaintEvent*) override;
     void resizeEvent(QResizeEvent*) override;
 
-private:
+  private:
     struct Panel {
         QPointer<QWidget> widget;
         QColor background;
@@ -60,7 +60,7 @@ private:
 };
 
 class QtWindowSystem final : public WindowSystem {
-public:
+  public:
     Handle registerWindow(QWidget* widget);
     void unregisterWindow(Handle h);
     QWidget* widget(Handle h) const;
@@ -71,39 +71,40 @@ public:
     DrawingContext* getDC(Handle window) override;
     void releaseDC(Handle window, DrawingContext* dc) override;
 
-private:
+  private:
     QHash<Handle, QPointer<QWidget>> widgets_;
     Handle next_ = 0x1000;
 };
 
 class QtTimerService final : public TimerService {
-public:
+  public:
     ~QtTimerService() override;
     TimerId start(int periodMs, std::function<void()> procedure) override;
     void kill(TimerId id) override;
 
-private:
+  private:
     std::map<TimerId, std::unique_ptr<QTimer>> timers_;
     TimerId next_ = 1;
 };
 
 class QtClock final : public Clock {
-public:
+  public:
     QtClock() { timer_.start(); }
     std::int64_t nowMs() const override { return timer_.elapsed(); }
 
-private:
+  private:
     QElapsedTimer timer_;
 };
 
 class QtUserInterface final : public UserInterface {
-public:
+  public:
     explicit QtUserInterface(QWidget* parent = nullptr) : parent_(parent) {}
-    std::optional<std::string> chooseOpenFile(const std::string& title, const std::string& filter) override;
+    std::optional<std::string> chooseOpenFile(const std::string& title,
+                                              const std::string& filter) override;
     void messageBox(const std::string& text, const std::string& caption, MessageIcon icon) override;
     void setCursor(CursorShape shape) override;
 
-private:
+  private:
     QPointer<QWidget> parent_;
     bool overridden_ = false;
 };

@@ -27,7 +27,9 @@ std::string_view leftChars(std::string_view utf8, std::size_t maxChars);
 // Without trailing blanks (the platform's CLIP): fixed-width fields are blank-padded.
 std::string_view clip(std::string_view s);
 // True when the text is empty or only blanks.
-inline bool isBlank(std::string_view s) { return clip(s).empty(); }
+inline bool isBlank(std::string_view s) {
+    return clip(s).empty();
+}
 
 // Upper-case fold of Latin (ASCII) and Cyrillic letters, Ё and ё included; every other
 // character is kept as it is. For comparing names without regard to letter case.

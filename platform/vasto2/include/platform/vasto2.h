@@ -29,14 +29,14 @@ static_assert(sizeof(DeviceInfo) == 28, "the device record is 28 bytes");
 
 // Status codes of the stand-in (non-zero is failure).
 constexpr Long kOk = 0;
-constexpr Long kErrNoDevice = 1;       // unknown device identifier
-constexpr Long kErrNotOpen = 2;        // call needs an opened device
-constexpr Long kErrDisconnected = 3;   // the device was unplugged
+constexpr Long kErrNoDevice = 1;      // unknown device identifier
+constexpr Long kErrNotOpen = 2;       // call needs an opened device
+constexpr Long kErrDisconnected = 3;  // the device was unplugged
 constexpr Long kErrBadArgument = 4;
-constexpr Long kErrBadHandle = 5;      // unknown filter handle
+constexpr Long kErrBadHandle = 5;  // unknown filter handle
 
 class Device {
-public:
+  public:
     virtual ~Device() = default;
 
     // Device functions.

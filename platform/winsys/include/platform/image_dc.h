@@ -13,7 +13,7 @@ namespace platform {
 // Pixels are stored column after column: the live trace paints whole columns, one after
 // the other, so a column is one contiguous run.
 class PixelImage {
-public:
+  public:
     PixelImage() = default;
     PixelImage(int width, int height, ColorRef fill = 0);
     int width() const { return width_; }
@@ -26,14 +26,16 @@ public:
     void fill(const Rect& r, ColorRef c);
     const std::vector<ColorRef>& pixels() const { return pixels_; }
 
-private:
-    std::size_t index(int x, int y) const { return std::size_t(x) * std::size_t(height_) + std::size_t(y); }
+  private:
+    std::size_t index(int x, int y) const {
+        return std::size_t(x) * std::size_t(height_) + std::size_t(y);
+    }
     int width_ = 0, height_ = 0;
     std::vector<ColorRef> pixels_;
 };
 
 class ImageDC final : public DrawingContext {
-public:
+  public:
     explicit ImageDC(PixelImage& image) : image_(image) {}
 
     GdiObject createSolidPen(ColorRef color) override;
@@ -53,7 +55,7 @@ public:
     // Bumped by every change of the image, so a host knows when to repaint.
     std::uint64_t generation() const { return generation_; }
 
-private:
+  private:
     enum class Kind { Pen, Brush };
     struct Object {
         Kind kind;

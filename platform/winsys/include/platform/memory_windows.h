@@ -21,7 +21,7 @@ struct PostedMessage {
 };
 
 class MemoryWindowSystem final : public WindowSystem {
-public:
+  public:
     // Creates a window at the given screen rectangle; a child lies inside its parent's client
     // area and shares its image. Returns the new handle.
     Handle createWindow(const Rect& screenRect, ColorRef background = rgb(255, 255, 255),
@@ -41,7 +41,7 @@ public:
     const ImageDC* lastDC(Handle window) const;
     int outstandingDCs() const { return outstanding_; }
 
-private:
+  private:
     struct Window {
         Rect rect;
         Handle parent;
@@ -60,7 +60,7 @@ private:
 
 // Answers dialogs from a script and records what was shown.
 class ScriptedUi final : public UserInterface {
-public:
+  public:
     struct Box {
         std::string text, caption;
         MessageIcon icon;

@@ -11,16 +11,16 @@
 namespace platform {
 
 class VirtualClock final : public Clock {
-public:
+  public:
     std::int64_t nowMs() const override { return now_; }
     void set(std::int64_t ms) { now_ = ms; }
 
-private:
+  private:
     std::int64_t now_ = 0;
 };
 
 class VirtualTimerService final : public TimerService {
-public:
+  public:
     explicit VirtualTimerService(VirtualClock& clock) : clock_(clock) {}
 
     TimerId start(int periodMs, std::function<void()> procedure) override;
@@ -30,12 +30,13 @@ public:
     // order (timers due at the same moment fire in the order they were started).
     void advance(std::int64_t ms);
     // Advances in steps until the predicate holds or limitMs have passed; true when it held.
-    bool runUntil(const std::function<bool()>& done, std::int64_t limitMs, std::int64_t stepMs = 10);
+    bool runUntil(const std::function<bool()>& done, std::int64_t limitMs,
+                  std::int64_t stepMs = 10);
 
     int activeTimers() const { return int(timers_.size()); }
     bool isActive(TimerId id) const { return timers_.count(id) != 0; }
 
-private:
+  private:
     struct Timer {
         int periodMs;
         std::int64_t due;

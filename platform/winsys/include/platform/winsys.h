@@ -18,9 +18,15 @@ using ColorRef = std::uint32_t;
 constexpr ColorRef rgb(unsigned r, unsigned g, unsigned b) {
     return (r & 0xFFu) | ((g & 0xFFu) << 8) | ((b & 0xFFu) << 16);
 }
-constexpr unsigned redOf(ColorRef c) { return c & 0xFFu; }
-constexpr unsigned greenOf(ColorRef c) { return (c >> 8) & 0xFFu; }
-constexpr unsigned blueOf(ColorRef c) { return (c >> 16) & 0xFFu; }
+constexpr unsigned redOf(ColorRef c) {
+    return c & 0xFFu;
+}
+constexpr unsigned greenOf(ColorRef c) {
+    return (c >> 8) & 0xFFu;
+}
+constexpr unsigned blueOf(ColorRef c) {
+    return (c >> 16) & 0xFFu;
+}
 
 // Message numbers above this are the application's own (WM_USER).
 constexpr std::uint32_t kWmUser = 1024;
@@ -38,7 +44,7 @@ using GdiObject = std::uint32_t;
 // Lines exclude their end point and rectangles their right and bottom edge, as on the
 // original platform, so that geometry computed for it lands on the same pixels.
 class DrawingContext {
-public:
+  public:
     virtual ~DrawingContext() = default;
     virtual GdiObject createSolidPen(ColorRef color) = 0;
     virtual GdiObject createSolidBrush(ColorRef color) = 0;
@@ -56,7 +62,7 @@ public:
 
 // Window services: handles map to the host's window objects.
 class WindowSystem {
-public:
+  public:
     virtual ~WindowSystem() = default;
     // Queues a message for the window; false when the handle names no window.
     virtual bool postMessage(Handle window, std::uint32_t message, std::intptr_t wParam,
@@ -73,7 +79,7 @@ using TimerId = std::uint32_t;  // 0 is no timer
 // Thread timers: procedures run on the thread that started them, out of its event loop,
 // never while another of its procedures runs.
 class TimerService {
-public:
+  public:
     virtual ~TimerService() = default;
     virtual TimerId start(int periodMs, std::function<void()> procedure) = 0;
     virtual void kill(TimerId id) = 0;
@@ -81,7 +87,7 @@ public:
 
 // Milliseconds on a monotonic clock (the device stand-in paces its samples by it).
 class Clock {
-public:
+  public:
     virtual ~Clock() = default;
     virtual std::int64_t nowMs() const = 0;
 };
@@ -91,7 +97,7 @@ enum class CursorShape { Arrow, CrossHair };
 
 // The dialogs and cursor changes that library code asks the host to present.
 class UserInterface {
-public:
+  public:
     virtual ~UserInterface() = default;
     // An open-file dialog; filter is "Description|*.ext". Nothing when cancelled.
     virtual std::optional<std::string> chooseOpenFile(const std::string& title,

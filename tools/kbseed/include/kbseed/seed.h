@@ -41,8 +41,8 @@ Result<std::vector<SourceRecord>> parseRecords(const fs::path& file);
 Result<std::vector<std::vector<std::string>>> parseTsv(const fs::path& file);
 
 struct ImportStats {
-    int rows = 0;      // stored
-    int skipped = 0;   // left out (withdrawn rows, duplicate names)
+    int rows = 0;     // stored
+    int skipped = 0;  // left out (withdrawn rows, duplicate names)
     std::vector<std::string> notes;
 };
 

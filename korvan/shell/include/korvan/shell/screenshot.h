@@ -14,6 +14,8 @@ void settle();
 void writeFile(const QString& path, const QByteArray& bytes);
 QImage framed(const QImage& content, const QString& title);
 bool save(const QImage& image, const QString& folder, const char* name);
-inline QImage grab(QWidget& w) { return w.grab().toImage(); }
+inline QImage grab(QWidget& w) {
+    return w.grab().toImage();
+}
 
 }  // namespace korvan::shell::screenshot

@@ -19,25 +19,25 @@ inline constexpr const char* kChannelLabels[kChannels] = {"P", "GI", "E",  "RP",
 
 class LomtanInfoDialog : public QDialog {
     Q_OBJECT
-public:
+  public:
     explicit LomtanInfoDialog(const PassGroup& pass, QWidget* parent = nullptr);
     QString birthText() const;
     QTableWidget* table() const { return table_; }
 
-private:
+  private:
     QLabel* birth_;
     QTableWidget* table_;
 };
 
 class LevelInfoDialog : public QDialog {
     Q_OBJECT
-public:
+  public:
     // node 1..12; values are the twelve REZULT122 values.
-    LevelInfoDialog(const PassGroup& pass, const std::array<double, kChannels>& values,
-                    int node, QWidget* parent = nullptr);
+    LevelInfoDialog(const PassGroup& pass, const std::array<double, kChannels>& values, int node,
+                    QWidget* parent = nullptr);
     QString nodeText() const;
 
-private:
+  private:
     QLabel* node_;
 };
 
