@@ -1,10 +1,14 @@
-# korvan_add_test(name SOURCES a.cpp b.cpp LIBS lib1 lib2 [GUI])
+# korvan_add_test(name [GUI] [LABELS l1 l2] SOURCES a.cpp b.cpp LIBS lib1 lib2)
 # One GoogleTest executable registered with CTest; GUI tests run on the offscreen platform.
+# LABELS name the work the tests belong to, so `ctest -L <label>` runs just those.
 function(korvan_add_test name)
-  cmake_parse_arguments(T "GUI" "" "SOURCES;LIBS" ${ARGN})
+  cmake_parse_arguments(T "GUI" "" "SOURCES;LIBS;LABELS" ${ARGN})
   add_executable(${name} ${T_SOURCES})
   target_link_libraries(${name} PRIVATE ${T_LIBS} GTest::gtest GTest::gtest_main)
   set(props ENVIRONMENT "QT_QPA_PLATFORM=offscreen")
+  if(T_LABELS)
+    list(APPEND props LABELS "${T_LABELS}")
+  endif()
   gtest_discover_tests(${name} DISCOVERY_TIMEOUT 60 PROPERTIES ${props})
 endfunction()
 
