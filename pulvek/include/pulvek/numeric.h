@@ -29,6 +29,14 @@ inline double roundHalfAway(double x) {
     return std::round(x);
 }
 
+// Rounds to `decimals` places (0 to 3), halves away from zero, from the exact value of the REAL:
+// the scaled value is formed in long double, where it is exact for up to three places.
+inline double roundToDecimals(double x, int decimals) {
+    long double scale = 1;
+    for (int i = 0; i < decimals; ++i) scale *= 10;
+    return static_cast<double>(std::round(static_cast<long double>(x) * scale) / scale);
+}
+
 // x * num / den evaluated exactly, then rounded once to a REAL: the decimal products of the
 // stored rules (a threshold times 0.65) without the error of a binary 0.65. Exact for
 // |num| < 2^11, since the product then fits the 64-bit mantissa of long double.
