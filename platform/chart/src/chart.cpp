@@ -171,7 +171,8 @@ QString formatValue(double value, int decimals) {
 QString tipText(const Chart& c, int index) {
     if (index < 0 || index >= int(c.columns.size())) return {};
     const Column& col = c.columns[std::size_t(index)];
-    QString line = col.name + QStringLiteral(": ") + formatValue(col.value, c.valueDecimals);
+    const QString value = formatValue(col.value, c.valueDecimals);
+    const QString line = col.name.isEmpty() ? value : col.name + QStringLiteral(": ") + value;
     if (c.tipContent == TipContent::SeriesColumnValue) {
         return c.seriesName + QLatin1Char('\n') + line;
     }

@@ -378,6 +378,8 @@ TEST_F(ChartTest, TipTextsNameSeriesColumnAndValue) {
     EXPECT_EQ(tipText(c, 1), "Корванограмма\nRR - интервал: 0.035");
     EXPECT_EQ(tipText(c, 2), "");
     EXPECT_EQ(tipText(c, -1), "");
+    c.add(0.4, kGreen, "", "0.005 - 0.4 Гц");
+    EXPECT_EQ(tipText(c, 2), "Корванограмма\n0.4");
     c.tipContent = TipContent::ColumnValue;
     c.valueDecimals = 2;
     EXPECT_EQ(tipText(c, 0), "RR - интервал: 812.00");
