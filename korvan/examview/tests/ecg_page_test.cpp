@@ -12,6 +12,7 @@
 #include <cmath>
 #include <memory>
 
+#include "core_app.h"
 #include "korvan/examview/ecg_paint.h"
 
 using namespace korvan::examview;
@@ -323,10 +324,7 @@ TEST(EcgPage, CrossReadouts) {
 }
 
 TEST(EcgPage, MarksAreDrawnInTheColoursOfTheirBeatTypes) {
-    static int argc = 1;
-    static char arg0[] = "korvan_examview_core_tests";
-    static char* argv[] = {arg0, nullptr};
-    static QGuiApplication app(argc, argv);
+    coreApp();
 
     auto g = record(10000, 2048, 500, {{500, 0}, {400, 3}, {600, 1}, {500, 2}});
     EcgPageModel m(*g, 0, 1, 1);

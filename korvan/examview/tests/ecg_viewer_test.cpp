@@ -18,6 +18,7 @@
 
 #include "dictionary/dates.h"
 #include "korvan/examview/ecg_paint.h"
+#include "test_app.h"
 
 using namespace korvan;
 using namespace korvan::examview;
@@ -30,14 +31,6 @@ namespace {
 
 namespace fs = std::filesystem;
 
-QApplication& app() {
-    static int argc = 1;
-    static char arg0[] = "korvan_examview_tests";
-    static char* argv[] = {arg0, nullptr};
-    static QApplication a(argc, argv);
-    return a;
-}
-
 struct Fixture {
     fs::path dir;
     std::unique_ptr<settings::Settings> settings;
@@ -46,7 +39,7 @@ struct Fixture {
     dict::InspectionRecord inspection;
 
     explicit Fixture(const std::string& ini = {}) {
-        app();
+        testApp();
         char tmpl[] = "/tmp/ecg_viewer_test_XXXXXX";
         dir = ::mkdtemp(tmpl);
         if (!ini.empty()) std::ofstream(dir / "Korvan.INI") << ini;

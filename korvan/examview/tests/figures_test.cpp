@@ -6,6 +6,7 @@
 #include <QGuiApplication>
 #include <memory>
 
+#include "core_app.h"
 #include "korvan/examview/scatter.h"
 #include "korvan/examview/staircase.h"
 
@@ -13,17 +14,9 @@ using namespace korvan::examview;
 
 namespace {
 
-QGuiApplication& app() {
-    static int argc = 1;
-    static char arg0[] = "korvan_examview_core_tests";
-    static char* argv[] = {arg0, nullptr};
-    static QGuiApplication a(argc, argv);
-    return a;
-}
-
 class Figures : public ::testing::Test {
   protected:
-    void SetUp() override { app(); }
+    void SetUp() override { coreApp(); }
 };
 
 const QColor kYellow(255, 255, 0), kGrey(128, 128, 128), kWhite(255, 255, 255), kBlack(0, 0, 0),

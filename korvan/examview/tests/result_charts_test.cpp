@@ -8,6 +8,8 @@
 
 #include <QGuiApplication>
 
+#include "core_app.h"
+
 using namespace korvan::examview;
 using platform::chart::Chart;
 
@@ -16,14 +18,6 @@ inline void PrintTo(const QString& s, std::ostream* os) {
 }
 
 namespace {
-
-QGuiApplication& app() {
-    static int argc = 1;
-    static char arg0[] = "korvan_examview_core_tests";
-    static char* argv[] = {arg0, nullptr};
-    static QGuiApplication a(argc, argv);
-    return a;
-}
 
 // Windows colour values: red in the low byte.
 constexpr std::uint32_t kGreen250 = 0x00FA00, kRedW = 0x0000FF, kArtefactW = 0xFF8080,
@@ -61,7 +55,7 @@ std::vector<QString> clusters(const Chart& c) {
 }  // namespace
 
 TEST(ResultCharts, EachChartAsTheWindowShowsIt) {
-    app();
+    coreApp();
     struct Case {
         ResultChart which;
         const char* title;
@@ -165,7 +159,7 @@ TEST(ResultCharts, EachChartAsTheWindowShowsIt) {
 }
 
 TEST(ResultCharts, TipsNameTheSeriesTheColumnAndItsValue) {
-    app();
+    coreApp();
     const ChartQueues q = queues();
     EXPECT_EQ(platform::chart::tipText(resultChart(ResultChart::Intervals, q), 1),
               "Корванограмма\nRR - интервал: 790");
@@ -180,7 +174,7 @@ TEST(ResultCharts, TipsNameTheSeriesTheColumnAndItsValue) {
 }
 
 TEST(ResultCharts, ColumnsTakeTheirEntrysColour) {
-    app();
+    coreApp();
     EXPECT_EQ(windowsColour(0x00FA00), QColor(0, 250, 0));
     EXPECT_EQ(windowsColour(0xFF8080), QColor(128, 128, 255));
     EXPECT_EQ(windowsColour(0xFD7B2D), QColor(45, 123, 253));
@@ -204,7 +198,7 @@ TEST(ResultCharts, ColumnsTakeTheirEntrysColour) {
 }
 
 TEST(ResultCharts, ChannelChartsShareTheirTop) {
-    app();
+    coreApp();
     // The same value stands at the same height in both charts though their largest values
     // differ (16 and 22): both reach up to the shared top of 22.
     ChartQueues q = queues();
@@ -234,7 +228,7 @@ TEST(ResultCharts, ChannelChartsShareTheirTop) {
 }
 
 TEST(ResultCharts, AnEmptyQueueGivesTheSeriesWithNoColumns) {
-    app();
+    coreApp();
     const ChartQueues empty;
     for (ResultChart which : kRefreshOrder) {
         const Chart c = resultChart(which, empty);

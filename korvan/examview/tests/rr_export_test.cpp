@@ -13,6 +13,7 @@
 
 #include "exam/rr_file.h"
 #include "korvan/shell/message_box.h"
+#include "test_app.h"
 
 using namespace korvan;
 using namespace korvan::examview;
@@ -25,14 +26,6 @@ namespace {
 
 namespace fs = std::filesystem;
 
-QApplication& app() {
-    static int argc = 1;
-    static char arg0[] = "korvan_examview_tests";
-    static char* argv[] = {arg0, nullptr};
-    static QApplication a(argc, argv);
-    return a;
-}
-
 struct Export {
     fs::path dir;
     shell::ScriptedMessageBoxService messages;
@@ -42,7 +35,7 @@ struct Export {
     std::unique_ptr<pulvek::KorvanGroup> group = std::make_unique<pulvek::KorvanGroup>();
 
     Export() {
-        app();
+        testApp();
         char tmpl[] = "/tmp/rr_export_test_XXXXXX";
         dir = ::mkdtemp(tmpl);
         person.NUMBER = "00007/25/Н";
