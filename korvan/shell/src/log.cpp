@@ -26,9 +26,10 @@ std::string_view afterPrefix(std::string_view text, std::string_view prefix) {
 FailureRecord failureRecord(const dict::Error& error) {
     FailureRecord r;
     r.where = error.table;
+    // The data layer writes "<table>: <operation>: <engine text>"; other texts stay whole.
     std::string_view rest = afterPrefix(error.message, error.table);
     const std::size_t colon = rest.find(": ");
-    if (colon != std::string_view::npos) {
+    if (rest.size() != error.message.size() && colon != std::string_view::npos) {
         r.operation = std::string(rest.substr(0, colon));
         rest.remove_prefix(colon + 2);
     }

@@ -28,7 +28,8 @@ struct FailureRecord {
 };
 
 // A data-layer error as a record: its table, and the operation and engine text that its
-// message ("Persons: insert: UNIQUE constraint failed: persons.an") carries after the table.
+// message ("Persons: insert: UNIQUE constraint failed: persons.an") carries after the table;
+// a message that does not begin with the table is the detail as it stands.
 FailureRecord failureRecord(const dict::Error& error);
 
 // Writes the record to the log: "table Persons, operation insert: UNIQUE constraint ...".
