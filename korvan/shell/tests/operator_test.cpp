@@ -17,6 +17,7 @@
 #include "korvan/shell/log.h"
 #include "korvan/shell/main_frame.h"
 #include "korvan/shell/pick_list_dialog.h"
+#include "korvan/shell/translations.h"
 
 using namespace korvan;
 using namespace korvan::shell;
@@ -201,4 +202,21 @@ TEST(ShellKeyboard, F1OpensTheHelpPageOfTheWindowWithTheKeyboard) {
     DesktopHelpService pages(QStringLiteral(KORVAN_SOURCE_DIR "/data/help"));
     for (const QString& page : f.help.opened())
         EXPECT_TRUE(pages.pageUrl(page).isValid()) << page.toStdString();
+}
+
+TEST(QtTexts, QtsOwnTextsReadRussianOnceInstalled) {
+    app();
+    const QLocale before;
+    QTranslator* installed = installRussianTexts(app());
+    ASSERT_NE(installed, nullptr)
+        << "Qt's Russian translations are missing: scripts/install-deps.sh "
+           "installs them";
+    // Texts that Qt draws itself: standard buttons, a text field's context menu, file dialogs.
+    EXPECT_EQ(QCoreApplication::translate("QPlatformTheme", "Close"), "Закрыть");
+    EXPECT_EQ(QCoreApplication::translate("QLineEdit", "&Copy"), "&Копировать");
+    EXPECT_EQ(QCoreApplication::translate("QFileDialog", "Open"), "Открыть");
+    EXPECT_EQ(QLocale().language(), QLocale::Russian);
+    QCoreApplication::removeTranslator(installed);
+    delete installed;
+    QLocale::setDefault(before);
 }
