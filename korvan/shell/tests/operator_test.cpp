@@ -215,8 +215,18 @@ TEST(QtTexts, QtsOwnTextsReadRussianOnceInstalled) {
     EXPECT_EQ(QCoreApplication::translate("QPlatformTheme", "Close"), "Закрыть");
     EXPECT_EQ(QCoreApplication::translate("QLineEdit", "&Copy"), "&Копировать");
     EXPECT_EQ(QCoreApplication::translate("QFileDialog", "Open"), "Открыть");
+    // The file dialog's type of a folder, which Qt's own catalogue leaves English.
+    EXPECT_EQ(
+        QCoreApplication::translate("QAbstractFileIconProvider", "Folder", "All other platforms"),
+        "Папка");
     EXPECT_EQ(QLocale().language(), QLocale::Russian);
+    for (QTranslator* t : installed->findChildren<QTranslator*>()) {
+        QCoreApplication::removeTranslator(t);
+    }
     QCoreApplication::removeTranslator(installed);
     delete installed;
+    EXPECT_EQ(
+        QCoreApplication::translate("QAbstractFileIconProvider", "Folder", "All other platforms"),
+        "Folder");
     QLocale::setDefault(before);
 }
