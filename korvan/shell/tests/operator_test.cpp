@@ -230,3 +230,18 @@ TEST(QtTexts, QtsOwnTextsReadRussianOnceInstalled) {
         "Folder");
     QLocale::setDefault(before);
 }
+
+TEST(ShellKeyboard, PickListOpensOnItsEntriesAndEnterPicks) {
+    ShellFixture f;
+    const auto kb = f.folder() / "DataBase1";
+    f.session.globals().folders.workDir1 = kb.string();
+    writeBytes(kb / "Theme.txt", "Фон\r\nСпорт\r\n");
+    PickListDialog d(f.session, QStringLiteral("Theme.txt"), 10);
+    ASSERT_TRUE(d.isOpen());
+    showActive(&d);
+    EXPECT_EQ(QApplication::focusWidget(), d.view());
+    QTest::keyClick(d.view(), Qt::Key_Down);
+    QTest::keyClick(d.view(), Qt::Key_Return);
+    EXPECT_EQ(d.result(), QDialog::Accepted);
+    EXPECT_EQ(d.picked(), "Спорт");
+}
