@@ -1,17 +1,15 @@
 #include "startup.h"
 
-#include <QLibraryInfo>
-#include <QLocale>
-#include <QTranslator>
-
 #include "dictionary/settings.h"
 #include "korvan/registry/entry_points.h"
 #include "korvan/registry/persons_table.h"
 #include "korvan/registry/services.h"
+#include "korvan/shell/log.h"
 #include "korvan/shell/main_frame.h"
 #include "korvan/shell/message_box.h"
 #include "korvan/shell/services.h"
 #include "korvan/shell/session.h"
+#include "korvan/shell/translations.h"
 #include "platform/lomtan.h"
 #include "platform/qt_windows.h"
 #include "pulvek/exports.h"
@@ -31,14 +29,14 @@ void registerProcedures(shell::Session& session, registry::Services& registrySer
 }  // namespace
 
 int run(QApplication& application) {
+    // No display name: the desktop would append it to every window's title and cut the titles
+    // of small dialogs; each window names the product itself where it should.
     application.setApplicationName(QStringLiteral("korvan"));
-    application.setApplicationDisplayName(QStringLiteral("Корван - Трево"));
-    QLocale::setDefault(QLocale(QLocale::Russian, QLocale::Russia));
-    // Qt's own dialogs (folder picker, standard buttons) in Russian where the translation exists.
-    QTranslator qtTexts;
-    if (qtTexts.load(QLocale(), QStringLiteral("qtbase"), QStringLiteral("_"),
-                     QLibraryInfo::path(QLibraryInfo::TranslationsPath))) {
-        application.installTranslator(&qtTexts);
+    // Failures' technical detail: the log file in the working folder, and stderr.
+    shell::LogFile log(shell::kLogFileName);
+    // Qt's own texts (context menus, file and folder dialogs, standard buttons) in Russian.
+    if (!shell::installRussianTexts(application)) {
+        qWarning("Qt's Russian translations are not installed: Qt's own texts stay English");
     }
 
     // 1. The program's help: the HTML pages, opened in the desktop's browser.

@@ -2,14 +2,12 @@
 // shows the patient's synthesis report; with --print it writes the report's HTML to stdout.
 
 #include <QApplication>
-#include <QDialog>
-#include <QDialogButtonBox>
-#include <QMessageBox>
-#include <QTextBrowser>
-#include <QVBoxLayout>
 #include <iostream>
 #include <memory>
+#include <optional>
 
+#include "korvan/shell/log.h"
+#include "korvan/shell/translations.h"
 #include "report.h"
 
 int main(int argc, char** argv) {
@@ -24,6 +22,12 @@ int main(int argc, char** argv) {
         std::cerr << "usage: " << argv[0] << " [--print] <registration number> <settings file>\n";
         return 2;
     }
+    // Started in the main program's working folder: failures go to its log file too.
+    std::optional<korvan::shell::LogFile> log;
+    if (!print) {
+        log.emplace(korvan::shell::kLogFileName);
+        korvan::shell::installRussianTexts(*app);
+    }
     const int kind = tandrel::reportKindOf(args[0]);
     QString error;
     const auto report = tandrel::buildReport(kind, args[1], args[2], &error);
@@ -31,7 +35,7 @@ int main(int argc, char** argv) {
         if (print) {
             std::cerr << error.toStdString() << "\n";
         } else {
-            QMessageBox::warning(nullptr, QStringLiteral("Корван - Трево"), error);
+            tandrel::showProblem(error);
         }
         return 1;
     }
@@ -39,16 +43,6 @@ int main(int argc, char** argv) {
         std::cout << report->html.toStdString() << "\n";
         return 0;
     }
-    QDialog window;
-    window.setWindowTitle(report->title);
-    auto* layout = new QVBoxLayout(&window);
-    auto* text = new QTextBrowser;
-    text->setHtml(report->html);
-    layout->addWidget(text);
-    auto* buttons = new QDialogButtonBox(QDialogButtonBox::Close);
-    QObject::connect(buttons, &QDialogButtonBox::rejected, &window, &QDialog::reject);
-    layout->addWidget(buttons);
-    window.resize(460, 560);
-    window.exec();
+    tandrel::reportWindow(*report)->exec();
     return 0;
 }

@@ -1,11 +1,17 @@
 #include "report.h"
 
+#include <QDialogButtonBox>
 #include <QFileInfo>
+#include <QMessageBox>
+#include <QPushButton>
+#include <QTextBrowser>
+#include <QVBoxLayout>
 
 #include "dictionary/dates.h"
 #include "dictionary/files.h"
 #include "dictionary/session.h"
 #include "dictionary/settings.h"
+#include "korvan/shell/log.h"
 #include "platform/lomtan_widgets.h"
 
 namespace tandrel {
@@ -39,13 +45,17 @@ std::optional<Report> buildReport(int kind, const QString& number, const QString
     const korvan::settings::DataFolders folders = settings.openDataFolders();
     auto session = dict::Session::open(dict::tablePaths(folders.workDir, folders.workDir1));
     if (!session) {
-        if (error)
-            *error =
-                QStringLiteral("Не удалось открыть базу данных: ") + qs(session.error().message);
+        korvan::shell::logFailure(session.error());
+        if (error) *error = QStringLiteral("Не удалось открыть базу данных пациентов.");
         return std::nullopt;
     }
     auto found = (*session)->persons().fetchByNumber(number.toStdString());
-    if (!found || !*found) {
+    if (!found) {
+        korvan::shell::logFailure(found.error());
+        if (error) *error = QStringLiteral("Не удалось прочитать данные пациента %1.").arg(number);
+        return std::nullopt;
+    }
+    if (!*found) {
         if (error)
             *error = QStringLiteral("Пациент с регистрационным номером %1 не найден.").arg(number);
         return std::nullopt;
@@ -72,6 +82,32 @@ std::optional<Report> buildReport(int kind, const QString& number, const QString
         "</table><p><i>Демонстрационные значения, клинического смысла не имеют.</i></p>");
     r.html = html;
     return r;
+}
+
+std::unique_ptr<QDialog> reportWindow(const Report& report) {
+    auto window = std::make_unique<QDialog>();
+    window->setWindowTitle(report.title);
+    auto* layout = new QVBoxLayout(window.get());
+    auto* text = new QTextBrowser;
+    text->setObjectName(QStringLiteral("report"));
+    text->setHtml(report.html);
+    layout->addWidget(text);
+    // Our own button text: Qt's would be English where its translations are missing.
+    auto* buttons = new QDialogButtonBox;
+    QPushButton* close =
+        buttons->addButton(QStringLiteral("Закрыть"), QDialogButtonBox::RejectRole);
+    close->setObjectName(QStringLiteral("close"));
+    close->setDefault(true);
+    QObject::connect(buttons, &QDialogButtonBox::rejected, window.get(), &QDialog::reject);
+    layout->addWidget(buttons);
+    window->resize(460, 560);
+    return window;
+}
+
+void showProblem(const QString& text) {
+    QMessageBox box(QMessageBox::Warning, QStringLiteral("Корван - Трево"), text);
+    box.addButton(QStringLiteral("ОК"), QMessageBox::AcceptRole);
+    box.exec();
 }
 
 }  // namespace tandrel

@@ -3,7 +3,9 @@
 // patient form with a registration number and the settings file, they show one report of the
 // patient's synthesis values.
 
+#include <QDialog>
 #include <QString>
+#include <memory>
 #include <optional>
 
 namespace tandrel {
@@ -17,8 +19,14 @@ struct Report {
 };
 
 // Reads the patient from the data folder the settings file names and builds the report;
-// an error text when the patient or the tables cannot be read.
+// otherwise the operator's text of what went wrong (the technical detail goes to the log).
 std::optional<Report> buildReport(int kind, const QString& number, const QString& settingsFile,
                                   QString* error);
+
+// The window that shows a report, with its "Закрыть" button.
+std::unique_ptr<QDialog> reportWindow(const Report& report);
+
+// A message box with the problem and an "ОК" button.
+void showProblem(const QString& text);
 
 }  // namespace tandrel

@@ -18,6 +18,7 @@
 #include "korvan/shell/icons.h"
 #include "korvan/shell/message_box.h"
 #include "korvan/shell/placement.h"
+#include "korvan/shell/services.h"
 #include "korvan/shell/session.h"
 
 namespace korvan::registry {
@@ -31,6 +32,7 @@ CityForm::CityForm(Services& services, dict::Session& tables, shell::Request req
       services_(services),
       tables_(tables),
       stored_(city) {
+    shell::setHelpPage(this, QStringLiteral("patient.html#cities"));
     setObjectName(QStringLiteral("UpdateCity"));
     name_ = new QLineEdit(QString::fromStdString(city.record.F00), this);
     name_->setObjectName(QStringLiteral("F00"));
@@ -133,6 +135,7 @@ CityListDialog::CityListDialog(Services& services, dict::Session& tables, QWidge
     : QDialog(parent), services_(services), tables_(tables), source_(new CitySource) {
     setObjectName(QStringLiteral("BrowseCity"));
     setWindowTitle(QStringLiteral("Список городов"));
+    shell::setHelpPage(this, QStringLiteral("patient.html#cities"));
 
     list_ = new shell::BrowseList(this);
     list_->setObjectName(QStringLiteral("list"));

@@ -16,6 +16,7 @@
 #include "korvan/registry/table_errors.h"
 #include "korvan/shell/message_box.h"
 #include "korvan/shell/placement.h"
+#include "korvan/shell/services.h"
 #include "korvan/shell/session.h"
 
 namespace korvan::registry {
@@ -38,6 +39,7 @@ DiagnosisForm::DiagnosisForm(Services& services, dict::Session& tables, shell::R
       record_(std::move(record)),
       store_(std::move(store)) {
     setObjectName(QStringLiteral("UpdateDiagnosis"));
+    shell::setHelpPage(this, QStringLiteral("diagnoses.html"));
     if (request == shell::Request::Insert) record_.FIRSTDATE = services_.today();
 
     code_ = lineField(this, "DIAGNOSISCODE", dict::width::kDiagnosisCode, 8);
@@ -160,6 +162,7 @@ DiagnosisForm::DiagnosisForm(Services& services, dict::Session& tables, shell::R
     }
     setDirty(false);
     shell::restorePlacement(this, services_.shell().settings(), kSection);
+    code_->setFocus();
 }
 
 QToolButton* DiagnosisForm::tool(const char* name) const {

@@ -7,33 +7,31 @@
 #include <algorithm>
 
 #include "dictionary/dates.h"
+#include "korvan/registry/date_text.h"
 
 namespace korvan::registry {
 
 DateField::DateField(QWidget* parent) : QLineEdit(parent) {
+    // "dd.mm.yyyy" as the picture shows it, or its eight digits without the points.
     setValidator(new QRegularExpressionValidator(
-        QRegularExpression(QStringLiteral(R"(\d{0,2}(\.\d{0,2}(\.\d{0,4})?)?)")), this));
+        QRegularExpression(QStringLiteral(R"(\d{0,8}|\d{0,2}\.(\d{0,2}(\.\d{0,4})?)?)")), this));
     setPlaceholderText(QStringLiteral("дд.мм.гггг"));
     setMaxLength(10);
     const QFontMetrics fm(font());
     setFixedWidth(fm.horizontalAdvance(QStringLiteral("00.00.00000")) + 16);
+    // Digits typed without points are shown in the picture once the field is left.
+    connect(this, &QLineEdit::editingFinished, this, [this] {
+        const std::int32_t day = date();
+        if (day != 0 && !text().contains(QLatin1Char('.'))) setDate(day);
+    });
 }
 
 std::int32_t DateField::date() const {
-    const QStringList parts = text().trimmed().split(QLatin1Char('.'));
-    if (parts.size() != 3) return 0;
-    bool okD = false, okM = false, okY = false;
-    const int d = parts[0].toInt(&okD), m = parts[1].toInt(&okM), y = parts[2].toInt(&okY);
-    if (!okD || !okM || !okY || parts[2].size() != 4 || y < 1801 || m < 1 || m > 12 || d < 1) {
-        return 0;
-    }
-    const std::int32_t day = dict::dayNumber(y, m, d);
-    // A day past the month's end would roll into the next month: not a date.
-    return dict::civilDate(day) == dict::CivilDate{y, m, d} ? day : 0;
+    return dateFromText(text().toStdString());
 }
 
 bool DateField::isValid() const {
-    return text().trimmed().isEmpty() || date() != 0;
+    return isBlankDate(text().toStdString()) || date() != 0;
 }
 
 void DateField::setDate(std::int32_t dayNumber) {

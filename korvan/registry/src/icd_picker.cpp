@@ -16,6 +16,7 @@
 #include "korvan/registry/table_errors.h"
 #include "korvan/shell/message_box.h"
 #include "korvan/shell/placement.h"
+#include "korvan/shell/services.h"
 #include "korvan/shell/session.h"
 
 namespace korvan::registry {
@@ -171,6 +172,7 @@ IcdPickerDialog::IcdPickerDialog(shell::Session& shell,
     : QDialog(parent), shell_(shell), queue_(catalogue) {
     setObjectName(QStringLiteral("SelectDiagnosis"));
     setWindowTitle(QStringLiteral("МКБ-10"));
+    shell::setHelpPage(this, QStringLiteral("diagnoses.html#icd"));
     queue_.collapseAll();
 
     source_ = new IcdSource(queue_);

@@ -30,14 +30,17 @@
 #include "korvan/registry/cities.h"
 #include "korvan/registry/diagnosis_form.h"
 #include "korvan/registry/fields.h"
+#include "korvan/registry/new_patient.h"
 #include "korvan/registry/registration_number.h"
 #include "korvan/registry/rr_import.h"
 #include "korvan/registry/services.h"
 #include "korvan/registry/table_errors.h"
 #include "korvan/shell/browse.h"
 #include "korvan/shell/icons.h"
+#include "korvan/shell/log.h"
 #include "korvan/shell/message_box.h"
 #include "korvan/shell/placement.h"
+#include "korvan/shell/services.h"
 #include "korvan/shell/session.h"
 #include "platform/lomtan.h"
 #include "platform/text.h"
@@ -107,11 +110,14 @@ QString importFailureText(const RrImportResult& r, const QString& file) {
     const QString value = qs(r.detail);
     QString why;
     switch (r.error) {
+        // The system's reason is technical: the log has it.
         case RrImportError::CannotOpen:
-            why = QStringLiteral("Не удалось открыть файл «%1»: %2.").arg(name, value);
+            shell::logFailure({file.toStdString(), "open", r.detail});
+            why = QStringLiteral("Не удалось открыть файл «%1».").arg(name);
             break;
         case RrImportError::CannotRead:
-            why = QStringLiteral("Не удалось прочитать файл «%1»: %2.").arg(name, value);
+            shell::logFailure({file.toStdString(), "read", r.detail});
+            why = QStringLiteral("Не удалось прочитать файл «%1».").arg(name);
             break;
         case RrImportError::Truncated:
             why = QStringLiteral("Файл «%1» кончается на строке %2: в нем нет данных пациента.")
@@ -348,6 +354,10 @@ PatientForm::PatientForm(Services& services, dict::Session& tables, shell::Reque
     setDirty(false);
     resize(sizeHint());
     shell::restorePlacement(this, services_.shell().settings(), kSection);
+    // The operator types the surname first.
+    tabs_->setCurrentIndex(0);
+    text("FIRSTNAME")->setFocus();
+    shell::setHelpPage(this, QStringLiteral("patient.html"));
 }
 
 void PatientForm::buildGeneralTab(QWidget* tab) {
@@ -693,8 +703,16 @@ dict::PersonRecord PatientForm::recordFromFields() const {
 
 void PatientForm::createNumber() {
     if (request() != shell::Request::Insert) return;
-    text("NUMBER")->setText(
-        qs(registry::createNumber(loaded_.AN, services_.today(), paid_->isChecked())));
+    // The running number as the table has it now, not as it was when the form opened.
+    auto next = tables_.persons().nextAutoNumber();
+    if (next) {
+        loaded_.AN = *next;
+    } else {
+        messages().inform(this, tableErrorText(next.error()), shell::MessageIcon::Exclamation);
+    }
+    generatedNumber_ =
+        qs(registry::createNumber(loaded_.AN, services_.today(), paid_->isChecked()));
+    text("NUMBER")->setText(generatedNumber_);
 }
 
 void PatientForm::generateNumber() {
@@ -734,10 +752,10 @@ void PatientForm::choosePhoto() {
     if (!file) return;
     QFile f(*file);
     if (!f.open(QIODevice::ReadOnly)) {
-        messages().inform(this,
-                          QStringLiteral("Не удалось открыть файл «%1»: %2")
-                              .arg(QFileInfo(*file).fileName(), f.errorString()),
-                          shell::MessageIcon::Exclamation);
+        shell::logFailure({file->toStdString(), "open photo", f.errorString().toStdString()});
+        messages().inform(
+            this, QStringLiteral("Не удалось открыть файл «%1».").arg(QFileInfo(*file).fileName()),
+            shell::MessageIcon::Exclamation);
         return;
     }
     const QByteArray bytes = f.readAll();
@@ -996,31 +1014,23 @@ void PatientForm::pickAttribute(const char* field) {
 // ---- saving ----------------------------------------------------------------------------
 
 bool PatientForm::insertPatient(dict::PersonRecord& record) {
-    auto tx = tables_.begin();
-    if (!tx) {
-        messages().inform(this, tableErrorText(tx.error()), shell::MessageIcon::Exclamation);
-        return false;
+    // A number the form generated is drawn again as the patient is stored: another
+    // workstation may have taken the one shown. A number the operator typed stays.
+    std::optional<NumberRule> rule;
+    if (record.NUMBER == generatedNumber_.toStdString()) {
+        rule = NumberRule{services_.today(), paid_->isChecked()};
     }
-    auto id = tables_.persons().insert(record);
+    // The diagnoses entered meanwhile join the patient under his final number.
+    std::vector<dict::DiagnosisRecord> diagnoses;
+    for (const auto& p : pending_) diagnoses.push_back(p.record);
+    auto id = storeNewPatient(tables_, record, rule, diagnoses);
     if (!id) {
         messages().inform(this, tableErrorText(id.error()), shell::MessageIcon::Exclamation);
         return false;
     }
-    // The diagnoses entered meanwhile join the patient under his final number.
-    for (const auto& p : pending_) {
-        dict::DiagnosisRecord d = p.record;
-        d.NUMBER = record.NUMBER;
-        if (auto stored = tables_.diagnoses().insert(d); !stored) {
-            messages().inform(this, tableErrorText(stored.error()),
-                              shell::MessageIcon::Exclamation);
-            return false;
-        }
-    }
-    if (dict::Status st = tx->commit(); !st) {
-        messages().inform(this, tableErrorText(st.error()), shell::MessageIcon::Exclamation);
-        return false;
-    }
     id_ = *id;
+    loaded_.AN = record.AN;
+    text("NUMBER")->setText(qs(record.NUMBER));
     return true;
 }
 
@@ -1078,6 +1088,7 @@ bool deletePatient(Services& services, dict::Session& tables, dict::RowId patien
 ReportKindDialog::ReportKindDialog(Services& services, QWidget* parent)
     : QDialog(parent), services_(services) {
     setObjectName(QStringLiteral("GetReportNumber"));
+    shell::setHelpPage(this, QStringLiteral("patient.html#report"));
     setWindowTitle(QStringLiteral("Вид отчета"));
     auto* box = new QGroupBox(QStringLiteral("Отчет"), this);
     kinds_ = new QButtonGroup(this);

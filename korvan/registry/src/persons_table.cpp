@@ -20,6 +20,7 @@
 #include "korvan/shell/icons.h"
 #include "korvan/shell/message_box.h"
 #include "korvan/shell/placement.h"
+#include "korvan/shell/services.h"
 #include "korvan/shell/session.h"
 #include "platform/text.h"
 
@@ -189,6 +190,9 @@ PersonsTable::PersonsTable(Services& services, const EntryPoints& entryPoints,
     shell_.setMainTableThread(kThread);
     registered_ = true;
     orderFollowsTab();
+    // The operator moves through the patients first.
+    patients_->setFocus();
+    shell::setHelpPage(this, QStringLiteral("registry.html"));
 }
 
 PersonsTable::~PersonsTable() {
@@ -359,8 +363,10 @@ void PersonsTable::updateButtons() {
     button("BUTTON10")->setEnabled(anyPatient && bool(entry_.exportIndices));
     button("CHANGE")->setEnabled(examination && bool(entry_.viewExamination));
     button("DELETE")->setEnabled(examination);
-    button("BUTTON8")->setEnabled(examination && bool(entry_.showDynamics));
-    comment_->setEnabled(examination);
+    // The comment and the dynamics follow the examination's "Просмотр".
+    const bool view = button("CHANGE")->isEnabled();
+    button("BUTTON8")->setEnabled(view && bool(entry_.showDynamics));
+    comment_->setEnabled(view);
 }
 
 std::optional<dict::Stored<dict::PersonRecord>> PersonsTable::currentPatient() {

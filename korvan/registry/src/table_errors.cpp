@@ -1,5 +1,7 @@
 #include "korvan/registry/table_errors.h"
 
+#include "korvan/shell/log.h"
+
 namespace korvan::registry {
 namespace {
 
@@ -48,12 +50,8 @@ QString headline(const dict::Error& e) {
 }  // namespace
 
 QString tableErrorText(const dict::Error& error) {
-    QString detail = QString::fromStdString(error.table);
-    if (!error.message.empty()) {
-        if (!detail.isEmpty()) detail += QStringLiteral(": ");
-        detail += QString::fromStdString(error.message);
-    }
-    return detail.isEmpty() ? headline(error) : headline(error) + QLatin1Char('\n') + detail;
+    shell::logFailure(error);
+    return headline(error);
 }
 
 }  // namespace korvan::registry

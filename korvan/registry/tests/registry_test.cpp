@@ -87,9 +87,10 @@ TEST(Registry, ButtonsFollowTheListsAndTheWindowsThatExist) {
         {"patient without examinations", true, false, true, true, true, false, false, false, false,
          true},
         {"patient with examinations", true, true, true, true, true, true, true, true, true, true},
-        // Windows of later releases not registered: their buttons stay disabled; the comment
-        // and the deletion of an examination are the registry's own.
-        {"no later windows", true, true, false, false, false, false, true, false, true, true},
+        // Windows of later releases not registered: their buttons stay disabled, and the
+        // comment with them, as it follows the examination's "Просмотр"; the deletion of an
+        // examination is the registry's own.
+        {"no later windows", true, true, false, false, false, false, true, false, false, true},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
@@ -189,7 +190,7 @@ TEST(Registry, CommentIsStoredWhenTheOperatorLeavesIt) {
     const dict::RowId older =
         f.addExamination("00001/07/П", dict::dayNumber(2007, 3, 1), 3600001, "до нагрузки");
     const dict::RowId newer = f.addExamination("00001/07/П", dict::dayNumber(2007, 3, 2), 3600001);
-    Registry r(f);
+    Registry r(f, allEntries());
     const auto stored = [&](dict::RowId id) {
         return QString::fromStdString(f.tables().inspections().fetch(id).value()->record.COMMENT);
     };

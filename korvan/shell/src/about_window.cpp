@@ -10,6 +10,7 @@
 #include <QVBoxLayout>
 
 #include "build_info.h"
+#include "korvan/shell/services.h"
 #include "korvan/shell/session.h"
 
 namespace korvan::shell {
@@ -116,6 +117,7 @@ QString AboutWindow::systemVersionText() {
 AboutWindow::AboutWindow(Session& session, bool splash, QWidget* parent)
     : QDialog(parent, Qt::Dialog | Qt::FramelessWindowHint), session_(session), fade_(splash) {
     setWindowTitle(QStringLiteral("О программе"));
+    setHelpPage(this, QStringLiteral("about.html"));
     setObjectName(QStringLiteral("About"));
 
     QFont titleFont = font();

@@ -2,6 +2,7 @@
 
 #include <QApplication>
 #include <QHeaderView>
+#include <QKeyEvent>
 #include <QPainter>
 #include <QStyledItemDelegate>
 #include <algorithm>
@@ -209,6 +210,17 @@ void BrowseList::stepLocate(const QString& text) {
     if (!model_->source() || model_->rowCount() == 0) return;
     const std::size_t at = model_->source()->locate(text);
     selectRow(int(std::min<std::size_t>(at, std::size_t(model_->rowCount() - 1))));
+}
+
+void BrowseList::keyPressEvent(QKeyEvent* event) {
+    // Enter on a row does what a double click on it does.
+    if ((event->key() == Qt::Key_Return || event->key() == Qt::Key_Enter) &&
+        !(event->modifiers() & ~Qt::KeypadModifier) && currentIndex().isValid()) {
+        emit doubleClicked(currentIndex());
+        event->accept();
+        return;
+    }
+    QTableView::keyPressEvent(event);
 }
 
 void BrowseList::keyboardSearch(const QString& search) {

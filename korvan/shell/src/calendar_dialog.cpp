@@ -12,6 +12,7 @@
 
 #include "dictionary/dates.h"
 #include "korvan/shell/placement.h"
+#include "korvan/shell/services.h"
 #include "korvan/shell/session.h"
 
 namespace korvan::shell {
@@ -112,6 +113,9 @@ CalendarDialog::CalendarDialog(Session& session, std::int32_t inDate, const QStr
 
     showGrid();
     restorePlacement(this, session_.settings(), kSection);
+    // The operator moves over the days first.
+    grid_->setFocus();
+    setHelpPage(this, QStringLiteral("calendar.html"));
 }
 
 void CalendarDialog::showGrid() {

@@ -19,6 +19,7 @@
 
 #include "dictionary/textlist.h"
 #include "korvan/shell/folder_history.h"
+#include "korvan/shell/log.h"
 #include "korvan/shell/message_box.h"
 #include "korvan/shell/placement.h"
 #include "korvan/shell/services.h"
@@ -41,12 +42,16 @@ std::vector<std::string> loadHistory(const std::filesystem::path& path) {
     return lines ? std::move(lines.value()) : std::vector<std::string>{};
 }
 
-// Rewrites the list; the text of the failure, or empty.
-std::string saveHistory(const std::filesystem::path& path, const std::vector<std::string>& lines) {
+// Rewrites the list; false (and the reason logged) when it could not.
+bool saveHistory(const std::filesystem::path& path, const std::vector<std::string>& lines) {
     auto file = dict::TextListFile::open(path, true);
-    if (!file) return file.error().message;
+    if (!file) {
+        logFailure(file.error());
+        return false;
+    }
     const dict::Status written = file->rewrite(lines);
-    return written ? std::string() : written.error().message;
+    if (!written) logFailure(written.error());
+    return written.ok();
 }
 
 QComboBox* folderCombo(const std::vector<std::string>& history, QWidget* parent) {
@@ -92,6 +97,7 @@ ConfigDialog::ConfigDialog(Session& session, QWidget* parent)
       historyKnowledge_(knowledgeHistoryPath(session.workingFolder())),
       filters_(session.globals().filters) {
     setWindowTitle(QStringLiteral("Настройка программы"));
+    setHelpPage(this, QStringLiteral("settings.html"));
     dataHistory_ = loadHistory(historyData_);
     knowledgeHistory_ = loadHistory(historyKnowledge_);
 
@@ -303,12 +309,11 @@ void ConfigDialog::chooseFolder(bool knowledgeBase) {
 void ConfigDialog::keepHistory(const std::filesystem::path& path, std::vector<std::string>& history,
                                const QString& folder) {
     history = pushFolder(std::move(history), folder.toStdString());
-    const std::string error = saveHistory(path, history);
-    if (!error.empty()) {
+    if (!saveHistory(path, history)) {
         session_.messages().inform(
             this,
-            QStringLiteral("Не удалось сохранить список недавних каталогов.\n%1")
-                .arg(QString::fromStdString(error)),
+            QStringLiteral("Не удалось сохранить список недавних каталогов в файл «%1».")
+                .arg(QString::fromStdString(path.string())),
             MessageIcon::Exclamation);
     }
 }

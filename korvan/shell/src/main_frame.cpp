@@ -26,21 +26,25 @@ namespace {
 
 const char* const kSection = settings::section::kMain;
 
-// The empty MDI area: a quiet gradient with the product's mark in the middle.
+// The empty MDI area: a quiet gradient with the product's mark in the middle. The gradient
+// spans the whole area whatever part of it is repainted (a window closed or moved uncovers a
+// piece only), so every piece matches its surroundings.
 class FrameArea final : public QMdiArea {
   public:
     explicit FrameArea(QWidget* parent) : QMdiArea(parent) {
-        QLinearGradient g(0, 0, 0, 1);
-        g.setCoordinateMode(QGradient::ObjectMode);
-        g.setColorAt(0, QColor(118, 140, 170));
-        g.setColorAt(1, QColor(72, 92, 122));
-        setBackground(g);
+        setBackground(QColor(95, 116, 146));  // for whatever paints the area's plain brush
     }
 
   protected:
     void paintEvent(QPaintEvent* event) override {
-        QMdiArea::paintEvent(event);
         const QRect r = viewport()->rect();
+        {
+            QLinearGradient g(0, r.top(), 0, r.bottom() + 1);
+            g.setColorAt(0, QColor(118, 140, 170));
+            g.setColorAt(1, QColor(72, 92, 122));
+            QPainter fill(viewport());
+            for (const QRect& piece : event->region()) fill.fillRect(piece, g);
+        }
         const int s = std::min(160, std::min(r.width(), r.height()) / 3);
         if (s < 40) return;
         // The logo as a white silhouette, faint over the background.
@@ -63,6 +67,12 @@ class FrameArea final : public QMdiArea {
         p.setPen(Qt::white);
         p.drawText(QRectF(r.left(), logo.bottom() + 8, r.width(), s * 0.5),
                    Qt::AlignHCenter | Qt::AlignTop, QStringLiteral("КОРВАН - ТРЕВО"));
+    }
+
+    void resizeEvent(QResizeEvent* event) override {
+        QMdiArea::resizeEvent(event);
+        // The gradient and the mark follow the new size everywhere, not only in the new strip.
+        viewport()->update();
     }
 };
 
@@ -99,6 +109,10 @@ MainFrame::MainFrame(Session& session, QWidget* parent) : QMainWindow(parent), s
     statusBar()->addPermanentWidget(zone2_);
     statusBar()->addPermanentWidget(zone3_);
     statusBar()->setSizeGripEnabled(true);
+
+    // F1 opens the help page of the window that has the keyboard; the frame's is the contents.
+    setHelpPage(this, QStringLiteral("index.html"));
+    helpKey_ = std::make_unique<HelpKey>(session_.help(), session_.messages());
 
     now_ = [] { return std::make_pair(dict::today(), dict::clockNow()); };
     aboutRunner_ = [this](bool splash) { about(session_, this, splash); };

@@ -9,8 +9,10 @@
 #include <QVBoxLayout>
 
 #include "korvan/shell/icons.h"
+#include "korvan/shell/log.h"
 #include "korvan/shell/message_box.h"
 #include "korvan/shell/placement.h"
+#include "korvan/shell/services.h"
 #include "korvan/shell/session.h"
 #include "platform/text.h"
 
@@ -26,6 +28,7 @@ QString clipped(const QString& s) {
 PickLineEditor::PickLineEditor(Session& session, Mode mode, const QString& text, int sizeChars,
                                QWidget* parent)
     : QDialog(parent), session_(session) {
+    setHelpPage(this, QStringLiteral("picklists.html"));
     setWindowTitle(mode == Mode::Add ? QStringLiteral("Добавить запись")
                                      : QStringLiteral("Изменить запись"));
     field_ = new QLineEdit(this);
@@ -91,6 +94,7 @@ PickListDialog::PickListDialog(Session& session, const QString& fileName, int si
       path_(session.pickListPath(clipped(fileName))),
       sizeChars_(sizeChars) {
     setWindowTitle(clipped(fileName));
+    setHelpPage(this, QStringLiteral("picklists.html"));
     lineEditor_ = [this](PickLineEditor::Mode mode, const QString& text) {
         return updateTempFile(session_, this, mode, text, sizeChars_);
     };
@@ -153,10 +157,9 @@ PickListDialog::PickListDialog(Session& session, const QString& fileName, int si
     if (file) {
         auto read = file->readLines(PickList::kEntryChars);
         if (!read) {
+            logFailure(read.error());
             session_.messages().inform(
-                parent,
-                QStringLiteral("Не удалось прочитать список «%1».\n%2")
-                    .arg(clipped(fileName), QString::fromStdString(read.error().message)),
+                parent, QStringLiteral("Не удалось прочитать список «%1».").arg(clipped(fileName)),
                 MessageIcon::Hand);
             return;
         }
@@ -170,10 +173,9 @@ PickListDialog::PickListDialog(Session& session, const QString& fileName, int si
             MessageIcon::Exclamation);
         return;
     } else if (file.error().code != dict::ErrorCode::FileMissing) {
+        logFailure(file.error());
         session_.messages().inform(
-            parent,
-            QStringLiteral("Не удалось открыть список «%1».\n%2")
-                .arg(clipped(fileName), QString::fromStdString(file.error().message)),
+            parent, QStringLiteral("Не удалось открыть список «%1».").arg(clipped(fileName)),
             MessageIcon::Hand);
         return;
     }
@@ -273,23 +275,23 @@ void PickListDialog::moveDown() {
 void PickListDialog::done(int r) {
     if (open_) {
         if (list_.changed()) {
-            std::string error;
+            std::optional<dict::Error> error;
             if (!file_) {
                 auto created = dict::TextListFile::open(path_, true);
                 if (created)
                     file_.emplace(std::move(created.value()));
                 else
-                    error = created.error().message;
+                    error = created.error();
             }
             if (file_) {
                 const dict::Status written = file_->rewrite(list_.entries());
-                if (!written) error = written.error().message;
+                if (!written) error = written.error();
             }
-            if (!error.empty()) {
-                session_.messages().inform(this,
-                                           QStringLiteral("Не удалось сохранить список «%1».\n%2")
-                                               .arg(windowTitle(), QString::fromStdString(error)),
-                                           MessageIcon::Hand);
+            if (error) {
+                logFailure(*error);
+                session_.messages().inform(
+                    this, QStringLiteral("Не удалось сохранить список «%1».").arg(windowTitle()),
+                    MessageIcon::Hand);
             }
         }
         file_.reset();

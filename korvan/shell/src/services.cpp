@@ -5,6 +5,9 @@
 #include <QDir>
 #include <QFileDialog>
 #include <QFileInfo>
+#include <QKeyEvent>
+
+#include "korvan/shell/message_box.h"
 
 namespace korvan::shell {
 
@@ -51,6 +54,56 @@ QString DesktopHelpService::locateFolder() {
         }
     }
     return QStringLiteral(KORVAN_SOURCE_DIR "/data/help");
+}
+
+namespace {
+const char* const kHelpPageProperty = "korvanHelpPage";
+
+bool isHelpKey(const QEvent* event) {
+    const auto* key = static_cast<const QKeyEvent*>(event);
+    return key->key() == Qt::Key_F1 && key->modifiers() == Qt::NoModifier;
+}
+}  // namespace
+
+void setHelpPage(QWidget* window, const QString& page) {
+    window->setProperty(kHelpPageProperty, page);
+}
+
+QString helpPageOf(const QWidget* widget) {
+    for (const QWidget* w = widget; w; w = w->parentWidget()) {
+        const QString page = w->property(kHelpPageProperty).toString();
+        if (!page.isEmpty()) return page;
+    }
+    return QStringLiteral("index.html");
+}
+
+HelpKey::HelpKey(HelpService& help, MessageBoxService& messages)
+    : help_(help), messages_(messages) {
+    QCoreApplication::instance()->installEventFilter(this);
+}
+
+HelpKey::~HelpKey() {
+    if (QCoreApplication::instance()) QCoreApplication::instance()->removeEventFilter(this);
+}
+
+bool HelpKey::eventFilter(QObject* watched, QEvent* event) {
+    if (!watched->isWidgetType()) return false;
+    if (event->type() == QEvent::ShortcutOverride && isHelpKey(event)) {
+        // The key is the window's own: no menu shortcut of the frame takes it.
+        event->accept();
+        return false;
+    }
+    if (event->type() == QEvent::KeyPress && isHelpKey(event)) {
+        auto* widget = static_cast<QWidget*>(watched);
+        const QString page = helpPageOf(widget);
+        if (!help_.open(page)) {
+            messages_.inform(widget->window(),
+                             QStringLiteral("Не удалось открыть страницу справки «%1».").arg(page),
+                             MessageIcon::Exclamation);
+        }
+        return true;
+    }
+    return false;
 }
 
 }  // namespace korvan::shell

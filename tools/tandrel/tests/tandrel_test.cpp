@@ -2,11 +2,13 @@
 
 #include <QApplication>
 #include <QDir>
+#include <QPushButton>
 #include <QTemporaryDir>
 #include <fstream>
 
 #include "dictionary/files.h"
 #include "dictionary/session.h"
+#include "korvan/shell/log.h"
 #include "report.h"
 
 namespace dict = korvan::dict;
@@ -64,4 +66,35 @@ TEST(TandrelReports, ShowThePatientsSynthesisValuesOrSayWhyNot) {
 
     EXPECT_FALSE(tandrel::buildReport(1, "00099/26/П", QString::fromStdString(ini), &error));
     EXPECT_TRUE(error.contains("00099/26/П"));
+}
+
+TEST(TandrelReports, ProblemsAreToldInRussianWithTheDetailInTheLog) {
+    app();
+    QTemporaryDir dir;
+    ASSERT_TRUE(dir.isValid());
+    const std::string root = dir.path().toStdString();
+    const std::string ini = root + "/Korvan.INI";
+    std::ofstream(ini) << "[Config]\nWorkDir=" << root << "/NoSuchDir\nWorkDir1=" << root
+                       << "/DataBase1\n";
+    QString error;
+    {
+        korvan::shell::LogFile log(root + "/Korvan.log");
+        EXPECT_FALSE(tandrel::buildReport(1, "00007/26/П", QString::fromStdString(ini), &error));
+    }
+    EXPECT_EQ(error, "Не удалось открыть базу данных пациентов.");
+    std::ifstream in(root + "/Korvan.log");
+    const std::string logged((std::istreambuf_iterator<char>(in)), {});
+    EXPECT_NE(logged.find("table Persons"), std::string::npos) << logged;
+    EXPECT_NE(logged.find("NoSuchDir does not exist"), std::string::npos) << logged;
+}
+
+TEST(TandrelReports, WindowReadsRussianWithoutQtsTranslations) {
+    app();  // no translator installed
+    auto window = tandrel::reportWindow({QStringLiteral("Синтез"), QStringLiteral("<p>x</p>")});
+    QStringList texts;
+    for (QPushButton* b : window->findChildren<QPushButton*>()) texts << b->text();
+    EXPECT_EQ(texts, QStringList{"Закрыть"});
+    window->show();
+    window->findChild<QPushButton*>(QStringLiteral("close"))->click();
+    EXPECT_FALSE(window->isVisible());
 }

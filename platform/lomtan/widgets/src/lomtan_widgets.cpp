@@ -4,6 +4,7 @@
 #include <QDialogButtonBox>
 #include <QHeaderView>
 #include <QLabel>
+#include <QPushButton>
 #include <QTableWidget>
 #include <QVBoxLayout>
 #include <algorithm>
@@ -35,8 +36,14 @@ QString describe(const PassGroup& p) {
         .arg(p.F04);
 }
 
+// The button's text is our own, not Qt's (which is English where Qt's translations are not
+// installed).
 void addClose(QDialog* d, QVBoxLayout* layout) {
-    auto* buttons = new QDialogButtonBox(QDialogButtonBox::Close, d);
+    auto* buttons = new QDialogButtonBox(d);
+    QPushButton* close =
+        buttons->addButton(QStringLiteral("Закрыть"), QDialogButtonBox::RejectRole);
+    close->setObjectName(QStringLiteral("close"));
+    close->setDefault(true);
     QObject::connect(buttons, &QDialogButtonBox::rejected, d, &QDialog::reject);
     layout->addWidget(buttons);
 }

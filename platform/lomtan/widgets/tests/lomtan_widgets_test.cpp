@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <QApplication>
+#include <QPushButton>
 #include <QTableWidget>
 
 using namespace platform::lomtan;
@@ -38,6 +39,22 @@ TEST(LomtanWindows, ShowTheBirthDataAndTheValuesTheyAreGiven) {
     EXPECT_TRUE(node.nodeText().contains("среднее по каналам 55.00"));
     LevelInfoDialog bad(pass, level, 13, nullptr);
     EXPECT_TRUE(bad.nodeText().contains("не существует"));
+}
+
+TEST(LomtanWindows, ButtonsReadRussianWithoutQtsTranslations) {
+    app();  // no translator installed: Qt's own button texts would be English
+    const PassGroup pass{72687, 2, 7, 5, 37, 37, 55, 45};
+    LomtanInfoDialog info(pass);
+    std::array<double, 12> level{};
+    LevelInfoDialog node(pass, level, 1, nullptr);
+    for (QDialog* d : {static_cast<QDialog*>(&info), static_cast<QDialog*>(&node)}) {
+        QStringList texts;
+        for (QPushButton* b : d->findChildren<QPushButton*>()) texts << b->text();
+        EXPECT_EQ(texts, QStringList{"Закрыть"});
+        d->show();
+        d->findChild<QPushButton*>(QStringLiteral("close"))->click();
+        EXPECT_FALSE(d->isVisible());
+    }
 }
 
 }  // namespace

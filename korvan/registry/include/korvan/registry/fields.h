@@ -1,6 +1,7 @@
 #pragma once
 // Small edit controls the registry's forms share: a date entry in the dd.mm.yyyy picture that
-// may stay blank (day number 0), memo limits, and the "..." button beside a field.
+// may stay blank (day number 0) and takes the digits typed without points too, memo limits,
+// and the "..." button beside a field.
 
 #include <QIcon>
 #include <QLineEdit>

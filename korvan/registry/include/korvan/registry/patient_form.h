@@ -96,7 +96,8 @@ class PatientForm final : public shell::RecordForm {
     // PHOTOCHANGED: the photo was changed and not yet stored.
     bool photoChanged() const { return photoChanged_; }
 
-    // CREATENUMBER: the running number, this year and the payment mark.
+    // CREATENUMBER: the running number (the table's next one at this moment), this year and
+    // the payment mark. Saving draws it again when the number shown is still this one.
     void createNumber();
     // The "..." beside the number: asks first.
     void generateNumber();
@@ -147,6 +148,7 @@ class PatientForm final : public shell::RecordForm {
     bool open_ = false;
     dict::RowId id_ = 0;
     dict::PersonRecord loaded_;  // as read or primed; fields no window shows come from here
+    QString generatedNumber_;    // the number CREATENUMBER last showed
     std::vector<std::uint8_t> photo_;
     bool photoChanged_ = false;
     // Diagnoses of a patient being registered: stored with him, dropped when he is not saved.

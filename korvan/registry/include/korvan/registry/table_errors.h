@@ -1,6 +1,7 @@
 #pragma once
 // The operator's text for a failed table operation: what went wrong in words of the
-// operator's work, then the table and the technical reason on a second line.
+// operator's work. The engine's own text never reaches him: the table, the operation and that
+// text go to the technical log as the text is made.
 
 #include <QString>
 

@@ -130,6 +130,8 @@ class BrowseList : public QTableView {
     void currentRowChanged(int row);
 
   protected:
+    // Enter on a row emits doubleClicked for it, so lists act on it as on a double click.
+    void keyPressEvent(QKeyEvent* event) override;
     void keyboardSearch(const QString& search) override;
 
   private:

@@ -11,12 +11,14 @@
 #include <QTimer>
 #include <cstdint>
 #include <functional>
+#include <memory>
 #include <utility>
 
 class QLabel;
 
 namespace korvan::shell {
 
+class HelpKey;
 class Session;
 
 class MainFrame final : public QMainWindow {
@@ -90,6 +92,7 @@ class MainFrame final : public QMainWindow {
     QTimer statusTimer_;
     Now now_;
     AboutRunner aboutRunner_;
+    std::unique_ptr<HelpKey> helpKey_;
     bool opened_ = false;
     bool closing_ = false;
 };

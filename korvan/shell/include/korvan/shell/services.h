@@ -2,6 +2,7 @@
 // The desktop services that windows reach through interfaces, so that tests can stand in for
 // them: the folder dialog and the help pages.
 
+#include <QObject>
 #include <QString>
 #include <QStringList>
 #include <QUrl>
@@ -11,6 +12,8 @@
 #include <vector>
 
 namespace korvan::shell {
+
+class MessageBoxService;
 
 class FolderChooser {
   public:
@@ -68,6 +71,27 @@ class DesktopHelpService final : public HelpService {
 
   private:
     QString folder_;
+};
+
+// The help page of a window ("registry.html"): F1 anywhere in it opens that page.
+void setHelpPage(QWidget* window, const QString& page);
+// The page of the widget's window, or of the nearest window around it; "index.html" for none.
+QString helpPageOf(const QWidget* widget);
+
+// F1 in any window of the program, modal dialogs included, opens the help page of the window
+// that has the keyboard (its own page, else that of the window it lies in). While it lives it
+// watches the application's key events; the frame owns one.
+class HelpKey final : public QObject {
+  public:
+    HelpKey(HelpService& help, MessageBoxService& messages);
+    ~HelpKey() override;
+
+  protected:
+    bool eventFilter(QObject* watched, QEvent* event) override;
+
+  private:
+    HelpService& help_;
+    MessageBoxService& messages_;
 };
 
 class RecordingHelpService final : public HelpService {
