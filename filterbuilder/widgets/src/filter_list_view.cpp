@@ -95,8 +95,8 @@ void FilterListView::appendCondition() {
     if (editingRow_ >= 0) return;
     const std::size_t row = list_.beginAppend();
     model_->reload();
-    emit queryChanged();
     startEdit(int(row), true);
+    emit queryChanged();
 }
 
 void FilterListView::editCondition(int row) {

@@ -96,6 +96,7 @@ QueryListDialog::QueryListDialog(QueryStore& store, FilterMessages& messages, QW
     delete_ = new QPushButton(QStringLiteral("Delete"), this);
     cancel_ = new QPushButton(QStringLiteral("Cancel"), this);
     select_->setDefault(true);
+    select_->setEnabled(list_->topLevelItemCount() > 0);
     delete_->setEnabled(list_->topLevelItemCount() > 0);
 
     auto* buttons = new QVBoxLayout;
@@ -131,6 +132,7 @@ void QueryListDialog::onDelete() {
         return;
     }
     delete item;
+    select_->setEnabled(list_->topLevelItemCount() > 0);
     delete_->setEnabled(list_->topLevelItemCount() > 0);
     list_->setFocus();
 }

@@ -175,6 +175,7 @@ TEST_F(Windows, QueryListDeletesAfterConfirmation) {
     QTest::mouseClick(d.deleteButton(), Qt::LeftButton);
     EXPECT_EQ(d.list()->topLevelItemCount(), 0);
     EXPECT_FALSE(d.deleteButton()->isEnabled()) << "nothing left to delete";
+    EXPECT_FALSE(d.selectButton()->isEnabled()) << "nor to select";
     EXPECT_TRUE(store_->names().empty());
     EXPECT_TRUE(d.isVisible());
 }
