@@ -5,6 +5,7 @@
 #include <unistd.h>
 
 #include <QApplication>
+#include <QClipboard>
 #include <QDragEnterEvent>
 #include <QHeaderView>
 #include <QLabel>
@@ -224,6 +225,24 @@ TEST_F(Windows, SavingAndLoadingThroughTheModalWindows) {
     EXPECT_EQ(q.saveQuery(), CFilterList::SaveResult::NotTerminated);
     ASSERT_FALSE(messages_.shown.empty());
     EXPECT_EQ(messages_.shown.back().text, "Query is not terminated by 'DONE' or '...) DONE'");
+}
+
+TEST_F(Windows, GeneratedExpressionsGoToTheClipboardWhenAsked) {
+    CFilterList q;
+    q.init();
+    q.addCol("AGE", "age", 3, "@n3", false);
+    copyExpressionsToClipboard(q);
+    QGuiApplication::clipboard()->setText("before");
+    q.FILTERQ = {{"AGE", "Equal", "7", "DONE"}};
+    ASSERT_TRUE(q.generateFilter());
+    EXPECT_EQ(QGuiApplication::clipboard()->text(), "before") << "only while COPYTOCB is set";
+    q.COPYTOCB = true;
+    ASSERT_TRUE(q.generateFilter());
+    EXPECT_EQ(QGuiApplication::clipboard()->text(), "( age = 7)");
+    q.FILTERQ.back().CONNECTION = "AND";
+    EXPECT_FALSE(q.generateFilter());
+    EXPECT_EQ(QGuiApplication::clipboard()->text(), "( age = 7)")
+        << "a refused query copies nothing";
 }
 
 namespace {
