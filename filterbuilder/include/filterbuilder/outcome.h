@@ -1,0 +1,68 @@
+#pragma once
+// Outcomes of the filter classes: a value, or the reason a query, a condition or a stored
+// entry was refused. A refused query never yields an expression text.
+
+#include <string>
+#include <utility>
+#include <variant>
+
+namespace korvan::filter {
+
+enum class ErrorCode {
+    EmptyQuery,          // no conditions
+    NotTerminated,       // the last connector does not contain "DONE"
+    EarlyTermination,    // a connector with "DONE" before the last condition
+    UnknownConnector,    // a connector that is none of the eight
+    UnbalancedBrackets,  // "(..." and "...)" connectors do not pair up
+    UnknownColumn,       // a condition's column is not declared
+    UnknownOperator,     // a condition's operator is not in the operator table
+    MissingSecondValue,  // a two-value operator without "," or " AND " in the value
+    BadNumber,           // a value of a number column that is not a decimal number
+    BadDate,             // a value of a date column that the column picture cannot read
+    BadTime,             // likewise for a time column
+    BadQuotedValue,      // a value written in quotes whose inner quotes are not doubled
+    UnsupportedPicture,  // a picture that the conversion does not know
+    WildcardInPattern,   // the filter language cannot match '*' or '?' literally
+    EmptySet,            // a multi-value operator without any value
+    ValueTooLong,        // a value longer than the 128 characters of its field
+    TooLong,             // the expression does not fit its 1,024 characters
+    NotSql,              // bound parameters asked of a filter-language query
+    BadTemplate,         // an operator template with an unclosed quote or a misplaced list
+    BadStoredEntry,      // a stored condition that does not read back as four fields
+    BadQueryName,        // a query name that cannot name a settings section
+    WriteFailed,         // the settings file could not be written
+};
+
+struct Error {
+    ErrorCode code = ErrorCode::EmptyQuery;
+    int condition = 0;  // 1-based number of the condition concerned, 0 for the whole query
+    std::string message;
+};
+
+template <class T>
+class [[nodiscard]] Outcome {
+  public:
+    Outcome(T value) : v_(std::move(value)) {}
+    Outcome(Error error) : v_(std::move(error)) {}
+    bool ok() const { return v_.index() == 0; }
+    explicit operator bool() const { return ok(); }
+    T& value() & { return std::get<0>(v_); }
+    const T& value() const& { return std::get<0>(v_); }
+    T value() && { return std::get<0>(std::move(v_)); }
+    T* operator->() { return &value(); }
+    const T* operator->() const { return &value(); }
+    T& operator*() & { return value(); }
+    const T& operator*() const& { return value(); }
+    const Error& error() const { return std::get<1>(v_); }
+
+  private:
+    std::variant<T, Error> v_;
+};
+
+struct Done {};
+using Status = Outcome<Done>;
+inline Status ok() {
+    return Done{};
+}
+
+}  // namespace korvan::filter

@@ -1,0 +1,201 @@
+#include "filterbuilder/query_store.h"
+
+#include "platform/text.h"
+
+namespace korvan::filter {
+namespace {
+
+namespace text = platform::text;
+
+std::string_view trim(std::string_view s) {
+    while (!s.empty() && (s.front() == ' ' || s.front() == '\t')) s.remove_prefix(1);
+    while (!s.empty() && (s.back() == ' ' || s.back() == '\t')) s.remove_suffix(1);
+    return s;
+}
+
+std::string entryKey(int i) {
+    return "ENTRY_" + std::to_string(i);
+}
+
+bool needsQuotes(std::string_view f) {
+    if (f.empty()) return false;
+    if (f.find_first_of(",\"'") != std::string_view::npos) return true;
+    return f.front() == ' ' || f.front() == '\t' || f.back() == ' ' || f.back() == '\t';
+}
+
+Error writeFailed(const platform::IniWriteResult& r) {
+    return Error{ErrorCode::WriteFailed, 0, r.message};
+}
+
+}  // namespace
+
+QueryStore::QueryStore(platform::IniFile& ini, std::string_view appName, std::string_view procName)
+    : ini_(ini),
+      prefix_(std::string(text::clip(appName)) + "_" + std::string(text::clip(procName))) {}
+
+std::string QueryStore::querySection(std::string_view name) const {
+    return prefix_ + "_" + std::string(trim(name));
+}
+
+std::string QueryStore::encodeFields(const std::vector<std::string>& fields) {
+    std::string line;
+    for (std::size_t i = 0; i < fields.size(); ++i) {
+        if (i > 0) line += ',';
+        if (!needsQuotes(fields[i])) {
+            line += fields[i];
+            continue;
+        }
+        line += '"';
+        for (char c : fields[i]) {
+            line += c;
+            if (c == '"') line += '"';
+        }
+        line += '"';
+    }
+    // The settings file drops one pair of quotes that encloses a whole value; a line that
+    // begins and ends with the same quote gets one more pair to lose.
+    if (line.size() >= 2 && (line.front() == '"' || line.front() == '\'') &&
+        line.back() == line.front()) {
+        line = '"' + line + '"';
+    }
+    return line;
+}
+
+std::optional<std::vector<std::string>> QueryStore::decodeFields(std::string_view line) {
+    std::vector<std::string> fields;
+    std::size_t i = 0;
+    while (true) {
+        std::string field;
+        if (i < line.size() && line[i] == '"') {
+            ++i;
+            while (true) {
+                if (i >= line.size()) return std::nullopt;  // no closing quote
+                if (line[i] == '"') {
+                    if (i + 1 < line.size() && line[i + 1] == '"') {
+                        field += '"';
+                        i += 2;
+                        continue;
+                    }
+                    ++i;
+                    break;
+                }
+                field += line[i++];
+            }
+            if (i < line.size() && line[i] != ',') return std::nullopt;
+        } else {
+            const std::size_t end = line.find(',', i);
+            field = std::string(line.substr(i, end == std::string_view::npos ? end : end - i));
+            i = end == std::string_view::npos ? line.size() : end;
+        }
+        fields.push_back(std::move(field));
+        if (i >= line.size()) break;
+        ++i;  // the comma
+    }
+    return fields;
+}
+
+std::vector<StoredQueryName> QueryStore::names() const {
+    std::vector<StoredQueryName> out;
+    const int n = ini_.readLong(listSection(), "ENTRIES", 0);
+    for (int i = 1; i <= n; ++i) {
+        const std::string raw = ini_.readString(listSection(), entryKey(i));
+        const auto fields = decodeFields(raw);
+        const std::string name = fields && !fields->empty() ? std::string(trim(fields->front()))
+                                                            : std::string(trim(raw));
+        if (!name.empty()) out.push_back(StoredQueryName{i, name});
+    }
+    return out;
+}
+
+std::optional<int> QueryStore::slotOf(std::string_view name) const {
+    for (const StoredQueryName& q : names()) {
+        if (text::equalsNoCase(q.name, trim(name))) return q.slot;
+    }
+    return std::nullopt;
+}
+
+NameCheck QueryStore::checkName(std::string_view name) const {
+    const std::string_view n = trim(name);
+    if (n.empty()) return NameCheck::Empty;
+    if (n.find_first_of("]\r\n") != std::string_view::npos) return NameCheck::Unstorable;
+    if (text::equalsNoCase(n, "QUERIES") || slotOf(n)) return NameCheck::Taken;
+    return NameCheck::Ok;
+}
+
+Status QueryStore::write(std::string_view section, std::string_view key, std::string_view value) {
+    const platform::IniWriteResult r = ini_.writeString(section, key, value);
+    if (!r) return writeFailed(r);
+    return ok();
+}
+
+Status QueryStore::clearEntries(std::string_view section) {
+    const int n = ini_.readLong(section, "ENTRIES", 0);
+    for (int i = 1; i <= n; ++i) {
+        if (auto s = write(section, entryKey(i), ""); !s) return s;
+    }
+    return ok();
+}
+
+Status QueryStore::save(std::string_view name, const std::vector<Condition>& conditions) {
+    const std::string_view n = trim(name);
+    if (n.empty() || n.find_first_of("]\r\n") != std::string_view::npos ||
+        text::equalsNoCase(n, "QUERIES")) {
+        return Error{ErrorCode::BadQueryName, 0,
+                     "\"" + std::string(name) + "\" cannot name a query in the settings file"};
+    }
+    for (const Condition& c : conditions) {
+        for (const std::string* f : {&c.COLUMN, &c.OPERATOR, &c.VALUE, &c.CONNECTION}) {
+            if (f->find_first_of("\r\n") != std::string::npos) {
+                return Error{ErrorCode::WriteFailed, 0,
+                             "a condition holds a line break, which a settings entry cannot"};
+            }
+        }
+    }
+    const std::string section = querySection(n);
+    if (slotOf(n)) {
+        if (auto s = clearEntries(section); !s) return s;
+    } else {
+        const int slot = ini_.readLong(listSection(), "ENTRIES", 0) + 1;
+        if (auto s = write(listSection(), "ENTRIES", std::to_string(slot)); !s) return s;
+        if (auto s = write(listSection(), entryKey(slot), encodeFields({std::string(n)})); !s) {
+            return s;
+        }
+    }
+    if (auto s = write(section, "ENTRIES", std::to_string(conditions.size())); !s) return s;
+    for (std::size_t i = 0; i < conditions.size(); ++i) {
+        const Condition& c = conditions[i];
+        const std::string line = encodeFields({c.COLUMN, c.OPERATOR, c.VALUE, c.CONNECTION});
+        if (auto s = write(section, entryKey(int(i + 1)), line); !s) return s;
+    }
+    return ok();
+}
+
+Outcome<std::vector<Condition>> QueryStore::fetch(std::string_view name) const {
+    const std::string section = querySection(name);
+    const int n = ini_.readLong(section, "ENTRIES", 0);
+    std::vector<Condition> out;
+    for (int i = 1; i <= n; ++i) {
+        const auto raw = ini_.value(section, entryKey(i));
+        const auto fields = raw ? decodeFields(*raw) : std::nullopt;
+        if (!fields || fields->size() != 4) {
+            return Error{ErrorCode::BadStoredEntry, i,
+                         "[" + section + "] " + entryKey(i) + " is not a stored condition"};
+        }
+        out.push_back(Condition{(*fields)[0], (*fields)[1], (*fields)[2], (*fields)[3]});
+    }
+    return out;
+}
+
+Status QueryStore::remove(int slot) {
+    const std::string raw = ini_.readString(listSection(), entryKey(slot));
+    const auto fields = decodeFields(raw);
+    const std::string name =
+        fields && !fields->empty() ? std::string(trim(fields->front())) : std::string(trim(raw));
+    if (auto s = write(listSection(), entryKey(slot), ""); !s) return s;
+    if (name.empty()) return ok();
+    const std::string section = querySection(name);
+    if (auto s = clearEntries(section); !s) return s;
+    return write(section, "ENTRIES", "");
+}
+
+}  // namespace korvan::filter

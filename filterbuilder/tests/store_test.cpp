@@ -1,0 +1,302 @@
+// Named queries in the settings file: save, save as, delete and reload, as the file holds
+// them and as they read back.
+
+#include <gtest/gtest.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <filesystem>
+#include <fstream>
+#include <sstream>
+
+#include "filterbuilder/filter_list.h"
+#include "filterbuilder/query_store.h"
+#include "prompts.h"
+#include "query_fixture.h"
+
+using namespace korvan::filter;
+using namespace korvan::filter::testing;
+namespace fs = std::filesystem;
+
+namespace {
+
+class Settings : public ::testing::Test {
+  protected:
+    void SetUp() override {
+        dir_ = fs::temp_directory_path() /
+               ("filter_ini_" + std::to_string(::getpid()) + "_" +
+                ::testing::UnitTest::GetInstance()->current_test_info()->name());
+        fs::remove_all(dir_);
+        fs::create_directories(dir_);
+        path_ = dir_ / "Korvan.INI";
+        std::ofstream(path_) << "[Config]\nWorkDir=DataBase\n";
+    }
+    void TearDown() override {
+        ::chmod(dir_.c_str(), 0755);
+        fs::remove_all(dir_);
+    }
+
+    // A list as a host sets it up: App_Browse, the filter language, our prompts.
+    std::unique_ptr<CFilterList> list() {
+        auto q = std::make_unique<CFilterList>();
+        q->APPNAME = "App";
+        q->PROCNAME = "Browse";
+        q->initIni(path_);
+        q->setPrompts(&prompts_);
+        prepare(*q, false);
+        return q;
+    }
+
+    std::string file() const {
+        std::ifstream in(path_);
+        std::stringstream ss;
+        ss << in.rdbuf();
+        return ss.str();
+    }
+    std::string key(const char* section, const char* k) const {
+        return platform::IniFile(path_).value(section, k).value_or("<absent>");
+    }
+
+    fs::path dir_, path_;
+    ScriptedPrompts prompts_;
+};
+
+const std::vector<Condition> kTwo = {{"NAME", "Begins With", "Smi", "AND"},
+                                     {"AGE", "Greater Than", "30", "DONE"}};
+
+}  // namespace
+
+TEST_F(Settings, SavingANewQueryListsItAndWritesItsConditions) {
+    auto q = list();
+    q->FILTERQ = kTwo;
+    prompts_.names = {"Q1"};
+    EXPECT_EQ(q->saveQuery(), CFilterList::SaveResult::Saved);
+    EXPECT_EQ(q->CURRENTQUERY, "Q1");
+    EXPECT_EQ(file(),
+              "[Config]\nWorkDir=DataBase\n"
+              "[App_Browse_QUERIES]\nENTRIES=1\nENTRY_1=Q1\n"
+              "[App_Browse_Q1]\nENTRIES=2\n"
+              "ENTRY_1=NAME,Begins With,Smi,AND\nENTRY_2=AGE,Greater Than,30,DONE\n");
+}
+
+TEST_F(Settings, SavingAgainRewritesTheSectionAndKeepsTheList) {
+    auto q = list();
+    q->FILTERQ = kTwo;
+    prompts_.names = {"Q1"};
+    ASSERT_EQ(q->saveQuery(), CFilterList::SaveResult::Saved);
+    q->FILTERQ = {{"CODE", "Equal", "x", "DONE"}};
+    EXPECT_EQ(q->saveQuery(), CFilterList::SaveResult::Saved);
+    EXPECT_EQ(prompts_.nameAsked, 1) << "a named query is saved under its name";
+    EXPECT_EQ(key("App_Browse_QUERIES", "ENTRIES"), "1");
+    EXPECT_EQ(key("App_Browse_Q1", "ENTRIES"), "1");
+    EXPECT_EQ(key("App_Browse_Q1", "ENTRY_1"), "CODE,Equal,x,DONE");
+    EXPECT_EQ(key("App_Browse_Q1", "ENTRY_2"), "") << "the old second condition is emptied";
+    EXPECT_EQ(*q->store().fetch("Q1"), q->FILTERQ);
+}
+
+TEST_F(Settings, DeletingLeavesAnEmptySlotAndTheNextQueryTakesANewOne) {
+    auto q = list();
+    QueryStore s = q->store();
+    ASSERT_TRUE(s.save("Q1", kTwo));
+    ASSERT_TRUE(s.remove(1));
+    EXPECT_EQ(key("App_Browse_QUERIES", "ENTRIES"), "1");
+    EXPECT_EQ(key("App_Browse_QUERIES", "ENTRY_1"), "");
+    EXPECT_EQ(key("App_Browse_Q1", "ENTRIES"), "");
+    EXPECT_EQ(key("App_Browse_Q1", "ENTRY_1"), "");
+    EXPECT_EQ(key("App_Browse_Q1", "ENTRY_2"), "");
+    EXPECT_TRUE(s.names().empty());
+    EXPECT_TRUE(s.fetch("Q1")->empty());
+
+    ASSERT_TRUE(s.save("Q2", kTwo));
+    EXPECT_EQ(key("App_Browse_QUERIES", "ENTRIES"), "2");
+    EXPECT_EQ(key("App_Browse_QUERIES", "ENTRY_2"), "Q2");
+    EXPECT_EQ(s.names(), (std::vector<StoredQueryName>{{2, "Q2"}}));
+    // A deleted name can be used again; it takes a slot of its own.
+    ASSERT_TRUE(s.save("Q1", kTwo));
+    EXPECT_EQ(s.names(), (std::vector<StoredQueryName>{{2, "Q2"}, {3, "Q1"}}));
+}
+
+TEST_F(Settings, ValuesAndNamesSurviveCommasQuotesAndBrackets) {
+    const std::vector<std::string> values = {
+        "a,b",       "\"quoted\"",   "it's",        "[x]",      "[Section]",  "  lead",
+        "trail  ",   "\"",           ",",           "\"\"",     "",           "=",
+        ";",         "x' OR '1'='1", "\"a\",\"b\"", "'single'", "Иванов, И.", "a\"b,c'd",
+        "ENTRY_1=x", "\t",
+    };
+    auto q = list();
+    QueryStore s = q->store();
+    std::vector<Condition> conditions;
+    for (const std::string& v : values) conditions.push_back({"CODE", "Equal", v, "OR"});
+    conditions.push_back({"NAME,first", "Not \"IN\"", "(a, b)", "...) DONE"});
+    const std::vector<std::string> names = {"a,b", "\"q\"",          "it's",
+                                            "[x",  "Запрос, первый", "'both'"};
+    for (const std::string& n : names) ASSERT_TRUE(s.save(n, conditions)) << n;
+
+    // Read back through a store over a fresh object of the file.
+    platform::IniFile again(path_);
+    QueryStore t(again, "App", "Browse");
+    std::vector<StoredQueryName> expectedNames;
+    for (std::size_t i = 0; i < names.size(); ++i) {
+        expectedNames.push_back({int(i + 1), names[i]});
+        const auto back = t.fetch(names[i]);
+        ASSERT_TRUE(back) << back.error().message;
+        EXPECT_EQ(*back, conditions) << names[i];
+    }
+    EXPECT_EQ(t.names(), expectedNames);
+    // Every condition is one line: two lines of [Config], the list's header, count and names,
+    // and per query its header, count and conditions.
+    std::size_t lines = 0;
+    for (char c : file()) lines += c == '\n';
+    EXPECT_EQ(lines, 2 + 2 + names.size() + names.size() * (2 + conditions.size()));
+}
+
+TEST_F(Settings, NamesAreCheckedAgainstTheListWithoutRegardToCase) {
+    auto q = list();
+    QueryStore s = q->store();
+    ASSERT_TRUE(s.save("Проба", kTwo));
+    EXPECT_EQ(s.checkName("Проба"), NameCheck::Taken);
+    EXPECT_EQ(s.checkName("ПРОБА"), NameCheck::Taken);
+    EXPECT_EQ(s.checkName("  проба "), NameCheck::Taken);
+    EXPECT_EQ(s.checkName("queries"), NameCheck::Taken) << "the list's own section";
+    EXPECT_EQ(s.checkName("a]b"), NameCheck::Unstorable);
+    EXPECT_EQ(s.checkName("   "), NameCheck::Empty);
+    EXPECT_EQ(s.checkName("Проба 2"), NameCheck::Ok);
+    // Saving under another spelling of a listed name rewrites that query, not a second slot.
+    ASSERT_TRUE(s.save("ПРОБА", {{"CODE", "Equal", "y", "DONE"}}));
+    EXPECT_EQ(s.names(), (std::vector<StoredQueryName>{{1, "Проба"}}));
+    EXPECT_EQ(s.fetch("Проба")->size(), 1u);
+    EXPECT_EQ(s.save("QUERIES", kTwo).error().code, ErrorCode::BadQueryName);
+    EXPECT_EQ(s.save("a]b", kTwo).error().code, ErrorCode::BadQueryName);
+    EXPECT_EQ(s.names().size(), 1u) << "a refused name lists nothing";
+}
+
+TEST_F(Settings, SaveAsKeepsTheOldQueryAndACancelKeepsTheName) {
+    auto q = list();
+    q->FILTERQ = kTwo;
+    prompts_.names = {"Q1"};
+    ASSERT_EQ(q->saveQuery(), CFilterList::SaveResult::Saved);
+
+    q->FILTERQ.back().VALUE = "40";
+    prompts_.names = {"Q2"};
+    EXPECT_EQ(q->saveQueryAs(), CFilterList::SaveResult::Saved);
+    EXPECT_EQ(q->CURRENTQUERY, "Q2");
+    EXPECT_EQ(q->store().fetch("Q1")->back().VALUE, "30");
+    EXPECT_EQ(q->store().fetch("Q2")->back().VALUE, "40");
+
+    const std::string before = file();
+    prompts_.names = {""};
+    EXPECT_EQ(q->saveQueryAs(), CFilterList::SaveResult::NoName);
+    EXPECT_EQ(q->CURRENTQUERY, "Q2");
+    EXPECT_EQ(file(), before);
+
+    q->FILTERQ.clear();
+    EXPECT_EQ(q->saveQueryAs(), CFilterList::SaveResult::NothingToSave);
+    EXPECT_EQ(prompts_.nameAsked, 3) << "no name is asked for an empty query";
+}
+
+TEST_F(Settings, SaveRefusesWhatItCannotWrite) {
+    auto q = list();
+    const std::string before = file();
+
+    EXPECT_EQ(q->saveQuery(), CFilterList::SaveResult::NothingToSave);
+    q->FILTERQ = {{"NAME", "Equal", "a", "AND"}};
+    q->CURRENTQUERY = "Q1";
+    EXPECT_EQ(q->saveQuery(), CFilterList::SaveResult::NotTerminated);
+    EXPECT_EQ(
+        prompts_.errors,
+        (std::vector<std::string>{"Error! Query is not terminated by 'DONE' or '...) DONE'"}));
+    q->FILTERQ.back().CONNECTION = "DONE";
+    q->CURRENTQUERY.clear();
+    prompts_.names = {""};
+    EXPECT_EQ(q->saveQuery(), CFilterList::SaveResult::NoName);
+    EXPECT_EQ(file(), before) << "nothing written";
+
+    // A value with a line break cannot be one settings entry.
+    q->FILTERQ.back().VALUE = "a\nb";
+    q->CURRENTQUERY = "Q1";
+    EXPECT_EQ(q->saveQuery(), CFilterList::SaveResult::Failed);
+    EXPECT_EQ(prompts_.errors.back(), "Error! The query could not be saved!");
+    EXPECT_EQ(file(), before);
+
+    // A file that cannot be written is reported, not taken for saved.
+    if (::geteuid() != 0) {
+        q->FILTERQ.back().VALUE = "a";
+        ::chmod(dir_.c_str(), 0555);
+        EXPECT_EQ(q->saveQuery(), CFilterList::SaveResult::Failed);
+        ASSERT_TRUE(q->lastStoreError());
+        EXPECT_EQ(q->lastStoreError()->code, ErrorCode::WriteFailed);
+        ::chmod(dir_.c_str(), 0755);
+        EXPECT_EQ(file(), before);
+    }
+}
+
+TEST_F(Settings, LoadingReplacesTheConditionsWithTheChosenQuery) {
+    {
+        auto writer = list();
+        ASSERT_TRUE(writer->store().save("Q1", kTwo));
+        ASSERT_TRUE(writer->store().save("Q2", {{"CODE", "Equal", "a,b", "DONE"}}));
+    }
+    auto q = list();
+    q->FILTERQ = {{"AGE", "Equal", "1", "DONE"}};
+    prompts_.choices = {std::nullopt, std::string("Q2")};
+    EXPECT_FALSE(q->load()) << "cancelled";
+    EXPECT_EQ(q->FILTERQ, (std::vector<Condition>{{"AGE", "Equal", "1", "DONE"}}));
+    EXPECT_TRUE(q->load());
+    EXPECT_EQ(q->FILTERQ, (std::vector<Condition>{{"CODE", "Equal", "a,b", "DONE"}}));
+    EXPECT_EQ(q->CURRENTQUERY, "Q2");
+    EXPECT_EQ(q->getFilter(), "( CODE = 'a,b')");
+    ASSERT_EQ(prompts_.listed.size(), 2u);
+    EXPECT_EQ(prompts_.listed[0], (std::vector<StoredQueryName>{{1, "Q1"}, {2, "Q2"}}));
+
+    // With nothing stored the window is not shown.
+    ASSERT_TRUE(q->store().remove(1));
+    ASSERT_TRUE(q->store().remove(2));
+    EXPECT_FALSE(q->load());
+    EXPECT_EQ(prompts_.listed.size(), 2u);
+}
+
+TEST_F(Settings, AStoredConditionThatDoesNotReadIsRefusedWhole) {
+    auto q = list();
+    ASSERT_TRUE(q->store().save("Q1", kTwo));
+    platform::IniFile ini(path_);
+    for (const char* bad :
+         {"CODE,Equal,\"open,DONE", "CODE,Equal,x", "a,b,c,d,e", "CODE,Equal,\"x\"y,DONE"}) {
+        ASSERT_TRUE(ini.writeString("App_Browse_Q1", "ENTRY_2", bad));
+        const auto r = q->store().fetch("Q1");
+        ASSERT_FALSE(r) << bad;
+        EXPECT_EQ(r.error().code, ErrorCode::BadStoredEntry);
+        EXPECT_EQ(r.error().condition, 2);
+    }
+    q->FILTERQ = {{"AGE", "Equal", "1", "DONE"}};
+    prompts_.choices = {std::string("Q1")};
+    EXPECT_FALSE(q->load());
+    EXPECT_EQ(q->FILTERQ.size(), 1u) << "the query in hand stays";
+    EXPECT_EQ(prompts_.errors.back(), "Error! The query could not be read!");
+
+    // Plain lines, as another writer leaves them, read field by field.
+    ASSERT_TRUE(ini.writeString("App_Browse_Q1", "ENTRY_2", "AGE,Less Than,5,DONE"));
+    EXPECT_EQ(q->store().fetch("Q1")->back(), (Condition{"AGE", "Less Than", "5", "DONE"}));
+}
+
+TEST(StoredFields, EncodeOnlyWhatNeedsIt) {
+    struct Case {
+        std::vector<std::string> fields;
+        std::string line;
+    } cases[] = {
+        {{"NAME", "Begins With", "Smi", "DONE"}, "NAME,Begins With,Smi,DONE"},
+        {{"a", "b,c", "", "d"}, "a,\"b,c\",,d"},
+        {{"say \"hi\"", "x"}, "\"say \"\"hi\"\"\",x"},
+        {{" x", "y"}, "\" x\",y"},
+        // A line that would begin and end with a quote is enclosed once more, since the
+        // settings file drops one enclosing pair.
+        {{"'a'"}, "\"\"'a'\"\""},
+        {{"a b", "c,d"}, "a b,\"c,d\""},
+    };
+    for (const Case& c : cases) {
+        EXPECT_EQ(QueryStore::encodeFields(c.fields), c.line);
+    }
+    EXPECT_EQ(QueryStore::decodeFields("a,\"b,c\",,d"),
+              (std::vector<std::string>{"a", "b,c", "", "d"}));
+    EXPECT_EQ(QueryStore::decodeFields(""), (std::vector<std::string>{""}));
+    EXPECT_FALSE(QueryStore::decodeFields("\"a"));
+}
