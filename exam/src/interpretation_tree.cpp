@@ -160,6 +160,13 @@ dict::Status InterpretationTree::collapse(std::size_t r) {
     return {};
 }
 
+bool InterpretationTree::hasChildren(std::size_t r) const {
+    if (r >= rows_.size()) return false;
+    if (rows_[r].level < 0) return true;
+    return rows_[r].loaded && r + 1 < rows_.size() &&
+           std::abs(rows_[r + 1].level) > rows_[r].node.level;
+}
+
 std::optional<std::size_t> InterpretationTree::find(const TreeNode& node) const {
     for (std::size_t i = 0; i < rows_.size(); ++i) {
         if (rows_[i].node == node) return i;

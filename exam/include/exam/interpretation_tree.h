@@ -32,7 +32,6 @@ struct TreeRow {
     int level = 0;
     bool loaded = false;                    // its children follow it in the queue
     std::optional<Rgb> text, selectedText;  // none: the view's own colours
-    bool hasChildren() const { return level < 0 || loaded; }
 };
 
 class InterpretationTree {
@@ -43,6 +42,8 @@ class InterpretationTree {
 
     const std::vector<TreeRow>& rows() const { return rows_; }
     const std::set<TreeNode>& expandedNodes() const { return expanded_; }
+    // A row with an expand box: collapsed with children, or expanded with rows under it.
+    bool hasChildren(std::size_t row) const;
 
     // Every rubric and indicator expanded (the tree as the window opens).
     dict::Status expandAll();
