@@ -7,6 +7,7 @@
 #include <cstdio>
 #include <sstream>
 
+#include "analysed.h"
 #include "dictionary/dates.h"
 #include "kb_fixture.h"
 #include "pulvek/library.h"
@@ -14,39 +15,9 @@
 namespace korvan::exam {
 namespace {
 
+using testing::analyse;
+using testing::Analysed;
 using testing::KnowledgeFolder;
-
-// A 5-minute series with respiratory and slow waves and a premature beat with its pause
-// every 61 beats, analysed by the library as a finished recording would be.
-std::vector<std::int32_t> series() {
-    std::vector<std::int32_t> rr;
-    double t = 0;
-    for (int i = 0; t < 300000; ++i) {
-        double x = 850 + 38 * std::sin(2 * M_PI * t / 4100) + 22 * std::sin(2 * M_PI * t / 11000);
-        if (i % 61 == 30) x = 560;
-        if (i % 61 == 31) x = 1140;
-        rr.push_back(std::int32_t(x));
-        t += x;
-    }
-    return rr;
-}
-
-struct Analysed {
-    std::vector<std::uint8_t> blob;
-    std::unique_ptr<pulvek::Library> library =
-        std::make_unique<pulvek::Library>(pulvek::Environment{});
-};
-
-Analysed analyse(std::uint8_t sex, std::int32_t age) {
-    Analysed a;
-    a.library->completeWithSeries(series(), 300000, sex, age);
-    a.blob =
-        pulvek::makeAnalysisBlob(std::span<const std::uint8_t, pulvek::kKorvanGroupBytes>(
-                                     a.library->GetKorvanAddress(), pulvek::kKorvanGroupBytes),
-                                 std::span<const std::uint8_t, pulvek::kExtremumGroupBytes>(
-                                     a.library->GetExtremumAddress(), pulvek::kExtremumGroupBytes));
-    return a;
-}
 
 // The norm group the library returns for the stored result, asked as the exported functions
 // are asked: band convention, the group handed back, then sex and age.
