@@ -52,17 +52,17 @@ std::vector<std::uint8_t> analysedBlob(pulvek::Library& lib, double meanMs) {
     std::vector<std::int32_t> rr;
     double t = 0;
     for (int i = 0; t < 300000; ++i) {
-        double x = meanMs + 40 * std::sin(2 * M_PI * t / 4000) + 25 * std::sin(2 * M_PI * t / 12000);
+        double x =
+            meanMs + 40 * std::sin(2 * M_PI * t / 4000) + 25 * std::sin(2 * M_PI * t / 12000);
         if (i % 73 == 40) x = meanMs * 0.65;
         rr.push_back(std::int32_t(x));
         t += x;
     }
     lib.completeWithSeries(rr, 300000, 1, 45);
-    return pulvek::makeAnalysisBlob(
-        std::span<const std::uint8_t, pulvek::kKorvanGroupBytes>(lib.GetKorvanAddress(),
-                                                                 pulvek::kKorvanGroupBytes),
-        std::span<const std::uint8_t, pulvek::kExtremumGroupBytes>(lib.GetExtremumAddress(),
-                                                                   pulvek::kExtremumGroupBytes));
+    return pulvek::makeAnalysisBlob(std::span<const std::uint8_t, pulvek::kKorvanGroupBytes>(
+                                        lib.GetKorvanAddress(), pulvek::kKorvanGroupBytes),
+                                    std::span<const std::uint8_t, pulvek::kExtremumGroupBytes>(
+                                        lib.GetExtremumAddress(), pulvek::kExtremumGroupBytes));
 }
 
 struct Database {
