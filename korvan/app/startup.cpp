@@ -4,6 +4,7 @@
 #include "korvan/registry/entry_points.h"
 #include "korvan/registry/persons_table.h"
 #include "korvan/registry/services.h"
+#include "korvan/results/results_window.h"
 #include "korvan/shell/log.h"
 #include "korvan/shell/main_frame.h"
 #include "korvan/shell/message_box.h"
@@ -57,6 +58,7 @@ int run(QApplication& application) {
     // 7. No window-drag setting exists to switch off on this platform.
     registry::Services registryServices(session);
     registry::EntryPoints examinations;
+    examinations.viewExamination = results::viewExaminationEntry(registryServices);
     registerProcedures(session, registryServices, examinations);
 
     // 8. The frame, until it closes.

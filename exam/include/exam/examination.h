@@ -1,0 +1,68 @@
+#pragma once
+// One stored examination as the results window (and the report) shows it: the patient and
+// the examination record, this examination's own copies of its result groups, the norms for
+// the patient's sex and age in whole years at the examination date, and everything derived
+// from them. Nothing here is shared between two openings: a second examination opened at the
+// same time changes nothing in the first.
+
+#include <cstdint>
+#include <filesystem>
+#include <memory>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "dictionary/session.h"
+#include "exam/chart_data.h"
+#include "exam/statistics.h"
+#include "platform/lomtan.h"
+#include "pulvek/groups.h"
+
+namespace korvan::exam {
+
+// The warning of the conclusion tab.
+enum class Warning { None, PoorQuality, Extrasystoles };
+inline constexpr int kPoorQualityFrom = 21;  // KGT:VALIDTESTING, % of the test not usable
+std::string warningText(Warning w);
+// Poor quality first, whatever the extrasystoles; then extrasystoles at or above their norm.
+Warning warningFor(const pulvek::KorvanGroup& korvan, const pulvek::NormaGroup& norma);
+
+// The norm group of a stored result for a patient of that sex and age in whole years, under
+// the band convention of the settings (what the library's norm request returns for them).
+pulvek::NormaGroup normsFor(const pulvek::KorvanGroup& korvan, std::uint8_t sex,
+                            std::int32_t ageYears, std::uint8_t standartByte);
+
+struct Examination {
+    dict::Stored<dict::PersonRecord> patient;
+    dict::Stored<dict::InspectionRecord> inspection;
+    // False when the analysis BLOB is missing or not of the stored size: then the groups are
+    // zero and nothing is derived from them (no statistics rows, empty charts, no warning).
+    bool analysisUsable = false;
+    std::unique_ptr<pulvek::KorvanGroup> korvan;
+    pulvek::ExtremumGroup extremum;
+    pulvek::NormaGroup norma;
+    std::int32_t ageYears = 0;
+    platform::lomtan::PassGroup pass;  // only the sex set: what the synthesis windows get
+    std::vector<StatisticsRow> statistics;
+    ChartData charts;
+    std::string predisposition;  // the somatic-features text
+    Warning warning = Warning::None;
+};
+
+// Reads the examination `id` of `patient` with its analysis and the knowledge-base tables it
+// needs, and derives everything. A missing or damaged BLOB is not an error (see
+// analysisUsable); a table that cannot be read, or an examination that is gone, is.
+dict::Result<std::unique_ptr<Examination>> openExamination(
+    dict::Session& tables, const dict::Stored<dict::PersonRecord>& patient, dict::RowId id,
+    std::uint8_t standartByte);
+
+// Whether the operator changed the examination: its attributes and comment as they would be
+// stored (cut to their widths, trailing blanks off) differ from those it was opened with.
+bool inspectionChanged(const dict::InspectionRecord& opened, const dict::InspectionRecord& now);
+
+// Files of the working folder that live only while a results window is open: the somatic text
+// and the chart pictures.
+std::filesystem::path somaticFilePath(const std::filesystem::path& workingFolder);
+std::vector<std::filesystem::path> chartPicturePaths(const std::filesystem::path& workingFolder);
+
+}  // namespace korvan::exam

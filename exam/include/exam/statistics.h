@@ -1,0 +1,35 @@
+#pragma once
+// The 48 rows of an examination's indices beside their norms: six headings and 42 indices,
+// always all of them and in one fixed order. The results window's statistics list and the
+// report's table both show these rows; each colours them its own way by the row's kind.
+
+#include <string>
+#include <vector>
+
+#include "pulvek/groups.h"
+
+namespace korvan::exam {
+
+inline constexpr int kStatisticsRows = 48;
+
+enum class RowKind {
+    Heading,  // a section title: value and norm empty
+    Inside,   // the value lies inside its norm
+    Outside,  // outside, or not finite (no value lies inside a norm)
+};
+
+struct StatisticsRow {
+    std::string caption;  // index captions begin with three blanks
+    std::string value;    // the index in its row's format; empty for a heading
+    std::string norm;     // the norm text; empty for a heading
+    RowKind kind = RowKind::Heading;
+    bool operator==(const StatisticsRow&) const = default;
+};
+
+// The rows of one examination's indices (`korvan`) against the norms of its patient
+// (`norma`). Bounds of a pair are inclusive except for the index of vegetative balance, whose
+// bounds are exclusive; two REALs within 2^-50 of each other count as equal at a bound.
+std::vector<StatisticsRow> statisticsRows(const pulvek::KorvanGroup& korvan,
+                                          const pulvek::NormaGroup& norma);
+
+}  // namespace korvan::exam

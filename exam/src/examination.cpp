@@ -1,0 +1,119 @@
+#include "exam/examination.h"
+
+#include "dictionary/dates.h"
+#include "exam/somatic.h"
+#include "platform/text.h"
+#include "pulvek/norms.h"
+
+namespace korvan::exam {
+
+std::string warningText(Warning w) {
+    switch (w) {
+        case Warning::PoorQuality:
+            return "Неудовлетворительное качество анализа ЭКГ.";
+        case Warning::Extrasystoles:
+            return "Внимание!\r\nОбнаружена экстрасистолия.";
+        case Warning::None:
+            break;
+    }
+    return {};
+}
+
+Warning warningFor(const pulvek::KorvanGroup& g, const pulvek::NormaGroup& n) {
+    if (g.VALIDTESTING >= kPoorQualityFrom) return Warning::PoorQuality;
+    if (g.ES >= n.ES || g.GRES >= n.GRES) return Warning::Extrasystoles;
+    return Warning::None;
+}
+
+pulvek::NormaGroup normsFor(const pulvek::KorvanGroup& g, std::uint8_t sex, std::int32_t ageYears,
+                            std::uint8_t standartByte) {
+    pulvek::NormaInputs in;
+    in.sex = sex;
+    in.ageYears = ageYears;
+    in.testingTimeMs = g.TESTINGTIME;
+    in.moS = g.MO;
+    in.skoMs = g.SKO;
+    in.standartByte = standartByte;
+    return pulvek::computeNorma(in);
+}
+
+dict::Result<std::unique_ptr<Examination>> openExamination(
+    dict::Session& tables, const dict::Stored<dict::PersonRecord>& patient, dict::RowId id,
+    std::uint8_t standartByte) {
+    auto e = std::make_unique<Examination>();
+    e->patient = patient;
+    auto found = tables.inspections().fetch(id);
+    if (!found) return found.error();
+    if (!*found) {
+        return dict::Error{
+            dict::ErrorCode::NoRecord, "Inspection", {}, "Inspection: the examination is gone"};
+    }
+    e->inspection = **found;
+    const dict::PersonRecord& p = patient.record;
+    e->pass.SEX = p.SEX;
+    e->ageYears = dict::wholeYears(p.BIRTHDAY, e->inspection.record.RESDATE);
+
+    auto analysis = tables.inspections().readAnalysis(id);
+    if (!analysis && analysis.error().code != dict::ErrorCode::BadBlob) return analysis.error();
+    e->analysisUsable = bool(analysis);
+    if (analysis) {
+        e->korvan = std::make_unique<pulvek::KorvanGroup>((*analysis)->korvan);
+        e->extremum = (*analysis)->extremum;
+    } else {
+        e->korvan = std::make_unique<pulvek::KorvanGroup>();
+    }
+
+    auto kb = tables.knowledge();
+    auto fsys = kb.allFsys();
+    if (!fsys) return fsys.error();
+    e->predisposition = somaticText(p.LOMTANGROUP.REZULT121, p.SEX, *fsys);
+
+    if (!e->analysisUsable) {
+        e->charts = chartDataWithoutAnalysis(p.LOMTANGROUP.REZULT122);
+        return e;
+    }
+    e->norma = normsFor(*e->korvan, p.SEX, e->ageYears, standartByte);
+    e->statistics = statisticsRows(*e->korvan, e->norma);
+    auto spectr = kb.spectr();
+    if (!spectr) return spectr.error();
+    e->charts =
+        chartData(*e->korvan, e->extremum, e->norma, *spectr, p.SEX, p.LOMTANGROUP.REZULT122);
+    e->warning = warningFor(*e->korvan, e->norma);
+    return e;
+}
+
+namespace {
+
+dict::InspectionRecord asStored(dict::InspectionRecord r) {
+    const auto cut = [](std::string& s, int width) {
+        s = std::string(platform::text::clip(platform::text::leftChars(s, std::size_t(width))));
+    };
+    cut(r.NUMBER, dict::width::kNumber);
+    cut(r.DOCTOR, dict::width::kDoctor);
+    for (std::string* a :
+         {&r.THEME, &r.GROUPNAME, &r.FACTOR, &r.RESERVE1, &r.RESERVE2, &r.RESERVE3}) {
+        cut(*a, dict::width::kAttribute);
+    }
+    cut(r.COMMENT, dict::width::kInspectionComment);
+    return r;
+}
+
+}  // namespace
+
+bool inspectionChanged(const dict::InspectionRecord& opened, const dict::InspectionRecord& now) {
+    return !(asStored(opened) == asStored(now));
+}
+
+std::filesystem::path somaticFilePath(const std::filesystem::path& workingFolder) {
+    return workingFolder / "Template" / "Temp.txt";
+}
+
+std::vector<std::filesystem::path> chartPicturePaths(const std::filesystem::path& workingFolder) {
+    std::vector<std::filesystem::path> out;
+    for (const char* name : {"Graph1.png", "Graph3.png", "Graph4.png", "Graph5.png"}) {
+        out.push_back(workingFolder / "Template" / name);
+    }
+    return out;
+}
+
+}  // namespace korvan::exam
