@@ -137,7 +137,7 @@ void Document::normalise() {
             if (c.type() == pugi::node_element && !is(c, "w:tcPr")) last = c;
         if (!is(last, "w:p")) tc.append_child("w:p");
     }
-    dirty_ = true;
+    validUpTo_ = 0;
 }
 
 void Document::add(Kind kind, pugi::xml_node node, pugi::xml_node cell, std::string_view chars,
@@ -148,21 +148,35 @@ void Document::add(Kind kind, pugi::xml_node node, pugi::xml_node cell, std::str
 }
 
 void Document::rebuild() {
-    atoms_.clear();
-    story_.clear();
-    start_.clear();
-    walkBlocks(body_, {});
+    std::size_t keep = 0;
+    pugi::xml_node from;
+    const std::size_t valid = std::min(validUpTo_, atoms_.size());
+    if (valid > 0 && !start_.empty()) {
+        // The top-level block that now holds the last valid atom, and its first atom.
+        auto topLevel = [&](pugi::xml_node n) {
+            while (n && n.parent() != body_) n = n.parent();
+            return n;
+        };
+        from = topLevel(atoms_[valid - 1].node);
+        keep = valid - 1;
+        while (keep > 0 && topLevel(atoms_[keep - 1].node) == from) --keep;
+    }
+    if (!from) keep = 0;
+    story_.resize(keep == 0 ? 0 : start_[keep]);
+    atoms_.resize(keep);
+    start_.resize(keep);
+    foldedBytes_ = std::min(foldedBytes_, story_.size());
+    walkBlocks(body_, {}, from);
     start_.push_back(std::uint32_t(story_.size()));
-    foldedValid_ = false;
-    dirty_ = false;
+    validUpTo_ = kAllValid;
 }
 
-void Document::walkBlocks(pugi::xml_node container, pugi::xml_node cell) {
+void Document::walkBlocks(pugi::xml_node container, pugi::xml_node cell, pugi::xml_node from) {
     pugi::xml_node lastParagraph;
     if (is(container, "w:tc"))
         for (pugi::xml_node c = container.first_child(); c; c = c.next_sibling())
             if (is(c, "w:p")) lastParagraph = c;
-    for (pugi::xml_node c = container.first_child(); c; c = c.next_sibling()) {
+    for (pugi::xml_node c = from ? from : container.first_child(); c; c = c.next_sibling()) {
         if (is(c, "w:p")) {
             walkInline(c, cell);
             add(c == lastParagraph ? Kind::CellEnd : Kind::Mark, c, cell,
@@ -198,12 +212,17 @@ void Document::walkRun(pugi::xml_node run, pugi::xml_node cell) {
         if (c.type() != pugi::node_element) continue;
         if (is(c, "w:t")) {
             const std::string_view s = c.text().get();
+            const std::size_t base = story_.size();
+            story_ += s;
             for (std::size_t i = 0; i < s.size();) {
-                std::size_t len = 1;
-                decode(s, i, len);
-                add(Kind::Text, c, cell, s.substr(i, len), std::uint32_t(i));
-                i += len;
+                atoms_.push_back(Atom{c, cell, std::uint32_t(i), Kind::Text});
+                start_.push_back(std::uint32_t(base + i));
+                const std::uint8_t lead = std::uint8_t(s[i]);
+                const std::size_t len = lead < 0xC0 ? 1 : lead < 0xE0 ? 2 : lead < 0xF0 ? 3 : 4;
+                i += std::min(len, s.size() - i);
             }
+        } else if (is(c, "w:rPr")) {
+            continue;
         } else if (is(c, "w:tab") || is(c, "w:ptab")) {
             add(Kind::Inline, c, cell, "\t");
         } else if (is(c, "w:br")) {
@@ -258,11 +277,12 @@ std::string Document::text(Span span) {
 
 const std::string& Document::folded() {
     index();
-    if (!foldedValid_) {
-        folded_ = platform::text::foldUpper(story_);
+    if (foldedBytes_ < story_.size()) {
+        folded_.resize(foldedBytes_);
+        folded_ += platform::text::foldUpper(std::string_view(story_).substr(foldedBytes_));
         // The fold maps each letter to one of the same length, so byte offsets stay valid.
         if (folded_.size() != story_.size()) throw Exception("internal error: case fold");
-        foldedValid_ = true;
+        foldedBytes_ = story_.size();
     }
     return folded_;
 }
@@ -312,9 +332,9 @@ std::optional<Span> Document::find(std::string_view what, Span within, FindOptio
 
 // Makes the character at pos the first content of a run of its own, splitting its text and
 // its run where needed. Positions stay; the nodes behind them change.
-void Document::ensureBoundary(std::size_t pos) {
-    index();
-    if (!isContent(pos)) return;
+pugi::xml_node Document::ensureBoundary(std::size_t pos) {
+    indexUpTo(pos);
+    if (!isContent(pos)) return {};
     const Atom a = atoms_[pos];
     pugi::xml_node element = a.node;
     pugi::xml_node run = element.parent();
@@ -326,7 +346,7 @@ void Document::ensureBoundary(std::size_t pos) {
         element.text().set(all.substr(0, a.byte).c_str());
         tail.text().set(all.substr(a.byte).c_str());
         element = tail;
-        dirty_ = true;
+        invalidateFrom(pos);
     }
     if (firstContent(run) != element) {
         pugi::xml_node second = run.parent().insert_child_after("w:r", run);
@@ -338,8 +358,9 @@ void Document::ensureBoundary(std::size_t pos) {
             second.append_move(n);
             n = next;
         }
-        dirty_ = true;
+        invalidateFrom(pos);
     }
+    return element;
 }
 
 Document::Anchor Document::anchorAt(std::size_t pos) {
@@ -348,9 +369,7 @@ Document::Anchor Document::anchorAt(std::size_t pos) {
     if (atoms_[pos].kind == Kind::RowEnd)
         throw Exception("text cannot be placed at the end of a table row");
     if (!isContent(pos)) return Anchor{atoms_[pos].node, {}};
-    ensureBoundary(pos);
-    index();
-    pugi::xml_node run = atoms_[pos].node.parent();
+    pugi::xml_node run = ensureBoundary(pos).parent();
     return Anchor{run.parent(), run};
 }
 
@@ -400,7 +419,7 @@ void Document::remove(Span span) {
         }
         next.parent().remove_child(next);
     }
-    dirty_ = true;
+    invalidateFrom(span.start);
 }
 
 Document::Anchor Document::splitParagraph(Anchor a) {
@@ -434,7 +453,6 @@ Document::Anchor Document::splitParagraph(Anchor a) {
         if (!is(c, "w:pPr")) first.append_move(c);
         c = next;
     }
-    dirty_ = true;
     return Anchor{p, cur};
 }
 
@@ -498,13 +516,14 @@ std::size_t Document::insertText(Anchor anchor, std::string_view text, pugi::xml
         }
     }
     endRun();
-    dirty_ = true;
     return count;
 }
 
 std::size_t Document::replace(Span span, std::string_view text, pugi::xml_node rPr) {
     remove(span);
-    return span.start + insertText(anchorAt(span.start), text, rPr);
+    const std::size_t count = insertText(anchorAt(span.start), text, rPr);
+    invalidateFrom(span.start);
+    return span.start + count;
 }
 
 std::size_t Document::insertRun(Span span, pugi::xml_node run) {
@@ -514,7 +533,7 @@ std::size_t Document::insertRun(Span span, pugi::xml_node run) {
         a.parent.insert_copy_before(run, a.before);
     else
         a.parent.append_copy(run);
-    dirty_ = true;
+    invalidateFrom(span.start);
     return span.start + 1;
 }
 
@@ -582,6 +601,11 @@ pugi::xml_node Document::nextCell(pugi::xml_node cell, bool addRow) {
         if (is(r, "w:tr"))
             if (pugi::xml_node c = firstElement(r, "w:tc")) return c;
     if (!addRow) return {};
+    index();
+    std::size_t rowEnd = atoms_.size();
+    while (rowEnd > 0 &&
+           !(atoms_[rowEnd - 1].kind == Kind::RowEnd && atoms_[rowEnd - 1].node == row))
+        --rowEnd;
     // Past the last cell: a new row shaped like the last one, its cells empty, each keeping
     // its first paragraph's properties. It neither repeats as a heading row nor continues a
     // vertical merge.
@@ -605,7 +629,7 @@ pugi::xml_node Document::nextCell(pugi::xml_node cell, bool addRow) {
         pugi::xml_node p = tc.append_child("w:p");
         if (keep.first_child()) p.append_copy(keep.first_child());
     }
-    dirty_ = true;
+    invalidateFrom(rowEnd);  // everything up to the end of the row it follows stays
     return firstElement(added, "w:tc");
 }
 

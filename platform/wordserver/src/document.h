@@ -5,6 +5,7 @@
 // an index rebuilt after each change; edits split runs where a range starts or ends, so that
 // a text split over several runs is found, replaced and formatted like any other.
 
+#include <algorithm>
 #include <cstddef>
 #include <cstdint>
 #include <functional>
@@ -90,11 +91,20 @@ class Document {
     };
 
     void normalise();
+    // Atoms below validUpTo_ still describe the tree: an edit at a position leaves everything
+    // before it in place. Rebuilding walks again from the top-level block that holds the last
+    // valid atom, so typing at the end of a long document does not walk all of it.
+    static constexpr std::size_t kAllValid = std::size_t(-1);
     void rebuild();
     void index() {
-        if (dirty_) rebuild();
+        if (validUpTo_ != kAllValid) rebuild();
     }
-    void walkBlocks(pugi::xml_node container, pugi::xml_node cell);
+    void invalidateFrom(std::size_t pos) { validUpTo_ = std::min(validUpTo_, pos); }
+    // Only the atom at pos (and those before it) must describe the tree.
+    void indexUpTo(std::size_t pos) {
+        if (pos >= validUpTo_) rebuild();
+    }
+    void walkBlocks(pugi::xml_node container, pugi::xml_node cell, pugi::xml_node from = {});
     void walkInline(pugi::xml_node container, pugi::xml_node cell);
     void walkRun(pugi::xml_node run, pugi::xml_node cell);
     void add(Kind kind, pugi::xml_node node, pugi::xml_node cell, std::string_view chars,
@@ -102,7 +112,8 @@ class Document {
     bool isContent(std::size_t pos) const;
     pugi::xml_node paragraphOf(std::size_t pos) const;
 
-    void ensureBoundary(std::size_t pos);
+    // Returns the content element at pos (empty when pos holds no content).
+    pugi::xml_node ensureBoundary(std::size_t pos);
     Anchor anchorAt(std::size_t pos);
     void remove(Span span);
     std::size_t insertText(Anchor anchor, std::string_view text, pugi::xml_node rPr);
@@ -115,8 +126,8 @@ class Document {
     std::string story_;                 // one character per position, UTF-8
     std::vector<std::uint32_t> start_;  // byte offset of each position in story_, plus the end
     std::string folded_;
-    bool foldedValid_ = false;
-    bool dirty_ = true;
+    std::size_t foldedBytes_ = 0;  // bytes of story_ that folded_ holds
+    std::size_t validUpTo_ = 0;
 };
 
 }  // namespace platform::wordserver

@@ -653,3 +653,49 @@ TEST_F(WordServerTest, LibreOfficeReadsWhatTheServerWrites) {
         }
     }
 }
+
+// After any mix of edits the server's picture of the text is the one a fresh reading of the
+// saved document gives: nothing it keeps between edits goes stale.
+TEST_F(WordServerTest, ItsViewOfTheTextMatchesAFreshReadingAfterEveryEdit) {
+    const auto c = [](const std::string& t) { return "<w:tc>" + p(r(t)) + "</w:tc>"; };
+    openTemplate(p(r("Первый абзац с Fio1 и ") + r("ещё Fio1.")) + p(r("Второй")) +
+                 "<w:tbl><w:tr>" + c("a") + c("b") + "</w:tr></w:tbl>" + p(r("Последний Fio2")));
+    const std::string png = (dir / "pic.png").string();
+    wordtest::writeFile(png, wordtest::png(8, 8));
+    std::uint32_t seed = 12345;
+    auto next = [&](std::uint32_t n) {
+        seed = seed * 1103515245u + 12345u;
+        return (seed >> 8) % n;
+    };
+    const std::string texts[] = {"x", "слово ", "\r\n", "a\r\nb", "\t", "длинная строка\r\n"};
+    for (int step = 0; step < 60; ++step) {
+        const std::size_t length = std::stoul(ok("ActiveDocument.Range.End"));
+        ok("Selection.HomeKey(6)");
+        ok("Selection.MoveRight(1," + std::to_string(next(std::uint32_t(length))) + ",0)");
+        switch (next(6)) {
+            case 0:
+            case 1:
+                typeText(texts[next(6)]);
+                break;
+            case 2:
+                ok("ActiveDocument.Content.Find.Execute(\"Fio" + std::to_string(1 + next(2)) +
+                   "\",0,0,0,0,0,1,1,0,\"Замена\r\nв два абзаца\",2)");
+                break;
+            case 3:
+                if (get("Selection.MoveRight(12,1,0)").ok()) typeText("ячейка");
+                break;
+            case 4:
+                ok("Selection.InsertBreak(7)");
+                break;
+            case 5:
+                ok("Selection.InlineShapes.AddPicture(" + quote(png) + ")");
+                break;
+        }
+        const std::string live = ok("ActiveDocument.Range.Text");
+        const auto copy = dir / ("step" + std::to_string(step) + ".doc");
+        ok("ActiveDocument.SaveAs(" + quote(copy.string()) + ")");
+        ok("Documents.Open(" + quote(copy.string()) + ",0,1)");
+        ASSERT_EQ(ok("ActiveDocument.Range.Text"), live) << "after step " << step;
+        ok("Documents(1).Activate");  // and go on editing the first one
+    }
+}
