@@ -17,6 +17,8 @@ enum class ErrorCode {
     UnknownServer,  // no server exists for the programmatic identifier (Start)
     Rejected,       // the server raised an automation exception
     BadPath,        // the path or command is not in the automation language
+    NoObject,       // the operation works on an object the object holds no reference to
+    BadArgument,    // an argument the operation has no use for (an unknown kind of item)
 };
 
 struct Error {
