@@ -6,8 +6,9 @@ packages=(
   build-essential cmake ninja-build pkg-config git
   libgtest-dev libgmock-dev libbenchmark-dev
   qt6-base-dev qt6-base-dev-tools libqt6svg6-dev libgl-dev
-  libsqlite3-dev libzip-dev libpugixml-dev libgmp-dev
+  libsqlite3-dev libzip-dev libpugixml-dev libgmp-dev zlib1g-dev libjpeg-dev
   xvfb xauth fonts-dejavu-core
+  libreoffice-writer-nogui
 )
 
 missing=()
