@@ -1,0 +1,51 @@
+#pragma once
+// Our Word.Application automation server: it serves, against Office Open XML documents, the
+// members of Word's object model that the report builders send, and answers every other member
+// with an automation exception. Documents are read and written with libzip and pugixml; what it
+// writes opens in any word processor that reads Office Open XML.
+//
+// Served (names without regard to case; "Application." in front is optional):
+//   Version, Activate, Visible, Quit
+//   Documents.Open(file, confirm, readOnly[, addToRecent, password]), Documents.Count,
+//   Documents.Item(n).Name / Documents(n).Name, Documents(n).Activate
+//   ActiveDocument.Content.Find.Execute(find, matchCase, wholeWord, wildcards, soundsLike,
+//     allForms, forward, wrap, format, replaceWith, replace), ActiveDocument.Range[(start,end)],
+//   ActiveDocument.Save, ActiveDocument.SaveAs(file, format, ...), ActiveDocument.Name
+//   {range}.Text, {range}.Start, {range}.End, {range}.Find.Execute(...)
+//   Selection.Find.{ClearFormatting, Text, Forward, Wrap, Format, MatchCase, MatchWholeWord,
+//     MatchWildcards, MatchSoundsLike, MatchAllWordForms, Execute}
+//   Selection.MoveRight/MoveLeft(unit 1 character or 12 cell, count, extend 0)
+//   Selection.HomeKey(6), Selection.EndKey(6), Selection.TypeText(text), Selection.InsertBreak(7)
+//   Selection.Font.{Name, Size, Bold, Italic, Underline, Color, ColorIndex}
+//   Selection.InlineShapes.AddPicture(file, link, saveWithDocument): PNG, JPEG, BMP embedded
+//   Selection.Text, Selection.Start, Selection.End, Selection.Range
+//   ActiveWindow.ActivePane.View.SeekView (the main document, 0)
+//
+// A document opened read-only is never written over: Save refuses it, and SaveAs refuses its
+// own file as the target.
+
+#include <filesystem>
+#include <functional>
+#include <memory>
+
+#include "platform/automation/host.h"
+
+namespace platform::wordserver {
+
+inline constexpr std::string_view kProgId = "Word.Application";
+
+struct Options {
+    // Called when Visible is set to true after the active document was saved: shows that
+    // file to the operator. The default opens it in the desktop's viewer; tests record it.
+    std::function<void(const std::filesystem::path&)> showDocument;
+};
+
+std::shared_ptr<automation::Server> makeWordServer(Options options = {});
+// Makes Create("Word.Application") on the host's controls start (or attach to) our server.
+void registerWordServer(automation::AutomationHost& host, Options options = {});
+
+// Opens a file with the desktop's default application (xdg-open), started with an argument
+// list and not waited for.
+void openInDesktopViewer(const std::filesystem::path& file);
+
+}  // namespace platform::wordserver

@@ -1,0 +1,67 @@
+#pragma once
+// Test support for everything that writes documents through the Word server: small packages
+// written here with libzip (not by the server), pictures written with zlib and libjpeg, and
+// readers that take a saved package apart with libzip and pugixml on their own.
+
+#include <filesystem>
+#include <optional>
+#include <pugixml.hpp>
+#include <string>
+#include <string_view>
+#include <vector>
+
+namespace wordtest {
+
+inline constexpr const char* kDocumentType =
+    "application/vnd.openxmlformats-officedocument.wordprocessingml.document.main+xml";
+
+// A4 with 2 cm and 1.5 cm margins: the text column is 11906 - 1134 - 850 twips wide.
+inline constexpr const char* kSection =
+    "<w:sectPr><w:pgSz w:w=\"11906\" w:h=\"16838\"/>"
+    "<w:pgMar w:top=\"1134\" w:right=\"850\" w:bottom=\"1134\" w:left=\"1134\" w:header=\"708\" "
+    "w:footer=\"708\" w:gutter=\"0\"/></w:sectPr>";
+
+// Writes a package whose main part's body holds `body` (elements with the w: prefix) followed
+// by kSection.
+void writeDocx(const std::filesystem::path& file, std::string_view body,
+               std::string_view mainContentType = kDocumentType);
+// Writes a zip archive of exactly these entries.
+void writeZip(const std::filesystem::path& file,
+              const std::vector<std::pair<std::string, std::string>>& entries);
+std::string readFile(const std::filesystem::path& file);
+void writeFile(const std::filesystem::path& file, std::string_view bytes);
+
+std::vector<std::string> partNames(const std::filesystem::path& package);
+std::optional<std::string> readPart(const std::filesystem::path& package, std::string_view part);
+// Parses a part; fails the test when it is missing or not well-formed.
+pugi::xml_document parsePart(const std::filesystem::path& package, std::string_view part);
+
+// The text of every paragraph of the main document in document order (cells included): w:t
+// joined, w:tab as TAB, a page break as FF.
+std::vector<std::string> paragraphs(const pugi::xml_document& document);
+// The cell texts of the n-th table (0-based), row by row.
+std::vector<std::vector<std::string>> tableRows(const pugi::xml_document& document, int n);
+
+// Pictures of the given size in pixels; dpi 0 leaves the resolution out.
+std::string png(unsigned width, unsigned height, unsigned dpi = 0);
+std::string jpeg(unsigned width, unsigned height, unsigned dpi);
+std::string bmp(unsigned width, unsigned height, unsigned pixelsPerMetre);
+
+// A fresh folder under the system's temporary folder, removed with its content.
+struct TempDir {
+    TempDir();
+    ~TempDir();
+    TempDir(const TempDir&) = delete;
+    TempDir& operator=(const TempDir&) = delete;
+    std::filesystem::path operator/(std::string_view name) const { return path / name; }
+    std::filesystem::path path;
+};
+
+// Converts the files with LibreOffice (headless, a private profile in `profile`, at most
+// `seconds`) into `outDir`; filter is "txt:Text (encoded):UTF8" or "pdf". True when soffice
+// exits with 0.
+bool convertWithLibreOffice(const std::vector<std::filesystem::path>& files,
+                            const std::string& filter, const std::filesystem::path& outDir,
+                            const std::filesystem::path& profile, int seconds = 180);
+
+}  // namespace wordtest
