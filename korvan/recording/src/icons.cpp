@@ -7,7 +7,7 @@
 namespace korvan::recording::icons {
 namespace {
 
-constexpr int kWidth = 44, kHeight = 26;
+constexpr int kWidth = 50, kHeight = 26;
 
 QPixmap canvas() {
     QPixmap p(kWidth * 2, kHeight * 2);
@@ -36,7 +36,7 @@ QIcon amplitude(int gain) {
     p.setPen(QPen(QColor(0, 230, 0), 1.4));
     p.drawPath(beat);
     QFont f = p.font();
-    f.setPixelSize(12);
+    f.setPixelSize(11);
     f.setBold(true);
     p.setFont(f);
     p.setPen(QColor(40, 40, 40));
@@ -60,12 +60,12 @@ QIcon sweep(int seconds) {
         p.drawLine(QPointF(x, y), QPointF(x, y - 8));
     }
     QFont f = p.font();
-    f.setPixelSize(12);
+    f.setPixelSize(11);
     f.setBold(true);
     p.setFont(f);
     p.setPen(QColor(40, 40, 40));
     p.drawText(QRectF(25, 0, kWidth - 25, kHeight), Qt::AlignCenter,
-               QStringLiteral("%1с").arg(seconds));
+               QStringLiteral("%1 с").arg(seconds));
     p.end();
     return QIcon(pixmap);
 }

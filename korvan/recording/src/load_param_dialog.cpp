@@ -118,6 +118,8 @@ LoadParamDialog::LoadParamDialog(Services& services, const dict::PersonRecord& p
     layout->addStretch(1);
     layout->addLayout(buttons);
     layout->setSizeConstraint(QLayout::SetFixedSize);
+    // Wide enough for its caption in the title bar.
+    mainBox->setMinimumWidth(fontMetrics().horizontalAdvance(windowTitle()) + 100);
 }
 
 QLineEdit* LoadParamDialog::field(const char* name) const {

@@ -46,7 +46,7 @@ QRadioButton* radio(QWidget* parent, QButtonGroup* group, int id, const QString&
     r->setObjectName(group->objectName() + QString::number(id));
     if (!icon.isNull()) {
         r->setIcon(icon);
-        r->setIconSize(QSize(44, 26));
+        r->setIconSize(QSize(50, 26));
     }
     group->addButton(r, id);
     return r;
@@ -127,6 +127,7 @@ void TestingWindow::buildControls(const dict::PersonRecord& patient) {
     comment_->setObjectName(QStringLiteral("INSP:COMMENT"));
     comment_->setTabChangesFocus(true);
     registry::limitLength(comment_, dict::width::kInspectionComment);
+    comment_->setFixedHeight(150);
     auto* commentLabel = new QLabel(QStringLiteral("&Комментарии:"), this);
     commentLabel->setBuddy(comment_);
     auto* commentColumn = new QVBoxLayout;
@@ -153,14 +154,15 @@ void TestingWindow::buildControls(const dict::PersonRecord& patient) {
     rr_->setFont(bold);
     rr_->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
     rr_->setMinimumWidth(rr_->fontMetrics().horizontalAdvance(QStringLiteral("0000 мс.")) + 8);
-    auto* messageRow = new QHBoxLayout;
+    // The row keeps its height while the message and the icon come and go.
+    auto* messageBar = new QWidget(this);
+    auto* messageRow = new QHBoxLayout(messageBar);
+    messageRow->setContentsMargins(0, 0, 0, 0);
     messageRow->setSpacing(4);
     messageRow->addWidget(icon_);
     messageRow->addWidget(message_, 1);
     messageRow->addWidget(rr_);
-    const int rowHeight = std::max(22, message_->sizeHint().height());
-    icon_->setFixedHeight(rowHeight);
-    message_->setFixedHeight(rowHeight);
+    messageBar->setFixedHeight(std::max(24, message_->sizeHint().height() + 4));
 
     // The live trace and the progress bar, with the progress marks at the quarters.
     surface_ = new platform::DrawingSurface(this);
@@ -276,7 +278,7 @@ void TestingWindow::buildControls(const dict::PersonRecord& patient) {
 
     auto* layout = new QVBoxLayout(this);
     layout->addLayout(top);
-    layout->addLayout(messageRow);
+    layout->addWidget(messageBar);
     layout->addWidget(surface_, 0, Qt::AlignHCenter);
     layout->addLayout(choices);
     layout->setSizeConstraint(QLayout::SetFixedSize);
