@@ -523,6 +523,7 @@ TEST(TestingWindow, NewFilterSettingsReachTheRunningFilters) {
             card->findChild<QDoubleSpinBox*>("LOC:HF_PARAM4")->setValue(1.25);
             card->findChild<QSpinBox*>("LOC:AF_PARAM3")->setValue(60);
             card->flag("LOC:WF_BYTE")->setChecked(false);
+            card->flag("LOC:BF_BYTE")->setChecked(true);
             if (c.apply)
                 card->accept();
             else
@@ -538,6 +539,8 @@ TEST(TestingWindow, NewFilterSettingsReachTheRunningFilters) {
             EXPECT_EQ(f.session.globals().filters.AF_PARAM3, 60);
             EXPECT_EQ(pulvek::processLibrary().state().WF_BYTE, 0) << "switched off at once";
             EXPECT_EQ(pulvek::processLibrary().state().AF_PARAM3, 60);
+            EXPECT_EQ(pulvek::processLibrary().state().BF_BYTE, 1)
+                << "the Butterworth settings go along although nothing filters with them";
         } else {
             EXPECT_EQ(f.spy()->calls,
                       (std::vector<std::string>{"Stop", "HFSet 1000 0 0.5", "WFSet 1000 100 0",
@@ -552,6 +555,7 @@ TEST(TestingWindow, NewFilterSettingsReachTheRunningFilters) {
         w->reject();
         EXPECT_EQ(f.settings.readFilters().HF_PARAM4, c.apply ? 1.25 : before.HF_PARAM4);
         EXPECT_EQ(f.settings.readFilters().WF_BYTE, c.apply ? 0 : 1);
+        EXPECT_EQ(f.settings.readFilters().BF_BYTE, c.apply ? 1 : 0);
     }
 }
 
