@@ -1,3 +1,4 @@
+#include <array>
 #include <memory>
 
 #include "dictionary/session.h"
@@ -210,25 +211,13 @@ ExaminationIndices ExaminationIndices::of(const pulvek::KorvanGroup& g) {
     return x;
 }
 
-Result<RowId> Inspections::insert(const InspectionRecord& record,
-                                  std::span<const std::uint8_t> blob) {
-    if (Status st = needPatientData(s_, kTable); !st) return st.error();
+namespace {
+
+Result<RowId> store(Session* s, const InspectionRecord& record, std::span<const std::uint8_t> blob,
+                    const ExaminationIndices* indices) {
+    if (Status st = needPatientData(s, kTable); !st) return st.error();
     if (!blob.empty() && blob.size() != pulvek::kAnalysisBlobBytes) return badBlob(blob.size());
-    // The indices come from the very bytes stored, before the transaction starts.
-    std::optional<ExaminationIndices> indices;
-    if (!blob.empty()) {
-        auto groups = std::make_unique<AnalysisGroups>();
-        std::vector<std::uint8_t> korvan(pulvek::kKorvanGroupBytes);
-        std::vector<std::uint8_t> extremum(pulvek::kExtremumGroupBytes);
-        pulvek::splitAnalysisBlob(
-            blob, std::span<std::uint8_t, pulvek::kKorvanGroupBytes>(korvan.data(), korvan.size()),
-            std::span<std::uint8_t, pulvek::kExtremumGroupBytes>(extremum.data(), extremum.size()));
-        pulvek::readBytes(
-            std::span<const std::uint8_t, pulvek::kKorvanGroupBytes>(korvan.data(), korvan.size()),
-            groups->korvan);
-        indices = ExaminationIndices::of(groups->korvan);
-    }
-    sql::Connection& c = s_->connection();
+    sql::Connection& c = s->connection();
     WriteScope scope(c);
     if (Status st = scope.begin(); !st) return st.error();
     auto st = c.prepare(std::string("INSERT INTO insp.inspection(") + kColumns +
@@ -261,6 +250,49 @@ Result<RowId> Inspections::insert(const InspectionRecord& record,
     }
     if (Status cm = scope.commit(); !cm) return cm.error();
     return id;
+}
+
+}  // namespace
+
+Result<RowId> Inspections::insert(const InspectionRecord& record,
+                                  std::span<const std::uint8_t> blob) {
+    // No analysis, or a BLOB that store() refuses: nothing to read indices from.
+    if (blob.size() != pulvek::kAnalysisBlobBytes) return store(s_, record, blob, nullptr);
+    // The indices come from the very bytes stored, before the transaction starts.
+    auto groups = std::make_unique<AnalysisGroups>();
+    std::vector<std::uint8_t> korvan(pulvek::kKorvanGroupBytes);
+    std::vector<std::uint8_t> extremum(pulvek::kExtremumGroupBytes);
+    pulvek::splitAnalysisBlob(
+        blob, std::span<std::uint8_t, pulvek::kKorvanGroupBytes>(korvan.data(), korvan.size()),
+        std::span<std::uint8_t, pulvek::kExtremumGroupBytes>(extremum.data(), extremum.size()));
+    pulvek::readBytes(
+        std::span<const std::uint8_t, pulvek::kKorvanGroupBytes>(korvan.data(), korvan.size()),
+        groups->korvan);
+    const ExaminationIndices indices = ExaminationIndices::of(groups->korvan);
+    return store(s_, record, blob, &indices);
+}
+
+Result<RowId> Inspections::insert(const InspectionRecord& record,
+                                  std::span<const std::uint8_t> blob,
+                                  const ExaminationIndices& indices) {
+    // An examination without analysis has no indices to keep either.
+    return store(s_, record, blob, blob.empty() ? nullptr : &indices);
+}
+
+Result<RowId> Inspections::insert(const InspectionRecord& record, const pulvek::KorvanGroup& korvan,
+                                  const pulvek::ExtremumGroup& extremum) {
+    std::vector<std::uint8_t> korvanBytes(pulvek::kKorvanGroupBytes);
+    std::array<std::uint8_t, pulvek::kExtremumGroupBytes> extremumBytes{};
+    pulvek::writeBytes(korvan, std::span<std::uint8_t, pulvek::kKorvanGroupBytes>(
+                                   korvanBytes.data(), korvanBytes.size()));
+    pulvek::writeBytes(extremum,
+                       std::span<std::uint8_t, pulvek::kExtremumGroupBytes>(extremumBytes));
+    const std::vector<std::uint8_t> blob = pulvek::makeAnalysisBlob(
+        std::span<const std::uint8_t, pulvek::kKorvanGroupBytes>(korvanBytes.data(),
+                                                                 korvanBytes.size()),
+        std::span<const std::uint8_t, pulvek::kExtremumGroupBytes>(extremumBytes));
+    const ExaminationIndices indices = ExaminationIndices::of(korvan);
+    return store(s_, record, blob, &indices);
 }
 
 Status Inspections::update(RowId id, const InspectionRecord& record) {

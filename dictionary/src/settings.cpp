@@ -52,6 +52,11 @@ ConfigOptions Settings::readConfigOptions() const {
     return o;
 }
 
+std::string Settings::readDevice() const {
+    const std::string device = ini_.readString(section::kConfig, "Device", "sim");
+    return platform::text::isBlank(device) ? std::string("sim") : device;
+}
+
 IniWriteResult Settings::writeOnFrameClose(const DataFolders& folders, std::uint8_t aboutMode,
                                            std::uint8_t testingTimeByte) {
     Writes w;

@@ -1,6 +1,9 @@
 #include "startup.h"
 
 #include "dictionary/settings.h"
+#include "korvan/recording/examination.h"
+#include "korvan/recording/procedures.h"
+#include "korvan/recording/services.h"
 #include "korvan/registry/entry_points.h"
 #include "korvan/registry/persons_table.h"
 #include "korvan/registry/services.h"
@@ -59,6 +62,25 @@ int run(QApplication& application) {
     registry::Services registryServices(session);
     registry::EntryPoints examinations;
     examinations.viewExamination = results::viewExaminationEntry(registryServices);
+    // The recording window drives the acquisition library in this process: Qt windows and
+    // timers, and a device of the setting made afresh for each recording.
+    platform::QtWindowSystem libraryWindows;
+    platform::QtUserInterface libraryDialogs;
+    platform::QtClock deviceClock;
+    recording::LibraryHost library(
+        libraryWindows, timers, libraryDialogs, [&settings, &deviceClock](std::string* problem) {
+            return recording::makeConfiguredDevice(settings.readDevice(), deviceClock, problem);
+        });
+    recording::Services recordingServices(session, library);
+    examinations.recordExamination = [&recordingServices](
+                                         QWidget* parent, dict::Session& tables,
+                                         const dict::Stored<dict::PersonRecord>& patient) {
+        return recording::recordExamination(recordingServices, parent, tables, patient);
+    };
+    examinations.deleteExamination = [&recordingServices](QWidget* parent, dict::Session& tables,
+                                                          dict::RowId examination) {
+        return recording::deleteExamination(recordingServices, parent, tables, examination);
+    };
     registerProcedures(session, registryServices, examinations);
 
     // 8. The frame, until it closes.

@@ -198,9 +198,18 @@ void Library::StartTesting(Byte monitor) {
 }
 
 void Library::StartDevice(Byte on) {
-    if (!env_.device) return;
-    s_.VT2ERRORCODE =
-        on ? env_.device->Vt2Start(s_.VT2DEVICE_ID) : env_.device->Vt2Stop(s_.VT2DEVICE_ID);
+    vasto2::Device* dev = env_.device;
+    if (!dev) return;
+    if (on && s_.LIBRARYISLOADED) {
+        // A host that stopped the device to change the filter settings restarts it with them:
+        // the running filter objects take the parameters stored since, as loading gave them
+        // the parameters stored before.
+        const double rate = double(s_.FREQUENCY);
+        dev->HFSet(s_.VT2HF_ID, rate, s_.HF_PARAM3, s_.HF_PARAM4);
+        dev->WFSet(s_.VT2WF_ID, rate, s_.WF_PARAM3, s_.WF_PARAM4);
+        dev->AFSetEx(s_.VT2AF_ID, rate, s_.AF_PARAM3);
+    }
+    s_.VT2ERRORCODE = on ? dev->Vt2Start(s_.VT2DEVICE_ID) : dev->Vt2Stop(s_.VT2DEVICE_ID);
 }
 
 void Library::CreateAllFilteres() {

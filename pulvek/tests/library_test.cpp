@@ -75,6 +75,23 @@ TEST(LibraryLoading, OpensTheDeviceInOrderAndKillReleasesEverythingOnce) {
     EXPECT_TRUE(e.device.log.empty());
 }
 
+TEST(LibraryLoading, RestartingTheDeviceHandsTheFiltersTheParametersStoredSince) {
+    LibraryEnv e;
+    // Before loading: the device only starts and stops, there are no filter objects yet.
+    e.lib->StartDevice(0);
+    e.lib->StartDevice(1);
+    EXPECT_EQ(e.device.log, (std::vector<std::string>{"Stop", "Start"}));
+    ASSERT_EQ(e.load(), kLoaded);
+    e.device.log.clear();
+    e.lib->StartDevice(0);
+    e.lib->SetHFParam(1, 2.0, 0.75);
+    e.lib->SetWFParam(1, 35.0, 0.0);
+    e.lib->SetAFParam(1, 60.0);
+    e.lib->StartDevice(1);
+    EXPECT_EQ(e.device.log, (std::vector<std::string>{"Stop", "HFSet 101 1000", "WFSet 102",
+                                                      "AFSetEx 103", "Start"}));
+}
+
 TEST(LibraryLoading, NoDeviceAlreadyLoadedAndTimerParameters) {
     {
         LibraryEnv e;  // no device, signal from the device: status 1, nothing loaded

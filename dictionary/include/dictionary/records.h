@@ -111,6 +111,16 @@ struct InspectionRecord {
     bool operator==(const InspectionRecord&) const = default;
 };
 
+// GLO:PARAM: the attributes the next examination takes (theme, group, factor, stage and three
+// reserves), chosen before a recording or given by a calling program's request. A patient
+// keeps his usual values in the same fields of PERSONS.
+struct ExaminationAttributes {
+    std::string THEME, GROUPNAME, FACTOR;  // 10 characters each
+    std::uint8_t FACTORMODE = 0;           // 1 background, 2 during, 3 after the experiment
+    std::string RESERVE1, RESERVE2, RESERVE3;
+    bool operator==(const ExaminationAttributes&) const = default;
+};
+
 // An examination as the list of one patient's examinations shows it.
 struct InspectionRow {
     RowId id = 0;

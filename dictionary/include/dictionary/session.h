@@ -165,6 +165,13 @@ class Inspections {
     // Stores a new examination with its analysis BLOB (exactly 781,025 bytes, or empty for an
     // examination without analysis) and its indices, in one transaction.
     Result<RowId> insert(const InspectionRecord& record, std::span<const std::uint8_t> blob);
+    // The same from a BLOB already built and the indices of the result group it holds, as a
+    // recording has them at hand: nothing is read back out of the bytes.
+    Result<RowId> insert(const InspectionRecord& record, std::span<const std::uint8_t> blob,
+                         const ExaminationIndices& indices);
+    // The same straight from the library's two groups.
+    Result<RowId> insert(const InspectionRecord& record, const pulvek::KorvanGroup& korvan,
+                         const pulvek::ExtremumGroup& extremum);
     // Changes the fields and the comment; the BLOB stays as it is.
     Status update(RowId id, const InspectionRecord& record);
     Status remove(RowId id);

@@ -138,6 +138,10 @@ class Settings {
     platform::IniWriteResult writeAboutMode(std::uint8_t aboutMode);
     // The report generator's reading: defaults "DataBase" and "DataBase1", nothing written.
     DataFolders readDataFoldersForReport() const;
+    // The electrocardiograph the recording window opens: "sim[:key=value,...]", "none" or
+    // "playback:<file>" ([Config] Device, default "sim"); read when a recording starts, never
+    // written.
+    std::string readDevice() const;
 
     // --- [Testing] ---
     FilterSettings readFilters() const;

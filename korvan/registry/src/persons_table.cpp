@@ -431,9 +431,13 @@ void PersonsTable::viewExamination() {
 void PersonsTable::deleteExamination() {
     commitComment();
     const auto exam = currentExamination();
-    if (!exam || !shell::confirmDelete(shell_.messages(), this)) return;
-    // The examination goes with its comment and analysis.
-    if (dict::Status st = tables_->inspections().remove(*exam); !st) report(st.error());
+    if (!exam) return;
+    if (entry_.deleteExamination) {
+        entry_.deleteExamination(this, *tables_, *exam);
+    } else if (shell::confirmDelete(shell_.messages(), this)) {
+        // The examination goes with its comment and analysis.
+        if (dict::Status st = tables_->inspections().remove(*exam); !st) report(st.error());
+    }
     reloadExaminations(*exam);
 }
 

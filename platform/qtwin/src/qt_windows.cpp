@@ -3,6 +3,7 @@
 #include <QApplication>
 #include <QFileDialog>
 #include <QMessageBox>
+#include <QPaintEvent>
 #include <QPainter>
 
 namespace platform {
@@ -67,9 +68,27 @@ QImage DrawingSurface::toQImage() const {
     return out;
 }
 
-void DrawingSurface::paintEvent(QPaintEvent*) {
+void DrawingSurface::copyChangedColumns() {
+    if (shown_.width() != image_.width() || shown_.height() != image_.height()) {
+        shown_ = toQImage();
+        (void)image_.takeChangedColumns();
+        return;
+    }
+    const auto [left, right] = image_.takeChangedColumns();
+    const int h = image_.height();
+    const auto stride = std::size_t(shown_.bytesPerLine() / 4);
+    auto* first = reinterpret_cast<QRgb*>(shown_.bits());
+    for (int x = left; x < right; ++x) {
+        const ColorRef* column = image_.column(x);
+        QRgb* out = first + x;
+        for (int y = 0; y < h; ++y, out += stride) *out = toQRgb(column[y]);
+    }
+}
+
+void DrawingSurface::paintEvent(QPaintEvent* event) {
+    copyChangedColumns();
     QPainter p(this);
-    p.drawImage(0, 0, toQImage());
+    p.drawImage(event->rect(), shown_, event->rect());
     if (dc_) paintedGeneration_ = dc_->generation();
 }
 

@@ -68,6 +68,45 @@ TEST(QtWindowSystem, DrawingGoesIntoTheSurfaceOverItsPanels) {
     EXPECT_EQ(ws.getDC(hp), nullptr);  // only surfaces have contexts
 }
 
+namespace {
+// The first pixel where a painted surface differs from its image, as "x,y"; empty when none.
+std::string firstDifference(DrawingSurface& surface) {
+    const QImage shown = surface.grab().toImage().convertToFormat(QImage::Format_RGB32);
+    const QImage image = surface.toQImage();
+    if (shown.size() != image.size()) return "size";
+    for (int y = 0; y < image.height(); ++y)
+        for (int x = 0; x < image.width(); ++x)
+            if (shown.pixel(x, y) != image.pixel(x, y))
+                return std::to_string(x) + "," + std::to_string(y);
+    return {};
+}
+}  // namespace
+
+TEST(QtWindowSystem, EachPaintShowsTheWholeImageThoughItCopiesOnlyWhatChanged) {
+    app();
+    QtWindowSystem ws;
+    DrawingSurface surface;
+    surface.resize(120, 80);
+    surface.addPanel(QRect(5, 5, 100, 60), QColor(0, 0, 0));
+    const Handle hs = ws.registerWindow(&surface);
+    DrawingContext* dc = ws.getDC(hs);
+    ASSERT_NE(dc, nullptr);
+    EXPECT_EQ(firstDifference(surface), "");
+    // A column, a slanted line and a pixel far apart after the first paint; then a new panel
+    // fill that covers part of them.
+    dc->select(dc->createSolidPen(rgb(0, 255, 0)));
+    dc->moveTo(30, 10);
+    dc->lineTo(30, 50);
+    dc->moveTo(60, 10);
+    dc->lineTo(75, 40);
+    dc->setPixel(110, 70, rgb(255, 0, 0));
+    EXPECT_EQ(firstDifference(surface), "");
+    surface.repaintPanels();
+    EXPECT_EQ(firstDifference(surface), "");
+    EXPECT_EQ(surface.grab().toImage().pixel(30, 20), qRgb(0, 0, 0)) << "the panel wiped it";
+    ws.releaseDC(hs, dc);
+}
+
 TEST(QtTimerService, TimersFireAndCanBeKilledFromTheirOwnProcedure) {
     app();
     QtTimerService timers;

@@ -8,7 +8,9 @@ namespace platform {
 PixelImage::PixelImage(int width, int height, ColorRef fill)
     : width_(std::max(width, 0)),
       height_(std::max(height, 0)),
-      pixels_(std::size_t(width_) * std::size_t(height_), fill) {}
+      pixels_(std::size_t(width_) * std::size_t(height_), fill),
+      changedLeft_(0),
+      changedRight_(width_) {}
 
 void PixelImage::fill(const Rect& r, ColorRef c) {
     const int x0 = std::max(r.left, 0), x1 = std::min(r.right, width_);
@@ -16,6 +18,7 @@ void PixelImage::fill(const Rect& r, ColorRef c) {
     if (x0 >= x1 || y0 >= y1) return;
     for (int x = x0; x < x1; ++x)
         std::fill_n(pixels_.begin() + std::ptrdiff_t(index(x, y0)), y1 - y0, c);
+    changed(x0, x1);
 }
 
 GdiObject ImageDC::create(Kind kind, ColorRef color) {

@@ -98,3 +98,20 @@ TEST(ImageDC, AGrowingBarEndsAsOneRectangleDrawnOverWhateverCrossedIt) {
     b.rectangle(5, 2, 50, 18);
     EXPECT_EQ(grown.pixels(), once.pixels());
 }
+
+TEST(PixelImage, TellsWhichColumnsWereWrittenSinceItWasLastAsked) {
+    PixelImage img(50, 20, rgb(1, 2, 3));
+    EXPECT_EQ(img.takeChangedColumns(), std::pair(0, 50)) << "a new image is new everywhere";
+    EXPECT_EQ(img.takeChangedColumns(), std::pair(0, 0));
+    img.set(12, 3, rgb(9, 9, 9));
+    img.set(60, 3, rgb(9, 9, 9));  // outside: nothing written
+    img.fill(Rect{20, 0, 25, 20}, rgb(7, 7, 7));
+    img.fill(Rect{40, 30, 45, 40}, rgb(7, 7, 7));  // outside
+    EXPECT_EQ(img.takeChangedColumns(), std::pair(12, 25));
+    ImageDC dc(img);
+    dc.select(dc.createSolidPen(rgb(0, 255, 0)));
+    dc.moveTo(5, 2);
+    dc.lineTo(9, 6);
+    EXPECT_EQ(img.takeChangedColumns(), std::pair(5, 9)) << "the end point is not drawn";
+    EXPECT_EQ(img.column(7)[4], rgb(0, 255, 0));
+}

@@ -1,19 +1,17 @@
 // The demo working folder.
 
-#include <fcntl.h>
-#include <spawn.h>
-#include <sys/wait.h>
-#include <unistd.h>
-
 #include <cstdio>
-#include <fstream>
-#include <iterator>
+#include <memory>
 
 #include "dictionary/dates.h"
 #include "dictionary/session.h"
 #include "kbseed/seed.h"
 #include "platform/ini.h"
 #include "platform/lomtan.h"
+#include "platform/memory_windows.h"
+#include "platform/vasto2.h"
+#include "platform/virtual_time.h"
+#include "pulvek/library.h"
 
 namespace kbseed {
 
@@ -37,50 +35,60 @@ void parseTime(const std::string& s, std::uint8_t& h, std::uint8_t& m) {
     }
 }
 
-// Records one test with the host program (arguments passed as a list, no shell) and returns
-// the analysis BLOB it wrote; nullopt when the program failed.
-std::optional<std::vector<std::uint8_t>> recordWithHost(const fs::path& host,
-                                                        const std::string& device, int minutes,
-                                                        int sex, int age,
-                                                        const fs::path& blobFile) {
-    std::vector<std::string> args = {host.string(),
-                                     "--device",
-                                     device,
-                                     "--minutes",
-                                     std::to_string(minutes),
-                                     "--sex",
-                                     std::to_string(sex),
-                                     "--age",
-                                     std::to_string(age),
-                                     "--blob",
-                                     blobFile.string(),
-                                     "--quiet"};
-    std::vector<char*> argv;
-    for (std::string& a : args) argv.push_back(a.data());
-    argv.push_back(nullptr);
-    posix_spawn_file_actions_t actions;
-    posix_spawn_file_actions_init(&actions);
-    posix_spawn_file_actions_addopen(&actions, 1, "/dev/null", O_WRONLY, 0);
-    posix_spawn_file_actions_addopen(&actions, 2, "/dev/null", O_WRONLY, 0);
-    pid_t pid = 0;
-    const int rc = posix_spawn(&pid, host.c_str(), &actions, nullptr, argv.data(), environ);
-    posix_spawn_file_actions_destroy(&actions);
-    if (rc != 0) return std::nullopt;
-    int status = 0;
-    if (::waitpid(pid, &status, 0) != pid || !WIFEXITED(status) || WEXITSTATUS(status) != 0) {
+// Records one test of the acquisition library on a virtual clock with the device the spec
+// names, as the library's test host runs one (the same window layout, calls and lead), and
+// returns its two groups; nullopt when the library did not load or the test did not end.
+std::optional<std::unique_ptr<AnalysisGroups>> recordTest(const std::string& device, int minutes,
+                                                          int sex, int age) {
+    platform::VirtualClock clock;
+    platform::VirtualTimerService timers(clock);
+    platform::MemoryWindowSystem windows;
+    platform::ScriptedUi ui;
+    // The demo's patients are its own: the device override of the environment is not theirs.
+    auto dev = vasto2::makeDevice(device, clock);
+    if (!dev) return std::nullopt;
+    const platform::Handle client =
+        windows.createWindow({0, 0, 800, 420}, platform::rgb(240, 240, 240));
+    const platform::Handle trace =
+        windows.createWindow({10, 10, 790, 330}, platform::rgb(0, 0, 0), client);
+    const platform::Handle progress =
+        windows.createWindow({10, 350, 790, 370}, platform::rgb(192, 192, 192), client);
+    pulvek::Library lib(pulvek::Environment{&windows, &timers, &ui, dev.get()});
+    lib.SetTestingTime(minutes == 5 ? 1 : 0, 0);
+    lib.SetStandart(0);
+    lib.SetTimerParam(10, 25);
+    lib.SetYdirection(1);
+    lib.SetXdirection(1);
+    lib.SetTypeSignal(1);
+    lib.SetHFParam(0, 0, 0);
+    lib.SetWFParam(0, 0, 0);
+    lib.SetAFParam(0, 0);
+    lib.SetBFParam(0, 0, 0, 0, 0);
+    lib.SetCurrentChannel(2);
+    if (lib.InitialKorvanLibrary(client, trace, progress, std::uint8_t(sex), age) !=
+        pulvek::kLoaded) {
         return std::nullopt;
     }
-    std::ifstream in(blobFile, std::ios::binary);
-    std::vector<std::uint8_t> blob((std::istreambuf_iterator<char>(in)),
-                                   std::istreambuf_iterator<char>());
-    std::error_code ec;
-    fs::remove(blobFile, ec);
-    return blob;
+    lib.StartTesting(0);
+    bool complete = false, failed = false;
+    const std::int64_t limitMs = std::int64_t(minutes) * 60000 + 60000;
+    while (!complete && !failed && clock.nowMs() < limitMs) {
+        timers.advance(10);
+        for (const auto& m : windows.takeMessages()) {
+            complete |= m.message == pulvek::kMsgTestComplete;
+            failed |= m.message == pulvek::kMsgDeviceError;
+        }
+    }
+    lib.KillKorvanLibrary();
+    if (!complete) return std::nullopt;
+    auto groups = std::make_unique<AnalysisGroups>();
+    groups->korvan = lib.korvan();
+    groups->extremum = lib.extremum();
+    return groups;
 }
 
 Status addPatients(Session& s, const std::vector<SourceRecord>& records,
-                   std::vector<std::string>& log, const std::optional<fs::path>& host,
-                   const fs::path& scratch) {
+                   std::vector<std::string>& log) {
     auto t = s.begin();
     if (!t) return t.error();
     int patients = 0, diagnoses = 0, examinations = 0, unrecorded = 0;
@@ -150,17 +158,15 @@ Status addPatients(Session& s, const std::vector<SourceRecord>& records,
                 return Error{ErrorCode::InvalidValue, {}, {}, r.where + ": no patient " + x.NUMBER};
             }
             const PersonRecord& p = (*patient)->record;
-            std::optional<std::vector<std::uint8_t>> blob;
-            if (host) {
-                blob =
-                    recordWithHost(*host, r.field("DEVICE"), std::atoi(r.field("MINUTES").c_str()),
-                                   p.SEX, wholeYears(p.BIRTHDAY, x.RESDATE), scratch);
-            }
-            if (!blob) {
+            const auto groups = recordTest(r.field("DEVICE"), std::atoi(r.field("MINUTES").c_str()),
+                                           p.SEX, wholeYears(p.BIRTHDAY, x.RESDATE));
+            if (!groups) {
                 ++unrecorded;
                 continue;
             }
-            if (auto id = s.inspections().insert(x, *blob); !id) return fail(id.error());
+            // Straight from the library's groups: the BLOB and its search indices together.
+            if (auto id = s.inspections().insert(x, (*groups)->korvan, (*groups)->extremum); !id)
+                return fail(id.error());
             ++examinations;
         } else {
             return Error{ErrorCode::InvalidValue, {}, {}, r.where + ": unknown table @" + r.table};
@@ -172,16 +178,15 @@ Status addPatients(Session& s, const std::vector<SourceRecord>& records,
                   " examinations");
     if (unrecorded > 0) {
         log.push_back("DataBase: " + std::to_string(unrecorded) +
-                      " demo examinations left out (no recording program " +
-                      (host ? host->string() : std::string("given")) + ")");
+                      " demo examinations left out (their device setting recorded no test)");
     }
     return {};
 }
 
 }  // namespace
 
-Status prepareDemo(const fs::path& folder, const fs::path& sourceDir, std::vector<std::string>& log,
-                   const std::optional<fs::path>& hostProgram) {
+Status prepareDemo(const fs::path& folder, const fs::path& sourceDir,
+                   std::vector<std::string>& log) {
     std::error_code ec;
     fs::create_directories(folder, ec);
     if (ec) return Error{ErrorCode::Io, {}, {}, folder.string() + ": " + ec.message()};
@@ -218,9 +223,7 @@ Status prepareDemo(const fs::path& folder, const fs::path& sourceDir, std::vecto
     if (!records) return records.error();
     auto session = Session::open(tablePaths(data.string(), kb.string()));
     if (!session) return session.error();
-    std::optional<fs::path> host;
-    if (hostProgram && ::access(hostProgram->c_str(), X_OK) == 0) host = hostProgram;
-    return addPatients(**session, *records, log, host, data / ".demo-recording.blob");
+    return addPatients(**session, *records, log);
 }
 
 }  // namespace kbseed

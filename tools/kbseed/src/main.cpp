@@ -3,10 +3,9 @@
 //   kbseed build <knowledge-base folder> [--source <data>] [--mkb10 <csv>] [--cities <json>]
 //                [--replace]
 //   kbseed check <knowledge-base folder>
-//   kbseed demo <working folder> [--source <data>] [--host <pulvek-host>]
+//   kbseed demo <working folder> [--source <data>]
 
 #include <cstdio>
-#include <cstring>
 #include <string>
 #include <vector>
 
@@ -19,7 +18,7 @@ int usage() {
                  "usage: kbseed build <knowledge-base folder> [--source <data>] [--mkb10 <csv>] "
                  "[--cities <json>] [--replace]\n"
                  "       kbseed check <knowledge-base folder>\n"
-                 "       kbseed demo <working folder> [--source <data>] [--host <pulvek-host>]\n");
+                 "       kbseed demo <working folder> [--source <data>]\n");
     return 2;
 }
 
@@ -45,8 +44,6 @@ int main(int argc, char** argv) {
             o.mkb10Reference = std::filesystem::path(argv[++i]);
         } else if (a == "--cities" && hasValue) {
             o.cityReference = std::filesystem::path(argv[++i]);
-        } else if (a == "--host" && hasValue) {
-            ++i;  // taken below
         } else if (a == "--replace") {
             o.replace = true;
         } else {
@@ -54,16 +51,6 @@ int main(int argc, char** argv) {
         }
     }
     std::vector<std::string> log;
-    std::optional<std::filesystem::path> host;
-    for (int i = 3; i + 1 < argc; ++i) {
-        if (std::strcmp(argv[i], "--host") == 0) host = argv[i + 1];
-    }
-    if (!host) {
-        // The test host is built beside this program: build/tools/pulvek-host/pulvek-host.
-        std::error_code ec;
-        const auto self = std::filesystem::read_symlink("/proc/self/exe", ec);
-        if (!ec) host = self.parent_path().parent_path() / "pulvek-host" / "pulvek-host";
-    }
     if (mode == "build") {
         const auto st = kbseed::buildKnowledge(o, log);
         print(log);
@@ -84,7 +71,7 @@ int main(int argc, char** argv) {
         return 0;
     }
     if (mode == "demo") {
-        const auto st = kbseed::prepareDemo(target, o.sourceDir, log, host);
+        const auto st = kbseed::prepareDemo(target, o.sourceDir, log);
         print(log);
         if (!st) {
             std::fprintf(stderr, "kbseed: %s\n", st.error().message.c_str());

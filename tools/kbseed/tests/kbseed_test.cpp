@@ -233,8 +233,7 @@ TEST_F(Seed, TheFullIcd10ReferenceKeepsItsHierarchy) {
 TEST_F(Seed, DemoFolderIsPreparedOnceAndNeverOverwritesUserData) {
     const fs::path demo = root_ / "demo";
     std::vector<std::string> log;
-    ASSERT_TRUE(prepareDemo(demo, data(), log, root_ / "no-such-host"));
-    EXPECT_NE(log.back().find("examinations left out"), std::string::npos) << log.back();
+    ASSERT_TRUE(prepareDemo(demo, data(), log));
     EXPECT_TRUE(fs::exists(demo / "Korvan.INI"));
     EXPECT_TRUE(checkKnowledge(demo / "DataBase1").empty());
     {
@@ -268,13 +267,11 @@ TEST_F(Seed, DemoFolderIsPreparedOnceAndNeverOverwritesUserData) {
     EXPECT_TRUE(fs::exists(demo / "DataBase1" / "City.db")) << "what is missing comes back";
 }
 
-TEST_F(Seed, DemoExaminationsAreRecordedByTheLibrarysTestHost) {
-#ifndef KBSEED_TEST_HOST
-    GTEST_SKIP() << "the library's test host is not built";
-#else
+TEST_F(Seed, DemoExaminationsAreRecordedByTheLibrary) {
     const fs::path demo = root_ / "demo";
     std::vector<std::string> log;
-    ASSERT_TRUE(prepareDemo(demo, data(), log, fs::path(KBSEED_TEST_HOST)));
+    ASSERT_TRUE(prepareDemo(demo, data(), log));
+    EXPECT_NE(log.back().find("4 examinations"), std::string::npos) << log.back();
     auto s = dict::Session::open(
         dict::tablePaths((demo / "DataBase").string(), (demo / "DataBase1").string()));
     ASSERT_TRUE(s);
@@ -291,10 +288,6 @@ TEST_F(Seed, DemoExaminationsAreRecordedByTheLibrarysTestHost) {
         EXPECT_GT((*groups)->korvan.N_RR, 100) << "a two-minute test at about 80 beats a minute";
         EXPECT_GE((*groups)->korvan.ZAKL, 1);
     }
-    for (const auto& e : fs::directory_iterator(demo / "DataBase")) {
-        EXPECT_NE(e.path().extension(), ".blob") << "no scratch file left";
-    }
-#endif
 }
 
 }  // namespace

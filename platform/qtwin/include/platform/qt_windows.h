@@ -6,6 +6,7 @@
 #include <QElapsedTimer>
 #include <QEvent>
 #include <QHash>
+#include <QImage>
 #include <QPointer>
 #include <QTimer>
 #include <QWidget>
@@ -52,7 +53,11 @@ class DrawingSurface : public QWidget {
         QPointer<QWidget> widget;
         QColor background;
     };
+    // Brings the columns written since the last paint over into shown_.
+    void copyChangedColumns();
+
     PixelImage image_;
+    QImage shown_;  // what was last painted, kept so a paint copies only changed columns
     std::unique_ptr<ImageDC> dc_;
     std::vector<Panel> panels_;
     QTimer refresh_;

@@ -4,6 +4,8 @@
 
 #include <cstdint>
 #include <map>
+#include <optional>
+#include <utility>
 #include <vector>
 
 #include "platform/winsys.h"
@@ -21,17 +23,37 @@ class PixelImage {
     bool contains(int x, int y) const { return x >= 0 && y >= 0 && x < width_ && y < height_; }
     ColorRef at(int x, int y) const { return contains(x, y) ? pixels_[index(x, y)] : 0; }
     void set(int x, int y, ColorRef c) {
-        if (contains(x, y)) pixels_[index(x, y)] = c;
+        if (!contains(x, y)) return;
+        pixels_[index(x, y)] = c;
+        changed(x, x + 1);
     }
     void fill(const Rect& r, ColorRef c);
     const std::vector<ColorRef>& pixels() const { return pixels_; }
+    // The contiguous run of column x's pixels, top to bottom (height() of them).
+    const ColorRef* column(int x) const { return pixels_.data() + index(x, 0); }
+
+    // The columns written since the last call, as [left, right); empty when none. A host
+    // that shows the image copies only these.
+    std::pair<int, int> takeChangedColumns() {
+        const std::pair<int, int> r =
+            changedLeft_ < changedRight_ ? std::pair(changedLeft_, changedRight_) : std::pair(0, 0);
+        changedLeft_ = width_;
+        changedRight_ = 0;
+        return r;
+    }
 
   private:
     std::size_t index(int x, int y) const {
         return std::size_t(x) * std::size_t(height_) + std::size_t(y);
     }
+    void changed(int left, int right) {
+        if (left < changedLeft_) changedLeft_ = left;
+        if (right > changedRight_) changedRight_ = right;
+    }
     int width_ = 0, height_ = 0;
     std::vector<ColorRef> pixels_;
+    // A new image is changed everywhere.
+    int changedLeft_ = 0, changedRight_ = width_;
 };
 
 class ImageDC final : public DrawingContext {

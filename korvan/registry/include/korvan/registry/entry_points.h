@@ -21,6 +21,10 @@ struct EntryPoints {
     std::function<Response(QWidget* parent, dict::Session& tables,
                            const dict::Stored<dict::PersonRecord>& patient)>
         recordExamination;
+    // TESTING with a delete request: deletes one examination after the usual confirmation,
+    // without opening a window. Without it the registry deletes the examination itself.
+    std::function<Response(QWidget* parent, dict::Session& tables, dict::RowId examination)>
+        deleteExamination;
     // VIEWREZULT with a change request: the results window of one of the patient's
     // examinations.
     std::function<Response(QWidget* parent, dict::Session& tables,

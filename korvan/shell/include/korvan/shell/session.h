@@ -9,11 +9,14 @@
 #include <QPointer>
 #include <QString>
 #include <QWidget>
+#include <cstdint>
 #include <functional>
 #include <map>
 #include <string>
 
 #include "dictionary/files.h"
+#include "dictionary/import_group.h"
+#include "dictionary/records.h"
 #include "dictionary/settings.h"
 
 namespace platform {
@@ -27,10 +30,13 @@ class FolderChooser;
 class HelpService;
 
 struct ShellGlobals {
-    settings::DataFolders folders;     // GLO:WORKDIR, GLO:WORKDIR1
-    dict::TablePaths tables;           // GLO:FILENAME: where tables opened from now on live
-    settings::ConfigOptions options;   // GLO:ABOUTMODE, GLO:TESTINGTIMEBYTE, ...
-    settings::FilterSettings filters;  // the thirteen GLO: filter settings
+    settings::DataFolders folders;      // GLO:WORKDIR, GLO:WORKDIR1
+    dict::TablePaths tables;            // GLO:FILENAME: where tables opened from now on live
+    settings::ConfigOptions options;    // GLO:ABOUTMODE, GLO:TESTINGTIMEBYTE, ...
+    settings::FilterSettings filters;   // the thirteen GLO: filter settings
+    dict::ExaminationAttributes param;  // GLO:PARAM
+    std::int32_t currentChannel = 1;    // GLO:CURRENTCHANNEL: the lead recorded, 1..6, per run
+    dict::ImportGroup importGroup;      // IMPORTGROUP: the reply to a calling program
 };
 
 class Session {

@@ -1,0 +1,23 @@
+#pragma once
+// TESTING as the patient registry calls it: with an insert request (the pre-test dialog, then
+// the recording window) and with a delete request (the examination goes after the usual
+// confirmation, no window opens).
+
+#include <QWidget>
+
+#include "dictionary/records.h"
+#include "dictionary/session.h"
+#include "korvan/registry/entry_points.h"
+
+namespace korvan::recording {
+
+class Services;
+
+// Completed when an examination was recorded and stored.
+registry::Response recordExamination(Services& services, QWidget* parent, dict::Session& tables,
+                                     const dict::Stored<dict::PersonRecord>& patient);
+// Completed when the examination (with its comment and analysis) was deleted.
+registry::Response deleteExamination(Services& services, QWidget* parent, dict::Session& tables,
+                                     dict::RowId examination);
+
+}  // namespace korvan::recording

@@ -1,0 +1,56 @@
+#include "korvan/recording/examination.h"
+
+#include <span>
+
+#include "platform/text.h"
+#include "platform/vasto2_sim.h"
+
+namespace korvan::recording {
+
+dict::ExaminationAttributes attributesOf(const dict::PersonRecord& p) {
+    return {p.THEME, p.GROUPNAME, p.FACTOR, p.FACTORMODE, p.RESERVE1, p.RESERVE2, p.RESERVE3};
+}
+
+std::optional<std::string> attributeChoice(std::string_view picked) {
+    if (platform::text::isBlank(picked)) return std::nullopt;
+    return std::string(platform::text::leftChars(picked, std::size_t(dict::width::kAttribute)));
+}
+
+dict::InspectionRecord primeExamination(std::string_view number, std::int32_t resdate,
+                                        std::int32_t restime,
+                                        const dict::ExaminationAttributes& a) {
+    dict::InspectionRecord r;
+    r.NUMBER = std::string(number);
+    r.RESDATE = resdate;
+    r.RESTIME = restime;
+    r.THEME = a.THEME;
+    r.GROUPNAME = a.GROUPNAME;
+    r.FACTOR = a.FACTOR;
+    r.FACTORMODE = a.FACTORMODE;
+    r.RESERVE1 = a.RESERVE1;
+    r.RESERVE2 = a.RESERVE2;
+    r.RESERVE3 = a.RESERVE3;
+    return r;
+}
+
+FinishedTest copyFinishedTest(const std::uint8_t* korvanImage, const std::uint8_t* extremumImage) {
+    const std::span<const std::uint8_t, pulvek::kKorvanGroupBytes> korvan(
+        korvanImage, pulvek::kKorvanGroupBytes);
+    const std::span<const std::uint8_t, pulvek::kExtremumGroupBytes> extremum(
+        extremumImage, pulvek::kExtremumGroupBytes);
+    FinishedTest t;
+    t.group = std::make_unique<pulvek::KorvanGroup>();
+    pulvek::readBytes(korvan, *t.group);
+    pulvek::readBytes(extremum, t.peaks);
+    t.blob = pulvek::makeAnalysisBlob(korvan, extremum);
+    t.indices = dict::ExaminationIndices::of(*t.group);
+    return t;
+}
+
+std::unique_ptr<vasto2::Device> makeConfiguredDevice(const std::string& setting,
+                                                     const platform::Clock& clock,
+                                                     std::string* problem) {
+    return vasto2::makeDevice(vasto2::deviceSpecFor(setting), clock, problem);
+}
+
+}  // namespace korvan::recording

@@ -1,0 +1,163 @@
+#include "korvan/recording/load_param_dialog.h"
+
+#include <QButtonGroup>
+#include <QFormLayout>
+#include <QGroupBox>
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QRadioButton>
+#include <QStyle>
+#include <QToolButton>
+#include <QVBoxLayout>
+
+#include "korvan/recording/examination.h"
+#include "korvan/recording/services.h"
+#include "korvan/registry/fields.h"
+#include "korvan/shell/placement.h"
+#include "korvan/shell/session.h"
+
+namespace korvan::recording {
+namespace {
+
+const char* const kSection = settings::section::kLoadParam;
+
+struct Attribute {
+    const char* name;     // the field's control name
+    const char* caption;  // its prompt
+    const char* file;     // its pick list
+    const char* tip;      // the tip of its "..." button
+    std::string dict::ExaminationAttributes::*member;
+};
+
+const Attribute kMain[] = {
+    {"GLO:THEME", "&Тема:", "Theme.txt", "Список тем", &dict::ExaminationAttributes::THEME},
+    {"GLO:GROUPNAME", "&Группа:", "Group.txt", "Список групп",
+     &dict::ExaminationAttributes::GROUPNAME},
+    {"GLO:FACTOR", "&Фактор:", "Factor.txt", "Список факторов",
+     &dict::ExaminationAttributes::FACTOR},
+};
+const Attribute kReserve[] = {
+    {"GLO:RESERVE1", "&1:", "Reserve1.txt", "Дополнительные параметры",
+     &dict::ExaminationAttributes::RESERVE1},
+    {"GLO:RESERVE2", "&2:", "Reserve2.txt", "Дополнительные параметры",
+     &dict::ExaminationAttributes::RESERVE2},
+    {"GLO:RESERVE3", "&3:", "Reserve3.txt", "Дополнительные параметры",
+     &dict::ExaminationAttributes::RESERVE3},
+};
+
+}  // namespace
+
+LoadParamDialog::LoadParamDialog(Services& services, const dict::PersonRecord& patient,
+                                 QWidget* parent)
+    : QDialog(parent), services_(services) {
+    setObjectName(QStringLiteral("LoadParam"));
+    setWindowTitle(QStringLiteral("Параметры обследования"));
+    dict::ExaminationAttributes& param = services_.shell().globals().param;
+    param = attributesOf(patient);
+
+    const auto addRows = [&](QGroupBox* box, const Attribute* rows, std::size_t count) {
+        auto* form = new QFormLayout(box);
+        for (std::size_t i = 0; i < count; ++i) {
+            const Attribute& a = rows[i];
+            QLineEdit* e = registry::lineField(box, a.name, dict::width::kAttribute, 12);
+            e->setText(QString::fromStdString(param.*a.member));
+            connect(e, &QLineEdit::textChanged, this, [this] { copyToParam(); });
+            QToolButton* more = registry::ellipsisButton(
+                box, (std::string(a.name) + ":PICK").c_str(), QString::fromUtf8(a.tip));
+            connect(more, &QToolButton::clicked, this,
+                    [this, e, file = QString::fromLatin1(a.file)] { pick(e, file); });
+            auto* row = new QHBoxLayout;
+            row->addWidget(e);
+            row->addWidget(more);
+            row->addStretch(1);
+            auto* label = new QLabel(QString::fromUtf8(a.caption), box);
+            label->setBuddy(e);
+            form->addRow(label, row);
+        }
+        return form;
+    };
+
+    auto* mainBox = new QGroupBox(QStringLiteral("Основные параметры"), this);
+    QFormLayout* mainForm = addRows(mainBox, kMain, std::size(kMain));
+    auto* stageBox = new QGroupBox(QStringLiteral("Стадия"), mainBox);
+    stageBox->setObjectName(QStringLiteral("GLO:FACTORMODE"));
+    stage_ = new QButtonGroup(this);
+    auto* stageLayout = new QVBoxLayout(stageBox);
+    const char* stages[] = {"Фон", "Во время эксперимента", "После эксперимента"};
+    for (int i = 0; i < 3; ++i) {
+        auto* r = new QRadioButton(QString::fromUtf8(stages[i]), stageBox);
+        stage_->addButton(r, i + 1);
+        stageLayout->addWidget(r);
+    }
+    if (QAbstractButton* b = stage_->button(param.FACTORMODE)) b->setChecked(true);
+    connect(stage_, &QButtonGroup::idClicked, this, [this] { copyToParam(); });
+    mainForm->addRow(stageBox);
+
+    auto* reserveBox = new QGroupBox(QStringLiteral("Дополнительные параметры"), this);
+    addRows(reserveBox, kReserve, std::size(kReserve));
+
+    QPushButton* apply =
+        registry::commandButton(this, "BUTTON2", QStringLiteral("Применить"),
+                                style()->standardIcon(QStyle::SP_DialogApplyButton));
+    apply->setDefault(true);
+    QPushButton* cancel =
+        registry::commandButton(this, "CLOSE", QStringLiteral("Отменить"),
+                                style()->standardIcon(QStyle::SP_DialogCancelButton));
+    connect(apply, &QPushButton::clicked, this, &QDialog::accept);
+    connect(cancel, &QPushButton::clicked, this, &QDialog::reject);
+    auto* buttons = new QHBoxLayout;
+    buttons->addStretch(1);
+    buttons->addWidget(apply);
+    buttons->addWidget(cancel);
+
+    auto* layout = new QVBoxLayout(this);
+    layout->addWidget(mainBox);
+    layout->addWidget(reserveBox);
+    layout->addStretch(1);
+    layout->addLayout(buttons);
+    layout->setSizeConstraint(QLayout::SetFixedSize);
+    // Wide enough for its caption in the title bar.
+    mainBox->setMinimumWidth(fontMetrics().horizontalAdvance(windowTitle()) + 100);
+}
+
+QLineEdit* LoadParamDialog::field(const char* name) const {
+    return findChild<QLineEdit*>(QString::fromLatin1(name));
+}
+
+QPushButton* LoadParamDialog::button(const char* name) const {
+    return findChild<QPushButton*>(QString::fromLatin1(name));
+}
+
+void LoadParamDialog::copyToParam() {
+    dict::ExaminationAttributes& param = services_.shell().globals().param;
+    for (const auto& rows : {std::span(kMain), std::span(kReserve)})
+        for (const Attribute& a : rows)
+            if (QLineEdit* e = field(a.name)) param.*a.member = e->text().toStdString();
+    if (stage_->checkedId() > 0) param.FACTORMODE = std::uint8_t(stage_->checkedId());
+}
+
+void LoadParamDialog::pick(QLineEdit* field, const QString& fileName) {
+    copyToParam();
+    const QString picked = services_.pickList(this, fileName, dict::width::kAttribute);
+    if (const auto choice = attributeChoice(picked.toStdString())) {
+        field->setText(QString::fromStdString(*choice));
+    }
+    field->setFocus();
+}
+
+void LoadParamDialog::showEvent(QShowEvent* event) {
+    QDialog::showEvent(event);
+    if (placed_) return;
+    placed_ = true;
+    shell::restorePlacement(this, services_.shell().settings(), kSection);
+}
+
+void LoadParamDialog::done(int result) {
+    copyToParam();
+    shell::savePlacement(this, services_.shell().settings(), kSection);
+    QDialog::done(result);
+}
+
+}  // namespace korvan::recording

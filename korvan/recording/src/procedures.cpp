@@ -1,0 +1,36 @@
+#include "korvan/recording/procedures.h"
+
+#include "korvan/recording/load_param_dialog.h"
+#include "korvan/recording/services.h"
+#include "korvan/recording/testing_window.h"
+#include "korvan/registry/table_errors.h"
+#include "korvan/shell/form.h"
+#include "korvan/shell/message_box.h"
+#include "korvan/shell/session.h"
+
+namespace korvan::recording {
+
+registry::Response recordExamination(Services& services, QWidget* parent, dict::Session& tables,
+                                     const dict::Stored<dict::PersonRecord>& patient) {
+    {
+        LoadParamDialog attributes(services, patient.record, parent);
+        if (!services.exec(attributes)) return registry::Response::Cancelled;
+    }
+    TestingWindow window(services, tables, patient.record, parent);
+    services.exec(window);
+    return window.storedId() ? registry::Response::Completed : registry::Response::Cancelled;
+}
+
+registry::Response deleteExamination(Services& services, QWidget* parent, dict::Session& tables,
+                                     dict::RowId examination) {
+    shell::MessageBoxService& messages = services.shell().messages();
+    if (!shell::confirmDelete(messages, parent)) return registry::Response::Cancelled;
+    if (dict::Status st = tables.inspections().remove(examination); !st) {
+        messages.inform(parent, registry::tableErrorText(st.error()),
+                        shell::MessageIcon::Exclamation);
+        return registry::Response::Cancelled;
+    }
+    return registry::Response::Completed;
+}
+
+}  // namespace korvan::recording

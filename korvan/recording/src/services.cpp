@@ -1,0 +1,47 @@
+#include "korvan/recording/services.h"
+
+#include <QDialog>
+
+#include "dictionary/dates.h"
+#include "korvan/shell/pick_list_dialog.h"
+#include "pulvek/exports.h"
+
+namespace korvan::recording {
+
+LibraryHost::LibraryHost(platform::QtWindowSystem& windows, platform::TimerService& timers,
+                         platform::UserInterface& ui, DeviceFactory makeDevice)
+    : windows_(windows), timers_(timers), ui_(ui), makeDevice_(std::move(makeDevice)) {}
+
+LibraryHost::~LibraryHost() {
+    // The library must not keep a device that is about to go.
+    pulvek::installEnvironment(pulvek::Environment{&windows_, &timers_, &ui_, nullptr});
+}
+
+bool LibraryHost::prepare(std::string* problem) {
+    if (pulvek::processLibrary().state().LIBRARYISLOADED) return false;
+    std::string why;
+    std::unique_ptr<vasto2::Device> fresh = makeDevice_ ? makeDevice_(&why) : nullptr;
+    if (!fresh && problem) *problem = why.empty() ? "no device is configured" : why;
+    if (!pulvek::installEnvironment(pulvek::Environment{&windows_, &timers_, &ui_, fresh.get()}))
+        return false;
+    device_ = std::move(fresh);
+    return true;
+}
+
+std::int32_t Services::today() {
+    return dict::today();
+}
+
+std::int32_t Services::clockNow() {
+    return dict::clockNow();
+}
+
+QString Services::pickList(QWidget* parent, const QString& fileName, int sizeChars) {
+    return shell::browseTempFile(shell_, parent, fileName, sizeChars);
+}
+
+bool Services::exec(QDialog& dialog) {
+    return dialog.exec() == QDialog::Accepted;
+}
+
+}  // namespace korvan::recording
