@@ -8,6 +8,8 @@
 #include "korvan/registry/entry_points.h"
 #include "korvan/registry/persons_table.h"
 #include "korvan/registry/services.h"
+#include "korvan/retro/module.h"
+#include "korvan/retro/services.h"
 #include "korvan/shell/main_frame.h"
 #include "korvan/shell/message_box.h"
 #include "korvan/shell/services.h"
@@ -59,6 +61,9 @@ int run(QApplication& application) {
     // 7. No window-drag setting exists to switch off on this platform.
     registry::Services registryServices(session);
     registry::EntryPoints examinations;
+    retro::Services retroServices(session);
+    retro::Module retrospective(retroServices);
+    retrospective.fill(examinations);
     registerProcedures(session, registryServices, examinations);
 
     // 8. The frame, until it closes.

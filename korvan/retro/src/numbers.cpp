@@ -37,11 +37,11 @@ std::string fixed(double x, int decimals, char separator) {
 }
 
 std::string plainNumber(double x) {
-    std::string s = fixed(x, 3);
+    std::string s = fixed(x, 3, '.');
     if (s.empty()) return s;
     // Shortest form: the three places are enough for every bound the charts state.
     while (s.back() == '0') s.pop_back();
-    if (s.back() == ',') s.pop_back();
+    if (s.back() == '.') s.pop_back();
     if (s == "-0") s = "0";
     return s;
 }

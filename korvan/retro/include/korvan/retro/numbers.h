@@ -16,8 +16,8 @@ double roundedTo(double x, int decimals);
 // an infinity.
 std::string fixed(double x, int decimals, char separator = ',');
 
-// A bound as norm texts show it: the shortest plain decimal (up to three places), comma before
-// the decimals ("60", "0,8", "-1", "3,5").
+// A bound as the chart's norm text shows it: the shortest plain decimal (up to three places),
+// with a point as the chart's own scale and tips write them ("60", "0.8", "-1", "3.5").
 std::string plainNumber(double x);
 
 }  // namespace korvan::retro
