@@ -1,5 +1,6 @@
 #include "bench_data.h"
 
+#include <optional>
 #include <random>
 
 #include "../src/internal.h"
@@ -24,9 +25,16 @@ Result<GeneratedData> generate(Session& tables, int patients, int examsPerPatien
 
     GeneratedData out;
     sql::Connection& c = tables.connection();
+    // Hundreds of patients per transaction: a commit over the attached files costs several
+    // synchronous writes.
+    constexpr int kPatientsPerTransaction = 500;
+    std::optional<Transaction> t;
     for (int p = 0; p < patients; ++p) {
-        auto t = tables.begin();
-        if (!t) return t.error();
+        if (!t) {
+            auto begun = tables.begin();
+            if (!begun) return begun.error();
+            t.emplace(std::move(*begun));
+        }
         PersonRecord person;
         person.NUMBER = std::to_string(10000 + p) + "/15/П";
         person.FIRSTNAME = std::string(surnames[p % 12]) + std::to_string(p);
@@ -90,7 +98,10 @@ Result<GeneratedData> generate(Session& tables, int patients, int examsPerPatien
             if (auto id = detail::storeExamination(c, r, placeholder, &x); !id) return id.error();
             ++out.examinations;
         }
-        if (Status st = t->commit(); !st) return st.error();
+        if ((p + 1) % kPatientsPerTransaction == 0 || p + 1 == patients) {
+            if (Status st = t->commit(); !st) return st.error();
+            t.reset();
+        }
     }
     return out;
 }
