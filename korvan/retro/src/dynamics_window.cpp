@@ -7,6 +7,7 @@
 #include <QStyle>
 #include <QTabBar>
 #include <QVBoxLayout>
+#include <algorithm>
 
 #include "korvan/retro/services.h"
 #include "korvan/shell/placement.h"
@@ -103,7 +104,11 @@ DynamicsWindow::DynamicsWindow(Services& services, const ResultQueue& queue, QWi
     layout->addWidget(tabs_);
     layout->addLayout(body, 1);
     layout->addLayout(legend);
-    resize(1000, 560);
+    // Every tab caption shows whole.
+    tabs_->setUsesScrollButtons(false);
+    const QMargins m = layout->contentsMargins();
+    setMinimumWidth(tabs_->sizeHint().width() + m.left() + m.right());
+    resize(std::max(1000, minimumWidth()), 560);
 
     loadGroup(1);
     showIndex();
