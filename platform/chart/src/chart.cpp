@@ -213,7 +213,10 @@ Layout layout(const Chart& c, const QRectF& area) {
     if (c.kind == Kind::Columns) {
         double left = a.left() + (L.ticks.empty() ? 0 : std::ceil(tickWidth) + kTickGap + 2);
         double right = a.right();
-        double bottom = a.bottom() - (c.clusterCaptions && captionWidth > 0 ? lineHeight + 4 : 0);
+        // Room under the plot for the captions, or at least for half the lowest tick label.
+        double bottom =
+            a.bottom() - std::max(c.clusterCaptions && captionWidth > 0 ? lineHeight + 4 : 0.0,
+                                  L.ticks.empty() ? 0.0 : std::ceil(lineHeight / 2));
         // Do the captions fit side by side? If not, they stand upright under their clusters.
         if (c.clusterCaptions && captionWidth > 0 && n > 0) {
             const double slot = (right - left) / double(n);

@@ -13,6 +13,8 @@
 #include <cmath>
 #include <limits>
 
+#include "test_app.h"
+
 using namespace platform::chart;
 
 inline void PrintTo(const QString& s, std::ostream* os) {
@@ -21,17 +23,9 @@ inline void PrintTo(const QString& s, std::ostream* os) {
 
 namespace {
 
-QApplication& app() {
-    static int argc = 1;
-    static char arg0[] = "platform_chart_tests";
-    static char* argv[] = {arg0, nullptr};
-    static QApplication a(argc, argv);
-    return a;
-}
-
 class ChartTest : public ::testing::Test {
   protected:
-    void SetUp() override { app(); }
+    void SetUp() override { testApp(); }
 };
 
 const QColor kRed(255, 0, 0), kGreen(0, 250, 0), kBlue(45, 123, 253), kYellow(255, 255, 0),

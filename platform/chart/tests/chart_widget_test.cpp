@@ -11,6 +11,8 @@
 #include <QTest>
 #include <QToolTip>
 
+#include "test_app.h"
+
 using namespace platform::chart;
 
 inline void PrintTo(const QString& s, std::ostream* os) {
@@ -18,14 +20,6 @@ inline void PrintTo(const QString& s, std::ostream* os) {
 }
 
 namespace {
-
-QApplication& app() {
-    static int argc = 1;
-    static char arg0[] = "platform_chart_tests";
-    static char* argv[] = {arg0, nullptr};
-    static QApplication a(argc, argv);
-    return a;
-}
 
 Chart intervals(bool drillDown) {
     Chart c;
@@ -38,9 +32,9 @@ Chart intervals(bool drillDown) {
 }
 
 struct Shown {
+    bool appReady = (testApp(), true);  // before the widget
     ChartWidget w;
     explicit Shown(Chart c) {
-        app();
         w.resize(420, 260);
         w.setChart(std::move(c));
         w.show();

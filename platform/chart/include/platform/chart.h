@@ -38,7 +38,7 @@ enum class ClusterOrder {
 enum class TipContent {
     SeriesColumnValue,  // "<series name>\n<column name>: <value>"
     ColumnValue,        // "<column name>: <value>"
-};  // a column without a name shows its value alone
+};                      // a column without a name shows its value alone
 
 struct Column {
     double value = 0;

@@ -1,0 +1,415 @@
+#include "korvan/examview/ecg_viewer.h"
+
+#include <QButtonGroup>
+#include <QEnterEvent>
+#include <QFrame>
+#include <QGridLayout>
+#include <QGroupBox>
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QMouseEvent>
+#include <QPainter>
+#include <QPushButton>
+#include <QRadioButton>
+#include <QSlider>
+#include <QStyle>
+#include <QToolButton>
+#include <QVBoxLayout>
+#include <algorithm>
+
+#include "dictionary/dates.h"
+#include "dictionary/session.h"
+#include "korvan/examview/ecg_paint.h"
+#include "korvan/shell/placement.h"
+#include "korvan/shell/session.h"
+#include "platform/text.h"
+
+namespace korvan::examview {
+namespace {
+
+QString qs(std::string_view s) {
+    return QString::fromUtf8(s.data(), qsizetype(s.size()));
+}
+
+QString firstLetter(const std::string& utf8) {
+    const QString s = qs(utf8);
+    return s.isEmpty() ? QString() : s.left(1);
+}
+
+const EcgColours kColours;
+
+// A small legend box in a beat type's colour.
+QFrame* legendBox(const QColor& colour, QWidget* parent) {
+    auto* box = new QFrame(parent);
+    box->setFixedSize(14, 14);
+    box->setFrameShape(QFrame::Box);
+    box->setAutoFillBackground(true);
+    QPalette pal = box->palette();
+    pal.setColor(QPalette::Window, colour);
+    box->setPalette(pal);
+    return box;
+}
+
+}  // namespace
+
+QString conclusionText(dict::Session& tables, std::uint8_t zakl) {
+    auto row = tables.knowledge().spoc(1, 0, std::int16_t(zakl));
+    if (!row || !*row) return {};
+    return qs(platform::text::clip((*row)->SUBNAM_O));
+}
+
+std::optional<QColor> conclusionColour(std::uint8_t zakl) {
+    if (zakl == 1) return QColor(0, 255, 0);
+    if (zakl >= 2 && zakl <= 5) return QColor(255, 255, 0);
+    if (zakl >= 6 && zakl <= 8) return QColor(255, 0, 0);
+    return std::nullopt;
+}
+
+QString cardioCaption(const dict::PersonRecord& person, const dict::InspectionRecord& inspection) {
+    return qs(platform::text::clip(person.FIRSTNAME)) + QLatin1Char(' ') +
+           firstLetter(person.SECONDNAME) + QLatin1Char('.') + firstLetter(person.LASTNAME) +
+           QStringLiteral(". ") + qs(dict::formatDate(inspection.RESDATE)) + QLatin1Char(' ') +
+           qs(dict::formatTimeHms(inspection.RESTIME)) + QStringLiteral(" - электрокардиограмма");
+}
+
+// ---- TraceView ---------------------------------------------------------------------------
+
+TraceView::TraceView(EcgPageModel& model, QWidget* parent) : QWidget(parent), model_(model) {
+    setMouseTracking(true);
+    setMinimumSize(200, 120);
+    setCursor(Qt::CrossCursor);
+    setAttribute(Qt::WA_OpaquePaintEvent);
+}
+
+QRect TraceView::region() const {
+    return rect().adjusted(kMarkerRoom, kMarkerRoom, 0, 0);
+}
+
+QRect TraceView::drawingRect() const {
+    const QRect r = region();
+    return QRect(r.topLeft() + QPoint(2, 2), QSize(r.width() - 5, r.height() - 4));
+}
+
+void TraceView::clearCross() {
+    if (!cross_) return;
+    cross_.reset();
+    update();
+}
+
+void TraceView::resizeEvent(QResizeEvent* e) {
+    const QRect d = drawingRect();
+    model_.setDrawingSize(d.width(), d.height());
+    // The reference point starts at the drawing's bottom-left corner and stays inside it.
+    if (!referenceSetByUser_) {
+        reference_ = QPoint(0, d.height());
+    } else {
+        reference_ = QPoint(std::clamp(reference_.x(), 0, d.width()),
+                            std::clamp(reference_.y(), 0, d.height()));
+    }
+    cross_.reset();
+    QWidget::resizeEvent(e);
+}
+
+void TraceView::paintEvent(QPaintEvent*) {
+    QPainter p(this);
+    p.fillRect(rect(), palette().color(QPalette::Window));
+    const QRect r = region();
+    // The region's sunken border, then the page inside it.
+    p.fillRect(r, kColours.background);
+    p.setPen(QColor(128, 128, 128));
+    p.drawLine(r.topLeft(), r.topRight());
+    p.drawLine(r.topLeft(), r.bottomLeft());
+    p.setPen(Qt::white);
+    p.drawLine(r.bottomLeft(), r.bottomRight());
+    p.drawLine(r.topRight(), r.bottomRight());
+    paintPage(p, model_.page(), drawingOrigin(), model_.width(), model_.height(), kColours);
+
+    // The two markers of the reference point, in the room left of and above the region.
+    const QPoint ref = drawingOrigin() + reference_;
+    p.setRenderHint(QPainter::Antialiasing);
+    p.setPen(Qt::NoPen);
+    p.setBrush(QColor(192, 0, 0));
+    p.drawPolygon(QPolygon({QPoint(ref.x() - 4, r.top() - 8), QPoint(ref.x() + 4, r.top() - 8),
+                            QPoint(ref.x(), r.top() - 1)}));
+    p.drawPolygon(QPolygon({QPoint(r.left() - 8, ref.y() - 4), QPoint(r.left() - 8, ref.y() + 4),
+                            QPoint(r.left() - 1, ref.y())}));
+    p.setRenderHint(QPainter::Antialiasing, false);
+
+    // The cross inverts what it crosses.
+    if (cross_) {
+        const QRect d = drawingRect();
+        p.setCompositionMode(QPainter::CompositionMode_Difference);
+        p.setPen(QPen(Qt::white, 0));
+        p.drawLine(d.left(), cross_->y(), d.right(), cross_->y());
+        p.drawLine(cross_->x(), d.top(), cross_->x(), d.bottom());
+    }
+}
+
+void TraceView::mouseMoveEvent(QMouseEvent* e) {
+    const QPoint at = e->position().toPoint();
+    if (!mouseInRegion_ && region().contains(at)) {
+        mouseInRegion_ = true;
+        cross_.reset();
+    }
+    if (drawingRect().contains(at)) {
+        cross_ = at;
+        update();
+        emit crossMoved(at - drawingOrigin());
+    }
+    QWidget::mouseMoveEvent(e);
+}
+
+void TraceView::mousePressEvent(QMouseEvent* e) {
+    if (e->button() != Qt::LeftButton || !region().contains(e->position().toPoint())) {
+        QWidget::mousePressEvent(e);
+        return;
+    }
+    const QRect d = drawingRect();
+    const QPoint at = e->position().toPoint();
+    const QPoint limited(std::clamp(at.x(), d.left(), d.left() + d.width()),
+                         std::clamp(at.y(), d.top(), d.top() + d.height()));
+    reference_ = limited - drawingOrigin();
+    referenceSetByUser_ = true;
+    update();
+    emit referenceSet(reference_);
+}
+
+void TraceView::enterEvent(QEnterEvent* e) {
+    mouseInRegion_ = region().contains(e->position().toPoint());
+    cross_.reset();
+    QWidget::enterEvent(e);
+}
+
+void TraceView::leaveEvent(QEvent* e) {
+    mouseInRegion_ = false;
+    cross_.reset();
+    update();
+    emit crossLeft();
+    QWidget::leaveEvent(e);
+}
+
+// ---- EcgViewer ---------------------------------------------------------------------------
+
+EcgViewer::EcgViewer(settings::Settings& settings, const pulvek::KorvanGroup& group,
+                     const dict::PersonRecord& person, const dict::InspectionRecord& inspection,
+                     const QString& conclusion, double startSeconds, QWidget* parent)
+    : QDialog(parent), settings_(settings) {
+    setWindowTitle(cardioCaption(person, inspection));
+    const settings::TraceSettings trace = settings_.readTrace();
+    model_ = std::make_unique<EcgPageModel>(group, startSeconds, trace.MODA_X, trace.MODA_Y);
+
+    auto* top = new QWidget(this);
+    top->setAutoFillBackground(true);
+    QPalette dark = top->palette();
+    dark.setColor(QPalette::Window, Qt::black);
+    dark.setColor(QPalette::WindowText, QColor(224, 224, 224));
+    top->setPalette(dark);
+    startTime_ = new QLabel(top);
+    startTime_->setMinimumWidth(60);
+    QFont bold = startTime_->font();
+    bold.setBold(true);
+    startTime_->setFont(bold);
+    conclusion_ = new QLabel(conclusion, top);
+    conclusion_->setFont(bold);
+    if (const auto colour = conclusionColour(group.ZAKL)) {
+        QPalette pal = conclusion_->palette();
+        pal.setColor(QPalette::WindowText, *colour);
+        conclusion_->setPalette(pal);
+    }
+    auto* topRow = new QHBoxLayout(top);
+    topRow->setContentsMargins(8, 4, 8, 4);
+    topRow->addWidget(startTime_);
+    topRow->addWidget(conclusion_, 1);
+
+    trace_ = new TraceView(*model_, this);
+    position_ = new QSlider(Qt::Horizontal, this);
+    position_->setRange(model_->low(), model_->high());
+    // The page position is shown, not set, here.
+    position_->setAttribute(Qt::WA_TransparentForMouseEvents);
+    position_->setFocusPolicy(Qt::NoFocus);
+
+    // Navigation.
+    auto* navRow = new QHBoxLayout;
+    const QStyle::StandardPixmap icons[] = {
+        QStyle::SP_MediaSkipBackward, QStyle::SP_MediaSeekBackward, QStyle::SP_ArrowLeft,
+        QStyle::SP_ArrowRight,        QStyle::SP_MediaSeekForward,  QStyle::SP_MediaSkipForward,
+    };
+    for (std::size_t k = 0; k < nav_.size(); ++k) {
+        auto* b = new QToolButton(this);
+        b->setIcon(style()->standardIcon(icons[k]));
+        b->setIconSize(QSize(20, 20));
+        b->setAutoRaise(false);
+        nav_[k] = b;
+        navRow->addWidget(b);
+        connect(b, &QToolButton::clicked, this, [this, k] { navigate(Nav(k)); });
+    }
+
+    // Amplitude and sweep.
+    const auto choiceBox = [this](const QString& title, const std::array<const char*, 3>& texts,
+                                  std::array<QRadioButton*, 3>& buttons, int current) {
+        auto* box = new QGroupBox(title, this);
+        auto* row = new QHBoxLayout(box);
+        row->setContentsMargins(6, 2, 6, 2);
+        auto* group = new QButtonGroup(box);
+        for (std::size_t k = 0; k < 3; ++k) {
+            buttons[k] = new QRadioButton(QString::fromUtf8(texts[k]), box);
+            group->addButton(buttons[k], int(k) + 1);
+            row->addWidget(buttons[k]);
+        }
+        buttons[std::size_t(current - 1)]->setChecked(true);
+        return std::pair{box, group};
+    };
+    auto [ampBox, ampGroup] =
+        choiceBox(QStringLiteral("Амплитуда"), {"×1", "×2", "×4"}, amplitude_, model_->modaY());
+    auto [sweepBox, sweepGroup] =
+        choiceBox(QStringLiteral("Время"), {"3 с", "7 с", "12 с"}, sweep_, model_->moda());
+    connect(ampGroup, &QButtonGroup::idClicked, this, [this](int id) {
+        trace_->clearCross();
+        model_->setModaY(id);
+        trace_->pageChanged();
+    });
+    connect(sweepGroup, &QButtonGroup::idClicked, this, [this](int id) {
+        trace_->clearCross();
+        model_->setModa(id);
+        trace_->pageChanged();
+    });
+
+    // Legend.
+    auto* legend = new QGridLayout;
+    legend->setVerticalSpacing(2);
+    const std::pair<QColor, const char*> legendRows[] = {
+        {kColours.normal, "- номотопный интервал"},
+        {kColours.artefact, "- артефакт"},
+        {kColours.premature, "- экстрасистола"},
+    };
+    int row = 0;
+    for (const auto& [colour, text] : legendRows) {
+        legend->addWidget(legendBox(colour, this), row, 0);
+        legend->addWidget(new QLabel(QString::fromUtf8(text), this), row, 1);
+        ++row;
+    }
+
+    // Readouts.
+    auto* readoutGrid = new QGridLayout;
+    readoutGrid->setVerticalSpacing(2);
+    const char* readoutNames[] = {"t, сек.:", "dt, сек.:", "mV, %:", "dmV, %:"};
+    for (std::size_t k = 0; k < readouts_.size(); ++k) {
+        readoutGrid->addWidget(new QLabel(QString::fromUtf8(readoutNames[k]), this), int(k % 2),
+                               int(k / 2) * 2);
+        readouts_[k] = new QLabel(this);
+        readouts_[k]->setMinimumWidth(QFontMetrics(font()).horizontalAdvance("-0000.000") + 4);
+        readouts_[k]->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
+        readouts_[k]->setFrameShape(QFrame::StyledPanel);
+        readouts_[k]->setFrameShadow(QFrame::Sunken);
+        readoutGrid->addWidget(readouts_[k], int(k % 2), int(k / 2) * 2 + 1);
+    }
+
+    auto* closeButton = new QPushButton(QStringLiteral("Закрыть"), this);
+    connect(closeButton, &QPushButton::clicked, this, &QDialog::reject);
+
+    auto* controls = new QHBoxLayout;
+    controls->addLayout(navRow);
+    controls->addSpacing(8);
+    controls->addWidget(ampBox);
+    controls->addWidget(sweepBox);
+    controls->addSpacing(8);
+    controls->addLayout(legend);
+    controls->addSpacing(8);
+    controls->addLayout(readoutGrid);
+    controls->addStretch(1);
+    controls->addWidget(closeButton, 0, Qt::AlignBottom);
+
+    auto* layout = new QVBoxLayout(this);
+    layout->setContentsMargins(6, 6, 6, 6);
+    layout->addWidget(top);
+    layout->addWidget(trace_, 1);
+    layout->addWidget(position_);
+    layout->addLayout(controls);
+
+    connect(trace_, &TraceView::crossMoved, this, [this](QPoint at) {
+        crossAt_ = at;
+        showReadouts();
+    });
+    connect(trace_, &TraceView::crossLeft, this, &EcgViewer::blankReadouts);
+    connect(trace_, &TraceView::referenceSet, this, [this](QPoint) { showReadouts(); });
+
+    resize(1000, 560);
+    shell::restorePlacement(this, settings_, settings::section::kViewCardio);
+    blankReadouts();
+    pageChanged();
+}
+
+EcgViewer::~EcgViewer() = default;
+
+std::array<QString, 4> EcgViewer::readouts() const {
+    return {readouts_[0]->text(), readouts_[1]->text(), readouts_[2]->text(), readouts_[3]->text()};
+}
+
+void EcgViewer::navigate(Nav which) {
+    switch (which) {
+        case Nav::First:
+            model_->first();
+            break;
+        case Nav::PageBack:
+            model_->pageBack();
+            break;
+        case Nav::Back:
+            model_->back();
+            break;
+        case Nav::Forward:
+            model_->forward();
+            break;
+        case Nav::PageForward:
+            model_->pageForward();
+            break;
+        case Nav::Last:
+            model_->last();
+            break;
+    }
+    pageChanged();
+}
+
+void EcgViewer::pageChanged() {
+    const bool back = model_->canGoBack(), forward = model_->canGoForward();
+    for (Nav n : {Nav::First, Nav::PageBack, Nav::Back}) navButton(n)->setEnabled(back);
+    for (Nav n : {Nav::Forward, Nav::PageForward, Nav::Last}) navButton(n)->setEnabled(forward);
+    position_->setValue(model_->position());
+    startTime_->setText(QString::fromStdString(model_->startTimeText()));
+    if (trace_->mouseInRegion()) trace_->clearCross();
+    trace_->pageChanged();
+}
+
+void EcgViewer::showReadouts() {
+    const QPoint ref = trace_->reference();
+    const CrossReadouts r = crossReadouts(*model_, crossAt_.x(), crossAt_.y(), ref.x(), ref.y());
+    readouts_[0]->setText(QString::fromStdString(r.time).trimmed());
+    readouts_[1]->setText(QString::fromStdString(r.deltaTime).trimmed());
+    readouts_[2]->setText(QString::fromStdString(r.height));
+    readouts_[3]->setText(QString::fromStdString(r.deltaHeight));
+}
+
+void EcgViewer::blankReadouts() {
+    for (QLabel* l : readouts_) l->clear();
+}
+
+void EcgViewer::done(int result) {
+    if (!closed_) {
+        closed_ = true;
+        settings::TraceSettings trace = settings_.readTrace();
+        trace.MODA_X = model_->moda();
+        trace.MODA_Y = model_->modaY();
+        (void)settings_.writeTrace(trace, false);
+        shell::savePlacement(this, settings_, settings::section::kViewCardio);
+    }
+    QDialog::done(result);
+}
+
+void viewCardio(QWidget* parent, shell::Session& shell, dict::Session& tables,
+                const pulvek::KorvanGroup& group, const dict::PersonRecord& person,
+                const dict::InspectionRecord& inspection, double startSeconds) {
+    EcgViewer viewer(shell.settings(), group, person, inspection,
+                     conclusionText(tables, group.ZAKL), startSeconds, parent);
+    viewer.exec();
+}
+
+}  // namespace korvan::examview

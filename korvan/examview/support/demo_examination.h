@@ -1,0 +1,37 @@
+#pragma once
+// A simulated examination recorded through the analysis library on a virtual clock, with a
+// made-up patient: what the screenshots and benchmarks show when no stored examination is at
+// hand. Deterministic for a given device setting.
+
+#include <memory>
+#include <optional>
+#include <string>
+
+#include "dictionary/records.h"
+#include "korvan/examview/result_charts.h"
+#include "pulvek/groups.h"
+
+namespace korvan::examview::demo {
+
+struct Examination {
+    std::unique_ptr<pulvek::KorvanGroup> korvan;
+    std::unique_ptr<pulvek::ExtremumGroup> extremum;
+    std::unique_ptr<pulvek::NormaGroup> norma;
+    dict::PersonRecord person;
+    dict::InspectionRecord inspection;
+};
+
+// A test of `minutes` (2 or 5) of the simulated device `device` ("sim:..."); nothing when the
+// device setting is not usable or the test did not complete.
+std::optional<Examination> record(
+    int minutes = 2,
+    const std::string& device = "sim:seed=7,hr=72,rsa=60,premature=0.03,dropped=0.01");
+// A 5-minute test of a recorded signal in the import format (the first signal of the file).
+std::optional<Examination> recordImported(const std::string& importFile);
+
+// The results window's chart queues for it, filled much as the window fills them, with a
+// made-up spectral grid for the channel values and the synthesis stand-in's values of the
+// patient's birth data.
+ChartQueues chartQueues(const Examination& ex);
+
+}  // namespace korvan::examview::demo

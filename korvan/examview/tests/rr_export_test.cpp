@@ -1,0 +1,108 @@
+// F2 of the results window: the save dialog, the file written whole, and the message that
+// tells how it went, including a write that failed.
+
+#include "korvan/examview/rr_export.h"
+
+#include <gtest/gtest.h>
+#include <unistd.h>
+
+#include <QApplication>
+#include <filesystem>
+#include <fstream>
+#include <sstream>
+
+#include "exam/rr_file.h"
+#include "korvan/shell/message_box.h"
+#include "test_app.h"
+
+using namespace korvan;
+using namespace korvan::examview;
+
+inline void PrintTo(const QString& s, std::ostream* os) {
+    *os << '"' << s.toStdString() << '"';
+}
+
+namespace {
+
+namespace fs = std::filesystem;
+
+struct Export {
+    fs::path dir;
+    shell::ScriptedMessageBoxService messages;
+    ScriptedSaveFileChooser chooser;
+    dict::PersonRecord person;
+    dict::InspectionRecord inspection;
+    std::unique_ptr<pulvek::KorvanGroup> group = std::make_unique<pulvek::KorvanGroup>();
+
+    Export() {
+        testApp();
+        char tmpl[] = "/tmp/rr_export_test_XXXXXX";
+        dir = ::mkdtemp(tmpl);
+        person.NUMBER = "00007/25/Н";
+        person.FIRSTNAME = "Петрова";
+        person.SEX = 2;
+        inspection.RESDATE = 82025;
+        inspection.RESTIME = 3780001;
+        group->N_RR = 2;
+        group->RR[1] = 800;
+        group->RR[2] = 810;
+    }
+    ~Export() {
+        std::error_code ec;
+        fs::remove_all(dir, ec);
+    }
+    bool run() { return exportRrFile(nullptr, messages, chooser, person, inspection, *group); }
+};
+
+std::string bytesOf(const fs::path& p) {
+    std::ifstream in(p, std::ios::binary);
+    std::ostringstream s;
+    s << in.rdbuf();
+    return s.str();
+}
+
+}  // namespace
+
+TEST(RrExport, WritesTheChosenFileAndSaysSo) {
+    Export e;
+    const fs::path file = e.dir / "Петрова.TXT";
+    e.chooser.queue(QString::fromStdString(file.string()));
+    EXPECT_TRUE(e.run());
+    ASSERT_EQ(e.chooser.calls().size(), 1u);
+    EXPECT_EQ(e.chooser.calls()[0].title, "Экспорт файла");
+    EXPECT_EQ(e.chooser.calls()[0].filter, "Текстовый файл (*.TXT)");
+    EXPECT_EQ(bytesOf(file), exam::rrFileBytes(e.person, e.inspection, *e.group));
+    ASSERT_EQ(e.messages.shown().size(), 1u);
+    EXPECT_EQ(e.messages.shown()[0].text, "Экспорт файла успешно завершен.");
+    EXPECT_EQ(e.messages.shown()[0].caption, "Корван-Трево");
+    EXPECT_EQ(e.messages.shown()[0].icon, shell::MessageIcon::Information);
+
+    // A second export to the same name leaves only its own lines.
+    e.group->N_RR = 1;
+    e.chooser.queue(QString::fromStdString(file.string()));
+    EXPECT_TRUE(e.run());
+    EXPECT_EQ(bytesOf(file), exam::rrFileBytes(e.person, e.inspection, *e.group));
+}
+
+TEST(RrExport, ACancelledDialogWritesNothingAndSaysNothing) {
+    Export e;
+    e.chooser.queue(std::nullopt);
+    EXPECT_FALSE(e.run());
+    EXPECT_TRUE(e.messages.shown().empty());
+    EXPECT_TRUE(fs::is_empty(e.dir));
+}
+
+TEST(RrExport, AFailedWriteIsReportedNotPassedOffAsSuccess) {
+    Export e;
+    const fs::path file = e.dir / "нет такой папки" / "rr.txt";
+    e.chooser.queue(QString::fromStdString(file.string()));
+    EXPECT_FALSE(e.run());
+    EXPECT_FALSE(fs::exists(file));
+    ASSERT_EQ(e.messages.shown().size(), 1u);
+    const shell::MessageBoxRequest& box = e.messages.shown()[0];
+    EXPECT_EQ(box.caption, "Корван-Трево");
+    EXPECT_EQ(box.icon, shell::MessageIcon::Exclamation);
+    EXPECT_TRUE(box.text.contains("«rr.txt»"));
+    EXPECT_TRUE(box.text.endsWith("Экспорт файла не выполнен."));
+    EXPECT_FALSE(box.text.contains("успешно"));
+}
