@@ -121,7 +121,7 @@ void BM_ReadAllSearchIndices(benchmark::State& state) {
     for (auto _ : state) {
         auto rows = f.session->inspections().search({});
         if (!rows) state.SkipWithError(rows.error().message.c_str());
-        n = rows ? rows->size() : 0;
+        n = rows ? rows->rows.size() : 0;
     }
     state.counters["examinations"] = static_cast<double>(n);
 }

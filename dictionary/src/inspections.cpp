@@ -1,5 +1,8 @@
 #include <array>
+#include <cmath>
+#include <limits>
 #include <memory>
+#include <variant>
 
 #include "dictionary/session.h"
 #include "internal.h"
@@ -162,6 +165,44 @@ Result<std::optional<Stored<InspectionRecord>>> fetchOne(Session* s, const std::
 
 }  // namespace
 
+namespace detail {
+
+Result<RowId> storeExamination(sql::Connection& c, const InspectionRecord& record,
+                               std::span<const std::uint8_t> blob,
+                               const ExaminationIndices* indices) {
+    auto st = c.prepare(std::string("INSERT INTO insp.inspection(") + kColumns +
+                        ") VALUES(?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?)");
+    if (!st) return st.error();
+    bindRecord(*st, record, 1);
+    if (st->step() != SQLITE_DONE) return failure(c, kTable, "insert");
+    const RowId id = sqlite3_last_insert_rowid(c.handle());
+    if (indices) {
+        auto b = c.prepare("INSERT INTO insp.inspection_blob(id, korvangroup) VALUES(?, ?)");
+        if (!b) return b.error();
+        b->bind(1, id).bindBlob(2, blob);
+        if (Status r = run(c, *b, kTable, "store BLOB"); !r) return r.error();
+        std::string marks;
+        for (int k = 0; k < kIndexCount; ++k) marks += ", ?";
+        auto x = c.prepare(std::string("INSERT INTO insp.inspection_indices(id, ") + kIndexColumns +
+                           ") VALUES(?" + marks + ")");
+        if (!x) return x.error();
+        x->bind(1, id);
+        int i = 2;
+        forEachIndex(*indices, [&](auto v) {
+            using T = decltype(v);
+            if constexpr (std::is_floating_point_v<T>) {
+                x->bind(i++, double(v));
+            } else {
+                x->bind(i++, std::int64_t(v));
+            }
+        });
+        if (Status r = run(c, *x, kTable, "store indices"); !r) return r.error();
+    }
+    return id;
+}
+
+}  // namespace detail
+
 ExaminationIndices ExaminationIndices::of(const pulvek::KorvanGroup& g) {
     ExaminationIndices x;
     x.TESTINGTIME = g.TESTINGTIME;
@@ -220,36 +261,10 @@ Result<RowId> store(Session* s, const InspectionRecord& record, std::span<const 
     sql::Connection& c = s->connection();
     WriteScope scope(c);
     if (Status st = scope.begin(); !st) return st.error();
-    auto st = c.prepare(std::string("INSERT INTO insp.inspection(") + kColumns +
-                        ") VALUES(?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?)");
-    if (!st) return st.error();
-    bindRecord(*st, record, 1);
-    if (st->step() != SQLITE_DONE) return failure(c, kTable, "insert");
-    const RowId id = sqlite3_last_insert_rowid(c.handle());
-    if (indices) {
-        auto b = c.prepare("INSERT INTO insp.inspection_blob(id, korvangroup) VALUES(?, ?)");
-        if (!b) return b.error();
-        b->bind(1, id).bindBlob(2, blob);
-        if (Status r = run(c, *b, kTable, "store BLOB"); !r) return r.error();
-        std::string marks;
-        for (int k = 0; k < kIndexCount; ++k) marks += ", ?";
-        auto x = c.prepare(std::string("INSERT INTO insp.inspection_indices(id, ") + kIndexColumns +
-                           ") VALUES(?" + marks + ")");
-        if (!x) return x.error();
-        x->bind(1, id);
-        int i = 2;
-        forEachIndex(*indices, [&](auto v) {
-            using T = decltype(v);
-            if constexpr (std::is_floating_point_v<T>) {
-                x->bind(i++, double(v));
-            } else {
-                x->bind(i++, std::int64_t(v));
-            }
-        });
-        if (Status r = run(c, *x, kTable, "store indices"); !r) return r.error();
-    }
+    auto id = detail::storeExamination(c, record, blob, indices);
+    if (!id) return id.error();
     if (Status cm = scope.commit(); !cm) return cm.error();
-    return id;
+    return *id;
 }
 
 }  // namespace
@@ -482,34 +497,144 @@ Result<std::vector<InspectionRow>> Inspections::pageByDate(std::int64_t offset,
     return rows;
 }
 
-Result<std::vector<SearchRow>> Inspections::search(const SearchCriteria& k) {
-    if (Status st = needPatientData(s_, kTable); !st) return st.error();
-    sql::Connection& c = s_->connection();
+namespace {
+
+// The conditions of the criteria, each with its value, in a fixed order; the SQL text holds only
+// column names and placeholders.
+struct Conditions {
     std::string where = "(i.number_key <> '' OR i.resdate <> 0 OR i.restime <> 0)";
-    // Each criterion adds a condition with its value bound in the same order.
-    std::vector<std::pair<std::string, std::variant<std::int64_t, std::string>>> conds;
-    const auto text = [&](const std::optional<std::string>& v, const char* column, int w) {
-        if (v) conds.push_back({std::string(column) + " = ?", cut(*v, w)});
-    };
-    const auto number = [&](const auto& v, const char* cond) {
-        if (v) conds.push_back({cond, std::int64_t(*v)});
-    };
-    text(k.number, "i.number", width::kNumber);
-    number(k.resdateFrom, "i.resdate >= ?");
-    number(k.resdateTo, "i.resdate <= ?");
-    number(k.restimeFrom, "i.restime >= ?");
-    number(k.restimeTo, "i.restime <= ?");
-    number(k.birthdayFrom, "p.birthday >= ?");
-    number(k.birthdayTo, "p.birthday <= ?");
-    text(k.theme, "i.theme", width::kAttribute);
-    text(k.groupName, "i.groupname", width::kAttribute);
-    text(k.factor, "i.factor", width::kAttribute);
-    number(k.factorMode, "i.factormode = ?");
-    text(k.reserve1, "i.reserve1", width::kAttribute);
-    text(k.reserve2, "i.reserve2", width::kAttribute);
-    text(k.reserve3, "i.reserve3", width::kAttribute);
-    number(k.sex, "p.sex = ?");
-    for (const auto& [cond, value] : conds) where += " AND " + cond;
+    std::vector<std::variant<std::int64_t, std::string>> values;
+    bool needsPatient = false;
+
+    explicit Conditions(const SearchCriteria& k) {
+        const auto text = [&](const std::optional<std::string>& v, const char* column, int w) {
+            if (!v) return;
+            where += std::string(" AND ") + column + " = ?";
+            values.emplace_back(cut(*v, w));
+        };
+        const auto number = [&](const auto& v, const char* cond) {
+            if (!v) return;
+            where += std::string(" AND ") + cond;
+            values.emplace_back(std::int64_t(*v));
+        };
+        if (k.number) {
+            // The patient's examinations by the key they are related to him by.
+            where += " AND i.number_key = ?";
+            values.emplace_back(keyOf(*k.number, width::kNumber));
+        }
+        number(k.resdateFrom, "i.resdate >= ?");
+        number(k.resdateTo, "i.resdate <= ?");
+        number(k.restimeFrom, "i.restime >= ?");
+        number(k.restimeTo, "i.restime <= ?");
+        number(k.birthdayFrom, "p.birthday >= ?");
+        number(k.birthdayTo, "p.birthday <= ?");
+        text(k.theme, "i.theme", width::kAttribute);
+        text(k.groupName, "i.groupname", width::kAttribute);
+        text(k.factor, "i.factor", width::kAttribute);
+        number(k.factorMode, "i.factormode = ?");
+        text(k.reserve1, "i.reserve1", width::kAttribute);
+        text(k.reserve2, "i.reserve2", width::kAttribute);
+        text(k.reserve3, "i.reserve3", width::kAttribute);
+        number(k.sex, "p.sex = ?");
+        needsPatient = k.birthdayFrom || k.birthdayTo || k.sex;
+    }
+
+    void bind(sql::Statement& st) const {
+        int i = 1;
+        for (const auto& v : values) {
+            if (v.index() == 0)
+                st.bind(i++, std::get<0>(v));
+            else
+                st.bind(i++, std::get<1>(v));
+        }
+    }
+};
+
+constexpr const char* kJoinPatient =
+    " LEFT JOIN main.persons AS p ON p.number_key = i.number_key AND p.number_key <> ''";
+
+// The index columns as the statement reads them, each checked: integers must be integers within
+// their field's range, reals finite numbers. Anything else (a damaged or hand-edited file) makes
+// the examination's indices unreadable.
+bool readCheckedIndices(const sql::Statement& st, int first, ExaminationIndices& x) {
+    int i = first;
+    bool ok = true;
+    forEachIndex(x, [&](auto& v) {
+        using T = std::remove_reference_t<decltype(v)>;
+        const int col = i++;
+        const int type = sqlite3_column_type(st.handle(), col);
+        if constexpr (std::is_floating_point_v<T>) {
+            if (type != SQLITE_FLOAT && type != SQLITE_INTEGER) {
+                ok = false;
+                return;
+            }
+            v = st.real(col);
+            if (!std::isfinite(v)) ok = false;
+        } else {
+            if (type != SQLITE_INTEGER) {
+                ok = false;
+                return;
+            }
+            const std::int64_t raw = st.i64(col);
+            if (raw < std::int64_t(std::numeric_limits<T>::min()) ||
+                raw > std::int64_t(std::numeric_limits<T>::max())) {
+                ok = false;
+                return;
+            }
+            v = static_cast<T>(raw);
+        }
+    });
+    return ok;
+}
+
+// Asked by the engine every few thousand steps of its program while a statement runs.
+int stopHandler(void* sink) {
+    return static_cast<SearchSink*>(sink)->stopRequested() ? 1 : 0;
+}
+
+// Keeps the stop handler installed for the life of one search.
+class StopHandlerScope {
+  public:
+    StopHandlerScope(sql::Connection& c, SearchSink& sink) : c_(c) {
+        sqlite3_progress_handler(c_.handle(), 2000, &stopHandler, &sink);
+    }
+    ~StopHandlerScope() { sqlite3_progress_handler(c_.handle(), 0, nullptr, nullptr); }
+    StopHandlerScope(const StopHandlerScope&) = delete;
+    StopHandlerScope& operator=(const StopHandlerScope&) = delete;
+
+  private:
+    sql::Connection& c_;
+};
+
+bool isInterrupt(int rc) {
+    return (rc & 0xFF) == SQLITE_INTERRUPT;
+}
+
+}  // namespace
+
+Result<SearchOutcome> Inspections::search(const SearchCriteria& k, SearchSink& sink,
+                                          std::size_t batchRows) {
+    if (Status st = needPatientData(s_, kTable); !st) return st.error();
+    if (batchRows == 0) batchRows = 1;
+    sql::Connection& c = s_->connection();
+    const Conditions cond(k);
+    SearchOutcome out;
+    StopHandlerScope handler(c, sink);
+
+    // How many pass the criteria, for the caller's progress.
+    {
+        auto count = c.prepare(std::string("SELECT count(*) FROM insp.inspection AS i") +
+                               (cond.needsPatient ? kJoinPatient : "") + " WHERE " + cond.where);
+        if (!count) return count.error();
+        cond.bind(*count);
+        const int rc = count->step();
+        if (isInterrupt(rc)) {
+            out.stopped = true;
+            return out;
+        }
+        if (rc != SQLITE_ROW) return failure(c, kTable, "search");
+        sink.started(count->i64(0));
+    }
 
     std::string columns;
     {
@@ -528,36 +653,63 @@ Result<std::vector<SearchRow>> Inspections::search(const SearchCriteria& k) {
         "SELECT i.id, i.number, i.number_key, i.resdate, i.restime, i.doctor, i.theme, "
         "i.groupname, i.factor, i.factormode, i.reserve1, i.reserve2, i.reserve3, "
         "p.firstname, p.secondname, p.lastname, p.birthday, p.sex, x.id IS NOT NULL" +
-        columns +
-        " FROM insp.inspection AS i"
-        " LEFT JOIN main.persons AS p ON p.number_key = i.number_key AND p.number_key <> ''"
-        " LEFT JOIN insp.inspection_indices AS x ON x.id = i.id WHERE " +
-        where + " ORDER BY i.number_key DESC, i.resdate DESC, i.restime DESC, i.id");
+        columns + " FROM insp.inspection AS i" + kJoinPatient +
+        " LEFT JOIN insp.inspection_indices AS x ON x.id = i.id WHERE " + cond.where +
+        " ORDER BY i.number_key DESC, i.resdate DESC, i.restime DESC, i.id");
     if (!st) return st.error();
-    int i = 1;
-    for (const auto& [cond, value] : conds) {
-        if (value.index() == 0)
-            st->bind(i++, std::get<0>(value));
-        else
-            st->bind(i++, std::get<1>(value));
-    }
-    std::vector<SearchRow> rows;
-    int rc;
-    while ((rc = st->step()) == SQLITE_ROW) {
+    cond.bind(*st);
+    std::vector<SearchRow> batch;
+    const auto hand = [&]() {
+        out.delivered += std::int64_t(batch.size());
+        const bool more = sink.take(std::move(batch));
+        batch.clear();
+        return more;
+    };
+    int rc = SQLITE_DONE;
+    while (true) {
+        if (sink.stopRequested()) {
+            out.stopped = true;
+            break;
+        }
+        if ((rc = st->step()) != SQLITE_ROW) break;
         SearchRow r;
-        r.id = st->i64(0);
-        r.inspection = readRecord(*st, 1, /*withComment=*/false);
-        r.FIRSTNAME = st->text(13);
-        r.SECONDNAME = st->text(14);
-        r.LASTNAME = st->text(15);
-        r.BIRTHDAY = st->i32(16);
-        r.SEX = static_cast<std::uint8_t>(st->i32(17));
-        r.hasIndices = st->i32(18) != 0;
-        if (r.hasIndices) r.indices = readIndexColumns(*st, 19);
-        rows.push_back(std::move(r));
+        if (st->i32(18) == 0 || !readCheckedIndices(*st, 19, r.indices)) {
+            ++out.skipped;
+        } else {
+            r.id = st->i64(0);
+            r.inspection = readRecord(*st, 1, /*withComment=*/false);
+            r.FIRSTNAME = st->text(13);
+            r.SECONDNAME = st->text(14);
+            r.LASTNAME = st->text(15);
+            r.BIRTHDAY = st->i32(16);
+            r.SEX = static_cast<std::uint8_t>(st->i32(17));
+            batch.push_back(std::move(r));
+            if (batch.size() >= batchRows && !hand()) {
+                out.stopped = true;
+                return out;
+            }
+        }
     }
-    if (rc != SQLITE_DONE) return failure(c, kTable, "search");
-    return rows;
+    if (rc != SQLITE_ROW && rc != SQLITE_DONE) {
+        if (!isInterrupt(rc)) return failure(c, kTable, "search");
+        out.stopped = true;
+    }
+    // Rows read before a stop are still the caller's.
+    if (!batch.empty() && !hand()) out.stopped = true;
+    return out;
+}
+
+Result<SearchResult> Inspections::search(const SearchCriteria& criteria) {
+    struct Collect final : SearchSink {
+        std::vector<SearchRow> rows;
+        bool take(std::vector<SearchRow>&& batch) override {
+            for (SearchRow& r : batch) rows.push_back(std::move(r));
+            return true;
+        }
+    } collect;
+    auto outcome = search(criteria, collect, 1024);
+    if (!outcome) return outcome.error();
+    return SearchResult{std::move(collect.rows), outcome->skipped};
 }
 
 }  // namespace korvan::dict

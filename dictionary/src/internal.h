@@ -1,6 +1,7 @@
 #pragma once
 // Helpers shared by the table objects' implementations.
 
+#include <span>
 #include <string>
 #include <string_view>
 
@@ -40,6 +41,13 @@ Error failure(sql::Connection& c, std::string_view table, std::string_view what)
 
 // Runs a prepared statement that returns no rows.
 Status run(sql::Connection& c, sql::Statement& st, std::string_view table, std::string_view what);
+
+// Stores an examination row, its BLOB and (when given) its indices with the insert's own
+// statements, inside the caller's write scope. Inspections::insert passes the indices read from
+// the BLOB it stores; the benchmark generator passes them with a placeholder BLOB.
+Result<RowId> storeExamination(sql::Connection& c, const InspectionRecord& record,
+                               std::span<const std::uint8_t> blob,
+                               const ExaminationIndices* indices);
 
 // Patient tables need a session opened on the patient-data folder.
 inline Status needPatientData(const Session* s, const char* table) {

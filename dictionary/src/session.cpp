@@ -161,6 +161,7 @@ static void openKnowledgeFiles(Session& s, sql::Connection& c, const TablePaths&
 
 Result<std::unique_ptr<Session>> Session::open(const TablePaths& paths) {
     std::unique_ptr<Session> s(new Session());
+    s->paths_ = paths;
     if (!isFolder(paths.persons)) return folderMissing(paths.persons, FileKind::Persons);
     for (auto [path, kind] : {std::pair{&paths.persons, FileKind::Persons},
                               std::pair{&paths.inspection, FileKind::Inspection},
@@ -186,6 +187,7 @@ Result<std::unique_ptr<Session>> Session::open(const TablePaths& paths) {
 
 Result<std::unique_ptr<Session>> Session::openKnowledge(const TablePaths& paths) {
     std::unique_ptr<Session> s(new Session());
+    s->paths_ = paths;
     sql::Connection& c = *s->db_;
     if (Status st = c.open(":memory:", SQLITE_OPEN_READWRITE); !st) return st.error();
     sqlite3_busy_timeout(c.handle(), 10000);

@@ -1,9 +1,12 @@
 #include <sqlite3.h>
 
+#include <algorithm>
 #include <cstring>
 #include <memory>
+#include <string>
 #include <vector>
 
+#include "../src/sqlite.h"
 #include "fixture.h"
 
 namespace korvan::dict::testing {
@@ -216,10 +219,12 @@ class RetrospectiveSearch : public Folders {
         }
     }
     std::vector<RowId> found(const SearchCriteria& c) {
-        auto rows = s_->inspections().search(c);
-        EXPECT_TRUE(rows);
+        auto result = s_->inspections().search(c);
+        EXPECT_TRUE(result);
         std::vector<RowId> out;
-        for (const SearchRow& r : *rows) out.push_back(r.id);
+        if (result) {
+            for (const SearchRow& r : result->rows) out.push_back(r.id);
+        }
         return out;
     }
     std::unique_ptr<Session> s_;
@@ -228,14 +233,19 @@ class RetrospectiveSearch : public Folders {
 
 TEST_F(RetrospectiveSearch, WithoutCriteriaFindsEverythingInNumberKeyOrder) {
     EXPECT_EQ(found({}), (std::vector<RowId>{ids_[4], ids_[3], ids_[2], ids_[1], ids_[0]}));
-    auto rows = s_->inspections().search({});
-    const SearchRow& r = (*rows)[3];
+    auto result = s_->inspections().search({});
+    ASSERT_TRUE(result);
+    const std::vector<SearchRow>& rows = result->rows;
+    ASSERT_EQ(rows.size(), 5u);
+    const SearchRow& r = rows[3];
     EXPECT_EQ(r.FIRSTNAME, "Абрамов");
     EXPECT_EQ(r.BIRTHDAY, 60000);
     EXPECT_EQ(r.inspection.THEME, "Спорт");
-    ASSERT_TRUE(r.hasIndices);
     EXPECT_EQ(r.indices.MATO, 610.0);
-    EXPECT_EQ((*rows)[0].FIRSTNAME, "") << "the unregistered patient's names are blank";
+    EXPECT_EQ(r.indices.NSR[1], -1);
+    EXPECT_EQ(r.indices.BLRR, 5);
+    EXPECT_EQ(rows[0].FIRSTNAME, "") << "the unregistered patient's names are blank";
+    EXPECT_EQ(result->skipped, 0);
 }
 
 TEST_F(RetrospectiveSearch, EachCriterionNarrowsTheResult) {
@@ -251,6 +261,9 @@ TEST_F(RetrospectiveSearch, EachCriterionNarrowsTheResult) {
     };
     const Case cases[] = {
         {"number", with([](auto& c) { c.number = "00001/24/П"; }), {1, 0}},
+        {"number under the patient key's letter-case rule",
+         with([](auto& c) { c.number = "00001/24/п  "; }),
+         {1, 0}},
         {"date from", with([](auto& c) { c.resdateFrom = 80007; }), {4, 3, 1}},
         {"date range, both ends included",
          with([](auto& c) { c.resdateFrom = 80005, c.resdateTo = 80010; }),
@@ -266,12 +279,167 @@ TEST_F(RetrospectiveSearch, EachCriterionNarrowsTheResult) {
          with([](auto& c) { c.number = "00001/24/П", c.resdateFrom = 80001; }),
          {1}},
         {"quote in a text is only a value", with([](auto& c) { c.theme = "x' OR '1'='1"; }), {}},
+        {"quote in a number is only a value", with([](auto& c) { c.number = "1' OR ''='"; }), {}},
+        {"time range is the time of day on every date",
+         with([](auto& c) { c.restimeFrom = 300000, c.restimeTo = 400000; }),
+         {4, 2, 0}},
+        {"birthday excludes the unregistered patient",
+         with([](auto& c) { c.birthdayTo = 99999; }),
+         {3, 2, 1, 0}},
+        {"every criterion at once",
+         with([](auto& c) {
+             c.number = "00002/24/П", c.resdateFrom = 80001, c.resdateTo = 80019, c.restimeFrom = 1,
+             c.restimeTo = 400000, c.birthdayFrom = 70000, c.birthdayTo = 70000, c.theme = "Стресс",
+             c.groupName = "", c.factor = "", c.factorMode = 1, c.reserve1 = "", c.reserve2 = "",
+             c.reserve3 = "", c.sex = 2;
+         }),
+         {2}},
     };
     for (const Case& c : cases) {
         std::vector<RowId> expected;
         for (int k : c.expected) expected.push_back(ids_[std::size_t(k)]);
         EXPECT_EQ(found(c.criteria), expected) << c.name;
     }
+}
+
+// Collects what a search hands over, and stops where the test says.
+struct RecordingSink final : SearchSink {
+    std::int64_t total = -1;
+    std::vector<std::vector<RowId>> batches;
+    std::size_t stopAfterBatches = 0;  // 0: never
+    bool stopNow = false;
+    void started(std::int64_t t) override { total = t; }
+    bool take(std::vector<SearchRow>&& rows) override {
+        std::vector<RowId> ids;
+        for (const SearchRow& r : rows) ids.push_back(r.id);
+        batches.push_back(ids);
+        return stopAfterBatches == 0 || batches.size() < stopAfterBatches;
+    }
+    bool stopRequested() override { return stopNow; }
+    std::vector<RowId> all() const {
+        std::vector<RowId> out;
+        for (const auto& b : batches) out.insert(out.end(), b.begin(), b.end());
+        return out;
+    }
+};
+
+TEST_F(RetrospectiveSearch, StreamsInBatchesAndStopsWithTheRowsFoundSoFar) {
+    const std::vector<RowId> order = {ids_[4], ids_[3], ids_[2], ids_[1], ids_[0]};
+    {
+        RecordingSink sink;
+        auto out = s_->inspections().search({}, sink, 2);
+        ASSERT_TRUE(out) << out.error().message;
+        EXPECT_EQ(sink.total, 5);
+        EXPECT_EQ(sink.batches.size(), 3u);
+        EXPECT_EQ(sink.all(), order);
+        EXPECT_EQ(out->delivered, 5);
+        EXPECT_FALSE(out->stopped);
+    }
+    {
+        // The consumer stops after the first batch: the search ends there, not an error.
+        RecordingSink sink;
+        sink.stopAfterBatches = 1;
+        auto out = s_->inspections().search({}, sink, 2);
+        ASSERT_TRUE(out);
+        EXPECT_TRUE(out->stopped);
+        EXPECT_EQ(out->delivered, 2);
+        EXPECT_EQ(sink.all(), (std::vector<RowId>{ids_[4], ids_[3]}));
+    }
+    {
+        // A stop requested before anything was read ends the search without rows.
+        RecordingSink sink;
+        sink.stopNow = true;
+        auto out = s_->inspections().search({}, sink, 2);
+        ASSERT_TRUE(out);
+        EXPECT_TRUE(out->stopped);
+        EXPECT_EQ(out->delivered, 0);
+        EXPECT_TRUE(sink.all().empty());
+    }
+}
+
+TEST_F(RetrospectiveSearch, SkipsAndCountsExaminationsWithoutReadableIndices) {
+    // Interleaved with the good ones: stored without analysis, and three damaged index rows.
+    const RowId bare = *s_->inspections().insert(inspection("00001/24/П", 80003, 1), {});
+    std::vector<RowId> damaged;
+    for (std::int32_t day : {80004, 80006, 80008}) {
+        damaged.push_back(
+            *s_->inspections().insert(inspection("00001/24/П", day, 1), makeGroups(1.0).blob));
+    }
+    const char* damage[] = {
+        "UPDATE insp.inspection_indices SET kgt_mato = 'x' WHERE id = ",
+        "UPDATE insp.inspection_indices SET kgt_ntrue = 4294967296 WHERE id = ",
+        "UPDATE insp.inspection_indices SET kgt_sko = 1e999 WHERE id = ",
+    };
+    for (std::size_t k = 0; k < 3; ++k) {
+        ASSERT_TRUE(s_->connection().exec(damage[k] + std::to_string(damaged[k])));
+    }
+    SearchCriteria patient;
+    patient.number = "00001/24/П";
+    auto result = s_->inspections().search(patient);
+    ASSERT_TRUE(result);
+    ASSERT_EQ(result->rows.size(), 2u);
+    EXPECT_EQ(result->skipped, 4);
+    // Each examination reported carries its own values (MATO = 600 + days after 80000).
+    EXPECT_EQ(result->rows[0].id, ids_[1]);
+    EXPECT_EQ(result->rows[0].indices.MATO, 610.0);
+    EXPECT_EQ(result->rows[1].id, ids_[0]);
+    EXPECT_EQ(result->rows[1].indices.MATO, 600.0);
+    for (const SearchRow& r : result->rows) EXPECT_NE(r.id, bare);
+
+    // The progress total counts the skipped ones too: they pass the criteria.
+    RecordingSink sink;
+    ASSERT_TRUE(s_->inspections().search(patient, sink));
+    EXPECT_EQ(sink.total, 6);
+}
+
+// The engine asks the authorizer about every table and column a statement reads.
+int recordReads(void* reads, int action, const char* table, const char*, const char*, const char*) {
+    if (action == SQLITE_READ && table)
+        static_cast<std::vector<std::string>*>(reads)->push_back(table);
+    return SQLITE_OK;
+}
+
+TEST_F(RetrospectiveSearch, NeverReadsTheBlobTable) {
+    std::vector<std::string> reads;
+    sqlite3* db = s_->connection().handle();
+    sqlite3_set_authorizer(db, &recordReads, &reads);
+    SearchCriteria all;
+    all.sex = 1;
+    all.birthdayFrom = 1;
+    auto result = s_->inspections().search(all);
+    sqlite3_set_authorizer(db, nullptr, nullptr);
+    ASSERT_TRUE(result);
+    EXPECT_EQ(result->rows.size(), 2u);
+    ASSERT_FALSE(reads.empty()) << "the authorizer saw the statements";
+    for (const std::string& t : reads) EXPECT_NE(t, "inspection_blob");
+    EXPECT_NE(std::find(reads.begin(), reads.end(), "inspection_indices"), reads.end());
+}
+
+TEST_F(RetrospectiveSearch, AStopWhileTheEngineScansIsNotAnError) {
+    // Thousands of examinations that the criteria reject: the engine reads them all within one
+    // step, and only its own polling can stop it there.
+    {
+        auto t = s_->begin();
+        ASSERT_TRUE(t);
+        for (int k = 0; k < 3000; ++k) {
+            InspectionRecord r = inspection("00003/24/П", 81000 + k, 1);
+            r.THEME = "Фон";
+            ASSERT_TRUE(s_->inspections().insert(r, {}));
+        }
+        ASSERT_TRUE(t->commit());
+    }
+    struct StopLater final : SearchSink {
+        int polls = 0;
+        bool take(std::vector<SearchRow>&&) override { return true; }
+        bool stopRequested() override { return ++polls > 3; }
+    } sink;
+    SearchCriteria none;
+    none.theme = "Нет такой";
+    auto out = s_->inspections().search(none, sink);
+    ASSERT_TRUE(out) << out.error().message;
+    EXPECT_TRUE(out->stopped);
+    EXPECT_EQ(out->delivered, 0);
+    EXPECT_GT(sink.polls, 3);
 }
 
 }  // namespace

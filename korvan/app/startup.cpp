@@ -8,6 +8,8 @@
 #include "korvan/registry/persons_table.h"
 #include "korvan/registry/services.h"
 #include "korvan/results/results_window.h"
+#include "korvan/retro/module.h"
+#include "korvan/retro/services.h"
 #include "korvan/shell/log.h"
 #include "korvan/shell/main_frame.h"
 #include "korvan/shell/message_box.h"
@@ -81,6 +83,9 @@ int run(QApplication& application) {
                                                           dict::RowId examination) {
         return recording::deleteExamination(recordingServices, parent, tables, examination);
     };
+    retro::Services retroServices(session);
+    retro::Module retrospective(retroServices);
+    retrospective.fill(examinations);
     registerProcedures(session, registryServices, examinations);
 
     // 8. The frame, until it closes.

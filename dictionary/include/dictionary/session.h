@@ -130,8 +130,12 @@ struct ExaminationIndices {
     bool operator==(const ExaminationIndices&) const = default;
 };
 
-// Criteria of the retrospective search; each one set narrows the result. Texts compare
-// exactly (trailing blanks aside); ranges include both ends.
+// Criteria of the retrospective search; each one set narrows the result. The patient is
+// matched by his registration number under PERS:KEY1's rule (letter case ignored); other texts
+// compare exactly (trailing blanks aside); ranges include both ends; the time range bounds the
+// time of day whatever the date. Birthday and sex are those of the examination's patient, so
+// they exclude examinations whose patient is not registered. Values only ever reach the engine
+// as bound parameters.
 struct SearchCriteria {
     std::optional<std::string> number;
     std::optional<std::int32_t> resdateFrom, resdateTo;
@@ -150,8 +154,34 @@ struct SearchRow {
     std::string FIRSTNAME, SECONDNAME, LASTNAME;  // blank when the patient is missing
     std::int32_t BIRTHDAY = 0;
     std::uint8_t SEX = 0;
-    bool hasIndices = false;  // false for an examination stored without analysis
     ExaminationIndices indices;
+};
+
+// Where a running search delivers its rows, and how it is stopped. Every call comes on the
+// thread that runs the search.
+class SearchSink {
+  public:
+    virtual ~SearchSink() = default;
+    // Before the first row: how many examinations pass the criteria (skipped ones included).
+    virtual void started(std::int64_t total) { (void)total; }
+    // The next rows in order; false stops the search after them.
+    virtual bool take(std::vector<SearchRow>&& rows) = 0;
+    // Polled between rows and while the engine reads; true stops the search at once.
+    virtual bool stopRequested() { return false; }
+};
+
+struct SearchOutcome {
+    std::int64_t delivered = 0;  // rows handed to the sink
+    // Examinations that pass the criteria but are left out because their indices are missing
+    // (stored without analysis) or unreadable; none of them is ever reported.
+    std::int64_t skipped = 0;
+    bool stopped = false;  // the sink ended the search before the last row
+};
+
+// The whole result at once (tools and tests).
+struct SearchResult {
+    std::vector<SearchRow> rows;
+    std::int64_t skipped = 0;
 };
 
 // The two groups of an examination's analysis BLOB.
@@ -199,8 +229,12 @@ class Inspections {
     // All examinations in INSP:RESDT_KEY order (date, time ascending).
     Result<std::vector<InspectionRow>> pageByDate(std::int64_t offset, std::int64_t limit);
 
-    // The retrospective search in INSP:NUMBER_KEY order, with the indices; no BLOB is read.
-    Result<std::vector<SearchRow>> search(const SearchCriteria& criteria);
+    // The retrospective search in INSP:NUMBER_KEY order, with the indices, as one statement
+    // with bound values; the BLOB table is never read. Rows go to the sink in batches of at
+    // most `batchRows`; a stop is not an error.
+    Result<SearchOutcome> search(const SearchCriteria& criteria, SearchSink& sink,
+                                 std::size_t batchRows = 256);
+    Result<SearchResult> search(const SearchCriteria& criteria);
 
   private:
     friend class Session;
@@ -313,6 +347,9 @@ class Session {
     // The problem of a knowledge-base file, if any (for a status line at opening).
     const std::optional<Error>& problem(FileKind kind) const;
 
+    // The files it was opened on (a worker opens its own session on them).
+    const TablePaths& paths() const { return paths_; }
+
     sql::Connection& connection() { return *db_; }
     // False for a knowledge-only session: its patient tables report an error.
     bool hasPatientData() const { return patientData_; }
@@ -322,6 +359,7 @@ class Session {
     friend class Transaction;
     std::unique_ptr<sql::Connection> db_;
     std::optional<Error> problems_[6];
+    TablePaths paths_;
     bool patientData_ = false;
 };
 

@@ -441,15 +441,30 @@ void PersonsTable::deleteExamination() {
     reloadExaminations(*exam);
 }
 
+dict::InspectionRecord PersonsTable::highlightedExamination() {
+    if (!commentOf_) return {};
+    auto found = tables_->inspections().fetch(*commentOf_);
+    if (!found) report(found.error());
+    return found && *found ? (*found)->record : dict::InspectionRecord{};
+}
+
 void PersonsTable::showDynamics() {
     commitComment();
-    if (entry_.showDynamics) entry_.showDynamics(this, *tables_);
+    if (entry_.showDynamics) {
+        const auto p = currentPatient();
+        entry_.showDynamics(this, *tables_, p ? p->record : dict::PersonRecord{},
+                            highlightedExamination());
+    }
     button("BUTTON8")->setFocus();
 }
 
 void PersonsTable::exportIndices() {
     commitComment();
-    if (entry_.exportIndices) entry_.exportIndices(this, *tables_);
+    if (entry_.exportIndices) {
+        const auto p = currentPatient();
+        entry_.exportIndices(this, *tables_, p ? p->record : dict::PersonRecord{},
+                             highlightedExamination());
+    }
     button("BUTTON10")->setFocus();
 }
 

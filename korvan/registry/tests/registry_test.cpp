@@ -67,8 +67,10 @@ EntryPoints allEntries(int* calls = nullptr) {
     };
     e.viewExamination = [](QWidget*, dict::Session&, const dict::Stored<dict::PersonRecord>&,
                            dict::RowId) { return Response::Cancelled; };
-    e.showDynamics = [](QWidget*, dict::Session&) {};
-    e.exportIndices = [](QWidget*, dict::Session&) {};
+    e.showDynamics = [](QWidget*, dict::Session&, const dict::PersonRecord&,
+                        const dict::InspectionRecord&) {};
+    e.exportIndices = [](QWidget*, dict::Session&, const dict::PersonRecord&,
+                         const dict::InspectionRecord&) {};
     return e;
 }
 

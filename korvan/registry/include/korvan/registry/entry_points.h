@@ -31,10 +31,16 @@ struct EntryPoints {
                            const dict::Stored<dict::PersonRecord>& patient,
                            dict::RowId examination)>
         viewExamination;
-    // SHOW_RETRO: the retrospective search and the chart of one index over time.
-    std::function<void(QWidget* parent, dict::Session& tables)> showDynamics;
+    // SHOW_RETRO: the retrospective search and the chart of one index over time. Both it and
+    // SHOW_EXPORT get the highlighted patient and examination (blank records when there is
+    // none), from which the search takes its defaults.
+    std::function<void(QWidget* parent, dict::Session& tables, const dict::PersonRecord& patient,
+                       const dict::InspectionRecord& examination)>
+        showDynamics;
     // SHOW_EXPORT: the export of indices to a tab-separated file.
-    std::function<void(QWidget* parent, dict::Session& tables)> exportIndices;
+    std::function<void(QWidget* parent, dict::Session& tables, const dict::PersonRecord& patient,
+                       const dict::InspectionRecord& examination)>
+        exportIndices;
 };
 
 }  // namespace korvan::registry

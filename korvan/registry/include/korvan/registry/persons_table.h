@@ -84,6 +84,8 @@ class PersonsTable final : public QWidget {
     void updateButtons();
     void reloadPatients(std::optional<dict::RowId> select);
     void reloadExaminations(std::optional<dict::RowId> select);
+    // The selected examination's record (blank when none).
+    dict::InspectionRecord highlightedExamination();
     void report(const std::optional<dict::Error>& error);
     void leave();
 

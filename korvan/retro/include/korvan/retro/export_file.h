@@ -1,0 +1,35 @@
+#pragma once
+// The export of indices: a text file for spreadsheets and statistics packages, in Windows-1251
+// with CR LF line ends, one line of section captions, one of 55 column captions, then one line
+// per examination found, in the order found. Every line has 55 cells, each followed by a TAB;
+// numbers carry a decimal comma. The file is written whole beside its place and renamed into
+// it, so an old file is replaced only by a complete new one.
+
+#include <QString>
+#include <array>
+#include <optional>
+#include <string>
+
+#include "korvan/retro/result_queue.h"
+
+namespace korvan::retro {
+
+inline constexpr int kExportCells = 55;
+using ExportLine = std::array<std::string, kExportCells>;  // UTF-8 cell texts
+
+ExportLine sectionCaptions();
+ExportLine columnCaptions();
+ExportLine dataCells(const QueueEntry& entry);
+
+// The cells joined: each without leading and trailing blanks, a TAB, CR LF at the end. A TAB or
+// line break inside a text would move every later cell, so each becomes a blank.
+std::string joinCells(const ExportLine& line);
+
+// The whole file: as UTF-8 text, and as the bytes written.
+std::string exportText(const ResultQueue& queue);
+std::string exportBytes(const ResultQueue& queue);
+
+// Writes the file; on failure the reason (the file as it was is left untouched).
+std::optional<QString> writeExportFile(const QString& path, const ResultQueue& queue);
+
+}  // namespace korvan::retro

@@ -1,0 +1,63 @@
+#pragma once
+// SELECTPERS, "Выбор пациента": the list of every patient by registration number (with the
+// step locator) or by surname (narrowed by the locator entry), from which the search takes its
+// patient. The list's columns and tab are remembered in the settings file.
+
+#include <QDialog>
+#include <optional>
+#include <string>
+
+#include "dictionary/session.h"
+#include "korvan/registry/sources.h"
+
+class QLineEdit;
+class QPushButton;
+class QTabBar;
+
+namespace korvan::shell {
+class BrowseList;
+}
+
+namespace korvan::retro {
+
+class Services;
+
+class PatientPicker final : public QDialog {
+    Q_OBJECT
+  public:
+    // `current`: the registration number highlighted when the list opens, when he is listed.
+    PatientPicker(Services& services, dict::Session& tables, const std::string& current,
+                  QWidget* parent = nullptr);
+    ~PatientPicker() override;
+
+    // The patient chosen with "Выбрать"; nothing after "Выход".
+    const std::optional<dict::PersonRecord>& chosen() const { return chosen_; }
+
+    QTabBar* tabs() const { return tabs_; }
+    shell::BrowseList* list() const { return list_; }
+    QLineEdit* locator() const { return locator_; }
+    QPushButton* button(const char* name) const;
+    registry::PersonsSource& source() { return persons_; }
+
+    // "Выбрать".
+    void choose();
+    void done(int r) override;
+
+  protected:
+    void showEvent(QShowEvent* event) override;
+
+  private:
+    void orderFollowsTab();
+
+    Services& services_;
+    dict::Session& tables_;
+    registry::PersonsSource persons_;
+    std::string current_;
+    QTabBar* tabs_;
+    shell::BrowseList* list_;
+    QLineEdit* locator_;
+    std::optional<dict::PersonRecord> chosen_;
+    bool opened_ = false;
+};
+
+}  // namespace korvan::retro

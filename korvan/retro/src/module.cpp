@@ -1,0 +1,73 @@
+#include "korvan/retro/module.h"
+
+#include "korvan/registry/table_errors.h"
+#include "korvan/retro/dynamics_window.h"
+#include "korvan/retro/export_file.h"
+#include "korvan/retro/notices.h"
+#include "korvan/retro/search_dialog.h"
+#include "korvan/retro/services.h"
+#include "korvan/shell/message_box.h"
+#include "korvan/shell/session.h"
+
+namespace korvan::retro {
+
+void Module::preselectPatient(std::string registrationNumber) {
+    state_.requestedPatient = std::move(registrationNumber);
+}
+
+bool Module::search(QWidget* parent, dict::Session& tables, const Highlighted& highlighted) {
+    std::optional<Preselection> preselection;
+    if (state_.requestedPatient) {
+        preselection = Preselection{*state_.requestedPatient, std::nullopt};
+        auto found = tables.persons().fetchByNumber(*state_.requestedPatient, false);
+        if (found && *found) preselection->patient = (*found)->record;
+    }
+    SearchDialog dialog(services_, state_, tables, highlighted, preselection, parent);
+    services_.exec(dialog);
+    return state_.found && !state_.queue.empty();
+}
+
+void Module::showDynamics(QWidget* parent, dict::Session& tables, const Highlighted& highlighted) {
+    state_.queue.clear();
+    if (search(parent, tables, highlighted)) {
+        DynamicsWindow window(services_, state_.queue, parent);
+        services_.exec(window);
+    }
+    state_.queue.clear();
+}
+
+void Module::exportIndices(QWidget* parent, dict::Session& tables, const Highlighted& highlighted) {
+    state_.queue.clear();
+    if (search(parent, tables, highlighted)) {
+        const auto path = services_.saveFile(
+            parent, QStringLiteral("Выберите результирующий файл"),
+            QStringLiteral("Файлы Excel (*.xls);;Текстовые файлы (*.txt);;Все файлы (*)"),
+            state_.exportFile);
+        if (path) {
+            state_.exportFile = *path;
+            shell::MessageBoxService& messages = services_.shell().messages();
+            if (const auto failed = writeExportFile(*path, state_.queue)) {
+                messages.inform(parent, exportFailedText(*path, *failed),
+                                shell::MessageIcon::Exclamation);
+            } else if (state_.summary.cancelled) {
+                messages.inform(parent, partialExportText(std::int64_t(state_.queue.size())));
+            }
+        }
+    }
+    state_.queue.clear();
+}
+
+void Module::fill(registry::EntryPoints& entries) {
+    entries.showDynamics = [this](QWidget* parent, dict::Session& tables,
+                                  const dict::PersonRecord& patient,
+                                  const dict::InspectionRecord& examination) {
+        showDynamics(parent, tables, Highlighted{patient, examination});
+    };
+    entries.exportIndices = [this](QWidget* parent, dict::Session& tables,
+                                   const dict::PersonRecord& patient,
+                                   const dict::InspectionRecord& examination) {
+        exportIndices(parent, tables, Highlighted{patient, examination});
+    };
+}
+
+}  // namespace korvan::retro

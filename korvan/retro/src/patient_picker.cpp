@@ -1,0 +1,164 @@
+#include "korvan/retro/patient_picker.h"
+
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QStyle>
+#include <QTabBar>
+#include <QVBoxLayout>
+
+#include "korvan/registry/fields.h"
+#include "korvan/registry/table_errors.h"
+#include "korvan/retro/services.h"
+#include "korvan/shell/browse.h"
+#include "korvan/shell/message_box.h"
+#include "korvan/shell/placement.h"
+#include "korvan/shell/session.h"
+
+namespace korvan::retro {
+namespace {
+
+const char* const kSection = settings::section::kSelectPers;
+// The column of the active order: light yellow fill, and light yellow text when selected.
+const QColor kActiveKey(255, 255, 196);
+
+}  // namespace
+
+PatientPicker::PatientPicker(Services& services, dict::Session& tables, const std::string& current,
+                             QWidget* parent)
+    : QDialog(parent), services_(services), tables_(tables), persons_(tables), current_(current) {
+    setObjectName(QStringLiteral("SelectPers"));
+    setWindowTitle(QStringLiteral("Выбор пациента"));
+    tabs_ = new QTabBar(this);
+    tabs_->setObjectName(QStringLiteral("CURRENTTAB"));
+    tabs_->addTab(QStringLiteral("По номеру"));
+    tabs_->addTab(QStringLiteral("По фамилии"));
+    tabs_->setDrawBase(false);
+    list_ = new shell::BrowseList(this);
+    list_->setObjectName(QStringLiteral("BROWSE1"));
+    list_->setAccessibleName(QStringLiteral("Список пациентов"));
+    list_->setSource(&persons_);
+    locator_ = new QLineEdit(this);
+    locator_->setObjectName(QStringLiteral("LOCATORSTR"));
+    locator_->setMaxLength(dict::width::kName);
+    locator_->setPlaceholderText(QStringLiteral("Начало фамилии"));
+    locator_->setClearButtonEnabled(true);
+    auto* locatorLabel = new QLabel(QStringLiteral("&Поиск по фамилии:"), this);
+    locatorLabel->setBuddy(locator_);
+
+    QPushButton* select =
+        registry::commandButton(this, "select", QStringLiteral("Выбрать"),
+                                style()->standardIcon(QStyle::SP_DialogApplyButton));
+    select->setDefault(true);
+    QPushButton* exit = registry::commandButton(
+        this, "exit", QStringLiteral("Выход"), style()->standardIcon(QStyle::SP_DialogCloseButton));
+    connect(select, &QPushButton::clicked, this, &PatientPicker::choose);
+    connect(exit, &QPushButton::clicked, this, &PatientPicker::reject);
+    connect(list_, &QAbstractItemView::doubleClicked, this, &PatientPicker::choose);
+    connect(tabs_, &QTabBar::currentChanged, this, &PatientPicker::orderFollowsTab);
+
+    auto* locatorRow = new QHBoxLayout;
+    locatorRow->addWidget(locatorLabel);
+    locatorRow->addWidget(locator_, 1);
+    auto* buttons = new QHBoxLayout;
+    buttons->addStretch(1);
+    buttons->addWidget(select);
+    buttons->addWidget(exit);
+    auto* layout = new QVBoxLayout(this);
+    layout->setContentsMargins(10, 10, 10, 10);
+    layout->addWidget(tabs_);
+    layout->addWidget(list_, 1);
+    layout->addLayout(locatorRow);
+    layout->addLayout(buttons);
+    // The design size is the smallest.
+    const QSize design(std::max(560, layout->minimumSize().width()), 420);
+    setMinimumSize(design);
+    resize(design);
+    orderFollowsTab();
+}
+
+PatientPicker::~PatientPicker() {
+    list_->setSource(nullptr);
+}
+
+QPushButton* PatientPicker::button(const char* name) const {
+    return findChild<QPushButton*>(QString::fromLatin1(name));
+}
+
+void PatientPicker::showEvent(QShowEvent* event) {
+    QDialog::showEvent(event);
+    if (opened_) return;
+    opened_ = true;
+    shell::restorePlacement(this, services_.shell().settings(), kSection);
+    const settings::ListSettings list =
+        services_.shell().settings().readList(kSection, list_->designFormat().toStdString());
+    list_->applyFormat(QString::fromStdString(list.listFormat));
+    tabs_->setCurrentIndex(list.currentTab == 2 ? 1 : 0);
+}
+
+void PatientPicker::orderFollowsTab() {
+    // Keep the highlighted patient (at first, the one the search had chosen).
+    std::optional<dict::RowId> keep;
+    if (const int row = list_->currentRow(); row >= 0) {
+        if (const auto p = persons_.rowAt(std::size_t(row))) keep = p->id;
+    } else if (!current_.empty()) {
+        auto found = tables_.persons().fetchByNumber(current_, false);
+        if (found && *found) keep = (*found)->id;
+    }
+    list_->clearColumnColors();
+    shell::ColumnColors active;
+    active.fill = kActiveKey;
+    active.selectedText = kActiveKey;
+    if (tabs_->currentIndex() == 1) {
+        persons_.setOrder(dict::PersonOrder::ByName);
+        persons_.setFilterPrefix(locator_->text());
+        list_->setFilterLocator(locator_);
+        locator_->setEnabled(true);
+        list_->setColumnColors(1, active);
+    } else {
+        persons_.setOrder(dict::PersonOrder::ByNumber);
+        list_->setFilterLocator(nullptr);
+        persons_.setFilterPrefix({});
+        locator_->setEnabled(false);
+        list_->setColumnColors(0, active);
+    }
+    persons_.invalidate();
+    list_->reload();
+    if (persons_.lastError()) {
+        services_.shell().messages().inform(this, registry::tableErrorText(*persons_.lastError()),
+                                            shell::MessageIcon::Exclamation);
+    }
+    if (keep) {
+        const std::int64_t row = persons_.rowOf(*keep);
+        if (row >= 0) list_->selectRow(int(row));
+    } else if (list_->browseModel()->rowCount() > 0) {
+        list_->selectRow(0);
+    }
+}
+
+void PatientPicker::choose() {
+    const int row = list_->currentRow();
+    const auto p = row < 0 ? std::nullopt : persons_.rowAt(std::size_t(row));
+    if (!p) return;
+    auto found = tables_.persons().fetch(p->id, false);
+    if (!found) {
+        services_.shell().messages().inform(this, registry::tableErrorText(found.error()),
+                                            shell::MessageIcon::Exclamation);
+        return;
+    }
+    if (!*found) return;
+    chosen_ = (*found)->record;
+    accept();
+}
+
+void PatientPicker::done(int r) {
+    settings::ListSettings list;
+    list.listFormat = list_->format().toStdString();
+    list.currentTab = tabs_->currentIndex() + 1;
+    (void)services_.shell().settings().writeList(kSection, list);
+    shell::savePlacement(this, services_.shell().settings(), kSection);
+    QDialog::done(r);
+}
+
+}  // namespace korvan::retro

@@ -1,0 +1,164 @@
+// The search run off the GUI thread: the examinations arrive in order with the progress, a
+// cancel keeps exactly what had arrived, the examinations without indices are counted, and a
+// data folder that cannot be opened is reported.
+
+#include "korvan/retro/search_run.h"
+
+#include <gtest/gtest.h>
+
+#include <QCoreApplication>
+#include <QEventLoop>
+#include <QTemporaryDir>
+#include <QTimer>
+#include <filesystem>
+#include <memory>
+
+#include "dictionary/dates.h"
+#include "dictionary/session.h"
+#include "pulvek/groups.h"
+
+namespace korvan::retro {
+namespace {
+
+namespace fs = std::filesystem;
+
+QCoreApplication& app() {
+    static int argc = 1;
+    static char name[] = "korvan_retro_core_tests";
+    static char* argv[] = {name, nullptr};
+    static QCoreApplication* a = new QCoreApplication(argc, argv);
+    return *a;
+}
+
+// An analysis BLOB whose mean interval tells the examinations apart.
+std::vector<std::uint8_t> blobWithMato(double mato) {
+    auto g = std::make_unique<pulvek::KorvanGroup>();
+    g->TESTINGTIME = 120000;
+    g->MATO = mato;
+    std::vector<std::uint8_t> kb(pulvek::kKorvanGroupBytes), eb(pulvek::kExtremumGroupBytes);
+    pulvek::writeBytes(*g,
+                       std::span<std::uint8_t, pulvek::kKorvanGroupBytes>(kb.data(), kb.size()));
+    pulvek::writeBytes(pulvek::ExtremumGroup{},
+                       std::span<std::uint8_t, pulvek::kExtremumGroupBytes>(eb.data(), eb.size()));
+    return pulvek::makeAnalysisBlob(
+        std::span<const std::uint8_t, pulvek::kKorvanGroupBytes>(kb.data(), kb.size()),
+        std::span<const std::uint8_t, pulvek::kExtremumGroupBytes>(eb.data(), eb.size()));
+}
+
+class SearchRunTest : public ::testing::Test {
+  protected:
+    void SetUp() override {
+        app();
+        root_ = fs::path(dir_.path().toStdString());
+        fs::create_directories(root_ / "DataBase");
+        fs::create_directories(root_ / "DataBase1");
+        paths_ = dict::tablePaths((root_ / "DataBase").string(), (root_ / "DataBase1").string());
+        auto s = dict::Session::open(paths_);
+        ASSERT_TRUE(s) << s.error().message;
+        dict::PersonRecord p;
+        p.NUMBER = "00001/07/П";
+        p.FIRSTNAME = "Иванов";
+        p.SECONDNAME = "Пётр";
+        p.LASTNAME = "Сергеевич";
+        ASSERT_TRUE((*s)->persons().insert(p));
+        // Five examinations on five days, one of them stored without analysis.
+        for (int k = 0; k < 5; ++k) {
+            dict::InspectionRecord r;
+            r.NUMBER = p.NUMBER;
+            r.RESDATE = dict::dayNumber(2007, 3, 1 + k);
+            r.RESTIME = dict::clockValue(10, 0, 0);
+            const auto blob = k == 2 ? std::vector<std::uint8_t>() : blobWithMato(800 + k);
+            ASSERT_TRUE((*s)->inspections().insert(r, blob));
+        }
+    }
+
+    // Runs until `finished`; false when it did not come within the time limit.
+    static bool waitFor(SearchRun& run) {
+        QEventLoop loop;
+        QObject::connect(&run, &SearchRun::finished, &loop, &QEventLoop::quit);
+        QTimer::singleShot(20000, &loop, &QEventLoop::quit);
+        if (run.isRunning()) loop.exec();
+        return !run.isRunning();
+    }
+
+    static std::vector<double> matos(const ResultQueue& q) {
+        std::vector<double> out;
+        for (const QueueEntry& e : q) out.push_back(e.indices.MATO);
+        return out;
+    }
+
+    QTemporaryDir dir_;
+    fs::path root_;
+    dict::TablePaths paths_;
+};
+
+TEST_F(SearchRunTest, DeliversEveryExaminationInOrderWithItsProgress) {
+    SearchRun run(paths_, {}, 2);
+    std::vector<std::pair<qint64, qint64>> progress;
+    QObject::connect(&run, &SearchRun::progressed, [&](qint64 done, qint64 total) {
+        progress.push_back({done, total});
+    });
+    run.start();
+    ASSERT_TRUE(waitFor(run));
+    EXPECT_EQ(matos(run.found()), (std::vector<double>{804, 803, 801, 800})) << "newest first";
+    EXPECT_EQ(run.found().front().FULLNAME, "Иванов П.С.");
+    const SearchSummary& s = run.summary();
+    EXPECT_EQ(s.found, 4);
+    EXPECT_EQ(s.skipped, 1);
+    EXPECT_FALSE(s.cancelled);
+    EXPECT_FALSE(s.error.has_value());
+    ASSERT_FALSE(progress.empty());
+    EXPECT_EQ(progress.front(), (std::pair<qint64, qint64>{0, 5}));
+    EXPECT_EQ(progress.back(), (std::pair<qint64, qint64>{4, 5}));
+}
+
+TEST_F(SearchRunTest, CancelKeepsExactlyWhatHadArrived) {
+    SearchRun run(paths_, {}, 1);
+    QObject::connect(&run, &SearchRun::rowsArrived, &run, [&run] { run.cancel(); });
+    run.start();
+    ASSERT_TRUE(waitFor(run));
+    EXPECT_EQ(matos(run.found()), std::vector<double>{804});
+    EXPECT_TRUE(run.summary().cancelled);
+    EXPECT_EQ(run.summary().found, 1);
+}
+
+TEST_F(SearchRunTest, CriteriaNarrowTheRun) {
+    dict::SearchCriteria c;
+    c.resdateFrom = dict::dayNumber(2007, 3, 4);
+    SearchRun run(paths_, c);
+    run.start();
+    ASSERT_TRUE(waitFor(run));
+    EXPECT_EQ(matos(run.found()), (std::vector<double>{804, 803}));
+    EXPECT_EQ(run.summary().skipped, 0);
+}
+
+TEST_F(SearchRunTest, AFolderThatCannotBeOpenedIsAnError) {
+    dict::TablePaths missing =
+        dict::tablePaths((root_ / "nowhere").string(), (root_ / "DataBase1").string());
+    SearchRun run(missing, {});
+    run.start();
+    ASSERT_TRUE(waitFor(run));
+    ASSERT_TRUE(run.summary().error.has_value());
+    EXPECT_EQ(run.summary().error->code, dict::ErrorCode::FolderMissing);
+    EXPECT_TRUE(run.found().empty());
+}
+
+TEST_F(SearchRunTest, DestroyingARunningSearchStopsItAndReleasesTheFiles) {
+    auto run = std::make_unique<SearchRun>(paths_, dict::SearchCriteria{}, 1);
+    run->start();
+    run.reset();  // joins the worker; nothing it posted reaches the dead object
+    QCoreApplication::processEvents();
+    // No read of the worker's stays open: a writer gets its lock at once.
+    auto s = dict::Session::open(paths_);
+    ASSERT_TRUE(s);
+    auto t = (*s)->begin();
+    ASSERT_TRUE(t) << t.error().message;
+    dict::InspectionRecord r;
+    r.NUMBER = "00001/07/П";
+    r.RESDATE = dict::dayNumber(2007, 4, 1);
+    EXPECT_TRUE((*s)->inspections().insert(r, {}));
+    EXPECT_TRUE(t->commit());
+}
+
+}  // namespace
+}  // namespace korvan::retro

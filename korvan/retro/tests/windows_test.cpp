@@ -1,0 +1,505 @@
+// The retrospective windows over a fixture database: the search dialog's defaults, enabling
+// rules and buttons, the search with its notices and cancel, the patient picker, the index
+// dynamics chart, the export from the registry's data to the file, and the registry's commands.
+
+#include <gtest/gtest.h>
+#include <sqlite3.h>
+
+#include <QCheckBox>
+#include <QLabel>
+#include <QLineEdit>
+#include <QListWidget>
+#include <QProgressBar>
+#include <QPushButton>
+#include <QRadioButton>
+#include <QTabBar>
+#include <QTimer>
+#include <QToolButton>
+#include <fstream>
+#include <sstream>
+
+#include "fixture.h"
+#include "korvan/registry/persons_table.h"
+#include "korvan/retro/dynamics_window.h"
+#include "korvan/retro/export_file.h"
+#include "korvan/retro/notices.h"
+#include "korvan/retro/patient_picker.h"
+#include "korvan/retro/search_dialog.h"
+#include "korvan/retro/search_progress.h"
+#include "korvan/shell/browse.h"
+#include "platform/chart_widget.h"
+#include "queue_fixture.h"
+
+namespace korvan::retro {
+namespace {
+
+using test::RetroFixture;
+
+std::string slurp(const std::string& path) {
+    std::ifstream in(path, std::ios::binary);
+    std::ostringstream ss;
+    ss << in.rdbuf();
+    return ss.str();
+}
+
+// Two patients: Иванов with three examinations (two on one day), Петрова with one.
+struct TwoPatients {
+    explicit TwoPatients(RetroFixture& f) {
+        ivanov = f.addPatient("00012/07/П", "Иванов", "Пётр", "Сергеевич",
+                              dict::dayNumber(1970, 5, 20), 1);
+        petrova = f.addPatient("00003/06/П", "Петрова", "", "", dict::dayNumber(1985, 2, 1), 2);
+        const auto day = [](int d) { return dict::dayNumber(2007, 3, d); };
+        f.addExamination(ivanov.NUMBER, day(1), dict::clockValue(9, 0, 0), 801);
+        f.addExamination(ivanov.NUMBER, day(14), dict::clockValue(9, 5, 30), 814);
+        last = f.addExamination(ivanov.NUMBER, day(14), dict::clockValue(15, 0, 0), 815);
+        f.addExamination(petrova.NUMBER, day(2), dict::clockValue(11, 0, 0), 702);
+    }
+    Highlighted highlighted() const { return {ivanov, last}; }
+    dict::PersonRecord ivanov, petrova;
+    dict::InspectionRecord last;
+};
+
+std::vector<double> matos(const ResultQueue& q) {
+    std::vector<double> out;
+    for (const QueueEntry& e : q) out.push_back(e.indices.MATO);
+    return out;
+}
+
+TEST(SearchDialog, OpensOnTheHighlightedRowsWithTheTicksAsLeft) {
+    RetroFixture f;
+    TwoPatients data(f);
+    f.module.state().ticks.byDate = true;
+    SearchDialog d(f.services, f.module.state(), f.tables(), data.highlighted(), std::nullopt);
+    EXPECT_EQ(d.windowTitle(), "Поиск записей в базе данных");
+    EXPECT_TRUE(d.tick("BYTEFIRSTNAME")->isChecked());
+    EXPECT_TRUE(d.tick("BYTERESDATE")->isChecked());
+    EXPECT_EQ(d.entry("LOC_NUMBER")->text(), "00012/07/П");
+    EXPECT_EQ(d.entry("LOC_FIRSTNAME")->text(), "Иванов");
+    EXPECT_EQ(d.entry("LOC_RESDATE1")->text(), "14.03.2007");
+    EXPECT_EQ(d.entry("LOC_RESDATE2")->text(), "14.03.2007");
+    EXPECT_EQ(d.entry("LOC_RESTIME1")->text(), "15:00");
+    EXPECT_EQ(d.entry("LOC_BIRTHDAY1")->text(), "20.05.1970");
+    EXPECT_TRUE(d.findChild<QRadioButton*>("sexMale")->isChecked());
+    EXPECT_TRUE(d.findChild<QRadioButton*>("factorMode1")->isChecked());
+    EXPECT_EQ(d.button("search")->text(), "  Искать");
+    // The ticks are the module's: what the operator changes holds for the next opening,
+    // the attribute ticks and the stage do not.
+    d.tick("BYTERESTIME")->setChecked(true);
+    d.tick("THEMECHECK")->setChecked(true);
+    d.findChild<QRadioButton*>("factorMode3")->setChecked(true);
+    d.reject();
+    SearchDialog again(f.services, f.module.state(), f.tables(), data.highlighted(), std::nullopt);
+    EXPECT_TRUE(again.tick("BYTERESTIME")->isChecked());
+    EXPECT_FALSE(again.tick("THEMECHECK")->isChecked());
+    EXPECT_TRUE(again.findChild<QRadioButton*>("factorMode1")->isChecked());
+}
+
+TEST(SearchDialog, ControlsFollowTheirTicks) {
+    RetroFixture f;
+    TwoPatients data(f);
+    SearchDialog d(f.services, f.module.state(), f.tables(), data.highlighted(), std::nullopt);
+    const auto enabled = [&](const char* name) {
+        return d.findChild<QWidget*>(QString::fromLatin1(name))->isEnabled();
+    };
+    EXPECT_TRUE(enabled("CALLLOOKUP"));
+    EXPECT_FALSE(enabled("BYTEBIRTHDAY")) << "disabled while a patient is chosen";
+    EXPECT_FALSE(enabled("LOC_RESDATE1"));
+    d.tick("BYTERESDATE")->setChecked(true);
+    EXPECT_TRUE(enabled("LOC_RESDATE1"));
+    EXPECT_TRUE(enabled("resdate2Button"));
+    d.tick("BYTEFIRSTNAME")->setChecked(false);
+    EXPECT_FALSE(enabled("CALLLOOKUP"));
+    EXPECT_FALSE(enabled("LOC_NUMBER"));
+    EXPECT_TRUE(enabled("BYTEBIRTHDAY"));
+    EXPECT_FALSE(enabled("LOC_BIRTHDAY1"));
+    d.tick("BYTEBIRTHDAY")->setChecked(true);
+    EXPECT_TRUE(enabled("LOC_BIRTHDAY1"));
+    d.tick("BYTEFIRSTNAME")->setChecked(true);
+    EXPECT_FALSE(enabled("LOC_BIRTHDAY1"));
+    EXPECT_TRUE(d.tick("BYTEBIRTHDAY")->isChecked()) << "a disabled tick keeps its state";
+    EXPECT_FALSE(enabled("FACTOR"));
+    d.tick("FACTORCHECK")->setChecked(true);
+    EXPECT_TRUE(enabled("FACTOR"));
+    EXPECT_TRUE(enabled("FACTORButton"));
+    EXPECT_FALSE(enabled("FACTORMODE"));
+    d.tick("FACTORMODECHECK")->setChecked(true);
+    EXPECT_TRUE(enabled("FACTORMODE"));
+}
+
+TEST(SearchDialog, PickersFillTheirFields) {
+    RetroFixture f;
+    TwoPatients data(f);
+    SearchDialog d(f.services, f.module.state(), f.tables(), data.highlighted(), std::nullopt);
+    d.tick("BYTERESDATE")->setChecked(true);
+    f.services.calendarAnswers.push_back(dict::dayNumber(2007, 1, 9));
+    d.tool("resdate1Button")->click();
+    EXPECT_EQ(d.entry("LOC_RESDATE1")->text(), "09.01.2007");
+    d.tick("BYTEFIRSTNAME")->setChecked(false);
+    d.tick("BYTEBIRTHDAY")->setChecked(true);
+    d.tool("birthday2Button")->click();  // cancelled: the date stays
+    EXPECT_EQ(d.entry("LOC_BIRTHDAY2")->text(), "20.05.1970");
+    EXPECT_EQ(f.services.calendarTitles,
+              (std::vector<QString>{"Дата обследования", "Дата рождения"}));
+
+    d.tick("RESERVE2CHECK")->setChecked(true);
+    d.entry("RESERVE2")->setText("набрано");
+    d.tool("RESERVE2Button")->click();  // closed without a choice: the text stays
+    EXPECT_EQ(d.entry("RESERVE2")->text(), "набрано");
+    f.services.pickListAnswers.push_back("Выбрано");
+    d.tool("RESERVE2Button")->click();
+    EXPECT_EQ(d.entry("RESERVE2")->text(), "Выбрано");
+    EXPECT_EQ(f.services.pickListCalls.back(), (std::pair<QString, int>{"Reserve2.txt", 10}));
+}
+
+TEST(SearchDialog, ThePatientPickerChoosesAnotherPatient) {
+    RetroFixture f;
+    TwoPatients data(f);
+    SearchDialog d(f.services, f.module.state(), f.tables(), data.highlighted(), std::nullopt);
+    f.services.onExec.push_back([](QDialog& dialog) {
+        auto& picker = dynamic_cast<PatientPicker&>(dialog);
+        EXPECT_EQ(picker.windowTitle(), "Выбор пациента");
+        picker.show();
+        // It opens on the patient the search had chosen, by number descending.
+        EXPECT_EQ(picker.list()->currentRow(), 0);
+        picker.tabs()->setCurrentIndex(1);  // by surname: Иванов, Петрова
+        picker.list()->selectRow(1);
+        picker.choose();
+        return picker.result() == QDialog::Accepted;
+    });
+    d.tool("CALLLOOKUP")->click();
+    EXPECT_EQ(d.entry("LOC_NUMBER")->text(), "00003/06/П");
+    EXPECT_EQ(d.entry("LOC_FIRSTNAME")->text(), "Петрова");
+    EXPECT_EQ(f.settings.readList(settings::section::kSelectPers, "").currentTab, 2)
+        << "the picker remembers its tab";
+
+    // "Выход" changes nothing.
+    f.services.onExec.push_back([](QDialog& dialog) {
+        dialog.reject();
+        return false;
+    });
+    d.tool("CALLLOOKUP")->click();
+    EXPECT_EQ(d.entry("LOC_NUMBER")->text(), "00003/06/П");
+}
+
+TEST(SearchDialog, SearchingClosesOnWhatWasFoundOrStaysWithTheNotice) {
+    RetroFixture f;
+    TwoPatients data(f);
+    RetroState& state = f.module.state();
+    {
+        SearchDialog d(f.services, state, f.tables(), data.highlighted(), std::nullopt);
+        d.button("search")->click();
+        EXPECT_EQ(d.result(), QDialog::Accepted);
+        EXPECT_TRUE(state.found);
+        EXPECT_EQ(matos(state.queue), (std::vector<double>{815, 814, 801})) << "newest first";
+        EXPECT_EQ(state.queue.front().FULLNAME, "Иванов П.С.");
+        EXPECT_EQ(state.filterText, "Insp:Number='00012/07/П'");
+        EXPECT_TRUE(f.messages.shown().empty());
+    }
+    {
+        // A date range with nothing in it.
+        SearchDialog d(f.services, state, f.tables(), data.highlighted(), std::nullopt);
+        d.tick("BYTERESDATE")->setChecked(true);
+        d.entry("LOC_RESDATE1")->setText("01.01.2008");
+        d.entry("LOC_RESDATE2")->clear();
+        d.button("search")->click();
+        EXPECT_NE(d.result(), QDialog::Accepted);
+        EXPECT_FALSE(state.found);
+        EXPECT_TRUE(state.queue.empty());
+        ASSERT_EQ(f.messages.shown().size(), 1u);
+        EXPECT_EQ(f.messages.shown()[0].caption, "Нет записей");
+        EXPECT_EQ(f.messages.shown()[0].text, "Нет ни одной записи.");
+        // 1 January 2008 is day 4 + 207 years of 365 days + 50 leap days.
+        EXPECT_EQ(state.filterText, "Insp:Number='00012/07/П' AND Insp:Resdate>=75609");
+        // The criteria changed, the dialog searches again.
+        d.entry("LOC_RESDATE1")->setText("14.03.2007");
+        d.button("search")->click();
+        EXPECT_EQ(d.result(), QDialog::Accepted);
+        EXPECT_EQ(matos(state.queue), (std::vector<double>{815, 814}));
+    }
+    {
+        // No tick at all: every examination of every patient, by number descending.
+        state.ticks = {false, false, false, false, false};
+        SearchDialog d(f.services, state, f.tables(), data.highlighted(), std::nullopt);
+        d.button("search")->click();
+        EXPECT_EQ(matos(state.queue), (std::vector<double>{815, 814, 801, 702}));
+        EXPECT_EQ(state.filterText, "");
+    }
+}
+
+TEST(SearchDialog, ExaminationsWithoutAnalysisAreSkippedAndCounted) {
+    RetroFixture f;
+    TwoPatients data(f);
+    dict::InspectionRecord bare;
+    bare.NUMBER = data.ivanov.NUMBER;
+    bare.RESDATE = dict::dayNumber(2007, 3, 20);
+    f.addExamination(bare, {}, false);
+    SearchDialog d(f.services, f.module.state(), f.tables(), data.highlighted(), std::nullopt);
+    d.button("search")->click();
+    EXPECT_EQ(d.result(), QDialog::Accepted);
+    EXPECT_EQ(matos(f.module.state().queue), (std::vector<double>{815, 814, 801}));
+    EXPECT_EQ(f.module.state().summary.skipped, 1);
+    EXPECT_EQ(f.messageTexts(),
+              std::vector<QString>{"Пропущено обследований без результатов анализа: 1."});
+}
+
+TEST(SearchDialog, CancelKeepsWhatWasFound) {
+    RetroFixture f;
+    TwoPatients data(f);
+    f.module.state().ticks.byPatient = false;
+    SearchDialog d(f.services, f.module.state(), f.tables(), data.highlighted(), std::nullopt);
+    d.setBatchRows(1);
+    QObject::connect(&d, &SearchDialog::progressOpened, [](SearchProgress* p) {
+        EXPECT_EQ(p->windowTitle(), "Поиск записей");
+        EXPECT_EQ(p->percent()->text(), "0% выполнено");
+        QObject::connect(&p->run(), &SearchRun::rowsArrived, p,
+                         [p] { p->cancelButton()->click(); });
+    });
+    d.button("search")->click();
+    EXPECT_EQ(d.result(), QDialog::Accepted) << "the partial result is the consumer's";
+    EXPECT_EQ(matos(f.module.state().queue), std::vector<double>{815});
+    EXPECT_TRUE(f.module.state().summary.cancelled);
+}
+
+TEST(SearchDialog, TheWindowAnswersWhileTheSearchWaitsForTheTables) {
+    RetroFixture f;
+    TwoPatients data(f);
+    // Another program holds the examinations file locked: the worker waits for it.
+    sqlite3* other = nullptr;
+    ASSERT_EQ(sqlite3_open(f.paths().inspection.string().c_str(), &other), SQLITE_OK);
+    ASSERT_EQ(sqlite3_exec(other, "BEGIN EXCLUSIVE", nullptr, nullptr, nullptr), SQLITE_OK);
+    SearchDialog d(f.services, f.module.state(), f.tables(), data.highlighted(), std::nullopt);
+    bool answered = false;
+    QObject::connect(&d, &SearchDialog::progressOpened, [&](SearchProgress* p) {
+        // Runs from the window's own event loop while the search is under way.
+        QTimer::singleShot(0, p, [&, p] {
+            answered = p->run().isRunning();
+            p->cancelButton()->click();
+            sqlite3_exec(other, "ROLLBACK", nullptr, nullptr, nullptr);
+        });
+    });
+    d.button("search")->click();
+    sqlite3_close(other);
+    EXPECT_TRUE(answered);
+    EXPECT_TRUE(f.module.state().summary.cancelled);
+    EXPECT_TRUE(f.module.state().queue.empty());
+    EXPECT_NE(d.result(), QDialog::Accepted);
+}
+
+TEST(SearchDialog, ACallingProgramsPatientIsPreselected) {
+    RetroFixture f;
+    TwoPatients data(f);
+    f.module.state().ticks.byPatient = false;
+    f.module.preselectPatient("00003/06/П");
+    f.services.onExec.push_back([&](QDialog& dialog) {
+        auto& d = dynamic_cast<SearchDialog&>(dialog);
+        EXPECT_TRUE(d.tick("BYTEFIRSTNAME")->isChecked());
+        EXPECT_EQ(d.entry("LOC_NUMBER")->text(), "00003/06/П");
+        EXPECT_EQ(d.entry("LOC_FIRSTNAME")->text(), "Петрова");
+        d.button("search")->click();
+        return d.result() == QDialog::Accepted;
+    });
+    EXPECT_TRUE(f.module.search(nullptr, f.tables(), data.highlighted()));
+    EXPECT_EQ(matos(f.module.state().queue), std::vector<double>{702});
+    EXPECT_TRUE(f.module.state().ticks.byPatient);
+}
+
+// --- the index dynamics ---------------------------------------------------------------------
+
+TEST(DynamicsWindow, ChartsTheChosenIndexOfEveryExaminationFound) {
+    RetroFixture f;
+    QueueEntry a = test::firstExamination();  // 14.03.2007, ЧСС 74.5, pNN50 11.02
+    QueueEntry b = a;
+    b.RESTIME = dict::clockValue(15, 0, 0);
+    b.indices.CSS = 80;
+    b.indices.TD = 0;
+    QueueEntry c = test::secondExamination();  // 01.12.2006, ЧСС 96.49
+    const ResultQueue queue = {a, b, c};
+    DynamicsWindow w(f.services, queue);
+    w.show();
+    EXPECT_EQ(w.windowTitle(), "Изменение показателей");
+    EXPECT_EQ(w.tabs()->count(), 6);
+    EXPECT_EQ(w.list()->item(0)->text(), "ЧСС, уд/мин");
+    EXPECT_EQ(w.normLabel()->text(), "- Норма (60 - 75)");
+    const platform::chart::Chart& chart = w.chart()->chart();
+    ASSERT_EQ(chart.columns.size(), 3u);
+    EXPECT_EQ(chart.columns[0].value, 75);
+    EXPECT_EQ(chart.columns[0].colour, QColor(0, 255, 0));
+    EXPECT_EQ(chart.columns[1].colour, QColor(255, 0, 0));
+    EXPECT_EQ(chart.columns[0].cluster, "14.03.2007");
+    EXPECT_EQ(chart.columns[1].cluster, "14.03.2007");
+    EXPECT_EQ(chart.columns[2].cluster, "01.12.2006");
+    EXPECT_EQ(w.chart()->currentLayout().clusters.size(), 2u) << "one cluster per day";
+    EXPECT_EQ(platform::chart::tipText(chart, 0), "Иванов П.С. - 14.03.2007 09:05:30: 75");
+
+    // Another index of the group.
+    w.list()->setCurrentRow(2);  // pNN50
+    EXPECT_EQ(w.normLabel()->text(), "- Норма (10 - 49)");
+    EXPECT_EQ(w.chart()->chart().columns[0].value, 11.02);
+    EXPECT_EQ(platform::chart::tipText(w.chart()->chart(), 0),
+              "Иванов П.С. - 14.03.2007 09:05:30: 11.02");
+
+    // Another tab: its first index at once.
+    w.tabs()->setCurrentIndex(4);
+    EXPECT_EQ(w.list()->currentRow(), 0);
+    EXPECT_EQ(w.indicator().code, 50);
+    EXPECT_EQ(w.normLabel()->text(), "- Норма");
+    w.list()->setCurrentRow(9);
+    EXPECT_EQ(w.normLabel()->text(), "- Норма (более 0)");
+    for (const auto& col : w.chart()->chart().columns) EXPECT_EQ(col.colour, QColor(0, 255, 0));
+    w.accept();
+    EXPECT_TRUE(f.settings.fetchPlacement(settings::section::kShowRetro).has_value());
+}
+
+TEST(DynamicsWindow, TheModuleOpensItOnlyAfterASuccessfulSearch) {
+    RetroFixture f;
+    TwoPatients data(f);
+    // The search is closed: no chart.
+    f.services.onExec.push_back([](QDialog& d) {
+        d.reject();
+        return false;
+    });
+    f.module.showDynamics(nullptr, f.tables(), data.highlighted());
+    EXPECT_EQ(f.services.dialogsRun, 1);
+    // The search finds the patient's examinations: the chart shows them, then the result goes.
+    f.services.onExec.push_back([](QDialog& d) {
+        dynamic_cast<SearchDialog&>(d).button("search")->click();
+        return d.result() == QDialog::Accepted;
+    });
+    std::size_t charted = 0;
+    f.services.onExec.push_back([&](QDialog& d) {
+        charted = dynamic_cast<DynamicsWindow&>(d).chart()->chart().columns.size();
+        return true;
+    });
+    f.module.showDynamics(nullptr, f.tables(), data.highlighted());
+    EXPECT_EQ(charted, 3u);
+    EXPECT_TRUE(f.module.state().queue.empty());
+}
+
+// --- the export ---------------------------------------------------------------------------------
+
+// Stores the two examinations of the export's golden file with their patients.
+void storeGoldenExaminations(RetroFixture& f) {
+    f.addPatient("00012/07/П", "Иванов", "Пётр", "Сергеевич");
+    f.addPatient("00003/06/П", "Петрова", "", "");
+    for (const QueueEntry& e : {test::firstExamination(), test::secondExamination()}) {
+        dict::InspectionRecord r;
+        r.NUMBER = e.NUMBER;
+        r.RESDATE = e.RESDATE;
+        r.RESTIME = e.RESTIME;
+        r.THEME = e.THEME, r.GROUPNAME = e.GROUPNAME, r.FACTOR = e.FACTOR;
+        r.FACTORMODE = e.FACTORMODE;
+        r.RESERVE1 = e.RESERVE1, r.RESERVE2 = e.RESERVE2, r.RESERVE3 = e.RESERVE3;
+        f.addExamination(r, e.indices);
+    }
+}
+
+std::function<bool(QDialog&)> searchEverything() {
+    return [](QDialog& dialog) {
+        auto& d = dynamic_cast<SearchDialog&>(dialog);
+        d.tick("BYTEFIRSTNAME")->setChecked(false);
+        d.button("search")->click();
+        return d.result() == QDialog::Accepted;
+    };
+}
+
+TEST(Export, FromTheStoredExaminationsToTheGoldenFile) {
+    RetroFixture f;
+    storeGoldenExaminations(f);
+    const QString path = QString::fromStdString((f.folder() / "indices.xls").string());
+    f.services.onExec.push_back(searchEverything());
+    f.services.saveAnswers.push_back(path);
+    f.module.exportIndices(nullptr, f.tables(), {});
+    ASSERT_EQ(f.services.saveCalls.size(), 1u);
+    EXPECT_EQ(f.services.saveCalls[0].title, "Выберите результирующий файл");
+    EXPECT_EQ(f.services.saveCalls[0].filters,
+              "Файлы Excel (*.xls);;Текстовые файлы (*.txt);;Все файлы (*)");
+    EXPECT_EQ(slurp(path.toStdString()),
+              slurp(KORVAN_SOURCE_DIR "/korvan/retro/tests/data/export-two.txt"));
+    EXPECT_TRUE(f.messages.shown().empty()) << "a successful export says nothing";
+    EXPECT_TRUE(f.module.state().queue.empty());
+
+    // The next export offers the same file.
+    f.services.onExec.push_back(searchEverything());
+    f.services.saveAnswers.push_back(QString());  // cancelled
+    f.module.exportIndices(nullptr, f.tables(), {});
+    EXPECT_EQ(f.services.saveCalls[1].suggested, path);
+}
+
+TEST(Export, FailuresAndAPartialSearchAreTold) {
+    RetroFixture f;
+    storeGoldenExaminations(f);
+    // Nothing searched: no file dialog.
+    f.module.exportIndices(nullptr, f.tables(), {});
+    EXPECT_TRUE(f.services.saveCalls.empty());
+
+    // A file that cannot be written.
+    const QString bad = QString::fromStdString((f.folder() / "нет" / "indices.txt").string());
+    f.services.onExec.push_back(searchEverything());
+    f.services.saveAnswers.push_back(bad);
+    f.module.exportIndices(nullptr, f.tables(), {});
+    ASSERT_EQ(f.messages.shown().size(), 1u);
+    EXPECT_TRUE(f.messages.shown()[0].text.startsWith("Не удалось записать файл\n" + bad))
+        << f.messages.shown()[0].text.toStdString();
+    EXPECT_EQ(f.messages.shown()[0].icon, shell::MessageIcon::Exclamation);
+
+    // A search cancelled after the first examination: that one is written, and the operator
+    // is told the file is partial.
+    f.messages.clear();
+    const QString path = QString::fromStdString((f.folder() / "partial.txt").string());
+    f.services.onExec.push_back([](QDialog& dialog) {
+        auto& d = dynamic_cast<SearchDialog&>(dialog);
+        d.tick("BYTEFIRSTNAME")->setChecked(false);
+        d.setBatchRows(1);
+        QObject::connect(&d, &SearchDialog::progressOpened, [](SearchProgress* p) {
+            QObject::connect(&p->run(), &SearchRun::rowsArrived, p,
+                             [p] { p->cancelButton()->click(); });
+        });
+        d.button("search")->click();
+        return d.result() == QDialog::Accepted;
+    });
+    f.services.saveAnswers.push_back(path);
+    f.module.exportIndices(nullptr, f.tables(), {});
+    EXPECT_EQ(f.messageTexts(), std::vector<QString>{partialExportText(1)});
+    EXPECT_EQ(slurp(path.toStdString()), exportBytes({test::firstExamination()}));
+}
+
+// --- the registry's commands ----------------------------------------------------------------
+
+TEST(Registry, DynamicsAndExportStartOnTheHighlightedRows) {
+    RetroFixture f;
+    TwoPatients data(f);
+    registry::EntryPoints entries;
+    f.module.fill(entries);
+    std::unique_ptr<registry::PersonsTable> table(
+        registry::PersonsTable::open(f.services, entries));
+    ASSERT_TRUE(table);
+    table->show();
+    table->patients()->selectRow(0);      // 00012/07/П, by number descending
+    table->examinations()->selectRow(1);  // 14.03.2007 09:05:30
+    ASSERT_TRUE(table->button("BUTTON8")->isEnabled());
+    ASSERT_TRUE(table->button("BUTTON10")->isEnabled());
+    QString number, date, time;
+    f.services.onExec.push_back([&](QDialog& dialog) {
+        auto& d = dynamic_cast<SearchDialog&>(dialog);
+        number = d.entry("LOC_NUMBER")->text();
+        date = d.entry("LOC_RESDATE1")->text();
+        time = d.entry("LOC_RESTIME1")->text();
+        return false;
+    });
+    table->button("BUTTON8")->click();
+    EXPECT_EQ(number, "00012/07/П");
+    EXPECT_EQ(date, "14.03.2007");
+    EXPECT_EQ(time, "09:05");
+    f.services.onExec.push_back([&](QDialog& dialog) {
+        number = dynamic_cast<SearchDialog&>(dialog).entry("LOC_NUMBER")->text();
+        return false;
+    });
+    table->patients()->selectRow(1);
+    table->button("BUTTON10")->click();
+    EXPECT_EQ(number, "00003/06/П");
+    EXPECT_TRUE(f.services.saveCalls.empty());
+    table->close();
+}
+
+}  // namespace
+}  // namespace korvan::retro
