@@ -110,6 +110,9 @@ QString importFailureText(const RrImportResult& r, const QString& file) {
         case RrImportError::CannotOpen:
             why = QStringLiteral("Не удалось открыть файл «%1»: %2.").arg(name, value);
             break;
+        case RrImportError::NotAFile:
+            why = QStringLiteral("«%1» не является файлом: это канал или устройство.").arg(name);
+            break;
         case RrImportError::CannotRead:
             why = QStringLiteral("Не удалось прочитать файл «%1»: %2.").arg(name, value);
             break;

@@ -11,8 +11,8 @@
 namespace platform::text {
 namespace {
 
-void setError(InputError* error, InputError::Kind kind, std::string message) {
-    if (error) *error = InputError{kind, std::move(message)};
+void setError(InputError* error, InputError::Kind kind, std::string message, int err = 0) {
+    if (error) *error = InputError{kind, std::move(message), err};
 }
 
 std::string quoted(const std::filesystem::path& path) {
@@ -38,7 +38,7 @@ std::optional<InputFile> InputFile::open(const std::filesystem::path& path, Inpu
     if (::stat(path.c_str(), &st) != 0) {
         const int err = errno;
         setError(error, err == ENOENT ? InputError::Kind::Missing : InputError::Kind::CannotOpen,
-                 quoted(path) + ": " + std::strerror(err));
+                 quoted(path) + ": " + std::strerror(err), err);
         return std::nullopt;
     }
     if (!S_ISREG(st.st_mode)) {
@@ -48,13 +48,16 @@ std::optional<InputFile> InputFile::open(const std::filesystem::path& path, Inpu
     }
     const int fd = ::open(path.c_str(), O_RDONLY | O_NONBLOCK | O_NOCTTY | O_CLOEXEC);
     if (fd < 0) {
-        setError(error, InputError::Kind::CannotOpen, quoted(path) + ": " + std::strerror(errno));
+        const int err = errno;
+        setError(error, InputError::Kind::CannotOpen, quoted(path) + ": " + std::strerror(err),
+                 err);
         return std::nullopt;
     }
     if (::fstat(fd, &st) != 0) {
         const int err = errno;
         ::close(fd);
-        setError(error, InputError::Kind::CannotOpen, quoted(path) + ": " + std::strerror(err));
+        setError(error, InputError::Kind::CannotOpen, quoted(path) + ": " + std::strerror(err),
+                 err);
         return std::nullopt;
     }
     if (!S_ISREG(st.st_mode)) {
@@ -107,8 +110,9 @@ std::optional<std::string> readInputFile(const std::filesystem::path& path, std:
     for (;;) {
         const std::ptrdiff_t n = file->read(buffer, sizeof buffer);
         if (n < 0) {
+            const int err = errno;
             setError(error, InputError::Kind::CannotRead,
-                     "cannot read " + quoted(path) + ": " + std::strerror(errno));
+                     "cannot read " + quoted(path) + ": " + std::strerror(err), err);
             return std::nullopt;
         }
         if (n == 0) break;

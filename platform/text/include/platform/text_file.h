@@ -21,6 +21,7 @@ struct InputError {
     };
     Kind kind = Kind::CannotOpen;
     std::string message;  // names the file and what is wrong with it
+    int systemError = 0;  // errno of a failed system call, else 0
 };
 
 // A regular file open for reading; closed with the object.
