@@ -29,6 +29,7 @@ class HelpService;
 struct ShellGlobals {
     settings::DataFolders folders;     // GLO:WORKDIR, GLO:WORKDIR1
     dict::TablePaths tables;           // GLO:FILENAME: where tables opened from now on live
+    dict::OpenOptions tableOptions;    // how long an opening waits for another's lock
     settings::ConfigOptions options;   // GLO:ABOUTMODE, GLO:TESTINGTIMEBYTE, ...
     settings::FilterSettings filters;  // the thirteen GLO: filter settings
 };
