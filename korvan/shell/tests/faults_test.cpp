@@ -3,11 +3,13 @@
 #include <gtest/gtest.h>
 #include <sys/stat.h>
 
+#include <QListWidget>
 #include <QMdiSubWindow>
 #include <QScreen>
 
 #include "fixture.h"
 #include "korvan/shell/main_frame.h"
+#include "korvan/shell/pick_list_dialog.h"
 #include "korvan/shell/placement.h"
 
 using namespace korvan::shell;
@@ -145,6 +147,29 @@ TEST(FaultSettingsFile, AReadOnlyFileIsLeftAndTheOperatorToldOnce) {
     EXPECT_EQ(st.st_ino, inode) << "the file was replaced";
     EXPECT_EQ(st.st_mode & 07777, 0444u);
     ::chmod(f.ini().c_str(), 0644);
+}
+
+TEST(FaultPickListWindow, AMixedListShowsEveryEntryAndIsWrittenBackInItsOwnWay) {
+    ShellFixture f;
+    f.session.globals().folders.workDir1 = (f.folder() / "DataBase1").string();
+    const auto file = f.folder() / "DataBase1" / "Factor.txt";
+    // "Холод" and "Гипоксия" in Windows-1251 with CR LF, and "Фон" added by another program
+    // in UTF-8.
+    writeBytes(file, "\xD5\xEE\xEB\xEE\xE4\r\n\xC3\xE8\xEF\xEE\xEA\xF1\xE8\xFF\r\nФон\r\n");
+    {
+        PickListDialog d(f.session, QStringLiteral("Factor.txt"), 10);
+        ASSERT_TRUE(d.isOpen());
+        ASSERT_EQ(d.view()->count(), 3);
+        EXPECT_EQ(d.view()->item(0)->text(), "Холод");
+        EXPECT_EQ(d.view()->item(1)->text(), "Гипоксия");
+        EXPECT_EQ(d.view()->item(2)->text(), "Фон");
+        d.view()->setCurrentRow(2);
+        d.moveUp();
+        d.reject();
+    }
+    // Most of its lines were Windows-1251: the file stays so, with its CR LF.
+    EXPECT_EQ(readBytes(file),
+              "\xD5\xEE\xEB\xEE\xE4\r\n\xD4\xEE\xED\r\n\xC3\xE8\xEF\xEE\xEA\xF1\xE8\xFF\r\n");
 }
 
 }  // namespace
