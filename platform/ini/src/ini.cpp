@@ -16,6 +16,7 @@
 #include <limits>
 #include <mutex>
 #include <sstream>
+#include <unordered_map>
 
 #include "platform/text.h"
 
@@ -47,6 +48,9 @@ struct Document {
     std::vector<std::string> lines;
     bool crlf = false;
     bool exists = false;
+    // The line of the first header of each section, by folded name: a key is found without
+    // walking the sections before its own.
+    std::unordered_map<std::string, std::size_t> sections;
 };
 
 Document load(const std::filesystem::path& path, IniFile::Encoding encoding) {
@@ -153,21 +157,27 @@ struct Location {
     std::size_t lastContent = 0;         // last header-or-key line of the section
 };
 
+std::string sectionKey(std::string_view name) {
+    return text::foldUpper(trim(name));
+}
+
+void indexSections(Document& doc) {
+    doc.sections.clear();
+    for (std::size_t i = 0; i < doc.lines.size(); ++i) {
+        if (auto name = sectionName(doc.lines[i])) doc.sections.emplace(sectionKey(*name), i);
+    }
+}
+
 Location locate(const Document& doc, std::string_view section, std::string_view key) {
     Location loc;
-    bool inSection = false;
-    for (std::size_t i = 0; i < doc.lines.size(); ++i) {
+    // The first section of that name is the one used.
+    const auto header = doc.sections.find(sectionKey(section));
+    if (header == doc.sections.end()) return loc;
+    loc.header = header->second;
+    loc.lastContent = header->second;
+    for (std::size_t i = header->second + 1; i < doc.lines.size(); ++i) {
         const std::string& line = doc.lines[i];
-        if (auto name = sectionName(line)) {
-            if (inSection) break;  // the first section of that name is the one used
-            if (sameName(*name, section)) {
-                inSection = true;
-                loc.header = i;
-                loc.lastContent = i;
-            }
-            continue;
-        }
-        if (!inSection) continue;
+        if (sectionName(line)) break;
         if (auto kl = keyLine(line)) {
             loc.lastContent = i;
             if (!loc.keyLine && sameName(kl->key, key)) loc.keyLine = i;
@@ -245,6 +255,7 @@ struct IniFile::Cache {
         const FileStamp now = stampOf(path);
         if (valid && trusted && now == stamp) return doc;
         doc = load(path, encoding);
+        indexSections(doc);
         stamp = now;
         valid = true;
         trusted = stampOf(path) == now && !recentlyChanged(now);
@@ -307,7 +318,11 @@ IniWriteResult IniFile::writeEntries(const std::vector<Entry>& entries) {
         } else if (loc.header) {
             doc.lines.insert(doc.lines.begin() + static_cast<std::ptrdiff_t>(loc.lastContent + 1),
                              e.key + "=" + e.value);
+            for (auto& [name, line] : doc.sections) {
+                if (line > loc.lastContent) ++line;
+            }
         } else {
+            doc.sections.emplace(sectionKey(e.section), doc.lines.size());
             doc.lines.push_back("[" + e.section + "]");
             doc.lines.push_back(e.key + "=" + e.value);
         }
