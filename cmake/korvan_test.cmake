@@ -1,32 +1,46 @@
-# korvan_add_test(name [GUI] [LABELS l1 l2] [LABEL_TESTS label filter] SOURCES a.cpp b.cpp
-#                 LIBS lib1 lib2)
+# korvan_add_test(name [GUI] [LABELS l1 l2] [SUITE_LABELS label filter ...]
+#                 SOURCES a.cpp b.cpp LIBS lib1 lib2)
 # One GoogleTest executable registered with CTest; GUI tests run on the offscreen platform.
-# LABELS name the work the tests belong to, so `ctest -L <label>` runs just those. LABEL_TESTS
-# labels the tests that a GoogleTest filter selects ("Suite.*:Other.*") with that one label
-# instead, for work whose tests sit in an executable shared with other work.
+# LABELS name the work the tests belong to, so `ctest -L <label>` runs just those.
+# SUITE_LABELS pairs give the tests that a GoogleTest filter selects ("Fault*:Other.*") one
+# more label, so that one executable per library can hold the tests of several pieces of work.
 function(korvan_add_test name)
-  cmake_parse_arguments(T "GUI" "" "SOURCES;LIBS;LABELS;LABEL_TESTS" ${ARGN})
+  cmake_parse_arguments(T "GUI" "" "SOURCES;LIBS;LABELS;SUITE_LABELS" ${ARGN})
   add_executable(${name} ${T_SOURCES})
   target_link_libraries(${name} PRIVATE ${T_LIBS} GTest::gtest GTest::gtest_main)
   set(props ENVIRONMENT "QT_QPA_PLATFORM=offscreen")
-  if(T_LABEL_TESTS)
-    list(GET T_LABEL_TESTS 0 label)
-    list(GET T_LABEL_TESTS 1 filter)
-    gtest_discover_tests(${name} DISCOVERY_TIMEOUT 60 TEST_FILTER "-${filter}"
-                         PROPERTIES ${props})
-    gtest_discover_tests(${name} DISCOVERY_TIMEOUT 60 TEST_FILTER "${filter}"
-                         TEST_LIST ${name}_FILTERED_TESTS PROPERTIES ${props} LABELS ${label})
+  # Labels are set once the tests are discovered, from the lists discovery leaves: handed
+  # through the discovery's properties, a list of labels arrives as its first label alone.
+  set(script "")
+  set(selected "")
+  list(LENGTH T_SUITE_LABELS count)
+  if(count GREATER 0)
+    math(EXPR last "${count} - 1")
+    foreach(i RANGE 0 ${last} 2)
+      math(EXPR j "${i} + 1")
+      list(GET T_SUITE_LABELS ${i} label)
+      list(GET T_SUITE_LABELS ${j} filter)
+      gtest_discover_tests(${name} TEST_FILTER "${filter}" TEST_LIST ${name}_SUITE${i}
+                           DISCOVERY_TIMEOUT 60 PROPERTIES ${props})
+      string(APPEND script "if(${name}_SUITE${i})\n"
+             "  set_tests_properties(\${${name}_SUITE${i}} PROPERTIES LABELS \"${T_LABELS};${label}\")\n"
+             "endif()\n")
+      list(APPEND selected "${filter}")
+    endforeach()
+    list(JOIN selected ":" selected)
+    gtest_discover_tests(${name} TEST_FILTER "-${selected}" TEST_LIST ${name}_TESTS
+                         DISCOVERY_TIMEOUT 60 PROPERTIES ${props})
   else()
-    gtest_discover_tests(${name} DISCOVERY_TIMEOUT 60 PROPERTIES ${props})
+    gtest_discover_tests(${name} TEST_LIST ${name}_TESTS DISCOVERY_TIMEOUT 60 PROPERTIES ${props})
   endif()
   if(T_LABELS)
-    # Set after discovery from the list of tests it leaves: handed through its PROPERTIES, a
-    # list of labels would arrive as its first label alone.
+    string(APPEND script "if(${name}_TESTS)\n"
+           "  set_tests_properties(\${${name}_TESTS} PROPERTIES LABELS \"${T_LABELS}\")\n"
+           "endif()\n")
+  endif()
+  if(script)
     set(label_file "${CMAKE_CURRENT_BINARY_DIR}/${name}_labels.cmake")
-    file(WRITE "${label_file}"
-         "if(${name}_TESTS)\n"
-         "  set_tests_properties(\${${name}_TESTS} PROPERTIES LABELS \"${T_LABELS}\")\n"
-         "endif()\n")
+    file(WRITE "${label_file}" "${script}")
     set_property(DIRECTORY APPEND PROPERTY TEST_INCLUDE_FILES "${label_file}")
   endif()
 endfunction()

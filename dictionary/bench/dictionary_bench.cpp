@@ -4,7 +4,8 @@
 // KORVAN_BENCH_PATIENTS scales it down for a quick look.
 //
 // Targets: storing an examination < 50 ms; listing one patient's examinations < 5 ms;
-// reading the search indices of all examinations < 1 s.
+// reading the search indices of all examinations < 1 s. Opening a session is measured with
+// the quick check it runs over every page of the patient-data files.
 
 #include <benchmark/benchmark.h>
 #include <unistd.h>
@@ -137,5 +138,17 @@ void BM_PatientListPage(benchmark::State& state) {
     }
 }
 BENCHMARK(BM_PatientListPage)->Unit(benchmark::kMicrosecond);
+
+// Opening a session quick-checks the three patient-data files: every page, the BLOBs' too.
+void BM_OpenSessionWithQuickCheck(benchmark::State& state) {
+    Fixture& f = fixture();
+    for (auto _ : state) {
+        auto s = Session::open(f.paths);
+        if (!s) state.SkipWithError(s.error().message.c_str());
+    }
+    std::error_code ec;
+    state.counters["MB"] = double(fs::file_size(f.paths.inspection, ec)) / 1e6;
+}
+BENCHMARK(BM_OpenSessionWithQuickCheck)->Unit(benchmark::kMillisecond)->Iterations(3);
 
 }  // namespace

@@ -81,7 +81,33 @@ fs::path pickListPath(std::string_view workDir1, std::string_view fileName) {
            std::string(platform::text::clip(fileName));
 }
 
-Status checkDatabaseFile(const fs::path& path, FileKind kind) {
+namespace {
+
+Error damaged(const fs::path& path, FileKind kind, const std::string& why) {
+    return Error{ErrorCode::Damaged,
+                 tableLabel(kind),
+                 {},
+                 path.string() + " is a damaged " + kindName(kind) + " database (" + why +
+                     "); the file was left untouched"};
+}
+
+Error locked(const fs::path& path, FileKind kind, const OpenOptions& options) {
+    return Error{ErrorCode::Busy,
+                 tableLabel(kind),
+                 {},
+                 path.string() + " is locked by another program (waited " +
+                     std::to_string(options.lockWait.count()) + " ms)"};
+}
+
+// What a failed read of a file whose header is ours means: a lock, damage, or (anything
+// else) a file of another program.
+Error readFailure(const fs::path& path, FileKind kind, const OpenOptions& options, const Error& e) {
+    if (e.code == ErrorCode::Busy) return locked(path, kind, options);
+    if (e.code == ErrorCode::Damaged) return damaged(path, kind, e.message);
+    return notOurs(path, kind, e.message);
+}
+
+Status check(const fs::path& path, FileKind kind, const OpenOptions& options, bool quickCheck) {
     std::error_code ec;
     const auto status = fs::status(path, ec);
     if (ec || !fs::exists(status)) {
@@ -107,24 +133,58 @@ Status checkDatabaseFile(const fs::path& path, FileKind kind) {
     }
 
     // Read-write when allowed, so that a transaction cut short by a crash is rolled back from
-    // its journal before the kind is read (the header already says the file is ours).
+    // its journal before the kind is read (the header already says the file is ours). From
+    // here on a failure is a lock or damage unless the file lacks what ours hold.
     sql::Connection c;
     if (auto s = c.open(path.string(), SQLITE_OPEN_READWRITE); !s) {
         if (auto r = c.open(path.string(), SQLITE_OPEN_READONLY); !r) {
-            return notOurs(path, kind, r.error().message);
+            return readFailure(path, kind, options, r.error());
         }
     }
-    sqlite3_busy_timeout(c.handle(), 10000);
+    sqlite3_busy_timeout(c.handle(), int(options.lockWait.count()));
     auto st = c.prepare("SELECT kind, version FROM korvan_meta");
-    if (!st) return notOurs(path, kind, "no kind recorded");
-    if (st->step() != SQLITE_ROW) return notOurs(path, kind, "no kind recorded");
+    if (!st) {
+        if (st.error().code == ErrorCode::Busy || st.error().code == ErrorCode::Damaged) {
+            return readFailure(path, kind, options, st.error());
+        }
+        return notOurs(path, kind, "no kind recorded");
+    }
+    const int rc = st->step();
+    if (rc != SQLITE_ROW) {
+        if (rc == SQLITE_DONE) return notOurs(path, kind, "no kind recorded");
+        return readFailure(path, kind, options, c.lastError(tableLabel(kind), "read its kind"));
+    }
     const std::string storedKind = st->text(0);
     const int version = st->i32(1);
+    st = sql::Statement();
     if (storedKind != kindName(kind)) return notOurs(path, kind, "it holds " + storedKind);
     if (version > schema::kVersion) {
         return notOurs(path, kind, "written by a newer version (" + std::to_string(version) + ")");
     }
+    if (!quickCheck) return {};
+
+    auto qc = c.prepare("PRAGMA quick_check(1)");
+    if (!qc) return readFailure(path, kind, options, qc.error());
+    const int qrc = qc->step();
+    if (qrc != SQLITE_ROW) {
+        const Error e = c.lastError(tableLabel(kind), "quick check");
+        // Any failure of the check itself other than a lock means pages it could not read.
+        if (e.code == ErrorCode::Busy) return locked(path, kind, options);
+        return damaged(path, kind, e.message);
+    }
+    const std::string verdict = qc->text(0);
+    if (verdict != "ok") return damaged(path, kind, verdict);
     return {};
+}
+
+}  // namespace
+
+Status checkDatabaseFile(const fs::path& path, FileKind kind, const OpenOptions& options) {
+    return check(path, kind, options, /*quickCheck=*/false);
+}
+
+Status checkDatabaseIntegrity(const fs::path& path, FileKind kind, const OpenOptions& options) {
+    return check(path, kind, options, /*quickCheck=*/true);
 }
 
 Status createDatabaseFile(const fs::path& path, FileKind kind) {

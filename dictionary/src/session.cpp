@@ -88,14 +88,17 @@ std::string readOnlyUri(const fs::path& p) {
     return uri + "?mode=ro";
 }
 
-// Checks a writable file of ours, creating it when missing.
-Status ensureFile(const fs::path& path, FileKind kind) {
-    Status s = checkDatabaseFile(path, kind);
+// Checks a writable file of ours, creating it when missing; an existing patient-data file is
+// quick-checked, so that a damaged page is found before it is read as data.
+Status ensureFile(const fs::path& path, FileKind kind, const OpenOptions& options,
+                  bool quickCheck) {
+    Status s = quickCheck ? checkDatabaseIntegrity(path, kind, options)
+                          : checkDatabaseFile(path, kind, options);
     if (s || s.error().code != ErrorCode::FileMissing) return s;
     Status created = createDatabaseFile(path, kind);
     if (created) return {};
     // Someone else may have created it meanwhile; what is there now decides.
-    Status again = checkDatabaseFile(path, kind);
+    Status again = checkDatabaseFile(path, kind, options);
     return again ? again : created;
 }
 
@@ -135,7 +138,8 @@ const std::optional<Error>& Session::problem(FileKind kind) const {
 }
 
 static void openKnowledgeFiles(Session& s, sql::Connection& c, const TablePaths& paths,
-                               bool cityWritable, std::optional<Error>* problems) {
+                               const OpenOptions& options, bool cityWritable,
+                               std::optional<Error>* problems) {
     struct File {
         FileKind kind;
         const fs::path* path;
@@ -150,7 +154,8 @@ static void openKnowledgeFiles(Session& s, sql::Connection& c, const TablePaths&
             continue;
         }
         const bool writable = cityWritable && f.kind == FileKind::City;
-        Status st = writable ? ensureFile(*f.path, f.kind) : checkDatabaseFile(*f.path, f.kind);
+        Status st = writable ? ensureFile(*f.path, f.kind, options, /*quickCheck=*/false)
+                             : checkDatabaseFile(*f.path, f.kind, options);
         if (st) {
             st = attach(c, writable ? f.path->string() : readOnlyUri(*f.path), f.alias, f.kind);
         }
@@ -159,20 +164,23 @@ static void openKnowledgeFiles(Session& s, sql::Connection& c, const TablePaths&
     (void)s;
 }
 
-Result<std::unique_ptr<Session>> Session::open(const TablePaths& paths) {
+Result<std::unique_ptr<Session>> Session::open(const TablePaths& paths,
+                                               const OpenOptions& options) {
     std::unique_ptr<Session> s(new Session());
     s->paths_ = paths;
     if (!isFolder(paths.persons)) return folderMissing(paths.persons, FileKind::Persons);
     for (auto [path, kind] : {std::pair{&paths.persons, FileKind::Persons},
                               std::pair{&paths.inspection, FileKind::Inspection},
                               std::pair{&paths.diagnosis, FileKind::Diagnosis}}) {
-        if (Status st = ensureFile(*path, kind); !st) return st.error();
+        if (Status st = ensureFile(*path, kind, options, /*quickCheck=*/true); !st) {
+            return st.error();
+        }
     }
     sql::Connection& c = *s->db_;
     if (Status st = c.open(paths.persons.string(), SQLITE_OPEN_READWRITE); !st) {
         return Error{st.error().code, "Persons", {}, st.error().message};
     }
-    sqlite3_busy_timeout(c.handle(), 10000);  // the lock-recovery time
+    sqlite3_busy_timeout(c.handle(), int(options.lockWait.count()));  // the lock-recovery time
     if (Status st = c.exec("PRAGMA foreign_keys = ON"); !st) return st.error();
     if (Status st = attach(c, paths.inspection.string(), "insp", FileKind::Inspection); !st) {
         return st.error();
@@ -180,18 +188,19 @@ Result<std::unique_ptr<Session>> Session::open(const TablePaths& paths) {
     if (Status st = attach(c, paths.diagnosis.string(), "diag", FileKind::Diagnosis); !st) {
         return st.error();
     }
-    openKnowledgeFiles(*s, c, paths, /*cityWritable=*/true, s->problems_);
+    openKnowledgeFiles(*s, c, paths, options, /*cityWritable=*/true, s->problems_);
     s->patientData_ = true;
     return s;
 }
 
-Result<std::unique_ptr<Session>> Session::openKnowledge(const TablePaths& paths) {
+Result<std::unique_ptr<Session>> Session::openKnowledge(const TablePaths& paths,
+                                                        const OpenOptions& options) {
     std::unique_ptr<Session> s(new Session());
     s->paths_ = paths;
     sql::Connection& c = *s->db_;
     if (Status st = c.open(":memory:", SQLITE_OPEN_READWRITE); !st) return st.error();
-    sqlite3_busy_timeout(c.handle(), 10000);
-    openKnowledgeFiles(*s, c, paths, /*cityWritable=*/false, s->problems_);
+    sqlite3_busy_timeout(c.handle(), int(options.lockWait.count()));
+    openKnowledgeFiles(*s, c, paths, options, /*cityWritable=*/false, s->problems_);
     return s;
 }
 

@@ -7,14 +7,6 @@ namespace {
 
 using platform::IniWriteResult;
 
-// Keeps going after a failed write (the later keys may still land) and reports the first.
-struct Writes {
-    IniWriteResult first;
-    void add(IniWriteResult r) {
-        if (first.ok && !r.ok) first = std::move(r);
-    }
-};
-
 // A BYTE takes the low byte of the number read, as an integer assignment to a BYTE does.
 std::uint8_t toByte(std::int32_t v) {
     return static_cast<std::uint8_t>(v & 0xFF);
@@ -22,7 +14,35 @@ std::uint8_t toByte(std::int32_t v) {
 
 }  // namespace
 
+// The keys one operation writes, gathered for a single rewrite of the file.
+struct Settings::Writes {
+    std::vector<platform::IniFile::Entry> entries;
+    void text(const char* section, const char* key, std::string value) {
+        entries.push_back({section, key, std::move(value)});
+    }
+    void number(const char* section, const char* key, std::int64_t value) {
+        text(section, key, std::to_string(value));
+    }
+    void real(const char* section, const char* key, double value) {
+        text(section, key, platform::IniFile::formatReal(value));
+    }
+};
+
 Settings::Settings(std::filesystem::path fileName) : ini_(std::move(fileName)) {}
+
+void Settings::setWriteFailureHandler(std::function<void(const IniWriteResult&)> handler) {
+    onWriteFailure_ = std::move(handler);
+}
+
+IniWriteResult Settings::reported(IniWriteResult result) {
+    if (!result.ok && onWriteFailure_) onWriteFailure_(result);
+    return result;
+}
+
+IniWriteResult Settings::write(const Writes& w) {
+    if (w.entries.empty()) return {};
+    return reported(ini_.writeEntries(w.entries));
+}
 
 std::uint8_t Settings::readByte(const char* sectionName, const char* key, std::int32_t def) const {
     return toByte(ini_.readLong(sectionName, key, def));
@@ -32,14 +52,16 @@ DataFolders Settings::openDataFolders() {
     DataFolders f;
     f.workDir = ini_.readString(section::kConfig, "WorkDir", "");
     f.workDir1 = ini_.readString(section::kConfig, "WorkDir1", "");
+    Writes w;
     if (platform::text::isBlank(f.workDir)) {
         f.workDir = kDefaultWorkDir;
-        ini_.writeString(section::kConfig, "WorkDir", f.workDir);
+        w.text(section::kConfig, "WorkDir", f.workDir);
     }
     if (platform::text::isBlank(f.workDir1)) {
         f.workDir1 = kDefaultWorkDir1;
-        ini_.writeString(section::kConfig, "WorkDir1", f.workDir1);
+        w.text(section::kConfig, "WorkDir1", f.workDir1);
     }
+    (void)write(w);
     return f;
 }
 
@@ -60,42 +82,40 @@ std::string Settings::readDevice() const {
 IniWriteResult Settings::writeOnFrameClose(const DataFolders& folders, std::uint8_t aboutMode,
                                            std::uint8_t testingTimeByte) {
     Writes w;
-    w.add(ini_.writeString(section::kConfig, "WorkDir", folders.workDir));
-    w.add(ini_.writeString(section::kConfig, "WorkDir1", folders.workDir1));
-    w.add(ini_.writeLong(section::kConfig, "AboutMode", aboutMode));
-    w.add(ini_.writeLong(section::kConfig, "TestingTimeByte", testingTimeByte));
-    return w.first;
+    w.text(section::kConfig, "WorkDir", folders.workDir);
+    w.text(section::kConfig, "WorkDir1", folders.workDir1);
+    w.number(section::kConfig, "AboutMode", aboutMode);
+    w.number(section::kConfig, "TestingTimeByte", testingTimeByte);
+    return write(w);
 }
 
 IniWriteResult Settings::applyDefaultFolders(DataFolders& folders, bool requestActive) {
     Writes w;
     if (platform::text::isBlank(folders.workDir)) {
         folders.workDir = kDefaultWorkDir;
-        if (!requestActive) w.add(ini_.writeString(section::kConfig, "WorkDir", folders.workDir));
+        if (!requestActive) w.text(section::kConfig, "WorkDir", folders.workDir);
     }
     if (platform::text::isBlank(folders.workDir1)) {
         folders.workDir1 = kDefaultWorkDir1;
-        if (!requestActive) {
-            w.add(ini_.writeString(section::kConfig, "WorkDir1", folders.workDir1));
-        }
+        if (!requestActive) w.text(section::kConfig, "WorkDir1", folders.workDir1);
     }
-    return w.first;
+    return write(w);
 }
 
 IniWriteResult Settings::writeFromSettingsDialog(const DataFolders& folders, std::uint8_t aboutMode,
                                                  std::uint8_t testingTimeByte,
                                                  const FilterSettings& filters) {
     Writes w;
-    w.add(ini_.writeString(section::kConfig, "WorkDir", folders.workDir));
-    w.add(ini_.writeString(section::kConfig, "WorkDir1", folders.workDir1));
-    w.add(ini_.writeLong(section::kConfig, "AboutMode", aboutMode));
-    w.add(ini_.writeLong(section::kConfig, "TestingTimeByte", testingTimeByte));
-    w.add(writeFilters(filters));
-    return w.first;
+    w.text(section::kConfig, "WorkDir", folders.workDir);
+    w.text(section::kConfig, "WorkDir1", folders.workDir1);
+    w.number(section::kConfig, "AboutMode", aboutMode);
+    w.number(section::kConfig, "TestingTimeByte", testingTimeByte);
+    addFilters(w, filters);
+    return write(w);
 }
 
 IniWriteResult Settings::writeAboutMode(std::uint8_t aboutMode) {
-    return ini_.writeLong(section::kConfig, "AboutMode", aboutMode);
+    return reported(ini_.writeLong(section::kConfig, "AboutMode", aboutMode));
 }
 
 DataFolders Settings::readDataFoldersForReport() const {
@@ -122,23 +142,27 @@ FilterSettings Settings::readFilters() const {
     return f;
 }
 
-IniWriteResult Settings::writeFilters(const FilterSettings& f) {
+void Settings::addFilters(Writes& w, const FilterSettings& f) {
     const char* t = section::kTesting;
+    w.number(t, "HF_BYTE", f.HF_BYTE);
+    w.real(t, "HF_PARAM3", f.HF_PARAM3);
+    w.real(t, "HF_PARAM4", f.HF_PARAM4);
+    w.number(t, "WF_BYTE", f.WF_BYTE);
+    w.real(t, "WF_PARAM3", f.WF_PARAM3);
+    w.real(t, "WF_PARAM4", f.WF_PARAM4);
+    w.number(t, "AF_BYTE", f.AF_BYTE);
+    w.real(t, "AF_PARAM3", f.AF_PARAM3);
+    w.number(t, "BF_BYTE", f.BF_BYTE);
+    w.number(t, "BF_PARAM2", f.BF_PARAM2);
+    w.number(t, "BF_PARAM3", f.BF_PARAM3);
+    w.real(t, "BF_PARAM5", f.BF_PARAM5);
+    w.real(t, "BF_PARAM6", f.BF_PARAM6);
+}
+
+IniWriteResult Settings::writeFilters(const FilterSettings& f) {
     Writes w;
-    w.add(ini_.writeLong(t, "HF_BYTE", f.HF_BYTE));
-    w.add(ini_.writeReal(t, "HF_PARAM3", f.HF_PARAM3));
-    w.add(ini_.writeReal(t, "HF_PARAM4", f.HF_PARAM4));
-    w.add(ini_.writeLong(t, "WF_BYTE", f.WF_BYTE));
-    w.add(ini_.writeReal(t, "WF_PARAM3", f.WF_PARAM3));
-    w.add(ini_.writeReal(t, "WF_PARAM4", f.WF_PARAM4));
-    w.add(ini_.writeLong(t, "AF_BYTE", f.AF_BYTE));
-    w.add(ini_.writeReal(t, "AF_PARAM3", f.AF_PARAM3));
-    w.add(ini_.writeLong(t, "BF_BYTE", f.BF_BYTE));
-    w.add(ini_.writeLong(t, "BF_PARAM2", f.BF_PARAM2));
-    w.add(ini_.writeLong(t, "BF_PARAM3", f.BF_PARAM3));
-    w.add(ini_.writeReal(t, "BF_PARAM5", f.BF_PARAM5));
-    w.add(ini_.writeReal(t, "BF_PARAM6", f.BF_PARAM6));
-    return w.first;
+    addFilters(w, f);
+    return write(w);
 }
 
 TraceSettings Settings::readTrace() const {
@@ -151,10 +175,10 @@ TraceSettings Settings::readTrace() const {
 
 IniWriteResult Settings::writeTrace(const TraceSettings& trace, bool withSignalType) {
     Writes w;
-    w.add(ini_.writeLong(section::kTesting, "MODA_Y", trace.MODA_Y));
-    w.add(ini_.writeLong(section::kTesting, "MODA_X", trace.MODA_X));
-    if (withSignalType) w.add(ini_.writeLong(section::kTesting, "GTYPE", trace.GTYPE));
-    return w.first;
+    w.number(section::kTesting, "MODA_Y", trace.MODA_Y);
+    w.number(section::kTesting, "MODA_X", trace.MODA_X);
+    if (withSignalType) w.number(section::kTesting, "GTYPE", trace.GTYPE);
+    return write(w);
 }
 
 std::uint8_t Settings::readChaosByte() const {
@@ -162,7 +186,7 @@ std::uint8_t Settings::readChaosByte() const {
 }
 
 IniWriteResult Settings::writeChaosByte(std::uint8_t value) {
-    return ini_.writeLong(section::kViewRezult, "ChaosByte", value);
+    return reported(ini_.writeLong(section::kViewRezult, "ChaosByte", value));
 }
 
 ListSettings Settings::readList(const char* sectionName, std::string_view designFormat) const {
@@ -172,9 +196,9 @@ ListSettings Settings::readList(const char* sectionName, std::string_view design
 
 IniWriteResult Settings::writeList(const char* sectionName, const ListSettings& list) {
     Writes w;
-    w.add(ini_.writeString(sectionName, "ListFormat", list.listFormat));
-    w.add(ini_.writeLong(sectionName, "CurrentTab", list.currentTab));
-    return w.first;
+    w.text(sectionName, "ListFormat", list.listFormat);
+    w.number(sectionName, "CurrentTab", list.currentTab);
+    return write(w);
 }
 
 std::string Settings::readDiagnosisListFormat(std::string_view designFormat) const {
@@ -182,7 +206,7 @@ std::string Settings::readDiagnosisListFormat(std::string_view designFormat) con
 }
 
 IniWriteResult Settings::writeDiagnosisListFormat(std::string_view format) {
-    return ini_.writeString(section::kSelectDiagnosis, "ListFormat", format);
+    return reported(ini_.writeString(section::kSelectDiagnosis, "ListFormat", format));
 }
 
 std::int32_t Settings::readReportNumber() const {
@@ -190,7 +214,7 @@ std::int32_t Settings::readReportNumber() const {
 }
 
 IniWriteResult Settings::writeReportNumber(std::int32_t value) {
-    return ini_.writeLong(section::kGetReportNumber, "ReportNumber", value);
+    return reported(ini_.writeLong(section::kGetReportNumber, "ReportNumber", value));
 }
 
 std::optional<WindowPlacement> Settings::fetchPlacement(const char* procedureName) const {
@@ -211,17 +235,17 @@ std::optional<WindowPlacement> Settings::fetchPlacement(const char* procedureNam
 IniWriteResult Settings::updatePlacement(const char* procedureName,
                                          const WindowPlacement& placement) {
     Writes w;
-    w.add(ini_.writeString(procedureName, "Maximize", placement.maximize ? "Yes" : "No"));
-    w.add(ini_.writeString(procedureName, "Minimize", placement.minimize ? "Yes" : "No"));
-    w.add(ini_.writeLong(procedureName, "XPos", placement.xPos));
-    w.add(ini_.writeLong(procedureName, "YPos", placement.yPos));
-    w.add(ini_.writeLong(procedureName, "Width", placement.width));
-    w.add(ini_.writeLong(procedureName, "Height", placement.height));
-    return w.first;
+    w.text(procedureName, "Maximize", placement.maximize ? "Yes" : "No");
+    w.text(procedureName, "Minimize", placement.minimize ? "Yes" : "No");
+    w.number(procedureName, "XPos", placement.xPos);
+    w.number(procedureName, "YPos", placement.yPos);
+    w.number(procedureName, "Width", placement.width);
+    w.number(procedureName, "Height", placement.height);
+    return write(w);
 }
 
 IniWriteResult Settings::close() {
-    return ini_.writeString(section::kSectors, "__Dont_Touch_Me__", "Sectors");
+    return reported(ini_.writeString(section::kSectors, "__Dont_Touch_Me__", "Sectors"));
 }
 
 }  // namespace korvan::settings

@@ -139,6 +139,8 @@ ErrorCode codeOf(int rc) {
             return ErrorCode::ReadOnly;
         case SQLITE_NOTADB:
             return ErrorCode::NotOurFile;
+        case SQLITE_CORRUPT:
+            return ErrorCode::Damaged;
         case SQLITE_TOOBIG:
             return ErrorCode::InvalidValue;
         default:

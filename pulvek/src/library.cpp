@@ -335,9 +335,11 @@ void Library::completeTest() {
         for (Long i = 1; i <= n; ++i)
             if (k.TYPERR_M[std::size_t(i)] == kBeatNormal) normalMs += k.RR_M[std::size_t(i)];
     }
-    // 100 - s * 100 / TESTINGTIME, evaluated exactly and truncated.
+    // 100 - s * 100 / TESTINGTIME, evaluated exactly and truncated. A share of the test, so
+    // never below 0: a series handed in from outside may last longer than the test.
     const std::int64_t t = std::max<std::int64_t>(s_.TESTINGTIME, 1);
-    k.VALIDTESTING = truncLong(double((100 * t - normalMs * 100) / t));
+    k.VALIDTESTING =
+        truncLong(double(std::clamp<std::int64_t>((100 * t - normalMs * 100) / t, 0, 100)));
     post(kMsgTestComplete, k.VALIDTESTING);
 }
 

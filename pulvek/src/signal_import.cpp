@@ -1,15 +1,20 @@
 #include "pulvek/signal_import.h"
 
-#include <cctype>
-#include <fstream>
+#include <limits>
 
+#include "platform/vasto2_signal.h"
 #include "pulvek/groups.h"
 #include "pulvek/library.h"
 
 namespace pulvek {
 
 namespace {
-constexpr std::size_t kFieldChars = 10;
+
+using vasto2::Decimal;
+using vasto2::DecimalField;
+
+// A cut field holds at most nine decimals, so the reading is exact.
+constexpr int kMaxScale = 9;
 
 std::int64_t pow10(int n) {
     std::int64_t p = 1;
@@ -17,7 +22,8 @@ std::int64_t pow10(int n) {
     return p;
 }
 
-// value * 1000 rounded to a whole number, halves away from zero.
+// value * 1000 rounded to a whole number, halves away from zero. A field of ten characters
+// keeps every product far inside 64 bits.
 std::int64_t thousandthsRounded(const Decimal& d) {
     const std::int64_t den = pow10(d.scale);
     const std::int64_t num = d.numerator * 1000;
@@ -32,90 +38,71 @@ std::int64_t storedValue(const Decimal& d) {
     return (d.numerator * 1000 + 2048 * den) / den;
 }
 
-std::vector<std::string> splitTabs(const std::string& line) {
-    std::vector<std::string> fields;
-    std::size_t start = 0;
-    for (;;) {
-        const std::size_t tab = line.find('\t', start);
-        fields.push_back(
-            line.substr(start, tab == std::string::npos ? std::string::npos : tab - start));
-        if (tab == std::string::npos) break;
-        start = tab + 1;
-    }
-    return fields;
+std::optional<Decimal> field(std::string_view text) {
+    const DecimalField f = vasto2::parseDecimal(text.substr(0, kImportFieldChars), kMaxScale);
+    if (f.status != DecimalField::Status::Ok) return std::nullopt;
+    return f.value;
 }
+
+ImportResult failure(ImportError error, std::size_t line, std::string message) {
+    ImportResult r;
+    r.error = error;
+    r.line = line;
+    r.message = std::move(message);
+    return r;
+}
+
 }  // namespace
 
-bool parseDecimalField(const std::string& text, Decimal& out) {
-    std::string s = text.substr(0, kFieldChars);
-    std::size_t i = 0;
-    while (i < s.size() && std::isspace(static_cast<unsigned char>(s[i]))) ++i;
-    std::size_t end = s.size();
-    while (end > i && std::isspace(static_cast<unsigned char>(s[end - 1]))) --end;
-    bool negative = false;
-    if (i < end && (s[i] == '-' || s[i] == '+')) negative = s[i++] == '-';
-    std::int64_t num = 0;
-    int scale = 0, digits = 0;
-    bool point = false;
-    for (; i < end; ++i) {
-        const char c = s[i];
-        if (c == '.' && !point) {
-            point = true;
-        } else if (c >= '0' && c <= '9') {
-            num = num * 10 + (c - '0');
-            ++digits;
-            if (point) ++scale;
-        } else {
-            return false;
-        }
-    }
-    if (digits == 0) return false;
-    out.numerator = negative ? -num : num;
-    out.scale = scale;
-    return true;
-}
-
 ImportResult readSignalImportFile(const std::string& path, int field) {
+    std::string why;
+    auto reader = vasto2::SignalTextReader::openFile(path, &why);
+    if (!reader) return failure(ImportError::CannotOpen, 0, why);
     ImportResult result;
-    std::ifstream in(path, std::ios::binary);
-    if (!in) {
-        result.error = ImportError::CannotOpen;
-        return result;
-    }
     const std::size_t valueIndex = field == 2 ? 2 : 1;
     bool first = true;
     std::int64_t prevTime = 0, prevValue = 0;
-    std::string line;
     auto& out = result.samples;
     auto push = [&](std::int64_t v) {
-        out.push_back(std::int16_t(std::uint16_t(v & 0xFFFF)));
+        out.push_back(std::int16_t(v));
         return out.size() < kMaxCardio;
     };
-    while (std::getline(in, line)) {
-        if (!line.empty() && line.back() == '\r') line.pop_back();
-        const auto fields = splitTabs(line);
-        Decimal t, v;
+    vasto2::SignalLine line;
+    while (reader->next(line)) {
         // A line without a number in its time or value field (a heading, a blank line) is
         // passed over rather than read as zero.
-        if (fields.size() <= valueIndex || !parseDecimalField(fields[0], t) ||
-            !parseDecimalField(fields[valueIndex], v))
-            continue;
-        const std::int64_t time = thousandthsRounded(t);
-        const std::int64_t value = storedValue(v);
+        if (line.fieldCount <= valueIndex) continue;
+        const auto t = pulvek::field(line.fields[0]);
+        const auto v = pulvek::field(line.fields[valueIndex]);
+        if (!t || !v) continue;
+        const std::int64_t time = thousandthsRounded(*t);
+        const std::int64_t value = storedValue(*v);
+        // A sample is a SHORT: a value beyond it would wrap into a different signal.
+        if (value < std::numeric_limits<std::int16_t>::min() ||
+            value > std::numeric_limits<std::int16_t>::max()) {
+            return failure(ImportError::OutOfRange, line.number,
+                           "line " + std::to_string(line.number) + ": the value " +
+                               std::string(line.fields[valueIndex].substr(0, kImportFieldChars)) +
+                               " is outside the range of a sample");
+        }
         if (first) {
             prevTime = time;
             first = false;
         }
         if (time < prevTime) break;
+        // A gap as long as the whole test fills it up to the last slot and ends the import;
+        // the products stay exact in 128 bits whatever the gap.
         const std::int64_t n = time - prevTime;
         bool room = true;
         for (std::int64_t k = 1; k <= n - 1 && room; ++k)
-            room = push((prevValue * n + (value - prevValue) * k) / n);
+            room =
+                push(std::int64_t((__int128(prevValue) * n + __int128(value - prevValue) * k) / n));
         if (!room || !push(value)) break;
         prevTime = time;
         prevValue = value;
     }
-    if (out.empty()) result.error = ImportError::NoValues;
+    if (!reader->error().empty()) return failure(ImportError::Unusable, 0, reader->error());
+    if (out.empty()) return failure(ImportError::NoValues, 0, "the file holds no values");
     return result;
 }
 
@@ -130,9 +117,7 @@ void Library::importSignal() {
     ui->setCursor(platform::CursorShape::Arrow);
     if (r.error != ImportError::None) {
         // The signal already in memory stays as it was.
-        const char* why = r.error == ImportError::CannotOpen ? "the file cannot be opened"
-                                                             : "the file holds no values";
-        ui->messageBox("Import of a file is not completed: " + std::string(why) + ". " + *path,
+        ui->messageBox("Import of a file is not completed: " + r.message + ". " + *path,
                        "Korvan-Trevo", platform::MessageIcon::Exclamation);
         return;
     }

@@ -6,12 +6,14 @@
 #include <fstream>
 #include <iomanip>
 #include <iostream>
+#include <numeric>
 #include <sstream>
 #include <stdexcept>
 #include <thread>
 #include <vector>
 
 #include "platform/memory_windows.h"
+#include "platform/text_file.h"
 #include "platform/vasto2_sim.h"
 #include "platform/virtual_time.h"
 #include "pulvek/beat_score.h"
@@ -45,7 +47,8 @@ double toDouble(const std::string& name, const std::string& v) {
     } catch (...) {
         used = 0;
     }
-    if (used != v.size() || v.empty())
+    // "nan" and "inf" read as numbers but mean nothing as a time or a speed.
+    if (used != v.size() || v.empty() || !std::isfinite(x))
         throw std::invalid_argument(name + " needs a number, not '" + v + "'");
     return x;
 }
@@ -74,6 +77,7 @@ std::string usage() {
 
 Options parseOptions(int argc, char** argv) {
     Options o;
+    bool unplugGiven = false;
     for (int i = 1; i < argc; ++i) {
         const std::string a = argv[i];
         auto value = [&]() -> std::string {
@@ -82,9 +86,10 @@ Options parseOptions(int argc, char** argv) {
         };
         if (a == "--device")
             o.device = value();
-        else if (a == "--unplug-at")
+        else if (a == "--unplug-at") {
             o.unplugAtS = toDouble(a, value());
-        else if (a == "--minutes")
+            unplugGiven = true;
+        } else if (a == "--minutes")
             o.minutes = toInt(a, value());
         else if (a == "--sex")
             o.sex = toInt(a, value());
@@ -132,7 +137,60 @@ Options parseOptions(int argc, char** argv) {
     if ((o.testType != 0) != !o.importFile.empty())
         throw std::invalid_argument("--import and --type go together");
     if (o.speed <= 0) throw std::invalid_argument("--speed must be positive");
+    if (unplugGiven && o.unplugAtS <= 0)
+        throw std::invalid_argument("--unplug-at needs a time in seconds after the start");
+    if (o.lead < 1 || o.lead > 6)
+        throw std::invalid_argument("--lead is 1 to 6 (I, II, III, aVR, aVL, aVF)");
+    if (o.sex != 1 && o.sex != 2) throw std::invalid_argument("--sex is 1 (male) or 2 (female)");
+    if (o.age < 0) throw std::invalid_argument("--age is in whole years, 0 or more");
+    if (o.screenshotAtS < 0) throw std::invalid_argument("--screenshot-at must not be negative");
+    if (!o.referenceFile.empty() && (!o.rrFile.empty() || o.window))
+        throw std::invalid_argument(
+            "--reference scores a recording; it goes with neither --rr "
+            "nor --window");
     return o;
+}
+
+std::string deviceSpec(const Options& opt) {
+    std::string spec = vasto2::deviceSpecFor(opt.device);
+    if (opt.unplugAtS > 0) {
+        if (spec.rfind("sim", 0) != 0)
+            throw std::invalid_argument("--unplug-at needs a simulated device");
+        spec +=
+            (spec == "sim" ? ":" : ",") + std::string("unplug=") + std::to_string(opt.unplugAtS);
+    }
+    return spec;
+}
+
+std::optional<std::vector<std::int64_t>> readReference(const std::string& path,
+                                                       std::string& error) {
+    platform::text::InputError why;
+    const auto text = platform::text::readInputFile(path, 64 * 1024 * 1024, &why);
+    if (!text) {
+        error = "--reference: " + why.message;
+        return std::nullopt;
+    }
+    std::vector<std::int64_t> reference;  // sample numbers: sample 1 is time 0
+    std::istringstream lines(*text);
+    std::string line;
+    for (std::size_t number = 1; std::getline(lines, line); ++number) {
+        if (!line.empty() && line.back() == '\r') line.pop_back();
+        if (line.find_first_not_of(" \t") == std::string::npos) continue;
+        std::istringstream fields(line);
+        std::int64_t ms = 0;
+        std::string code, rest;
+        if (!(fields >> ms >> code) || ms < 0 || (fields >> rest)) {
+            error = "--reference: line " + std::to_string(number) + " of " + path +
+                    " is not a time in ms and a beat code";
+            return std::nullopt;
+        }
+        reference.push_back(ms + 1);
+    }
+    if (reference.empty()) {
+        error = "--reference: " + path + " holds no beats";
+        return std::nullopt;
+    }
+    return reference;
 }
 
 std::string messageName(std::uint32_t message) {
@@ -193,20 +251,18 @@ void printResults(const Options& opt, std::ostream& out) {
     }
 }
 
-bool scoreAgainstReference(const std::string& path, std::ostream& out) {
-    std::ifstream in(path);
-    if (!in) return false;
-    std::vector<std::int64_t> reference;  // sample numbers: sample 1 is time 0
-    std::int64_t ms = 0;
-    std::string code;
-    while (in >> ms >> code) reference.push_back(ms + 1);
+void scoreAgainstReference(const std::string& path, const std::vector<std::int64_t>& reference,
+                           std::ostream& out) {
     const auto peaks = pulvek::detectedPeaks(pulvek::processLibrary());
     const pulvek::BeatScore s = pulvek::scoreBeats(peaks, reference, 150);
     out << std::fixed << std::setprecision(2) << "Detector against " << path << ": "
         << s.truePositive << " beats found, " << s.falseNegative << " missed, " << s.falsePositive
         << " extra (delay " << s.delay << " ms); sensitivity " << s.sensitivity()
         << " %, positive predictivity " << s.positivePredictivity() << " %\n";
-    return true;
+}
+
+bool importSucceeded(const Options& opt) {
+    return opt.testType == 0 || !pulvek::processLibrary().importedSignal().empty();
 }
 
 int runRrMode(const Options& opt, std::ostream& out, std::ostream& err) {
@@ -218,10 +274,15 @@ int runRrMode(const Options& opt, std::ostream& out, std::ostream& err) {
     const std::vector<std::int32_t>& rr = series.rrMs;
     pulvek::Library& lib = pulvek::processLibrary();
     SetStandart(std::uint8_t(opt.standart));
-    const auto valid = lib.completeWithSeries(rr, opt.minutes == 5 ? 300000 : 120000,
-                                              std::uint8_t(opt.sex), opt.age);
+    const std::int32_t testMs = opt.minutes == 5 ? 300000 : 120000;
+    const auto valid = lib.completeWithSeries(rr, testMs, std::uint8_t(opt.sex), opt.age);
     out << "RR series of " << rr.size() << " intervals from " << opt.rrFile << "; KGT:VALIDTESTING "
         << valid << "\n";
+    const std::int64_t seriesMs = std::accumulate(rr.begin(), rr.end(), std::int64_t(0));
+    if (seriesMs > testMs) {
+        out << "The series lasts " << seriesMs << " ms, longer than the " << testMs
+            << "-ms test: the test counts as fully covered (KGT:VALIDTESTING " << valid << ")\n";
+    }
     printResults(opt, out);
     if (!opt.blobFile.empty() && !writeBlob(opt.blobFile, err)) return 1;
     return 0;
@@ -234,13 +295,17 @@ int runConsole(const Options& opt, std::ostream& out, std::ostream& err) {
     platform::ScriptedUi ui;
     if (!opt.importFile.empty()) ui.fileAnswers.push_back(opt.importFile);
 
-    std::string spec = vasto2::deviceSpecFor(opt.device);
-    if (opt.unplugAtS > 0) {
-        if (spec.rfind("sim", 0) != 0)
-            throw std::invalid_argument("--unplug-at needs a simulated device");
-        spec +=
-            (spec == "sim" ? ":" : ",") + std::string("unplug=") + std::to_string(opt.unplugAtS);
+    std::vector<std::int64_t> reference;
+    if (!opt.referenceFile.empty()) {
+        std::string why;
+        auto beats = readReference(opt.referenceFile, why);
+        if (!beats) {
+            err << "pulvek-host: " << why << "\n";
+            return 2;
+        }
+        reference = std::move(*beats);
     }
+    const std::string spec = deviceSpec(opt);
     std::string problem;
     auto device = vasto2::makeDevice(spec, clock, &problem);
     if (!device) {
@@ -258,6 +323,10 @@ int runConsole(const Options& opt, std::ostream& out, std::ostream& err) {
 
     SetTestingTime(opt.minutes == 5 ? 1 : 0, std::uint8_t(opt.testType));
     for (const auto& box : ui.boxes) out << "[" << box.caption << "] " << box.text << "\n";
+    if (!importSucceeded(opt)) {
+        err << "pulvek-host: the signal import failed; no test is run\n";
+        return 2;
+    }
     SetStandart(std::uint8_t(opt.standart));
     SetTimerParam(10, 25);
     SetYdirection(1);
@@ -309,10 +378,7 @@ int runConsole(const Options& opt, std::ostream& out, std::ostream& err) {
         code = 5;
     } else {
         printResults(opt, out);
-        if (!opt.referenceFile.empty() && !scoreAgainstReference(opt.referenceFile, out)) {
-            err << "pulvek-host: cannot read " << opt.referenceFile << "\n";
-            code = 2;
-        }
+        if (!reference.empty()) scoreAgainstReference(opt.referenceFile, reference, out);
         if (!opt.blobFile.empty() && !writeBlob(opt.blobFile, err)) code = 1;
     }
     KillKorvanLibrary();

@@ -3,7 +3,9 @@
 
 #include <cstdint>
 #include <iosfwd>
+#include <optional>
 #include <string>
+#include <vector>
 
 namespace host {
 
@@ -42,8 +44,17 @@ int runWindow(const Options& opt, int argc, char** argv);
 std::string messageName(std::uint32_t message);
 void printResults(const Options& opt, std::ostream& out);
 bool writeBlob(const std::string& path, std::ostream& err);
-// Beat times (sample numbers) the detector found in the last recording, and their score
-// against a reference file; returns false when the reference cannot be read.
-bool scoreAgainstReference(const std::string& path, std::ostream& out);
+// The device spec of the options: the setting (or KORVAN_DEVICE) with the unplug time of a
+// simulated device.
+std::string deviceSpec(const Options& opt);
+// The beats of a reference file, one "time in ms<blank>code" a line, as sample numbers; nothing,
+// with the reason, for a file that is not a regular file, holds no beat or a line of another
+// shape.
+std::optional<std::vector<std::int64_t>> readReference(const std::string& path, std::string& error);
+// False when the options ask for an imported signal and the import loaded none.
+bool importSucceeded(const Options& opt);
+// The score of the beats the detector found in the last recording against the reference.
+void scoreAgainstReference(const std::string& path, const std::vector<std::int64_t>& reference,
+                           std::ostream& out);
 
 }  // namespace host

@@ -76,7 +76,7 @@ int runWindow(const Options& opt, int argc, char** argv) {
     platform::QtWindowSystem windows;
     platform::QtUserInterface ui(&window);
     std::string error;
-    auto device = vasto2::makeDevice(vasto2::deviceSpecFor(opt.device), clock, &error);
+    auto device = vasto2::makeDevice(deviceSpec(opt), clock, &error);
     if (!device) {
         std::cerr << "pulvek-host: " << error << "\n";
         return 2;
@@ -129,13 +129,18 @@ int runWindow(const Options& opt, int argc, char** argv) {
     };
     surface->installEventFilter(&filter);
 
+    // The dialog would ask; the command line already named the file.
+    static platform::ScriptedUi scripted;
     if (!opt.importFile.empty()) {
-        // The dialog would ask; the command line already named the file.
-        static platform::ScriptedUi scripted;
         scripted.fileAnswers.push_back(opt.importFile);
         pulvek::installEnvironment(pulvek::Environment{&windows, &timers, &scripted, device.get()});
     }
     SetTestingTime(opt.minutes == 5 ? 1 : 0, std::uint8_t(opt.testType));
+    if (!importSucceeded(opt)) {
+        for (const auto& box : scripted.boxes) std::cerr << box.text << "\n";
+        std::cerr << "pulvek-host: the signal import failed; no test is run\n";
+        return 2;
+    }
     SetStandart(std::uint8_t(opt.standart));
     SetTimerParam(10, 25);
     SetYdirection(1);

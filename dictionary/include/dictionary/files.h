@@ -6,6 +6,7 @@
 // A database of ours carries our application id and names its kind; any other file in its
 // place is reported and never written, overwritten or recreated.
 
+#include <chrono>
 #include <filesystem>
 #include <string_view>
 
@@ -34,9 +35,23 @@ TablePaths tablePaths(std::string_view workDir, std::string_view workDir1);
 // A pick list of the knowledge-base folder ("Theme.txt", "doctor.txt", ...).
 std::filesystem::path pickListPath(std::string_view workDir1, std::string_view fileName);
 
-// Ok when the file is a database of ours of that kind; FileMissing when absent; NotOurFile
-// (with the reason) otherwise. Reads the file, never writes it.
-Status checkDatabaseFile(const std::filesystem::path& path, FileKind kind);
+// How a connection meets another workstation: it waits up to `lockWait` (the lock-recovery
+// time) for a lock to go before it reports the file Busy.
+struct OpenOptions {
+    std::chrono::milliseconds lockWait{10000};
+};
+
+// Ok when the file is a database of ours of that kind; FileMissing when absent; Busy when
+// another program keeps it locked longer than the lock wait; Damaged when it is ours (by its
+// header) but its first pages cannot be read; NotOurFile (with the reason) otherwise. Reads
+// the file, never writes it (a transaction cut short by a crash is rolled back from its
+// journal, as any connection would).
+Status checkDatabaseFile(const std::filesystem::path& path, FileKind kind,
+                         const OpenOptions& options = {});
+// checkDatabaseFile, then SQLite's quick check of every page: Damaged when a page is bad, so
+// that it is found before it is read as data.
+Status checkDatabaseIntegrity(const std::filesystem::path& path, FileKind kind,
+                              const OpenOptions& options = {});
 
 // Creates an empty database of that kind. The file appears complete or not at all, and an
 // existing file (of any content) is never replaced: that is reported as an error.

@@ -17,6 +17,7 @@ enum class ErrorCode {
     FolderMissing,  // the data folder does not exist
     ReadOnly,       // the table is read-only here (knowledge base, ICD-10 catalogue)
     Busy,           // another program held the file locked longer than the lock-recovery time
+    Damaged,        // a database of ours with a damaged page; it was left untouched
     BadBlob,        // the analysis BLOB is not the stored 781,025-byte layout
     InvalidValue,   // a value that the table cannot hold
     NoRecord,       // the record to change or delete is gone

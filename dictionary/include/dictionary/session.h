@@ -324,11 +324,16 @@ class Session {
     // (the folder must exist); City.db likewise in the knowledge-base folder. Mkb10.db and
     // Korvan_I.db are opened read-only; when one is missing or unusable the session still
     // opens and its tables report the problem when used. A file that is not a database of
-    // ours fails the open (patient data) or its tables (knowledge base), untouched.
-    static Result<std::unique_ptr<Session>> open(const TablePaths& paths);
+    // ours fails the open (patient data) or its tables (knowledge base), untouched; so does a
+    // file that another program keeps locked longer than the lock wait (Busy), and an
+    // existing patient-data file that SQLite's quick check finds damaged (Damaged). The open
+    // may thus wait for the lock wait and read every page: windows run it off their thread.
+    static Result<std::unique_ptr<Session>> open(const TablePaths& paths,
+                                                 const OpenOptions& options = {});
     // Only the knowledge-base folder (ICD-10, cities read-only, interpretation tables), for
     // tools and report programs that read nothing else.
-    static Result<std::unique_ptr<Session>> openKnowledge(const TablePaths& paths);
+    static Result<std::unique_ptr<Session>> openKnowledge(const TablePaths& paths,
+                                                          const OpenOptions& options = {});
     ~Session();
     Session(const Session&) = delete;
     Session& operator=(const Session&) = delete;

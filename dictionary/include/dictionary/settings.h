@@ -2,10 +2,13 @@
 // The typed settings of the main settings file "Korvan.INI": every section and key the
 // programs read or write, with their defaults and the rules of who writes what and when.
 // Reads never fail (an absent file or key gives the default); writes report their outcome,
-// which callers may ignore (no message is shown for a settings-file problem).
+// which callers may ignore, and every failed write also goes to the write-failure handler
+// (through which the windows tell the operator, once, that settings were not saved). The keys
+// of one operation (a window's place, the frame's closing keys, the filters) are one rewrite.
 
 #include <cstdint>
 #include <filesystem>
+#include <functional>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -112,6 +115,8 @@ class Settings {
     explicit Settings(std::filesystem::path fileName = kFileName);
 
     const std::filesystem::path& fileName() const { return ini_.path(); }
+    // Called with each write that failed; none by default.
+    void setWriteFailureHandler(std::function<void(const platform::IniWriteResult&)> handler);
     platform::IniFile& ini() { return ini_; }
     const platform::IniFile& ini() const { return ini_; }
 
@@ -176,8 +181,13 @@ class Settings {
     platform::IniWriteResult close();
 
   private:
+    struct Writes;
     std::uint8_t readByte(const char* sectionName, const char* key, std::int32_t def) const;
+    platform::IniWriteResult reported(platform::IniWriteResult result);
+    platform::IniWriteResult write(const Writes& writes);
+    static void addFilters(Writes& writes, const FilterSettings& filters);
     platform::IniFile ini_;
+    std::function<void(const platform::IniWriteResult&)> onWriteFailure_;
 };
 
 }  // namespace korvan::settings

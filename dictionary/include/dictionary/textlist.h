@@ -22,10 +22,16 @@ class TextListFile {
     TextListFile& operator=(TextListFile&& o) noexcept;
     ~TextListFile();
 
-    // Every line in file order, cut to maxChars characters; UTF-8, or Windows-1251 for a file
-    // that is not valid UTF-8. Line ends (LF or CR LF) are not part of the lines.
+    // Every line in file order, cut to maxChars characters, as UTF-8. Each line is decoded on
+    // its own: as UTF-8 where it is valid UTF-8, else as Windows-1251, so one line of another
+    // program does not spoil the rest. Line ends (LF, CR LF or CR) are not part of the lines;
+    // a UTF-8 byte-order mark is not part of the first.
     Result<std::vector<std::string>> readLines(std::size_t maxChars = 255);
-    // Replaces the whole content by these lines (UTF-8, LF after each), atomically.
+    // Replaces the whole content by these lines, atomically, in the file's own way as the last
+    // reading found it: its encoding (Windows-1251 when most of its non-ASCII lines were, else
+    // UTF-8, with its byte-order mark if it had one) and its line end (the one most of its
+    // lines used), a line end after every line. A line that Windows-1251 cannot hold makes the
+    // file UTF-8, so no character typed is lost. A file not yet read gets UTF-8 and LF.
     Status rewrite(const std::vector<std::string>& lines);
     void close();
 
@@ -33,8 +39,15 @@ class TextListFile {
 
   private:
     TextListFile() = default;
+    // How the file writes its text, as the last reading found it.
+    struct Format {
+        bool cp1251 = false;
+        bool byteOrderMark = false;
+        std::string lineEnd = "\n";
+    };
     std::filesystem::path path_;
     int fd_ = -1;
+    Format format_;
 };
 
 }  // namespace korvan::dict

@@ -115,6 +115,9 @@ QString importFailureText(const RrImportResult& r, const QString& file) {
             shell::logFailure({file.toStdString(), "open", r.detail});
             why = QStringLiteral("Не удалось открыть файл «%1».").arg(name);
             break;
+        case RrImportError::NotAFile:
+            why = QStringLiteral("«%1» не является файлом: это канал или устройство.").arg(name);
+            break;
         case RrImportError::CannotRead:
             shell::logFailure({file.toStdString(), "read", r.detail});
             why = QStringLiteral("Не удалось прочитать файл «%1».").arg(name);

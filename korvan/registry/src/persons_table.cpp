@@ -22,6 +22,7 @@
 #include "korvan/shell/placement.h"
 #include "korvan/shell/services.h"
 #include "korvan/shell/session.h"
+#include "korvan/shell/wait.h"
 #include "platform/text.h"
 
 namespace korvan::registry {
@@ -35,7 +36,10 @@ const QColor kActiveKey(255, 255, 196);
 
 PersonsTable* PersonsTable::open(Services& services, const EntryPoints& entryPoints,
                                  QWidget* parent) {
-    auto tables = dict::Session::open(services.shell().globals().tables);
+    // Another workstation's lock is waited for, and the files are checked, off this thread.
+    const shell::ShellGlobals& g = services.shell().globals();
+    auto tables =
+        shell::runWhileWaiting([&] { return dict::Session::open(g.tables, g.tableOptions); });
     if (!tables) {
         services.shell().messages().inform(parent, tableErrorText(tables.error()),
                                            shell::MessageIcon::Exclamation);

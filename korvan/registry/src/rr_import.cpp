@@ -2,11 +2,11 @@
 
 #include <cerrno>
 #include <charconv>
-#include <cstdio>
 #include <cstring>
 #include <vector>
 
 #include "platform/text.h"
+#include "platform/text_file.h"
 
 namespace korvan::registry {
 namespace {
@@ -95,15 +95,32 @@ RrImportResult parseRrPatient(std::string_view bytes) {
 }
 
 RrImportResult readRrPatient(const std::filesystem::path& file) {
-    std::FILE* f = std::fopen(file.c_str(), "rb");
-    if (!f) return failure(RrImportError::CannotOpen, 0, std::strerror(errno));
+    // A folder, a FIFO or a device is refused before it is opened (a FIFO would block).
+    platform::text::InputError why;
+    auto f = platform::text::InputFile::open(file, &why);
+    if (!f) {
+        if (why.kind == platform::text::InputError::Kind::NotRegular) {
+            std::error_code ec;
+            if (std::filesystem::is_directory(file, ec)) {
+                return failure(RrImportError::CannotRead, 0, std::strerror(EISDIR));
+            }
+            return failure(RrImportError::NotAFile, 0, {});
+        }
+        return failure(RrImportError::CannotOpen, 0, std::strerror(why.systemError));
+    }
     // The patient part is in the first nine short lines; the intervals after them are not
     // needed, so a bounded head of the file is read.
     std::string bytes(64 * 1024, '\0');
-    const std::size_t got = std::fread(bytes.data(), 1, bytes.size(), f);
-    const int readError = std::ferror(f) ? errno : 0;
-    std::fclose(f);
-    if (readError != 0) return failure(RrImportError::CannotRead, 0, std::strerror(readError));
+    std::size_t got = 0;
+    while (got < bytes.size()) {
+        const std::ptrdiff_t n = f->read(bytes.data() + got, bytes.size() - got);
+        if (n < 0) {
+            const int err = errno;
+            return failure(RrImportError::CannotRead, 0, std::strerror(err));
+        }
+        if (n == 0) break;
+        got += std::size_t(n);
+    }
     bytes.resize(got);
     return parseRrPatient(bytes);
 }

@@ -35,6 +35,8 @@ QString headline(const dict::Error& e) {
             return QStringLiteral("Доступ не разрешен.");
         case dict::ErrorCode::Busy:
             return QStringLiteral("Файл захвачен.");
+        case dict::ErrorCode::Damaged:
+            return QStringLiteral("Файл данных поврежден. Файл оставлен без изменений.");
         case dict::ErrorCode::BadBlob:
             return QStringLiteral("МЕМО-файл поврежден.");
         case dict::ErrorCode::InvalidValue:

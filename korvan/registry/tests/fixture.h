@@ -161,6 +161,9 @@ class RegistryFixture {
         return *tables_;
     }
 
+    // Closes the test's own session, so that the files are left to the window under test.
+    void resetTables() { tables_.reset(); }
+
     dict::RowId addPatient(const std::string& number, const std::string& surname,
                            const std::string& name = "Иван", const std::string& patronymic = "",
                            std::int32_t birthday = dict::dayNumber(1970, 5, 20)) {

@@ -3,6 +3,10 @@
 #include <QGuiApplication>
 #include <QMdiSubWindow>
 #include <QScreen>
+#include <QWindow>
+#include <algorithm>
+#include <cstdint>
+#include <optional>
 #include <string>
 
 namespace korvan::shell {
@@ -14,11 +18,43 @@ QWidget* placed(QWidget* window) {
     return window;
 }
 
-bool visibleOnSomeScreen(const QRect& r) {
+// A remembered rectangle as stored: any LONG, so sums are taken in 64 bits.
+struct Place {
+    std::int64_t x, y, width, height;
+};
+
+std::int64_t overlap(std::int64_t a0, std::int64_t a1, std::int64_t b0, std::int64_t b1) {
+    return std::max<std::int64_t>(0, std::min(a1, b1) - std::max(a0, b0));
+}
+
+// The available area of the screen that shows most of the place; nothing when no screen
+// shows any of it.
+std::optional<QRect> screenOf(const Place& p) {
+    std::optional<QRect> best;
+    std::int64_t bestArea = 0;
     for (const QScreen* s : QGuiApplication::screens()) {
-        if (s->availableGeometry().intersects(r)) return true;
+        const QRect a = s->availableGeometry();
+        const std::int64_t area =
+            overlap(p.x, p.x + p.width, a.left(), std::int64_t(a.left()) + a.width()) *
+            overlap(p.y, p.y + p.height, a.top(), std::int64_t(a.top()) + a.height());
+        if (area > bestArea) {
+            bestArea = area;
+            best = a;
+        }
     }
-    return false;
+    return best;
+}
+
+// One side of the place: its length no more than the room (but at least the window's
+// minimum), its start moved so that it ends inside the room.
+std::pair<int, int> bounded(std::int64_t start, std::int64_t length, int roomStart, int roomLength,
+                            int minimum) {
+    const std::int64_t fit = std::max(roomLength, minimum);
+    length = std::clamp<std::int64_t>(length, std::max(minimum, 1), std::max<std::int64_t>(fit, 1));
+    const std::int64_t last =
+        std::max<std::int64_t>(roomStart, std::int64_t(roomStart) + roomLength - length);
+    start = std::clamp<std::int64_t>(start, roomStart, last);
+    return {int(start), int(length)};
 }
 
 class PlacementKeeper final : public QObject {
@@ -46,15 +82,39 @@ void keepPlacement(QWidget* window, settings::Settings& settings, const char* se
     placed(window)->installEventFilter(new PlacementKeeper(window, settings, section));
 }
 
+QRect boundedPlace(std::int64_t x, std::int64_t y, std::int64_t width, std::int64_t height,
+                   const QRect& room, const QSize& minimum) {
+    const auto [left, w] = bounded(x, width, room.left(), room.width(), minimum.width());
+    const auto [top, h] = bounded(y, height, room.top(), room.height(), minimum.height());
+    return QRect(left, top, w, h);
+}
+
 bool restorePlacement(QWidget* window, const settings::Settings& settings, const char* section) {
     const auto p = settings.fetchPlacement(section);
     if (!p) return false;
     QWidget* w = placed(window);
-    QRect r(p->xPos, p->yPos, p->width, p->height);
-    if (r.width() <= 0 || r.height() <= 0) return false;
-    r.setSize(r.size().expandedTo(w->minimumSize()));
-    if (w->isWindow() && !visibleOnSomeScreen(r)) return false;
-    w->setGeometry(r);
+    const Place place{p->xPos, p->yPos, p->width, p->height};
+    if (place.width <= 0 || place.height <= 0) return false;
+    // Every place is bounded to what a screen shows, whatever the file holds: a window larger
+    // than the screen costs memory for nothing, and one off its edge hides its menus.
+    if (w->isWindow()) {
+        const auto screen = screenOf(place);
+        if (!screen) return false;  // on no screen: the window would be out of reach
+        const QMargins frame = w->windowHandle() ? w->windowHandle()->frameMargins() : QMargins();
+        w->setGeometry(boundedPlace(place.x, place.y, place.width, place.height,
+                                    screen->marginsRemoved(frame), w->minimumSize()));
+    } else {
+        // Inside the frame's area: no larger than a screen, and where the area shows it.
+        const QScreen* screen = w->screen() ? w->screen() : QGuiApplication::primaryScreen();
+        const QSize most = screen ? screen->availableSize() : QSize(1024, 768);
+        const QSize shown = w->parentWidget() ? w->parentWidget()->size() : most;
+        const int width = bounded(0, place.width, 0, most.width(), w->minimumWidth()).second;
+        const int height = bounded(0, place.height, 0, most.height(), w->minimumHeight()).second;
+        w->setGeometry(
+            int(std::clamp<std::int64_t>(place.x, 0, std::max(0, shown.width() - width))),
+            int(std::clamp<std::int64_t>(place.y, 0, std::max(0, shown.height() - height))), width,
+            height);
+    }
     if (p->maximize) {
         w->setWindowState(w->windowState() | Qt::WindowMaximized);
     } else if (p->minimize) {

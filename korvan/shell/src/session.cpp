@@ -3,12 +3,32 @@
 #include <QCoreApplication>
 
 #include "korvan/shell/events.h"
+#include "korvan/shell/message_box.h"
 
 namespace korvan::shell {
 
 Session::Session(settings::Settings& settings, MessageBoxService& messages, FolderChooser& folders,
                  HelpService& help, platform::TimerService& timers)
-    : settings_(settings), messages_(messages), folders_(folders), help_(help), timers_(timers) {}
+    : settings_(settings), messages_(messages), folders_(folders), help_(help), timers_(timers) {
+    settings_.setWriteFailureHandler(
+        [this](const platform::IniWriteResult&) { settingsNotSaved(); });
+}
+
+Session::~Session() {
+    settings_.setWriteFailureHandler(nullptr);
+}
+
+void Session::settingsNotSaved() {
+    // Once a run: every later window would fail the same way and say nothing new.
+    if (toldSettingsNotSaved_) return;
+    toldSettingsNotSaved_ = true;
+    const QString file = QString::fromStdString(settings_.fileName().filename().string());
+    messages_.inform(qobject_cast<QWidget*>(mainThread_.data()),
+                     QStringLiteral("Настройки программы не сохранены: файл «%1» недоступен для "
+                                    "записи.")
+                         .arg(file),
+                     MessageIcon::Exclamation);
+}
 
 void Session::buildTablePaths() {
     globals_.tables = dict::tablePaths(globals_.folders.workDir, globals_.folders.workDir1);

@@ -2,8 +2,10 @@
 
 #include <fcntl.h>
 #include <sys/stat.h>
+#include <time.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <atomic>
 #include <cctype>
 #include <cerrno>
@@ -14,6 +16,7 @@
 #include <limits>
 #include <mutex>
 #include <sstream>
+#include <unordered_map>
 
 #include "platform/text.h"
 
@@ -45,6 +48,9 @@ struct Document {
     std::vector<std::string> lines;
     bool crlf = false;
     bool exists = false;
+    // The line of the first header of each section, by folded name: a key is found without
+    // walking the sections before its own.
+    std::unordered_map<std::string, std::size_t> sections;
 };
 
 Document load(const std::filesystem::path& path, IniFile::Encoding encoding) {
@@ -77,6 +83,44 @@ Document load(const std::filesystem::path& path, IniFile::Encoding encoding) {
         pos = nl + 1;
     }
     return doc;
+}
+
+// What identifies the file on disk as the one read: a rewrite by us or by another program
+// changes at least one of these.
+struct FileStamp {
+    bool exists = false;
+    dev_t dev = 0;
+    ino_t ino = 0;
+    off_t size = 0;
+    std::int64_t mtimeNs = 0;
+    std::int64_t ctimeNs = 0;
+    bool operator==(const FileStamp&) const = default;
+};
+
+std::int64_t nanoseconds(const timespec& t) {
+    return std::int64_t(t.tv_sec) * 1'000'000'000 + t.tv_nsec;
+}
+
+FileStamp stampOf(const std::filesystem::path& path) {
+    FileStamp s;
+    struct stat st {};
+    if (::stat(path.c_str(), &st) != 0) return s;
+    s.exists = true;
+    s.dev = st.st_dev;
+    s.ino = st.st_ino;
+    s.size = st.st_size;
+    s.mtimeNs = nanoseconds(st.st_mtim);
+    s.ctimeNs = nanoseconds(st.st_ctim);
+    return s;
+}
+
+// File times tick in steps of the kernel's clock, a few ms: a file changed that recently may
+// be changed again with the same size and times, so its copy is read again next time.
+bool recentlyChanged(const FileStamp& s) {
+    constexpr std::int64_t kSettledNs = 100'000'000;
+    timespec now{};
+    ::clock_gettime(CLOCK_REALTIME, &now);
+    return s.exists && nanoseconds(now) - s.mtimeNs < kSettledNs;
 }
 
 // A section header's name, or nullopt when the line is not one.
@@ -113,21 +157,27 @@ struct Location {
     std::size_t lastContent = 0;         // last header-or-key line of the section
 };
 
+std::string sectionKey(std::string_view name) {
+    return text::foldUpper(trim(name));
+}
+
+void indexSections(Document& doc) {
+    doc.sections.clear();
+    for (std::size_t i = 0; i < doc.lines.size(); ++i) {
+        if (auto name = sectionName(doc.lines[i])) doc.sections.emplace(sectionKey(*name), i);
+    }
+}
+
 Location locate(const Document& doc, std::string_view section, std::string_view key) {
     Location loc;
-    bool inSection = false;
-    for (std::size_t i = 0; i < doc.lines.size(); ++i) {
+    // The first section of that name is the one used.
+    const auto header = doc.sections.find(sectionKey(section));
+    if (header == doc.sections.end()) return loc;
+    loc.header = header->second;
+    loc.lastContent = header->second;
+    for (std::size_t i = header->second + 1; i < doc.lines.size(); ++i) {
         const std::string& line = doc.lines[i];
-        if (auto name = sectionName(line)) {
-            if (inSection) break;  // the first section of that name is the one used
-            if (sameName(*name, section)) {
-                inSection = true;
-                loc.header = i;
-                loc.lastContent = i;
-            }
-            continue;
-        }
-        if (!inSection) continue;
+        if (sectionName(line)) break;
         if (auto kl = keyLine(line)) {
             loc.lastContent = i;
             if (!loc.keyLine && sameName(kl->key, key)) loc.keyLine = i;
@@ -152,7 +202,14 @@ IniWriteResult save(const std::filesystem::path& path, const Document& doc) {
     tmp += ".tmp" + std::to_string(::getpid()) + "_" + std::to_string(counter++);
     mode_t mode = 0644;
     struct stat st {};
-    if (::stat(path.c_str(), &st) == 0) mode = st.st_mode & 07777;
+    if (::stat(path.c_str(), &st) == 0) {
+        // The rename below would replace the file whatever its own permissions say; a file
+        // that nobody may write (even for the administrator, as on Windows) is left alone.
+        if ((st.st_mode & 0222) == 0 || ::access(path.c_str(), W_OK) != 0) {
+            return fail(path, "the file is read-only; it was left as it is");
+        }
+        mode = st.st_mode & 07777;
+    }
     const int fd = ::open(tmp.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, mode);
     if (fd < 0) return fail(path, std::strerror(errno));
     std::size_t done = 0;
@@ -186,11 +243,32 @@ bool hasLineBreak(std::string_view s) {
 
 }  // namespace
 
+struct IniFile::Cache {
+    std::mutex m;
+    bool valid = false;    // doc holds the file as it was at `stamp`
+    bool trusted = false;  // the stamp alone tells whether the file changed since
+    FileStamp stamp;
+    Document doc;
+
+    // The file's lines, read again only when the file on disk is not the one kept.
+    Document& fresh(const std::filesystem::path& path, IniFile::Encoding encoding) {
+        const FileStamp now = stampOf(path);
+        if (valid && trusted && now == stamp) return doc;
+        doc = load(path, encoding);
+        indexSections(doc);
+        stamp = now;
+        valid = true;
+        trusted = stampOf(path) == now && !recentlyChanged(now);
+        return doc;
+    }
+};
+
 IniFile::IniFile(std::filesystem::path path, Encoding encoding)
-    : path_(std::move(path)), encoding_(encoding) {}
+    : path_(std::move(path)), encoding_(encoding), cache_(std::make_shared<Cache>()) {}
 
 std::optional<std::string> IniFile::value(std::string_view section, std::string_view key) const {
-    const Document doc = load(path_, encoding_);
+    std::lock_guard<std::mutex> guard(cache_->m);
+    const Document& doc = cache_->fresh(path_, encoding_);
     const Location loc = locate(doc, section, key);
     if (!loc.keyLine) return std::nullopt;
     return unquote(keyLine(doc.lines[*loc.keyLine])->value);
@@ -216,26 +294,50 @@ double IniFile::readReal(std::string_view section, std::string_view key,
 
 IniWriteResult IniFile::writeString(std::string_view section, std::string_view key,
                                     std::string_view value) {
-    // A line break would split the entry; a bracket or '=' in a name would make another one.
-    if (hasLineBreak(section) || hasLineBreak(key) || hasLineBreak(value) ||
-        section.find(']') != std::string_view::npos || key.find('=') != std::string_view::npos ||
-        trim(section).empty() || trim(key).empty()) {
-        return fail(path_, "invalid entry [" + std::string(section) + "] " + std::string(key));
-    }
+    return writeEntries({Entry{std::string(section), std::string(key), std::string(value)}});
+}
+
+IniWriteResult IniFile::writeEntries(const std::vector<Entry>& entries) {
+    IniWriteResult refused;
     std::lock_guard<std::mutex> guard(writeLock());
-    Document doc = load(path_, encoding_);
-    const Location loc = locate(doc, section, key);
-    if (loc.keyLine) {
-        const std::string_view existingKey = keyLine(doc.lines[*loc.keyLine])->key;
-        doc.lines[*loc.keyLine] = std::string(existingKey) + "=" + std::string(value);
-    } else if (loc.header) {
-        doc.lines.insert(doc.lines.begin() + static_cast<std::ptrdiff_t>(loc.lastContent + 1),
-                         std::string(key) + "=" + std::string(value));
-    } else {
-        doc.lines.push_back("[" + std::string(section) + "]");
-        doc.lines.push_back(std::string(key) + "=" + std::string(value));
+    std::lock_guard<std::mutex> cacheGuard(cache_->m);
+    Document& doc = cache_->fresh(path_, encoding_);
+    bool changed = false;
+    for (const Entry& e : entries) {
+        // A line break would split the entry; a bracket or '=' in a name would make another.
+        if (hasLineBreak(e.section) || hasLineBreak(e.key) || hasLineBreak(e.value) ||
+            e.section.find(']') != std::string::npos || e.key.find('=') != std::string::npos ||
+            trim(e.section).empty() || trim(e.key).empty()) {
+            if (refused.ok) refused = fail(path_, "invalid entry [" + e.section + "] " + e.key);
+            continue;
+        }
+        const Location loc = locate(doc, e.section, e.key);
+        if (loc.keyLine) {
+            const std::string_view existingKey = keyLine(doc.lines[*loc.keyLine])->key;
+            doc.lines[*loc.keyLine] = std::string(existingKey) + "=" + e.value;
+        } else if (loc.header) {
+            doc.lines.insert(doc.lines.begin() + static_cast<std::ptrdiff_t>(loc.lastContent + 1),
+                             e.key + "=" + e.value);
+            for (auto& [name, line] : doc.sections) {
+                if (line > loc.lastContent) ++line;
+            }
+        } else {
+            doc.sections.emplace(sectionKey(e.section), doc.lines.size());
+            doc.lines.push_back("[" + e.section + "]");
+            doc.lines.push_back(e.key + "=" + e.value);
+        }
+        changed = true;
     }
-    return save(path_, doc);
+    if (!changed) return refused;
+    IniWriteResult written = save(path_, doc);
+    if (!written) {
+        cache_->valid = false;  // the kept copy holds what the file did not take
+        return written;
+    }
+    doc.exists = true;
+    cache_->stamp = stampOf(path_);
+    cache_->trusted = true;
+    return refused;
 }
 
 IniWriteResult IniFile::writeLong(std::string_view section, std::string_view key,
@@ -248,7 +350,8 @@ IniWriteResult IniFile::writeReal(std::string_view section, std::string_view key
 }
 
 std::vector<std::string> IniFile::sections() const {
-    const Document doc = load(path_, encoding_);
+    std::lock_guard<std::mutex> guard(cache_->m);
+    const Document& doc = cache_->fresh(path_, encoding_);
     std::vector<std::string> names;
     for (const std::string& line : doc.lines) {
         auto name = sectionName(line);

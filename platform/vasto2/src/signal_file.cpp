@@ -1,7 +1,4 @@
-#include <cstdlib>
-#include <fstream>
 #include <limits>
-#include <sstream>
 
 #include "platform/vasto2_signal.h"
 
@@ -9,53 +6,25 @@ namespace vasto2 {
 
 namespace {
 
+constexpr std::size_t kReadChunk = 64 * 1024;
+constexpr std::string_view kByteOrderMark = "\xEF\xBB\xBF";
+
 void setError(std::string* error, std::string text) {
     if (error) *error = std::move(text);
 }
 
+bool isBlank(char c) {
+    return c == ' ' || c == '\t' || c == '\v' || c == '\f' || c == '\r' || c == '\n';
+}
+
 std::string_view trim(std::string_view s) {
-    while (!s.empty() && (s.front() == ' ' || s.front() == '\r')) s.remove_prefix(1);
-    while (!s.empty() && (s.back() == ' ' || s.back() == '\r')) s.remove_suffix(1);
+    while (!s.empty() && isBlank(s.front())) s.remove_prefix(1);
+    while (!s.empty() && isBlank(s.back())) s.remove_suffix(1);
     return s;
 }
 
-// A plain decimal ("-0.145", "+2.01", "3", ".5") scaled by 10^decimals into an integer,
-// exactly; further digits round half away from zero. Nothing for anything else or overflow.
-std::optional<std::int64_t> parseScaled(std::string_view s, int decimals) {
-    s = trim(s);
-    bool negative = false;
-    if (!s.empty() && (s.front() == '-' || s.front() == '+')) {
-        negative = s.front() == '-';
-        s.remove_prefix(1);
-    }
-    constexpr std::int64_t kLimit = std::numeric_limits<std::int64_t>::max() / 10 - 10;
-    std::int64_t value = 0;
-    int digits = 0, fraction = 0;
-    bool point = false, roundUp = false;
-    for (char c : s) {
-        if (c == '.' && !point) {
-            point = true;
-            continue;
-        }
-        if (c < '0' || c > '9') return std::nullopt;
-        ++digits;
-        if (point && fraction >= decimals) {
-            // Only the first dropped digit decides the rounding.
-            if (fraction == decimals) roundUp = c >= '5';
-            ++fraction;
-            continue;
-        }
-        if (value > kLimit) return std::nullopt;
-        value = value * 10 + (c - '0');
-        if (point) ++fraction;
-    }
-    if (digits == 0) return std::nullopt;
-    for (int f = std::min(fraction, decimals); f < decimals; ++f) {
-        if (value > kLimit) return std::nullopt;
-        value *= 10;
-    }
-    if (roundUp) ++value;
-    return negative ? -value : value;
+std::string lineText(std::size_t number) {
+    return "line " + std::to_string(number);
 }
 
 // Exact a / b rounded half away from zero, b > 0.
@@ -66,40 +35,189 @@ std::int64_t roundDiv128(__int128 a, __int128 b) {
 
 }  // namespace
 
-std::optional<std::vector<SignalPoint>> parseSignalText(std::string_view text, std::string* error) {
+DecimalField parseDecimal(std::string_view s, int maxScale) {
+    DecimalField out;
+    s = trim(s);
+    bool negative = false;
+    if (!s.empty() && (s.front() == '-' || s.front() == '+')) {
+        negative = s.front() == '-';
+        s.remove_prefix(1);
+    }
+    constexpr std::int64_t kLimit = (std::numeric_limits<std::int64_t>::max() - 9) / 10;
+    std::int64_t value = 0;
+    int digits = 0, scale = 0;
+    bool point = false, dropped = false, roundUp = false, overflow = false;
+    for (char c : s) {
+        if (c == '.' && !point) {
+            point = true;
+            continue;
+        }
+        if (c < '0' || c > '9') return out;  // NotANumber
+        ++digits;
+        if (point && scale >= maxScale) {
+            if (!dropped) roundUp = c >= '5';  // only the first dropped digit decides
+            dropped = true;
+            continue;
+        }
+        if (value > kLimit) {
+            overflow = true;
+            continue;
+        }
+        value = value * 10 + (c - '0');
+        if (point) ++scale;
+    }
+    if (digits == 0) return out;
+    if (overflow) {
+        out.status = DecimalField::Status::OutOfRange;
+        return out;
+    }
+    if (roundUp) ++value;
+    out.status = DecimalField::Status::Ok;
+    out.value = {negative ? -value : value, scale};
+    return out;
+}
+
+std::optional<std::int64_t> scaledDecimal(const Decimal& d, int decimals) {
+    std::int64_t v = d.numerator;
+    constexpr std::int64_t kLimit = std::numeric_limits<std::int64_t>::max() / 10;
+    for (int f = d.scale; f < decimals; ++f) {
+        if (v > kLimit || v < -kLimit) return std::nullopt;
+        v *= 10;
+    }
+    return v;
+}
+
+bool SignalLine::blank() const {
+    return fieldCount <= 1 && trim(fields[0]).empty();
+}
+
+// --- the reader ---------------------------------------------------------------------------
+
+SignalTextReader::SignalTextReader(std::string_view text) : data_(text), atEnd_(true) {}
+
+SignalTextReader::SignalTextReader(platform::text::InputFile file) : file_(std::move(file)) {}
+
+std::optional<SignalTextReader> SignalTextReader::openFile(const std::string& path,
+                                                           std::string* error) {
+    platform::text::InputError why;
+    auto file = platform::text::InputFile::open(path, &why);
+    if (!file) {
+        setError(error, "cannot open the signal file " + why.message);
+        return std::nullopt;
+    }
+    return SignalTextReader(std::move(*file));
+}
+
+bool SignalTextReader::fill() {
+    if (atEnd_ || !file_) return false;
+    storage_.erase(0, pos_);
+    pos_ = 0;
+    const std::size_t had = storage_.size();
+    storage_.resize(had + kReadChunk);
+    const std::ptrdiff_t n = file_->read(storage_.data() + had, kReadChunk);
+    storage_.resize(had + std::size_t(n > 0 ? n : 0));
+    data_ = storage_;
+    if (n < 0) {
+        error_ = "the signal file cannot be read after " + lineText(lineNumber_);
+        atEnd_ = true;
+        return false;
+    }
+    if (n == 0) atEnd_ = true;
+    return n > 0;
+}
+
+bool SignalTextReader::next(SignalLine& line) {
+    if (!error_.empty()) return false;
+    if (!started_) {
+        while (!atEnd_ && data_.size() - pos_ < kByteOrderMark.size()) {
+            if (!fill() && !error_.empty()) return false;
+        }
+        if (data_.substr(pos_).starts_with(kByteOrderMark)) pos_ += kByteOrderMark.size();
+        started_ = true;
+    }
+    for (;;) {
+        const std::string_view rest = data_.substr(pos_);
+        const std::size_t end = rest.find_first_of("\r\n");
+        // A CR at the end of what has been read may be the first half of CR LF.
+        const bool complete =
+            end != std::string_view::npos && (end + 1 < rest.size() || rest[end] == '\n' || atEnd_);
+        const std::size_t length = complete ? end : rest.size();
+        if (length > kMaxLineBytes) {
+            error_ = lineText(lineNumber_ + 1) + " is longer than " +
+                     std::to_string(kMaxLineBytes) + " characters: not a signal file";
+            return false;
+        }
+        if (!complete && !atEnd_) {
+            if (!fill() && !error_.empty()) return false;
+            continue;
+        }
+        if (rest.empty()) return false;
+        const std::string_view text = rest.substr(0, length);
+        std::size_t consumed = length;
+        if (complete) consumed += rest.substr(end).starts_with("\r\n") ? 2 : 1;
+        pos_ += consumed;
+        ++lineNumber_;
+        line = SignalLine{};
+        line.number = lineNumber_;
+        std::size_t start = 0;
+        for (;;) {
+            const std::size_t tab = text.find('\t', start);
+            const std::string_view field = text.substr(
+                start, tab == std::string_view::npos ? std::string_view::npos : tab - start);
+            if (line.fieldCount < line.fields.size()) line.fields[line.fieldCount] = field;
+            ++line.fieldCount;
+            if (tab == std::string_view::npos) break;
+            start = tab + 1;
+        }
+        return true;
+    }
+}
+
+// --- playback -----------------------------------------------------------------------------
+
+namespace {
+
+std::optional<std::vector<SignalPoint>> parsePlayback(SignalTextReader& reader,
+                                                      std::string* error) {
     std::vector<SignalPoint> points;
     constexpr std::int64_t kMaxNv = std::int64_t(std::numeric_limits<std::int32_t>::max()) * 1000;
-    std::size_t lineNumber = 0;
-    while (!text.empty()) {
-        const std::size_t end = text.find('\n');
-        std::string_view line = text.substr(0, end);
-        text.remove_prefix(end == std::string_view::npos ? text.size() : end + 1);
-        ++lineNumber;
-        line = trim(line);
-        if (line.empty()) continue;
-        const std::size_t tab1 = line.find('\t');
-        if (tab1 == std::string_view::npos) {
-            setError(error,
-                     "line " + std::to_string(lineNumber) + ": expected time<TAB>value<TAB>value");
+    SignalLine line;
+    while (reader.next(line)) {
+        if (line.blank()) continue;
+        const std::string at = lineText(line.number);
+        if (line.fieldCount < 2) {
+            setError(error, at + ": expected time<TAB>value<TAB>value");
             return std::nullopt;
         }
-        const std::size_t tab2 = line.find('\t', tab1 + 1);
-        const auto time = parseScaled(line.substr(0, tab1), 9);
-        const auto value = parseScaled(
-            line.substr(tab1 + 1,
-                        tab2 == std::string_view::npos ? std::string_view::npos : tab2 - tab1 - 1),
-            6);
-        if (!time || !value) {
-            setError(error, "line " + std::to_string(lineNumber) + ": the " +
-                                (time ? "value" : "time") + " is not a decimal number");
+        const DecimalField time = parseDecimal(line.fields[0], 9);
+        const DecimalField value = parseDecimal(line.fields[1], 6);
+        const char* what = time.status != DecimalField::Status::Ok ? "time" : "value";
+        const DecimalField& bad = time.status != DecimalField::Status::Ok ? time : value;
+        if (bad.status == DecimalField::Status::NotANumber) {
+            setError(error, at + ": the " + what + " is not a decimal number");
             return std::nullopt;
         }
-        if (*value > kMaxNv || *value < -kMaxNv) {
-            setError(error, "line " + std::to_string(lineNumber) + ": value out of range");
+        const auto ns =
+            time.status == DecimalField::Status::Ok ? scaledDecimal(time.value, 9) : std::nullopt;
+        if (!ns) {
+            setError(error, at + ": time out of range");
             return std::nullopt;
         }
-        if (!points.empty() && *time < points.back().timeNs) break;  // the signal ends here
-        points.push_back({*time, *value});
+        const auto nv =
+            value.status == DecimalField::Status::Ok ? scaledDecimal(value.value, 6) : std::nullopt;
+        if (!nv || *nv > kMaxNv || *nv < -kMaxNv) {
+            setError(error, at + ": value out of range");
+            return std::nullopt;
+        }
+        if (!points.empty()) {
+            if (*ns < points.back().timeNs) break;  // the signal ends here
+            if (__int128(*ns) - points.front().timeNs > kMaxSignalSpanNs) break;
+        }
+        points.push_back({*ns, *nv});
+    }
+    if (!reader.error().empty()) {
+        setError(error, reader.error());
+        return std::nullopt;
     }
     if (points.empty()) {
         setError(error, "no signal values");
@@ -108,21 +226,19 @@ std::optional<std::vector<SignalPoint>> parseSignalText(std::string_view text, s
     return points;
 }
 
+}  // namespace
+
+std::optional<std::vector<SignalPoint>> parseSignalText(std::string_view text, std::string* error) {
+    SignalTextReader reader(text);
+    return parsePlayback(reader, error);
+}
+
 std::optional<std::vector<SignalPoint>> readSignalFile(const std::string& path,
                                                        std::string* error) {
-    std::ifstream in(path, std::ios::binary);
-    if (!in) {
-        setError(error, "cannot open the signal file \"" + path + "\"");
-        return std::nullopt;
-    }
-    std::ostringstream content;
-    content << in.rdbuf();
-    if (in.bad()) {
-        setError(error, "cannot read the signal file \"" + path + "\"");
-        return std::nullopt;
-    }
+    auto reader = SignalTextReader::openFile(path, error);
+    if (!reader) return std::nullopt;
     std::string why;
-    auto points = parseSignalText(content.str(), &why);
+    auto points = parsePlayback(*reader, &why);
     if (!points) setError(error, "signal file \"" + path + "\": " + why);
     return points;
 }

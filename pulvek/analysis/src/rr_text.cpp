@@ -3,10 +3,8 @@
 #include "pulvek/rr_text.h"
 
 #include <charconv>
-#include <fstream>
-#include <iterator>
-#include <sstream>
 
+#include "platform/text_file.h"
 #include "pulvek/groups.h"
 
 namespace pulvek {
@@ -67,20 +65,11 @@ RRTextResult parseRRText(std::string_view text) {
 }
 
 RRTextResult readRRTextFile(const std::filesystem::path& path) {
-    std::error_code ec;
-    std::ifstream in;
-    if (!std::filesystem::is_directory(path, ec)) in.open(path, std::ios::binary);
-    if (!in.is_open()) {
-        return failure(RRTextError::Kind::CannotRead, 0,
-                       "RR text: cannot open \"" + path.string() + "\"");
-    }
-    std::ostringstream content;
-    content << in.rdbuf();
-    if (in.bad()) {
-        return failure(RRTextError::Kind::CannotRead, 0,
-                       "RR text: cannot read \"" + path.string() + "\"");
-    }
-    return parseRRText(content.str());
+    // A folder, a FIFO or a device is refused before it is opened (a FIFO would block).
+    platform::text::InputError why;
+    const auto content = platform::text::readInputFile(path, kMaxRRTextBytes, &why);
+    if (!content) return failure(RRTextError::Kind::CannotRead, 0, "RR text: " + why.message);
+    return parseRRText(*content);
 }
 
 }  // namespace pulvek

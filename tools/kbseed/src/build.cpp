@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cmath>
 #include <cstdio>
+#include <cstdlib>
 #include <map>
 
 #include "dictionary/files.h"
@@ -199,10 +200,20 @@ Status buildCityFile(const BuildOptions& o, std::vector<std::string>& log) {
                 return Error{ErrorCode::InvalidValue, {}, {}, "cities.tsv: 5 cells a row"};
             korvan::dict::CityRecord city;
             city.F00 = c[0];
-            city.F01 = s16(std::stol(c[1]));
-            city.F02 = s16(std::stol(c[2]));
-            city.F03 = s16(std::stol(c[3]));
-            city.F04 = s16(std::stol(c[4]));
+            const long lonDeg = std::stol(c[1]), lonMin = std::stol(c[2]);
+            const long latDeg = std::stol(c[3]), latMin = std::stol(c[4]);
+            if (std::labs(lonDeg) > 180 || std::labs(latDeg) > 90 || lonMin < 0 || lonMin > 59 ||
+                latMin < 0 || latMin > 59) {
+                return Error{ErrorCode::InvalidValue,
+                             {},
+                             {},
+                             "cities.tsv: city \"" + c[0] +
+                                 "\": degrees and minutes are not a place on the Earth"};
+            }
+            city.F01 = s16(lonDeg);
+            city.F02 = s16(lonMin);
+            city.F03 = s16(latDeg);
+            city.F04 = s16(latMin);
             if (Status st = (*b)->add(city); !st) return st;
         }
         log.push_back("City.db: " + std::to_string(rows->size()) + " cities of the demo list");

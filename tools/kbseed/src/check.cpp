@@ -3,6 +3,7 @@
 #include <cmath>
 #include <set>
 
+#include "dictionary/files.h"
 #include "dictionary/session.h"
 #include "kbseed/seed.h"
 #include "platform/text.h"
@@ -79,6 +80,15 @@ void checkSpoc(KnowledgeBase& kb, const std::vector<korvan::dict::RubrRecord>& r
 std::vector<std::string> checkKnowledge(const fs::path& kbDir) {
     std::vector<std::string> missing;
     const auto paths = korvan::dict::tablePaths(kbDir.string(), kbDir.string());
+    // A damaged file is rebuilt, not searched for keys: its damage is the one thing to say.
+    using korvan::dict::FileKind;
+    for (const auto& [path, kind] :
+         {std::pair{paths.knowledge, FileKind::Knowledge}, std::pair{paths.mkb10, FileKind::Mkb10},
+          std::pair{paths.city, FileKind::City}}) {
+        const korvan::dict::Status st = korvan::dict::checkDatabaseIntegrity(path, kind);
+        if (!st && st.error().code == ErrorCode::Damaged) missing.push_back(st.error().message);
+    }
+    if (!missing.empty()) return missing;
     auto session = korvan::dict::Session::openKnowledge(paths);
     if (!session) {
         missing.push_back(session.error().message);

@@ -64,7 +64,7 @@ int main(int argc, char** argv) {
         const auto missing = kbseed::checkKnowledge(target);
         print(missing);
         if (!missing.empty()) {
-            std::fprintf(stderr, "kbseed: %zu keys missing\n", missing.size());
+            std::fprintf(stderr, "kbseed: %zu problems found\n", missing.size());
             return 1;
         }
         std::printf("nothing missing\n");

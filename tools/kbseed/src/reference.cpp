@@ -10,6 +10,7 @@
 #include <fstream>
 #include <functional>
 #include <set>
+#include <sstream>
 #include <unordered_map>
 
 #include "kbseed/seed.h"
@@ -161,7 +162,9 @@ Result<ImportStats> importCityReference(const fs::path& json, korvan::dict::Data
         deg = static_cast<std::int16_t>(v < 0 ? -d : d);
         min = static_cast<std::int16_t>(m);
     };
+    int entry = 0;
     for (const QJsonValue& v : doc.array()) {
+        ++entry;
         const QJsonObject o = v.toObject();
         korvan::dict::CityRecord c;
         c.F00 = o.value("name").toString().toStdString();
@@ -174,6 +177,15 @@ Result<ImportStats> importCityReference(const fs::path& json, korvan::dict::Data
             stats.notes.push_back("a city without name or coordinates skipped");
             continue;
         }
+        // Degrees are SHORTs in the table: a wild coordinate would wrap into another place.
+        const auto outside = [&](const char* what, double value, double limit) -> Error {
+            std::ostringstream text;
+            text << json.string() << ": city \"" << c.F00 << "\" (entry " << entry << "): " << what
+                 << " " << value << " is outside -" << limit << ".." << limit;
+            return Error{ErrorCode::InvalidValue, "City", {}, text.str()};
+        };
+        if (!std::isfinite(lat) || std::fabs(lat) > 90) return outside("latitude", lat, 90);
+        if (!std::isfinite(lon) || std::fabs(lon) > 180) return outside("longitude", lon, 180);
         degMin(lon, c.F01, c.F02);
         degMin(lat, c.F03, c.F04);
         const std::string key = text::sortKey(text::leftChars(c.F00, 20));

@@ -7,10 +7,16 @@
 // keeps every other line as it was, and replaces the file atomically. The file is never held
 // open between calls. Text is stored as UTF-8.
 //
+// The file is read once and kept: later reads take the kept copy for as long as the file on
+// disk is the one read (same identity, size and times), and read it again when another writer
+// changed it. Several keys written together are one rewrite of the file. A read-only file is
+// never replaced: writing it fails and leaves it as it is.
+//
 // Thread safety: calls on one path from several threads of the process are serialised.
 
 #include <cstdint>
 #include <filesystem>
+#include <memory>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -48,6 +54,12 @@ class IniFile {
 
     IniWriteResult writeString(std::string_view section, std::string_view key,
                                std::string_view value);
+    // Several keys in one rewrite, in order. An entry that cannot be written (a line break, a
+    // bracket in a section name, an '=' in a key) is left out and reported; the others land.
+    struct Entry {
+        std::string section, key, value;
+    };
+    IniWriteResult writeEntries(const std::vector<Entry>& entries);
     IniWriteResult writeLong(std::string_view section, std::string_view key, std::int64_t value);
     // Shortest decimal text that reads back as the same double ("0.5", "100").
     IniWriteResult writeReal(std::string_view section, std::string_view key, double value);
@@ -61,8 +73,10 @@ class IniFile {
     static std::int32_t parseLong(std::string_view text);  // leading number truncated, else 0
 
   private:
+    struct Cache;  // the file as last read or written; shared by copies of this object
     std::filesystem::path path_;
     Encoding encoding_;
+    std::shared_ptr<Cache> cache_;
 };
 
 }  // namespace platform

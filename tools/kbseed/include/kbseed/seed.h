@@ -50,7 +50,8 @@ struct ImportStats {
 // ID_PARENT;ADDL_CODE;ACTUAL;DATE): current rows in tree order with their depth as level.
 Result<ImportStats> importMkb10Reference(const fs::path& csv, korvan::dict::DatabaseBuilder& out);
 // The city list (JSON array of {name, coords: {lat, lon}}): decimal degrees become degrees
-// and minutes; a repeated name keeps its first city.
+// and minutes; a repeated name keeps its first city. A coordinate that is not a number of
+// -90..90 (latitude) or -180..180 (longitude) fails the import, naming the city.
 Result<ImportStats> importCityReference(const fs::path& json, korvan::dict::DatabaseBuilder& out);
 
 // A code of the catalogue as the 6-character field holds it: a block range of one letter
@@ -69,7 +70,8 @@ struct BuildOptions {
 Status buildKnowledge(const BuildOptions& options, std::vector<std::string>& log);
 
 // Every key that the windows and reports look up and the knowledge-base folder lacks, one
-// line each; empty when nothing is missing.
+// line each; empty when nothing is missing. A damaged file (SQLite's quick check) is reported
+// alone, one line per file.
 std::vector<std::string> checkKnowledge(const fs::path& kbDir);
 
 // Prepares a demo working folder: Korvan.INI, DataBase1 with the shipped knowledge base and

@@ -26,6 +26,7 @@ struct RrPatient {
 enum class RrImportError {
     None,
     CannotOpen,    // the file cannot be opened
+    NotAFile,      // a device or a FIFO: refused without opening it
     CannotRead,    // reading failed (a folder, an I/O error)
     Truncated,     // the file ends before line 8
     BadBirthday,   // line 5 is not a day number after 0

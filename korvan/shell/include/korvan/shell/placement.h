@@ -4,14 +4,23 @@
 // MDI area stores its sub-window's geometry in the area's pixels.
 
 #include <QWidget>
+#include <cstdint>
 
 #include "dictionary/settings.h"
 
 namespace korvan::shell {
 
 // Restores the window's remembered place, if any; false when the section holds none (the
-// window keeps its design size). A place entirely off every screen is not restored.
+// window keeps its design size). A place entirely off every screen is not restored. Any other
+// place is bounded: a top-level window to the available area of the screen that shows most of
+// it (minus its frame), a window in the MDI area to a screen's size and to the area; only a
+// window's minimum size may exceed that.
 bool restorePlacement(QWidget* window, const settings::Settings& settings, const char* section);
+
+// The rectangle a stored place takes inside `room`: no larger than the room (but at least
+// `minimum`) and moved inside it. The stored numbers may be anything a LONG holds.
+QRect boundedPlace(std::int64_t x, std::int64_t y, std::int64_t width, std::int64_t height,
+                   const QRect& room, const QSize& minimum);
 // Stores the window's place (its normal geometry when maximised or minimised); the file is
 // not touched when it already holds that place.
 void savePlacement(QWidget* window, settings::Settings& settings, const char* section);

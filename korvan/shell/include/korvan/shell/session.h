@@ -32,6 +32,7 @@ class HelpService;
 struct ShellGlobals {
     settings::DataFolders folders;      // GLO:WORKDIR, GLO:WORKDIR1
     dict::TablePaths tables;            // GLO:FILENAME: where tables opened from now on live
+    dict::OpenOptions tableOptions;     // how long an opening waits for another's lock
     settings::ConfigOptions options;    // GLO:ABOUTMODE, GLO:TESTINGTIMEBYTE, ...
     settings::FilterSettings filters;   // the thirteen GLO: filter settings
     dict::ExaminationAttributes param;  // GLO:PARAM
@@ -41,8 +42,13 @@ struct ShellGlobals {
 
 class Session {
   public:
+    // While the session lives, a failed write of the settings file tells the operator, once
+    // a run, that the settings were not saved.
     Session(settings::Settings& settings, MessageBoxService& messages, FolderChooser& folders,
             HelpService& help, platform::TimerService& timers);
+    ~Session();
+    Session(const Session&) = delete;
+    Session& operator=(const Session&) = delete;
 
     settings::Settings& settings() { return settings_; }
     ShellGlobals& globals() { return globals_; }
@@ -92,6 +98,8 @@ class Session {
     std::string placementSection(const QString& name) const;
 
   private:
+    void settingsNotSaved();
+
     settings::Settings& settings_;
     MessageBoxService& messages_;
     FolderChooser& folders_;
@@ -100,6 +108,7 @@ class Session {
     ShellGlobals globals_;
     std::filesystem::path workingFolder_;
     bool requestActive_ = false;
+    bool toldSettingsNotSaved_ = false;
     QPointer<QObject> mainThread_;
     int mainTableThread_ = 0;
     struct Procedure {

@@ -1,0 +1,175 @@
+// Locked, damaged and foreign database files are told apart, and none of them is changed.
+
+#include <sqlite3.h>
+
+#include <chrono>
+#include <functional>
+
+#include "dictionary/builder.h"
+#include "fixture.h"
+
+namespace korvan::dict::testing {
+namespace {
+
+using namespace std::chrono_literals;
+
+// Another program's hold on a file: an exclusive lock kept until the object goes.
+class Holder {
+  public:
+    explicit Holder(const fs::path& file) {
+        sqlite3_open(file.c_str(), &db_);
+        ok_ = sqlite3_exec(db_, "BEGIN EXCLUSIVE", nullptr, nullptr, nullptr) == SQLITE_OK;
+    }
+    ~Holder() {
+        sqlite3_exec(db_, "ROLLBACK", nullptr, nullptr, nullptr);
+        sqlite3_close(db_);
+    }
+    bool ok() const { return ok_; }
+
+  private:
+    sqlite3* db_ = nullptr;
+    bool ok_ = false;
+};
+
+// The first page of a table or index (SQLite's own catalogue, read with a plain connection).
+std::int64_t rootPage(const fs::path& file, const char* name) {
+    sqlite3* db = nullptr;
+    sqlite3_open_v2(file.c_str(), &db, SQLITE_OPEN_READONLY, nullptr);
+    sqlite3_stmt* st = nullptr;
+    sqlite3_prepare_v2(db, "SELECT rootpage FROM sqlite_schema WHERE name = ?1", -1, &st, nullptr);
+    sqlite3_bind_text(st, 1, name, -1, SQLITE_STATIC);
+    const std::int64_t page = sqlite3_step(st) == SQLITE_ROW ? sqlite3_column_int64(st, 0) : 0;
+    sqlite3_finalize(st);
+    sqlite3_close(db);
+    return page;
+}
+
+class FaultDatabaseFiles : public Folders {
+  protected:
+    // Overwrites one page (1-based, 4096 bytes, the page size of every file of ours) with
+    // bytes that no page type begins with.
+    static void spoilPage(const fs::path& file, std::int64_t page) {
+        std::string bytes = slurp(file);
+        ASSERT_GT(page, 0);
+        ASSERT_GE(bytes.size(), std::size_t(page) * 4096);
+        std::fill_n(bytes.begin() + (page - 1) * 4096, 4096, '\xAB');
+        put(file, bytes);
+    }
+
+    void SetUp() override {
+        Folders::SetUp();
+        auto s = open();
+        ASSERT_TRUE(s);
+        for (int i = 0; i < 5; ++i) {
+            ASSERT_TRUE(add(*s, person(std::to_string(i), "Иванов" + std::to_string(i))));
+        }
+    }
+};
+
+TEST_F(FaultDatabaseFiles, LockedDamagedAndForeignFilesAreToldApartAndLeftUntouched) {
+    struct Case {
+        const char* what;
+        std::function<void(const fs::path&)> spoil;
+        ErrorCode code;
+        const char* inMessage;
+    };
+    const fs::path persons = paths_.persons;
+    const Case cases[] = {
+        {"its kind's page is damaged",
+         [](const fs::path& f) { spoilPage(f, rootPage(f, "korvan_meta")); }, ErrorCode::Damaged,
+         "is a damaged persons database"},
+        // Only SQLite's quick check reads this page at opening.
+        {"a page of its patients is damaged",
+         [](const fs::path& f) { spoilPage(f, rootPage(f, "persons")); }, ErrorCode::Damaged,
+         "is a damaged persons database"},
+        {"an index page is damaged",
+         [](const fs::path& f) { spoilPage(f, rootPage(f, "persons_key2")); }, ErrorCode::Damaged,
+         "is a damaged persons database"},
+        {"another program's database",
+         [](const fs::path& f) {
+             std::string bytes = slurp(f);
+             bytes[68] = 'X';  // the application id
+             put(f, bytes);
+         },
+         ErrorCode::NotOurFile, "is not a persons database of this program"},
+        {"not a database",
+         [](const fs::path& f) { put(f, std::string(200, '\n') + "Persons, do not delete\n"); },
+         ErrorCode::NotOurFile, "is not a persons database of this program"},
+    };
+    const std::string good = slurp(persons);
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        put(persons, good);
+        c.spoil(persons);
+        const std::string spoilt = slurp(persons);
+        auto s = Session::open(paths_, OpenOptions{50ms});
+        ASSERT_FALSE(s);
+        EXPECT_EQ(s.error().code, c.code) << s.error().message;
+        EXPECT_EQ(s.error().table, "Persons");
+        EXPECT_NE(s.error().message.find(c.inMessage), std::string::npos) << s.error().message;
+        EXPECT_NE(s.error().message.find("the file was left untouched"), std::string::npos);
+        EXPECT_EQ(slurp(persons), spoilt) << "the file was changed";
+    }
+    put(persons, good);
+    EXPECT_TRUE(open());
+}
+
+TEST_F(FaultDatabaseFiles, AFileLockedLongerThanTheWaitIsBusyNotForeign) {
+    const std::pair<const fs::path*, FileKind> files[] = {
+        {&paths_.persons, FileKind::Persons},
+        {&paths_.inspection, FileKind::Inspection},
+        {&paths_.diagnosis, FileKind::Diagnosis}};
+    for (const auto& [file, kind] : files) {
+        SCOPED_TRACE(file->filename().string());
+        const std::string before = slurp(*file);
+        {
+            Holder other(*file);
+            ASSERT_TRUE(other.ok());
+            const auto started = std::chrono::steady_clock::now();
+            auto s = Session::open(paths_, OpenOptions{100ms});
+            ASSERT_FALSE(s);
+            EXPECT_EQ(s.error().code, ErrorCode::Busy) << s.error().message;
+            EXPECT_NE(s.error().message.find("locked by another program"), std::string::npos)
+                << s.error().message;
+            // It waited for the lock to go before it gave up.
+            EXPECT_GE(std::chrono::steady_clock::now() - started, 100ms);
+            const Status check = checkDatabaseIntegrity(*file, kind, OpenOptions{10ms});
+            ASSERT_FALSE(check);
+            EXPECT_EQ(check.error().code, ErrorCode::Busy);
+        }
+        EXPECT_EQ(slurp(*file), before);
+        EXPECT_TRUE(Session::open(paths_, OpenOptions{100ms})) << "usable once the lock is gone";
+    }
+}
+
+TEST_F(FaultDatabaseFiles, ADamagedKnowledgeFileIsReportedAsDamagedWhenRead) {
+    {
+        auto b = DatabaseBuilder::create(paths_.mkb10, FileKind::Mkb10);
+        ASSERT_TRUE(b);
+        for (int i = 0; i < 400; ++i) {
+            Mkb10Record m;
+            m.DIAGNOSISCODE = "I" + std::to_string(10 + i);
+            m.DIAGNOSISNAME = std::string(100, 'x');
+            m.LEVEL = 1;
+            ASSERT_TRUE((*b)->add(m));
+        }
+        ASSERT_TRUE((*b)->finish(true));
+    }
+    ASSERT_TRUE(checkDatabaseIntegrity(paths_.mkb10, FileKind::Mkb10));
+    // The top page of the catalogue's rows, which nothing reads at opening.
+    spoilPage(paths_.mkb10, rootPage(paths_.mkb10, "mkb10"));
+    const Status check = checkDatabaseIntegrity(paths_.mkb10, FileKind::Mkb10);
+    ASSERT_FALSE(check);
+    EXPECT_EQ(check.error().code, ErrorCode::Damaged) << check.error().message;
+    EXPECT_TRUE(checkDatabaseFile(paths_.mkb10, FileKind::Mkb10))
+        << "only the quick check reads it";
+
+    auto s = open();
+    ASSERT_TRUE(s);
+    auto rows = s->mkb10().all();
+    ASSERT_FALSE(rows);
+    EXPECT_EQ(rows.error().code, ErrorCode::Damaged) << rows.error().message;
+}
+
+}  // namespace
+}  // namespace korvan::dict::testing

@@ -1,0 +1,116 @@
+// The registry meets a locked, a damaged and a foreign patient file: it waits for a lock with
+// the program alive, then tells the operator which of the three it is.
+
+#include <sqlite3.h>
+
+#include <QTimer>
+#include <chrono>
+#include <fstream>
+#include <functional>
+#include <iterator>
+
+#include "fixture.h"
+#include "korvan/registry/entry_points.h"
+#include "korvan/registry/persons_table.h"
+
+using namespace korvan;
+using namespace korvan::registry;
+using namespace korvan::registry::test;
+using namespace std::chrono_literals;
+
+namespace {
+
+std::string slurp(const fs::path& p) {
+    std::ifstream in(p, std::ios::binary);
+    return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
+}
+
+void put(const fs::path& p, const std::string& bytes) {
+    std::ofstream(p, std::ios::binary) << bytes;
+}
+
+// Another workstation's hold on a file: an exclusive lock kept until the object goes.
+class Holder {
+  public:
+    explicit Holder(const fs::path& file) {
+        sqlite3_open(file.c_str(), &db_);
+        sqlite3_exec(db_, "BEGIN EXCLUSIVE", nullptr, nullptr, nullptr);
+    }
+    ~Holder() {
+        sqlite3_exec(db_, "ROLLBACK", nullptr, nullptr, nullptr);
+        sqlite3_close(db_);
+    }
+
+  private:
+    sqlite3* db_ = nullptr;
+};
+
+// The first page of the patients' table, where a damaged page is found only by the check.
+std::int64_t patientsPage(const fs::path& file) {
+    sqlite3* db = nullptr;
+    sqlite3_open_v2(file.c_str(), &db, SQLITE_OPEN_READONLY, nullptr);
+    sqlite3_stmt* st = nullptr;
+    sqlite3_prepare_v2(db, "SELECT rootpage FROM sqlite_schema WHERE name = 'persons'", -1, &st,
+                       nullptr);
+    const std::int64_t page = sqlite3_step(st) == SQLITE_ROW ? sqlite3_column_int64(st, 0) : 0;
+    sqlite3_finalize(st);
+    sqlite3_close(db);
+    return page;
+}
+
+TEST(FaultRegistryOpening, LockedDamagedAndForeignFilesEachHaveTheirOwnMessage) {
+    struct Case {
+        const char* what;
+        std::function<void(const fs::path&)> spoil;
+        QString headline;
+    };
+    const Case cases[] = {
+        {"damaged",
+         [](const fs::path& f) {
+             std::string bytes = slurp(f);
+             std::fill_n(bytes.begin() + (patientsPage(f) - 1) * 4096, 4096, '\xAB');
+             put(f, bytes);
+         },
+         QStringLiteral("Файл данных поврежден. Файл оставлен без изменений.")},
+        {"foreign", [](const fs::path& f) { put(f, std::string(4096, 'x')); },
+         QStringLiteral("Неправильный формат файла данных.")},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        RegistryFixture f;
+        f.addPatient("00001/07/П", "Иванов");
+        f.tables();  // created, then closed below
+        const fs::path persons = f.paths().persons;
+        f.resetTables();
+        c.spoil(persons);
+        const std::string spoilt = slurp(persons);
+        std::unique_ptr<PersonsTable> window(PersonsTable::open(f.services, EntryPoints{}));
+        EXPECT_FALSE(window);
+        ASSERT_EQ(f.messages.shown().size(), 1u);
+        EXPECT_TRUE(f.messages.shown()[0].text.startsWith(c.headline))
+            << f.messages.shown()[0].text.toStdString();
+        EXPECT_EQ(slurp(persons), spoilt);
+    }
+}
+
+TEST(FaultRegistryOpening, ALockIsWaitedForWhileTheProgramStaysAliveThenReported) {
+    RegistryFixture f;
+    f.addPatient("00001/07/П", "Иванов");
+    f.resetTables();
+    f.session.globals().tableOptions = dict::OpenOptions{400ms};
+    Holder other(f.paths().persons);
+    int ticks = 0;
+    QTimer clock;  // stands for the frame's clock and every repaint
+    clock.setInterval(10);
+    QObject::connect(&clock, &QTimer::timeout, [&] { ++ticks; });
+    clock.start();
+    std::unique_ptr<PersonsTable> window(PersonsTable::open(f.services, EntryPoints{}));
+    EXPECT_FALSE(window);
+    ASSERT_EQ(f.messages.shown().size(), 1u);
+    EXPECT_TRUE(f.messages.shown()[0].text.startsWith(QStringLiteral("Файл захвачен.")))
+        << f.messages.shown()[0].text.toStdString();
+    EXPECT_GE(ticks, 10) << "the window thread stood still while it waited";
+    EXPECT_FALSE(QGuiApplication::overrideCursor()) << "the wait cursor is gone";
+}
+
+}  // namespace
