@@ -50,8 +50,10 @@ EntryPoints everyWindow(std::vector<dict::RowId>* viewed = nullptr) {
         if (viewed) viewed->push_back(exam);
         return Response::Cancelled;
     };
-    e.showDynamics = [](QWidget*, dict::Session&) {};
-    e.exportIndices = [](QWidget*, dict::Session&) {};
+    e.showDynamics = [](QWidget*, dict::Session&, const dict::PersonRecord&,
+                        const dict::InspectionRecord&) {};
+    e.exportIndices = [](QWidget*, dict::Session&, const dict::PersonRecord&,
+                         const dict::InspectionRecord&) {};
     return e;
 }
 

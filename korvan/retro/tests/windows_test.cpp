@@ -470,6 +470,9 @@ TEST(Registry, DynamicsAndExportStartOnTheHighlightedRows) {
     TwoPatients data(f);
     registry::EntryPoints entries;
     f.module.fill(entries);
+    // The dynamics button follows the examination's view button.
+    entries.viewExamination = [](QWidget*, dict::Session&, const dict::Stored<dict::PersonRecord>&,
+                                 dict::RowId) { return registry::Response::Cancelled; };
     std::unique_ptr<registry::PersonsTable> table(
         registry::PersonsTable::open(f.services, entries));
     ASSERT_TRUE(table);
