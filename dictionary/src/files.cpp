@@ -8,6 +8,7 @@
 #include <cerrno>
 #include <cstring>
 #include <string>
+#include <vector>
 
 #include "platform/text.h"
 #include "schema.h"
@@ -163,17 +164,31 @@ Status check(const fs::path& path, FileKind kind, const OpenOptions& options, bo
     }
     if (!quickCheck) return {};
 
-    auto qc = c.prepare("PRAGMA quick_check(1)");
-    if (!qc) return readFailure(path, kind, options, qc.error());
-    const int qrc = qc->step();
-    if (qrc != SQLITE_ROW) {
-        const Error e = c.lastError(tableLabel(kind), "quick check");
-        // Any failure of the check itself other than a lock means pages it could not read.
-        if (e.code == ErrorCode::Busy) return locked(path, kind, options);
-        return damaged(path, kind, e.message);
+    // The analysis BLOBs are most of an examination file's pages (781,025 bytes each): checking
+    // them would read gigabytes at every start. Their table is left out; a damaged BLOB page is
+    // still reported as damage when that examination is read.
+    auto tables = c.prepare(
+        "SELECT name FROM sqlite_schema WHERE type = 'table' AND name <> 'inspection_blob' "
+        "ORDER BY name");
+    if (!tables) return readFailure(path, kind, options, tables.error());
+    std::vector<std::string> names;
+    for (int rc = tables->step(); rc == SQLITE_ROW; rc = tables->step()) {
+        names.push_back(tables->text(0));
     }
-    const std::string verdict = qc->text(0);
-    if (verdict != "ok") return damaged(path, kind, verdict);
+    tables = sql::Statement();
+    for (const std::string& table : names) {
+        auto qc = c.prepare("PRAGMA quick_check(\"" + table + "\")");
+        if (!qc) return readFailure(path, kind, options, qc.error());
+        const int qrc = qc->step();
+        if (qrc != SQLITE_ROW) {
+            const Error e = c.lastError(tableLabel(kind), "quick check");
+            // Any failure of the check itself other than a lock means pages it could not read.
+            if (e.code == ErrorCode::Busy) return locked(path, kind, options);
+            return damaged(path, kind, e.message);
+        }
+        const std::string verdict = qc->text(0);
+        if (verdict != "ok") return damaged(path, kind, verdict);
+    }
     return {};
 }
 

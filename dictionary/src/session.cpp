@@ -4,6 +4,9 @@
 
 #include <cerrno>
 #include <cstring>
+#include <mutex>
+#include <set>
+#include <string>
 
 #include "internal.h"
 
@@ -90,10 +93,42 @@ std::string readOnlyUri(const fs::path& p) {
 
 // Checks a writable file of ours, creating it when missing; an existing patient-data file is
 // quick-checked, so that a damaged page is found before it is read as data.
+// The full check runs once per file and process, until it passes: every window opens its own
+// session, and reading each page again at every opening would make windows slow on a large
+// database.
+class CheckedFiles {
+  public:
+    static bool contains(const fs::path& path) {
+        std::lock_guard lock(mutex());
+        return names().count(key(path)) > 0;
+    }
+    static void add(const fs::path& path) {
+        std::lock_guard lock(mutex());
+        names().insert(key(path));
+    }
+
+  private:
+    static std::string key(const fs::path& path) {
+        std::error_code ec;
+        const fs::path canonical = fs::weakly_canonical(path, ec);
+        return ec ? path.string() : canonical.string();
+    }
+    static std::mutex& mutex() {
+        static std::mutex m;
+        return m;
+    }
+    static std::set<std::string>& names() {
+        static std::set<std::string> n;
+        return n;
+    }
+};
+
 Status ensureFile(const fs::path& path, FileKind kind, const OpenOptions& options,
                   bool quickCheck) {
-    Status s = quickCheck ? checkDatabaseIntegrity(path, kind, options)
-                          : checkDatabaseFile(path, kind, options);
+    const bool full = quickCheck && !CheckedFiles::contains(path);
+    Status s =
+        full ? checkDatabaseIntegrity(path, kind, options) : checkDatabaseFile(path, kind, options);
+    if (s && full) CheckedFiles::add(path);
     if (s || s.error().code != ErrorCode::FileMissing) return s;
     Status created = createDatabaseFile(path, kind);
     if (created) return {};

@@ -114,6 +114,38 @@ TEST_F(FaultDatabaseFiles, LockedDamagedAndForeignFilesAreToldApartAndLeftUntouc
     EXPECT_TRUE(open());
 }
 
+// The check at opening leaves the analysis BLOBs out (they are most of the file's pages, read
+// again at every start otherwise); damage there is still reported when that BLOB is read. Once a
+// file has passed, later openings in the process do not read all its pages again.
+TEST_F(FaultDatabaseFiles, TheOpeningCheckLeavesBlobsOutAndRunsOncePerFile) {
+    const fs::path examinations = paths_.inspection;
+    RowId id = 0;
+    {
+        auto s = open();
+        ASSERT_TRUE(s);
+        auto stored = s->inspections().insert(inspection("0", 80000, 1),
+                                              std::vector<std::uint8_t>(781025, 0x5A));
+        ASSERT_TRUE(stored) << stored.error().message;
+        id = *stored;
+    }
+    const std::string good = slurp(examinations);
+    spoilPage(examinations, rootPage(examinations, "inspection_blob"));
+    EXPECT_TRUE(checkDatabaseIntegrity(examinations, FileKind::Inspection, OpenOptions{50ms}));
+    {
+        auto s = Session::open(paths_, OpenOptions{50ms});
+        ASSERT_TRUE(s) << s.error().message;
+        auto blob = (*s)->inspections().readBlob(id);
+        ASSERT_FALSE(blob);
+        EXPECT_EQ(blob.error().code, ErrorCode::Damaged) << blob.error().message;
+    }
+    put(examinations, good);
+
+    spoilPage(examinations, rootPage(examinations, "inspection_indices"));
+    EXPECT_TRUE(Session::open(paths_, OpenOptions{50ms})) << "checked once already";
+    EXPECT_FALSE(checkDatabaseIntegrity(examinations, FileKind::Inspection, OpenOptions{50ms}));
+    put(examinations, good);
+}
+
 TEST_F(FaultDatabaseFiles, AFileLockedLongerThanTheWaitIsBusyNotForeign) {
     const std::pair<const fs::path*, FileKind> files[] = {
         {&paths_.persons, FileKind::Persons},
