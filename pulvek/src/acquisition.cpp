@@ -176,6 +176,7 @@ void QrsDetector::reset(double samplingConstant) {
     INDRR = 0;
     envelopeSecond = -1;
     envelopeCurrentMax = envelopePreviousMax = 0;
+    quietSinceArming = true;
     SUMMA.fill(0.0);
     OVERBUF.fill(0);
 }
@@ -212,6 +213,7 @@ DetectorEvents QrsDetector::detect(Long T, Long F, KorvanGroup& g) {
         RRREGFLAG = 0;
         COUNTLBUF = 0;
         PREVINDRR = INDRR;
+        quietSinceArming = QRSVALUE <= MAXRRF;
         ev.armed = true;
     } else if (T == 10 * F) {
         ev.startCheck = true;
@@ -233,6 +235,10 @@ DetectorEvents QrsDetector::detect(Long T, Long F, KorvanGroup& g) {
     }
 
     if (COUNTLBUF == 0) {
+        if (!quietSinceArming) {
+            if (QRSVALUE > MAXRRF) return ev;
+            quietSinceArming = true;
+        }
         if (QRSVALUE > MAXRRF && QRSVALUE > floor) {
             INDRR = T;
             MAXV2 = QRSVALUE;

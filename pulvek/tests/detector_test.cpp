@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <memory>
 #include <vector>
 
@@ -121,6 +122,32 @@ TEST(RPeakDetector, RefractoryPeriodAndFirstPeak) {
             EXPECT_EQ(t.g->RR[1], c.gap);
         }
     }
+}
+
+// Arming in the middle of a complex: the rest of it is not the first peak. Before the mend the
+// window opened on the complex's falling half at arming, took its first sample for the peak,
+// and the first interval came out short (840 ms here, where the heart beats every 850).
+TEST(RPeakDetector, ArmingInsideAComplexWaitsForTheNextBeat_FirstIntervalNotShort) {
+    Detector t;
+    // Triangular complexes of height 1000 and 30 samples each side, one every 850 samples; the
+    // fourth peaks 10 samples before the end of learning, so at arming the output is 667, above
+    // the new threshold of 650.
+    const auto complexAt = [](Long peak, Long s) {
+        const Long d = s > peak ? s - peak : peak - s;
+        return d >= 30 ? Long(0) : 1000 * (30 - d) / 30;
+    };
+    std::vector<Long> peaks;
+    for (Long p = 1440; p <= 7400; p += 850) peaks.push_back(p);
+    ASSERT_EQ(peaks[3], 3990);
+    while (t.T < 7500) {
+        Long q = 0;
+        for (Long p : peaks) q = std::max(q, complexAt(p, t.T + 1));
+        t.feed(q);
+    }
+    EXPECT_EQ(t.armedAt, 4000);
+    EXPECT_EQ(t.intervals, (std::vector<Long>{850, 850, 850}));
+    ASSERT_FALSE(t.marks.empty());
+    EXPECT_GT(t.marks.front(), 4840) << "the first mark belongs to the first whole complex";
 }
 
 TEST(RPeakDetector, WindowKeepsTheEarliestOfEqualMaxima) {
