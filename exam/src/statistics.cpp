@@ -131,10 +131,12 @@ std::vector<StatisticsRow> statisticsRows(const pulvek::KorvanGroup& g,
         "меньше " + formatNumber(n.RRMAX, fmt(4, 0, true)),
         kindOf(std::isfinite(rrMaxMs) && below(rrMaxMs, n.RRMAX)));
     // The triangular index shows the variation range in ms beside its own norm, but is judged
-    // by the variation range's norm, as the row below it.
-    row("   TINN - Триангулярный индекс, мс", number(g.VR * 1000, fmt(10, 2), " c"),
+    // by the variation range's norm, as the row below it. The units written are the values'
+    // own: this row's value is in ms (not "c"), the next row's in seconds (not "мс"), so that
+    // a reader never takes 102 ms for 102 s or 0.10 s for 0.10 ms.
+    row("   TINN - Триангулярный индекс, мс", number(g.VR * 1000, fmt(10, 2), " мс"),
         formattedPair(n.TINN, fmt(5, 0, true)), inRange(g.VR, n.VR));
-    row("   MxDMn - Вариационный размах, мс", number(g.VR, fmt(10, 2), " c"),
+    row("   MxDMn - Вариационный размах, с", number(g.VR, fmt(10, 2), " c"),
         formattedPair(n.VR, fmt(6, 2, true)), inRange(g.VR, n.VR));
     row("   AMO/MxDMn - Индекс вегетативного равновесия, усл. ед.", number(g.IVR, fmt(9, 2)),
         plainPair(n.IVR), inOpenRange(g.IVR, n.IVR));

@@ -175,9 +175,9 @@ std::vector<RefRow> referenceRows(const pulvek::KorvanGroup& g, const pulvek::No
     add("   max NN - Максимум, мс", refFixed(g.RRMAX * 1000, 2, false, 10) + " мc",
         "меньше " + refFixed(n.RRMAX, 0, true, 4),
         g.RRMAX * 1000 < n.RRMAX ? RowKind::Inside : RowKind::Outside);
-    add("   TINN - Триангулярный индекс, мс", refFixed(g.VR * 1000, 2, false, 10) + " c",
+    add("   TINN - Триангулярный индекс, мс", refFixed(g.VR * 1000, 2, false, 10) + " мс",
         pairF(n.TINN, 5, 0, true), in(g.VR, n.VR[1], n.VR[2]));
-    add("   MxDMn - Вариационный размах, мс", refFixed(g.VR, 2, false, 10) + " c",
+    add("   MxDMn - Вариационный размах, с", refFixed(g.VR, 2, false, 10) + " c",
         pairF(n.VR, 6, 2, true), in(g.VR, n.VR[1], n.VR[2]));
     add("   AMO/MxDMn - Индекс вегетативного равновесия, усл. ед.", refFixed(g.IVR, 2, false, 9),
         pairPlain(n.IVR),
