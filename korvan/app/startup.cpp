@@ -1,9 +1,11 @@
 #include "startup.h"
 
 #include "dictionary/settings.h"
+#include "korvan/examview/rr_export.h"
 #include "korvan/registry/entry_points.h"
 #include "korvan/registry/persons_table.h"
 #include "korvan/registry/services.h"
+#include "korvan/results/charts.h"
 #include "korvan/results/results_window.h"
 #include "korvan/shell/log.h"
 #include "korvan/shell/main_frame.h"
@@ -58,7 +60,10 @@ int run(QApplication& application) {
     // 7. No window-drag setting exists to switch off on this platform.
     registry::Services registryServices(session);
     registry::EntryPoints examinations;
-    examinations.viewExamination = results::viewExaminationEntry(registryServices);
+    // The results window with its charts, ECG viewer and RR-interval file (F2).
+    examview::QtSaveFileChooser rrFiles;
+    results::ResultsHooks resultsHooks = results::chartHooks(rrFiles);
+    examinations.viewExamination = results::viewExaminationEntry(registryServices, resultsHooks);
     registerProcedures(session, registryServices, examinations);
 
     // 8. The frame, until it closes.
