@@ -1,12 +1,14 @@
 #include "startup.h"
 
 #include "dictionary/settings.h"
+#include "korvan/examview/rr_export.h"
 #include "korvan/recording/examination.h"
 #include "korvan/recording/procedures.h"
 #include "korvan/recording/services.h"
 #include "korvan/registry/entry_points.h"
 #include "korvan/registry/persons_table.h"
 #include "korvan/registry/services.h"
+#include "korvan/results/charts.h"
 #include "korvan/results/results_window.h"
 #include "korvan/retro/module.h"
 #include "korvan/retro/services.h"
@@ -63,7 +65,10 @@ int run(QApplication& application) {
     // 7. No window-drag setting exists to switch off on this platform.
     registry::Services registryServices(session);
     registry::EntryPoints examinations;
-    examinations.viewExamination = results::viewExaminationEntry(registryServices);
+    // The results window with its charts, ECG viewer and RR-interval file (F2).
+    examview::QtSaveFileChooser rrFiles;
+    results::ResultsHooks resultsHooks = results::chartHooks(rrFiles);
+    examinations.viewExamination = results::viewExaminationEntry(registryServices, resultsHooks);
     // The recording window drives the acquisition library in this process: Qt windows and
     // timers, and a device of the setting made afresh for each recording.
     platform::QtWindowSystem libraryWindows;

@@ -19,7 +19,10 @@ void FigureView::showScatter(const pulvek::KorvanGroup& group, ScatterKind kind)
 
 void FigureView::showStaircase(const pulvek::KorvanGroup& group, const StateBox& box,
                                const QPoint& origin) {
-    const StairMark mark = stairMark(group);
+    showStaircase(stairMark(group), box, origin);
+}
+
+void FigureView::showStaircase(const StairMark& mark, const StateBox& box, const QPoint& origin) {
     paint_ = [mark, box, origin](QPainter& p, const QSize&) {
         p.translate(-origin);
         paintStaircase(p, mark, box);

@@ -70,7 +70,32 @@ QString clipped(const std::string& text) {
     return s;
 }
 
+std::vector<ChartEntry> entries(const std::vector<exam::ChartColumn>& columns) {
+    std::vector<ChartEntry> out;
+    out.reserve(columns.size());
+    for (const exam::ChartColumn& c : columns) {
+        out.push_back({c.value,
+                       std::uint32_t(c.colour.r) | std::uint32_t(c.colour.g) << 8 |
+                           std::uint32_t(c.colour.b) << 16,
+                       c.label, c.timeMs});
+    }
+    return out;
+}
+
 }  // namespace
+
+ChartQueues chartQueues(const exam::ChartData& data) {
+    ChartQueues q;
+    q.korvan = entries(data.intervals);
+    q.spline = entries(data.reconstructed);
+    q.gist = entries(data.histogram);
+    q.gist1 = entries(data.zoneHistogram);
+    q.spectr = entries(data.spectrum);
+    q.chanell = entries(data.channels);
+    q.lomtan = entries(data.synthesis);
+    q.maxValue = data.maxValue;
+    return q;
+}
 
 QColor windowsColour(std::uint32_t value) {
     return QColor(int(value & 0xFF), int((value >> 8) & 0xFF), int((value >> 16) & 0xFF));

@@ -2,6 +2,7 @@
 
 #include <QFileDialog>
 #include <QFileInfo>
+#include <QRegularExpression>
 #include <QtGlobal>
 
 #include "exam/rr_file.h"
@@ -38,8 +39,20 @@ QString failureText(exam::RrFileError error, const QString& name) {
 
 std::optional<QString> QtSaveFileChooser::chooseSaveFile(QWidget* parent, const QString& title,
                                                          const QString& filter) {
-    const QString file = QFileDialog::getSaveFileName(parent, title, QString(), filter, nullptr,
-                                                      QFileDialog::DontConfirmOverwrite);
+    QFileDialog dialog(parent, title, QString(), filter);
+    dialog.setAcceptMode(QFileDialog::AcceptSave);
+    dialog.setFileMode(QFileDialog::AnyFile);
+    dialog.setOption(QFileDialog::DontConfirmOverwrite);
+    // A name typed without an extension takes the filter's, so that the file shows up where
+    // text files are looked for (the patient form's import lists *.TXT and *.txt only).
+    const QRegularExpression suffix(QStringLiteral("\\*\\.([A-Za-z0-9]+)"));
+    if (const auto m = suffix.match(filter); m.hasMatch()) {
+        dialog.setDefaultSuffix(m.captured(1).toLower());
+    }
+    if (dialog.exec() != QDialog::Accepted || dialog.selectedFiles().isEmpty()) {
+        return std::nullopt;
+    }
+    const QString file = dialog.selectedFiles().front();
     if (file.isEmpty()) return std::nullopt;
     return file;
 }

@@ -1,10 +1,6 @@
 #include "demo_examination.h"
 
-#include <algorithm>
-#include <cmath>
-#include <cstdio>
-
-#include "exam/channels.h"
+#include "exam/chart_data.h"
 #include "platform/lomtan.h"
 #include "platform/memory_windows.h"
 #include "platform/vasto2.h"
@@ -95,70 +91,6 @@ std::optional<Examination> recordImported(const std::string& importFile) {
 }
 
 ChartQueues chartQueues(const Examination& ex) {
-    const pulvek::KorvanGroup& g = *ex.korvan;
-    ChartQueues q;
-    const auto rgb = [](int r, int gr, int b) { return std::uint32_t(r | gr << 8 | b << 16); };
-    double t = 0;
-    std::uint32_t colour = 0;
-    for (int i = 1; i <= std::clamp(g.N_RR_M, 0, int(pulvek::kMaxRR)); ++i) {
-        double v = g.RR_M[std::size_t(i)];
-        t += v;
-        switch (g.TYPERR_M[std::size_t(i)]) {
-            case 0:
-                colour = rgb(0, 250, 0);
-                break;
-            case 1:
-                colour = rgb(128, 128, 255);
-                break;
-            case 2:
-                colour = rgb(0, 128, 0);
-                v = 0;
-                break;
-            case 3:
-                colour = rgb(255, 0, 0);
-                break;
-            default:
-                break;
-        }
-        q.korvan.push_back({v, colour, "", t});
-    }
-    colour = 0;
-    for (int i = 1; i <= std::clamp(g.N_RR_V, 0, int(pulvek::kMaxRR)); ++i) {
-        const int type = g.TYPERR_V[std::size_t(i)];
-        if (type == 0) colour = rgb(0, 250, 0);
-        if (type == 4) colour = rgb(255, 255, 0);
-        q.spline.push_back({double(g.RR_V[std::size_t(i)]), colour, "", 0});
-    }
-    for (std::size_t i = 1; i <= 11; ++i) {
-        q.gist.push_back({double(g.UTGMAS[i]), rgb(255, 255, 0), "-", 0});
-    }
-    q.gist[1].text = "-3б";
-    q.gist[5].text = "0";
-    q.gist[9].text = "3б";
-    const auto& limit = ex.norma->GISTNORMA;
-    colour = 0;
-    for (std::size_t i = 1; i <= 28; ++i) {
-        const double s = double(i) * 0.05 + 0.2;
-        if (s < limit[2])
-            colour = rgb(255, 74, 255);
-        else if (s < limit[3])
-            colour = rgb(0, 255, 0);
-        else
-            colour = rgb(45, 123, 253);
-        char text[16];
-        std::snprintf(text, sizeof text, "%5.2fс", s);
-        q.gist1.push_back({double(g.GMAS[i]), colour, text, 0});
-    }
-    q.gist1.front().text = "<0.3с";
-    q.gist1.back().text = ">1.6с";
-    for (std::size_t i = 1; i <= 80; ++i) {
-        const double v = std::round(g.FSP[i] * 1000 / 0.005) * 0.005;
-        const std::uint32_t c = i <= 2    ? rgb(128, 0, 255)
-                                : i <= 8  ? rgb(0, 255, 0)
-                                : i <= 30 ? rgb(255, 255, 0)
-                                          : rgb(45, 123, 253);
-        q.spectr.push_back({v, c, "", 0});
-    }
     // A made-up spectral grid: grid index k feeds channel (k - 1) % 12 + 1.
     std::vector<dict::SpectrRecord> grid;
     for (int k = 1; k <= 80; ++k) {
@@ -168,7 +100,6 @@ ChartQueues chartQueues(const Examination& ex) {
         r.VALUECHANELL = {1.0, 0.5, 0, 0};
         grid.push_back(r);
     }
-    const auto channels = exam::channelValues(*ex.extremum, grid);
     platform::lomtan::PassGroup pass;
     pass.BIRTHDAY = ex.person.BIRTHDAY;
     pass.SEX = ex.person.SEX;
@@ -177,17 +108,9 @@ ChartQueues chartQueues(const Examination& ex) {
     pass.F01 = 82;
     pass.F03 = 55;
     const auto synthesis = platform::lomtan::compute(pass);
-    const char* labels[] = {"P", "GI", "E", "RP", "C", "IG", "V", "R", "MC", "TR", "VB", "F"};
-    for (int k = 0; k < 12; ++k) {
-        q.chanell.push_back({channels[std::size_t(k)], rgb(255, 255, 0), labels[k], 0});
-        const double v =
-            synthesis ? std::round(synthesis->REZULT122[std::size_t(k)] * 100) / 100 : 0;
-        q.lomtan.push_back({v, rgb(255, 255, 0), labels[k], 0});
-    }
-    q.maxValue = 0;
-    for (const auto& e : q.chanell) q.maxValue = std::max(q.maxValue, e.value);
-    for (const auto& e : q.lomtan) q.maxValue = std::max(q.maxValue, e.value);
-    return q;
+    return examview::chartQueues(
+        exam::chartData(*ex.korvan, *ex.extremum, *ex.norma, grid, ex.person.SEX,
+                        synthesis ? synthesis->REZULT122 : std::array<double, exam::kChannels>{}));
 }
 
 }  // namespace korvan::examview::demo

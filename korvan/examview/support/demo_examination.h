@@ -29,9 +29,9 @@ std::optional<Examination> record(
 // A 5-minute test of a recorded signal in the import format (the first signal of the file).
 std::optional<Examination> recordImported(const std::string& importFile);
 
-// The results window's chart queues for it, filled much as the window fills them, with a
-// made-up spectral grid for the channel values and the synthesis stand-in's values of the
-// patient's birth data.
+// The results window's chart queues for it, from the window's own chart data over a made-up
+// spectral grid (for the channel values) and the synthesis stand-in's values of the patient's
+// birth data.
 ChartQueues chartQueues(const Examination& ex);
 
 }  // namespace korvan::examview::demo

@@ -12,6 +12,7 @@
 
 using namespace korvan::examview;
 using platform::chart::Chart;
+namespace exam = korvan::exam;
 
 inline void PrintTo(const QString& s, std::ostream* os) {
     *os << '"' << s.toStdString() << '"';
@@ -255,4 +256,50 @@ TEST(ResultCharts, IntervalDrillDownOpensFourSecondsAfterTheIntervalsEnd) {
             EXPECT_NEAR(*s, *c.seconds, 1e-12);
         }
     }
+}
+
+TEST(ResultCharts, TheWindowsChartDataBecomesTheQueuesListByList) {
+    // Each list of the chart data has its own length and a column of its own colour, so a list
+    // landing in another queue, a colour with its bytes turned round or a lost text or time
+    // shows.
+    exam::ChartData d;
+    const auto fill = [](std::vector<exam::ChartColumn>& list, int n, exam::Rgb colour,
+                         const char* label) {
+        for (int i = 1; i <= n; ++i) list.push_back({10.0 * i, colour, label, 100.0 * i});
+    };
+    fill(d.intervals, 3, {255, 0, 0}, "");
+    fill(d.reconstructed, 4, {255, 255, 0}, "");
+    fill(d.histogram, 5, {1, 2, 3}, "-3б");
+    fill(d.zoneHistogram, 6, {45, 123, 253}, ">1.6с");
+    fill(d.spectrum, 7, {128, 0, 255}, "");
+    fill(d.channels, 8, {0, 255, 0}, "GI");
+    fill(d.synthesis, 9, {255, 74, 255}, "VB");
+    d.maxValue = 90;
+
+    const ChartQueues q = chartQueues(d);
+    struct Case {
+        const std::vector<ChartEntry>& queue;
+        std::size_t size;
+        std::uint32_t colour;  // 0x00BBGGRR
+        const char* text;
+    };
+    const Case cases[] = {
+        {q.korvan, 3, 0x0000FF, ""},   {q.spline, 4, 0x00FFFF, ""},
+        {q.gist, 5, 0x030201, "-3б"},  {q.gist1, 6, 0xFD7B2D, ">1.6с"},
+        {q.spectr, 7, 0xFF0080, ""},   {q.chanell, 8, 0x00FF00, "GI"},
+        {q.lomtan, 9, 0xFF4AFF, "VB"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.size);
+        ASSERT_EQ(c.queue.size(), c.size);
+        for (std::size_t i = 0; i < c.size; ++i) {
+            EXPECT_EQ(c.queue[i].value, 10.0 * double(i + 1));
+            EXPECT_EQ(c.queue[i].colour, c.colour);
+            EXPECT_EQ(c.queue[i].text, c.text);
+            EXPECT_EQ(c.queue[i].timeMs, 100.0 * double(i + 1));
+        }
+    }
+    EXPECT_EQ(q.maxValue, 90);
+    // The interval chart's drill-down reads the times as they came.
+    EXPECT_NEAR(*intervalStartSeconds(q.korvan, 2), 4.3, 1e-12);
 }

@@ -7,6 +7,8 @@
 #include <unistd.h>
 
 #include <QApplication>
+#include <QFileDialog>
+#include <QTimer>
 #include <filesystem>
 #include <fstream>
 #include <sstream>
@@ -105,4 +107,35 @@ TEST(RrExport, AFailedWriteIsReportedNotPassedOffAsSuccess) {
     EXPECT_TRUE(box.text.contains("«rr.txt»"));
     EXPECT_TRUE(box.text.endsWith("Экспорт файла не выполнен."));
     EXPECT_FALSE(box.text.contains("успешно"));
+}
+
+TEST(RrExport, TheDesktopDialogGivesANameTypedWithoutExtensionTheFilters) {
+    Export e;
+    struct Case {
+        const char* typed;
+        const char* chosen;
+    };
+    const Case cases[] = {
+        {"ivanov", "ivanov.txt"},
+        {"Петрова.TXT", "Петрова.TXT"},
+        {"rr.dat", "rr.dat"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.typed);
+        bool answered = false;
+        QTimer::singleShot(0, [&] {
+            auto* dialog = qobject_cast<QFileDialog*>(QApplication::activeModalWidget());
+            if (!dialog) return;
+            answered = true;
+            dialog->setDirectory(QString::fromStdString(e.dir.string()));
+            dialog->selectFile(QString::fromUtf8(c.typed));
+            static_cast<QDialog*>(dialog)->accept();  // as its save button does
+        });
+        QtSaveFileChooser desktop;
+        const auto file = desktop.chooseSaveFile(nullptr, QStringLiteral("Экспорт файла"),
+                                                 QStringLiteral("Текстовый файл (*.TXT)"));
+        ASSERT_TRUE(answered);
+        ASSERT_TRUE(file.has_value());
+        EXPECT_EQ(fs::path(file->toStdString()), e.dir / c.chosen);
+    }
 }

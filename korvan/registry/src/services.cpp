@@ -42,6 +42,16 @@ void Services::viewLomtanInfo(QWidget* parent, const platform::lomtan::PassGroup
     platform::lomtan::VIEWLOMTANINFO(std::int32_t(bytes.size()), bytes.data(), parent);
 }
 
+void Services::viewLevelInfo(QWidget* parent, const platform::lomtan::PassGroup& pass,
+                             const std::array<double, platform::lomtan::kChannels>& values,
+                             int node) {
+    std::array<std::uint8_t, platform::lomtan::kPassGroupBytes> bytes{};
+    platform::lomtan::writeBytes(pass, bytes);
+    // The last argument is the library's own constant for this caller.
+    platform::lomtan::VIEWLEVELINFO(std::int32_t(bytes.size()), bytes.data(),
+                                    std::int32_t(values.size()), values.data(), node, 7, parent);
+}
+
 bool Services::exec(QDialog& dialog) {
     return dialog.exec() == QDialog::Accepted;
 }

@@ -73,6 +73,11 @@ class TestServices final : public Services {
     void viewLomtanInfo(QWidget*, const platform::lomtan::PassGroup& pass) override {
         lomtanWindows.push_back(pass);
     }
+    void viewLevelInfo(QWidget*, const platform::lomtan::PassGroup& pass,
+                       const std::array<double, platform::lomtan::kChannels>& values,
+                       int node) override {
+        levelWindows.push_back({pass, values, node});
+    }
     bool startProgram(const QString& program, const QStringList& arguments,
                       const QString& workingFolder) override {
         started.push_back({program, arguments, workingFolder});
@@ -97,6 +102,12 @@ class TestServices final : public Services {
     std::vector<std::pair<QString, QString>> fileCalls;
     std::deque<QString> fileAnswers;
     std::vector<platform::lomtan::PassGroup> lomtanWindows;
+    struct LevelWindow {
+        platform::lomtan::PassGroup pass;
+        std::array<double, platform::lomtan::kChannels> values;
+        int node;
+    };
+    std::vector<LevelWindow> levelWindows;
     struct Start {
         QString program;
         QStringList arguments;

@@ -1,6 +1,7 @@
 // Opening a stored 5-minute examination in a database of 10,000 examinations: the results
-// window built with its groups unpacked, norms, statistics rows, chart data, texts and the
-// interpretation tree over the shipped knowledge base. Target: under 100 ms.
+// window built with its groups unpacked, norms, statistics rows, chart data, texts, the
+// interpretation tree over the shipped knowledge base, and its charts and figures as the
+// program installs them. Target: under 100 ms.
 //
 // The database holds 10,000 examinations of 2,000 patients with their indices, but only every
 // 50th (200 in all) carries a real 781,025-byte analysis BLOB: 10,000 of them would take
@@ -21,7 +22,9 @@
 #include "dictionary/session.h"
 #include "exam/examination.h"
 #include "kbseed/seed.h"
+#include "korvan/examview/rr_export.h"
 #include "korvan/registry/services.h"
+#include "korvan/results/charts.h"
 #include "korvan/results/results_window.h"
 #include "korvan/shell/message_box.h"
 #include "korvan/shell/services.h"
@@ -135,7 +138,8 @@ class BenchServices final : public registry::Services {
 
 }  // namespace
 
-// The whole opening of the window, as the registry's button does it (without showing it).
+// The whole opening of the window with its charts, as the registry's button does it (without
+// showing it).
 static void BM_OpenResultsWindow(benchmark::State& state) {
     app();
     Database& db = database();
@@ -148,10 +152,12 @@ static void BM_OpenResultsWindow(benchmark::State& state) {
     shell::Session session(settings, messages, folders, help, timers);
     session.setWorkingFolder(db.root);
     BenchServices services(session);
+    examview::ScriptedSaveFileChooser files;
+    const results::ResultsHooks hooks = results::chartHooks(files);
     std::size_t next = 0;
     for (auto _ : state) {
         const auto& [patient, id] = db.opened[next++ % db.opened.size()];
-        results::ResultsWindow window(services, *db.tables, patient, id);
+        results::ResultsWindow window(services, *db.tables, patient, id, hooks);
         if (!window.isOpen() || window.examination().statistics.size() != 48) {
             state.SkipWithError("the examination did not open");
             break;

@@ -23,6 +23,8 @@ class FigureView : public QWidget {
     // The staircase of a group, the widget's top-left corner standing at the tab's `origin`.
     void showStaircase(const pulvek::KorvanGroup& group, const StateBox& box = {},
                        const QPoint& origin = {});
+    // The staircase with that mark (a mark of step 0 marks nothing).
+    void showStaircase(const StairMark& mark, const StateBox& box = {}, const QPoint& origin = {});
     void clear();
 
     // What the widget shows at its present size.

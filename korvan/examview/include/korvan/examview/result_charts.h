@@ -3,7 +3,8 @@
 // recorded and as reconstructed, the spectrum, the detailed histogram, the histogram with its
 // heart-rate zones, and the twelve channel and twelve synthesis values on one shared scale.
 // Each function gives the chart with its titles, captions, colours, tips and drill-down; the
-// window shows it in a platform::chart::ChartWidget. Qt Gui only.
+// window shows it in a platform::chart::ChartWidget. Qt Gui only. What the charts draw is the
+// window's chart data (exam/chart_data.h), turned into the queues below by chartQueues().
 
 #include <QColor>
 #include <QString>
@@ -13,6 +14,7 @@
 #include <string>
 #include <vector>
 
+#include "exam/chart_data.h"
 #include "platform/chart.h"
 
 namespace korvan::examview {
@@ -36,6 +38,10 @@ struct ChartQueues {
     std::vector<ChartEntry> lomtan;   // twelve synthesis values
     double maxValue = 0;              // largest of 0 and the 24 channel and synthesis values
 };
+
+// The window's chart data as the charts' queues: every column as it stands, its colour as a
+// Windows colour value, and the shared top of the two channel charts.
+ChartQueues chartQueues(const exam::ChartData& data);
 
 enum class ResultChart {
     Intervals,       // recorded intervals; double-click opens the ECG viewer

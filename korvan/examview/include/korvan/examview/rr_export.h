@@ -27,7 +27,8 @@ class SaveFileChooser {
 };
 
 // The desktop's dialog: an empty name in the current folder, which it does not change; an
-// existing file is replaced without a question, as the export always did.
+// existing file is replaced without a question, as the export always did; a name typed without
+// an extension takes the filter's ("ivanov" becomes "ivanov.txt").
 class QtSaveFileChooser final : public SaveFileChooser {
   public:
     std::optional<QString> chooseSaveFile(QWidget* parent, const QString& title,

@@ -5,6 +5,7 @@
 
 #include <QString>
 #include <QStringList>
+#include <array>
 #include <cstdint>
 #include <map>
 #include <optional>
@@ -50,6 +51,10 @@ class Services {
                               const QString& workingFolder);
     // VIEWLOMTANINFO: the synthesis library's window on the birth data.
     virtual void viewLomtanInfo(QWidget* parent, const platform::lomtan::PassGroup& pass);
+    // VIEWLEVELINFO: the synthesis library's window on one node (1..12) of the twelve values.
+    virtual void viewLevelInfo(QWidget* parent, const platform::lomtan::PassGroup& pass,
+                               const std::array<double, platform::lomtan::kChannels>& values,
+                               int node);
     // Runs a modal dialog; true when it was accepted.
     virtual bool exec(QDialog& dialog);
 

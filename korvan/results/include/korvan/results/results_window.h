@@ -7,8 +7,8 @@
 // keeps its own copies of the examination's groups: a second one open changes nothing here.
 //
 // The charts, the scattergram and the regulation staircase live in chart pages that their
-// part of the program fills through ResultsHooks::installCharts and then shows; until then
-// those tabs are not shown.
+// part of the program (charts.h) fills through ResultsHooks::installCharts and then shows; a
+// window without that hook shows none of those tabs.
 
 #include <QDialog>
 #include <array>
@@ -78,6 +78,9 @@ class ResultsWindow final : public QDialog {
 
     bool isOpen() const { return bool(exam_); }
     const exam::Examination& examination() const { return *exam_; }
+    // The services and the table session the window was opened with (they outlive it).
+    registry::Services& services() const { return services_; }
+    dict::Session& tables() const { return tables_; }
     // The attributes and comment as the operator has them now.
     dict::InspectionRecord editedRecord() const;
 
