@@ -403,9 +403,13 @@ TEST_F(ResultsCharts, ChaosgramCheckBoxSwitchesTheFigureAndIsKeptInTheSettings) 
     EXPECT_EQ(figure->image(), scattergram) << "rebuilt from the data, the same figure";
 
     box->click();
+    const QSize firstSize = w->size();
     w->reject();
     EXPECT_EQ(settings.readChaosByte(), 1);
     auto again = open(p, id);
+    // The second window opens at the place the first one saved, bounded to the screen: give it
+    // the first one's size so that the two figures are drawn over the same area.
+    again->resize(firstSize);
     showTab(*again, QStringLiteral("Скатерограмма"));
     EXPECT_TRUE(again->findChild<QCheckBox*>(QStringLiteral("CHAOSBYTE"))->isChecked());
     EXPECT_EQ(again->findChild<examview::FigureView*>(QStringLiteral("SCATTER"))->image(),
