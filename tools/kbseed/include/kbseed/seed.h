@@ -72,11 +72,23 @@ Status buildKnowledge(const BuildOptions& options, std::vector<std::string>& log
 // line each; empty when nothing is missing.
 std::vector<std::string> checkKnowledge(const fs::path& kbDir);
 
+// Zips the parts of an Office Open XML package (every file under `partsFolder`, by its path
+// there) into `target`, which appears complete or not at all; an existing target is replaced.
+Status writeTemplate(const fs::path& partsFolder, const fs::path& target);
+// The parts of the examination report's template in the data folder, and where a working
+// folder keeps the template.
+inline fs::path reportTemplateParts(const fs::path& sourceDir) {
+    return sourceDir / "templates" / "Ostrel";
+}
+inline fs::path reportTemplateFile(const fs::path& workingFolder) {
+    return workingFolder / "Template" / "Ostrel.doc";
+}
+
 // Prepares a demo working folder: Korvan.INI, DataBase1 with the shipped knowledge base and
-// pick lists, DataBase with a few demo patients. Only what is absent is created; nothing
-// that exists is changed. With the library's test host program (`pulvek-host`), the demo
-// examinations are recorded from its simulated electrocardiograph and stored with their
-// analysis BLOB; without it the patients come without examinations.
+// pick lists, DataBase with a few demo patients, Template/Ostrel.doc (the report's template). Only
+// what is absent is created; nothing that exists is changed. With the library's test host program
+// (`pulvek-host`), the demo examinations are recorded from its simulated electrocardiograph and
+// stored with their analysis BLOB; without it the patients come without examinations.
 Status prepareDemo(const fs::path& folder, const fs::path& sourceDir, std::vector<std::string>& log,
                    const std::optional<fs::path>& hostProgram = std::nullopt);
 
