@@ -4,6 +4,7 @@
 #include "korvan/registry/entry_points.h"
 #include "korvan/registry/persons_table.h"
 #include "korvan/registry/services.h"
+#include "korvan/results/report_launch.h"
 #include "korvan/results/results_window.h"
 #include "korvan/shell/log.h"
 #include "korvan/shell/main_frame.h"
@@ -58,7 +59,9 @@ int run(QApplication& application) {
     // 7. No window-drag setting exists to switch off on this platform.
     registry::Services registryServices(session);
     registry::EntryPoints examinations;
-    examinations.viewExamination = results::viewExaminationEntry(registryServices);
+    results::ResultsHooks resultsHooks;
+    resultsHooks.startReport = results::reportStarter(registryServices);
+    examinations.viewExamination = results::viewExaminationEntry(registryServices, resultsHooks);
     registerProcedures(session, registryServices, examinations);
 
     // 8. The frame, until it closes.
