@@ -205,7 +205,6 @@ Status Filler::save(const fs::path& output) {
 }
 
 Status Filler::run(const Content& c, const fs::path& templateFile, const fs::path& output) {
-    stage("Запуск Microsoft Word", 0);
     if (Status s = connect(); !s) return s;
     std::error_code ec;
     if (!fs::is_regular_file(templateFile, ec)) {
@@ -249,6 +248,7 @@ fs::path outputPath(const fs::path& workingFolder) {
 }
 
 Result<fs::path> runReport(const Request& request, const Environment& env) {
+    if (env.progress) env.progress("Запуск Microsoft Word", 0);
     auto inputs = readInputs(request, env.workingFolder);
     if (!inputs) return inputs.failure();
     const Content content = makeContent(*inputs);

@@ -61,6 +61,7 @@ class [[nodiscard]] Result {
     T& operator*() { return std::get<0>(v_); }
     const T& operator*() const { return std::get<0>(v_); }
     T* operator->() { return &std::get<0>(v_); }
+    const T* operator->() const { return &std::get<0>(v_); }
     const Failure& failure() const { return std::get<1>(v_); }
 
   private:
@@ -148,7 +149,8 @@ struct Environment {
     std::function<void(const std::vector<std::string>&)> missingTexts;
 };
 
-// The whole run: reads, fills through our Word server, saves; the saved report's path.
+// The whole run: reads, fills through our Word server, saves; the saved report's path. The first
+// stage is told before anything is read.
 Result<fs::path> runReport(const Request& request, const Environment& environment);
 
 }  // namespace ostrel
