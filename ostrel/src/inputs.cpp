@@ -100,8 +100,13 @@ Result<Inputs> readInputs(const Request& r, const fs::path& workingFolder) {
 
     auto opened = exam::openExamination(tables, **patient, (*inspection)->id, folders.standartByte);
     if (!opened) {
-        return tablesFailure(opened.error(), "Не удалось прочитать обследование " +
-                                                 examinationName(r) + ". Отчет не создан.");
+        const std::string& table = opened.error().table;
+        if (table == "Inspection" || table == "Persons") {
+            return tablesFailure(opened.error(), "Не удалось прочитать обследование " +
+                                                     examinationName(r) + ". Отчет не создан.");
+        }
+        return tablesFailure(opened.error(), "Не удалось прочитать базу знаний в папке " +
+                                                 folders.knowledge.string() + ". Отчет не создан.");
     }
     Inputs in;
     in.examination = std::move(*opened);

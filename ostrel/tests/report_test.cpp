@@ -291,11 +291,11 @@ struct FailureCase {
 
 class ReportFailure : public ::testing::TestWithParam<FailureCase> {};
 
-void storeChosen(WorkingFolder& wf) {
+dict::RowId storeChosen(WorkingFolder& wf) {
     wf.addPatient(testing::patient(kNumber));
     const auto g = testing::chosenResult(2, {1, 0, 0, 0, 0}, 3);
-    wf.addExamination(testing::examination(kNumber, examinationDate(), kTime),
-                      korvan::exam::testing::blobOf(*g, pulvek::ExtremumGroup{}));
+    return wf.addExamination(testing::examination(kNumber, examinationDate(), kTime),
+                             korvan::exam::testing::blobOf(*g, pulvek::ExtremumGroup{}));
 }
 
 // The shipped template's parts with one text changed.
@@ -342,10 +342,7 @@ INSTANTIATE_TEST_SUITE_P(
                     },
                     Failure::Kind::NoExamination, "от 05.03.2024 10:15:01 не найдено"},
         FailureCase{"BlobOfAnotherSize",
-                    [](WorkingFolder& wf, Request&) {
-                        storeChosen(wf);
-                        wf.damageBlob(1, 781024);
-                    },
+                    [](WorkingFolder& wf, Request&) { wf.damageBlob(storeChosen(wf), 781024); },
                     Failure::Kind::DamagedAnalysis, "Нарушение структуры данных"},
         FailureCase{"NoAnalysis",
                     [](WorkingFolder& wf, Request&) {
@@ -375,6 +372,12 @@ INSTANTIATE_TEST_SUITE_P(
                         fs::create_directory(wf.path() / "Ostrel.doc");
                     },
                     Failure::Kind::Save, "Не удалось сохранить отчет"},
+        FailureCase{"NoKnowledgeBase",
+                    [](WorkingFolder& wf, Request&) {
+                        storeChosen(wf);
+                        fs::remove(wf.path() / "DataBase1" / "Korvan_I.db");
+                    },
+                    Failure::Kind::Tables, "Не удалось прочитать базу знаний"},
         FailureCase{"SettingsPointAtAnEmptyFolder",
                     [](WorkingFolder& wf, Request&) {
                         storeChosen(wf);
