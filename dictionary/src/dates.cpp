@@ -9,7 +9,7 @@ namespace korvan::dict {
 namespace {
 
 // Days since 1970-01-01 of a proleptic Gregorian date (H. Hinnant's days_from_civil).
-std::int64_t daysFromCivil(std::int64_t y, unsigned m, unsigned d) {
+constexpr std::int64_t daysFromCivil(std::int64_t y, unsigned m, unsigned d) {
     y -= m <= 2;
     const std::int64_t era = (y >= 0 ? y : y - 399) / 400;
     const auto yoe = static_cast<unsigned>(y - era * 400);
@@ -31,8 +31,9 @@ CivilDate civilFromDays(std::int64_t z) {
     return {static_cast<int>(y + (m <= 2)), static_cast<int>(m), static_cast<int>(d)};
 }
 
-// Day number 4 is 1 January 1801.
-const std::int64_t kEpochShift = 4 - daysFromCivil(1801, 1, 1);
+// Day number 4 is 1 January 1801. A constant of the compiler's, so that day numbers computed
+// while the program's other constants are initialised (before this file's turn) are right too.
+constexpr std::int64_t kEpochShift = 4 - daysFromCivil(1801, 1, 1);
 
 std::tm localNow() {
     const std::time_t t = std::time(nullptr);

@@ -23,6 +23,13 @@ TEST(DayNumbers, MatchTheFixedPointsAndHandCountedDates) {
     EXPECT_EQ(dayNumber(1800, 12, 28), 0) << "before day 1";
 }
 
+// A constant of another file, initialised before the library's own: its epoch must already hold.
+const std::int32_t kAtStart = dayNumber(2000, 1, 1);
+
+TEST(DayNumbers, AreRightWhileConstantsAreInitialised) {
+    EXPECT_EQ(kAtStart, 72687);
+}
+
 TEST(DayNumbers, CarryMonthsAndDaysLikeTheDateFunction) {
     EXPECT_EQ(dayNumber(2023, 13, 1), dayNumber(2024, 1, 1));
     EXPECT_EQ(dayNumber(2024, 0, 1), dayNumber(2023, 12, 1));

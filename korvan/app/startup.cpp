@@ -9,6 +9,7 @@
 #include "korvan/registry/persons_table.h"
 #include "korvan/registry/services.h"
 #include "korvan/results/charts.h"
+#include "korvan/results/report_launch.h"
 #include "korvan/results/results_window.h"
 #include "korvan/retro/module.h"
 #include "korvan/retro/services.h"
@@ -68,6 +69,7 @@ int run(QApplication& application) {
     // The results window with its charts, ECG viewer and RR-interval file (F2).
     examview::QtSaveFileChooser rrFiles;
     results::ResultsHooks resultsHooks = results::chartHooks(rrFiles);
+    resultsHooks.startReport = results::reportStarter(registryServices);
     examinations.viewExamination = results::viewExaminationEntry(registryServices, resultsHooks);
     // The recording window drives the acquisition library in this process: Qt windows and
     // timers, and a device of the setting made afresh for each recording.

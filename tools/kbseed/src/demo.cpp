@@ -213,6 +213,14 @@ Status prepareDemo(const fs::path& folder, const fs::path& sourceDir,
     o.skipExisting = true;
     if (Status st = buildKnowledge(o, log); !st) return st;
 
+    const fs::path templ = reportTemplateFile(folder);
+    if (fs::exists(templ)) {
+        log.push_back("Template/Ostrel.doc: kept as it is");
+    } else {
+        if (Status st = writeTemplate(reportTemplateParts(sourceDir), templ); !st) return st;
+        log.push_back("Template/Ostrel.doc: created");
+    }
+
     const fs::path data = folder / "DataBase";
     fs::create_directories(data, ec);
     if (fs::exists(data / "Persons.db")) {

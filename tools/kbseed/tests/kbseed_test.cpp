@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 #include <sqlite3.h>
 #include <unistd.h>
+#include <zip.h>
 
 #include <fstream>
 #include <map>
@@ -51,6 +52,28 @@ class Seed : public ::testing::Test {
     }
     fs::path root_;
 };
+
+// The entries of a zip archive with their bytes, read with libzip.
+std::vector<std::pair<std::string, std::string>> zipEntries(const fs::path& file) {
+    std::vector<std::pair<std::string, std::string>> out;
+    int error = 0;
+    zip_t* z = zip_open(file.c_str(), ZIP_RDONLY | ZIP_CHECKCONS, &error);
+    if (!z) {
+        ADD_FAILURE() << file << " is not a zip archive (" << error << ")";
+        return out;
+    }
+    for (zip_int64_t i = 0; i < zip_get_num_entries(z, 0); ++i) {
+        zip_stat_t st;
+        zip_stat_index(z, zip_uint64_t(i), 0, &st);
+        std::string bytes(st.size, '\0');
+        zip_file_t* f = zip_fopen_index(z, zip_uint64_t(i), 0);
+        EXPECT_EQ(zip_fread(f, bytes.data(), bytes.size()), zip_int64_t(bytes.size()));
+        zip_fclose(f);
+        out.emplace_back(st.name, bytes);
+    }
+    zip_close(z);
+    return out;
+}
 
 TEST_F(Seed, SourceRecordsJoinLinesIntoParagraphs) {
     const fs::path p =
@@ -236,6 +259,11 @@ TEST_F(Seed, DemoFolderIsPreparedOnceAndNeverOverwritesUserData) {
     ASSERT_TRUE(prepareDemo(demo, data(), log));
     EXPECT_TRUE(fs::exists(demo / "Korvan.INI"));
     EXPECT_TRUE(checkKnowledge(demo / "DataBase1").empty());
+    std::size_t parts = 0;
+    for (const auto& e : fs::recursive_directory_iterator(reportTemplateParts(data()))) {
+        parts += e.is_regular_file();
+    }
+    EXPECT_EQ(zipEntries(demo / "Template" / "Ostrel.doc").size(), parts) << "the report template";
     {
         auto s = dict::Session::open(
             dict::tablePaths((demo / "DataBase").string(), (demo / "DataBase1").string()));
@@ -258,13 +286,43 @@ TEST_F(Seed, DemoFolderIsPreparedOnceAndNeverOverwritesUserData) {
     const std::string theme = slurp(demo / "DataBase1" / "Theme.txt") + "Свой пункт\n";
     write("demo/DataBase1/Theme.txt", theme);
     fs::remove(demo / "DataBase1" / "City.db");
+    write("demo/Template/Ostrel.doc", "the clinic's own template");
 
     log.clear();
     ASSERT_TRUE(prepareDemo(demo, data(), log));
     EXPECT_EQ(slurp(demo / "Korvan.INI"), ini);
     EXPECT_EQ(slurp(demo / "DataBase" / "Persons.db"), persons);
     EXPECT_EQ(slurp(demo / "DataBase1" / "Theme.txt"), theme);
+    EXPECT_EQ(slurp(demo / "Template" / "Ostrel.doc"), "the clinic's own template");
     EXPECT_TRUE(fs::exists(demo / "DataBase1" / "City.db")) << "what is missing comes back";
+}
+
+TEST_F(Seed, ReportTemplateIsZippedFromItsParts) {
+    const fs::path parts = reportTemplateParts(data());
+    const fs::path out = reportTemplateFile(root_);
+    ASSERT_TRUE(writeTemplate(parts, out));
+    const auto entries = zipEntries(out);
+    ASSERT_FALSE(entries.empty());
+    EXPECT_EQ(entries[0].first, "[Content_Types].xml") << "the content types first";
+    std::vector<std::string> names;
+    for (const auto& [name, bytes] : entries) {
+        names.push_back(name);
+        EXPECT_EQ(bytes, slurp(parts / name)) << name;
+    }
+    for (const char* part : {"_rels/.rels", "word/document.xml", "word/styles.xml",
+                             "word/_rels/document.xml.rels", "docProps/core.xml"}) {
+        EXPECT_NE(std::find(names.begin(), names.end(), part), names.end()) << part;
+    }
+    // Written again over the old one, and nothing left beside it.
+    ASSERT_TRUE(writeTemplate(parts, out));
+    EXPECT_EQ(zipEntries(out), entries);
+    EXPECT_EQ(std::distance(fs::directory_iterator(out.parent_path()), fs::directory_iterator()),
+              1);
+    // Parts without their content types are no package.
+    const fs::path bad =
+        write("bad/word/document.xml", "<w:document/>").parent_path().parent_path();
+    EXPECT_FALSE(writeTemplate(bad, root_ / "Bad.doc"));
+    EXPECT_FALSE(fs::exists(root_ / "Bad.doc"));
 }
 
 TEST_F(Seed, DemoExaminationsAreRecordedByTheLibrary) {

@@ -113,7 +113,8 @@ namespace {
 
 std::string textOf(pugi::xml_node p) {
     std::string out;
-    pugi::xpath_node_set nodes = p.select_nodes(".//w:t | .//w:tab | .//w:br");
+    // Tabs of runs only: a paragraph's tab stops (w:pPr/w:tabs/w:tab) are no text.
+    pugi::xpath_node_set nodes = p.select_nodes(".//w:t | .//w:r/w:tab | .//w:br");
     nodes.sort();  // a union comes back in no particular order
     for (pugi::xpath_node n : nodes) {
         const pugi::xml_node e = n.node();

@@ -74,10 +74,23 @@ Status buildKnowledge(const BuildOptions& options, std::vector<std::string>& log
 // alone, one line per file.
 std::vector<std::string> checkKnowledge(const fs::path& kbDir);
 
+// Zips the parts of an Office Open XML package (every file under `partsFolder`, by its path
+// there) into `target`, which appears complete or not at all; an existing target is replaced.
+Status writeTemplate(const fs::path& partsFolder, const fs::path& target);
+// The parts of the examination report's template in the data folder, and where a working
+// folder keeps the template.
+inline fs::path reportTemplateParts(const fs::path& sourceDir) {
+    return sourceDir / "templates" / "Ostrel";
+}
+inline fs::path reportTemplateFile(const fs::path& workingFolder) {
+    return workingFolder / "Template" / "Ostrel.doc";
+}
+
 // Prepares a demo working folder: Korvan.INI, DataBase1 with the shipped knowledge base and
 // pick lists, DataBase with a few demo patients and their examinations, each recorded by the
 // acquisition library from the simulated electrocardiograph its demo record names and stored
-// with its analysis BLOB. Only what is absent is created; nothing that exists is changed.
+// with its analysis BLOB, and Template/Ostrel.doc (the report's template). Only what is absent
+// is created; nothing that exists is changed.
 Status prepareDemo(const fs::path& folder, const fs::path& sourceDir,
                    std::vector<std::string>& log);
 

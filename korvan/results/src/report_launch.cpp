@@ -1,0 +1,76 @@
+#include "korvan/results/report_launch.h"
+
+#include <QApplication>
+#include <QDir>
+#include <QEventLoop>
+#include <QProcess>
+
+#include "korvan/registry/patient_form.h"
+#include "korvan/registry/services.h"
+#include "korvan/results/results_window.h"
+#include "korvan/shell/message_box.h"
+#include "korvan/shell/session.h"
+#include "platform/text.h"
+
+namespace korvan::results {
+
+QStringList reportArguments(const dict::InspectionRecord& r, const QString& settingsFile) {
+    return {QString::fromStdString(std::string(platform::text::clip(r.NUMBER))),
+            QString::number(r.RESDATE), QString::number(r.RESTIME), settingsFile};
+}
+
+ProgramEnd runAndWait(const QString& program, const QStringList& arguments,
+                      const QString& workingFolder) {
+    QProcess process;
+    process.setProgram(program);
+    process.setArguments(arguments);
+    process.setWorkingDirectory(workingFolder);
+    // Its messages go where this program's go; nothing is read from it.
+    process.setProcessChannelMode(QProcess::ForwardedChannels);
+    ProgramEnd end;
+    QApplication::setOverrideCursor(Qt::WaitCursor);
+    process.start();
+    if (process.waitForStarted(-1)) {
+        end.started = true;
+        QEventLoop loop;
+        QObject::connect(&process, &QProcess::finished, &loop, &QEventLoop::quit);
+        if (process.state() != QProcess::NotRunning) loop.exec(QEventLoop::ExcludeUserInputEvents);
+        end.crashed = process.exitStatus() == QProcess::CrashExit;
+        end.exitCode = process.exitCode();
+    }
+    QApplication::restoreOverrideCursor();
+    return end;
+}
+
+std::function<void(ResultsWindow&)> reportStarter(registry::Services& services, ProgramRunner run) {
+    return [&services, run](ResultsWindow& window) {
+        shell::Session& shell = services.shell();
+        // The record as the operator sees it; the key fields are not editable.
+        const dict::InspectionRecord record = window.editedRecord();
+        QString folder = QString::fromStdString(shell.workingFolder().string());
+        if (folder.isEmpty()) folder = QDir::currentPath();
+        const QString name = QString::fromLatin1(kReportProgram);
+        const QString program = registry::findReportProgram(name, folder);
+        if (program.isEmpty()) {
+            shell.messages().inform(&window,
+                                    QStringLiteral("Программа отчета «%1» не найдена.").arg(name),
+                                    shell::MessageIcon::Exclamation);
+            return;
+        }
+        const ProgramEnd end = run(
+            program,
+            reportArguments(record, QString::fromStdString(shell.settings().fileName().string())),
+            folder);
+        if (!end.started) {
+            shell.messages().inform(
+                &window, QStringLiteral("Не удалось запустить программу отчета «%1».").arg(name),
+                shell::MessageIcon::Exclamation);
+        } else if (end.crashed) {
+            shell.messages().inform(
+                &window, QStringLiteral("Программа отчета «%1» завершилась аварийно.").arg(name),
+                shell::MessageIcon::Exclamation);
+        }
+    };
+}
+
+}  // namespace korvan::results

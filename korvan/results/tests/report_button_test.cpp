@@ -1,0 +1,152 @@
+// The report button: the generator found beside the program, started with the examination's key
+// as separate arguments, waited for; what it cannot tell itself told by the window.
+
+#include <QPushButton>
+#include <QStandardPaths>
+#include <fstream>
+
+#include "analysed.h"
+#include "dictionary/dates.h"
+#include "fixture.h"
+#include "kb_fixture.h"
+#include "korvan/results/report_launch.h"
+#include "korvan/results/results_window.h"
+
+namespace korvan::results {
+namespace {
+
+namespace fs = std::filesystem;
+
+struct Call {
+    QString program;
+    QStringList arguments;
+    QString folder;
+};
+
+class ReportButton : public ::testing::Test, public registry::test::RegistryFixture {
+  protected:
+    ReportButton() { exam::testing::buildKnowledge(paths().knowledge); }
+
+    void SetUp() override {
+        patient_.record.NUMBER = kNumber;
+        patient_.record.FIRSTNAME = "Петрова";
+        patient_.record.SEX = 2;
+        patient_.record.BIRTHDAY = dict::dayNumber(1962, 8, 30);
+        auto pid = tables().persons().insert(patient_.record);
+        ASSERT_TRUE(pid);
+        patient_.id = *pid;
+        dict::InspectionRecord r;
+        r.NUMBER = kNumber;
+        r.RESDATE = kDate;
+        r.RESTIME = kTime;
+        auto id = tables().inspections().insert(r, exam::testing::analyse(2, 44).blob);
+        ASSERT_TRUE(id);
+        examination_ = *id;
+    }
+    std::unique_ptr<ResultsWindow> open(ProgramRunner runner) {
+        ResultsHooks hooks;
+        hooks.startReport = reportStarter(services, std::move(runner));
+        auto w = std::make_unique<ResultsWindow>(services, tables(), patient_, examination_,
+                                                 std::move(hooks));
+        EXPECT_TRUE(w->isOpen());
+        return w;
+    }
+    // A program named like the generator in the working folder, where the lookup looks first.
+    void placeGenerator() {
+        const fs::path f = folder() / "ostrel";
+        std::ofstream(f) << "#!/bin/false\n";
+        fs::permissions(f, fs::perms::owner_all);
+    }
+    ProgramRunner recorder(ProgramEnd end) {
+        return [this, end](const QString& program, const QStringList& arguments,
+                           const QString& workingFolder) {
+            calls.push_back({program, arguments, workingFolder});
+            return end;
+        };
+    }
+
+    static inline const std::string kNumber = "17 07/П";  // a blank inside stays inside
+    const std::int32_t kDate = dict::dayNumber(2007, 3, 14);
+    const std::int32_t kTime = dict::clockValue(9, 30, 5);
+    std::vector<Call> calls;
+    dict::Stored<dict::PersonRecord> patient_;
+    dict::RowId examination_ = 0;
+};
+
+TEST_F(ReportButton, StartsTheGeneratorWithTheExaminationsKeyAndGivesTheFocusBack) {
+    placeGenerator();
+    auto w = open(recorder({true, false, 0}));
+    registry::test::showActive(w.get());
+    QPushButton* button = w->button("BUTTON9");
+    ASSERT_TRUE(button->isEnabled());
+    button->click();
+    ASSERT_EQ(calls.size(), 1u);
+    const QString folderText = QString::fromStdString(folder().string());
+    EXPECT_EQ(fs::path(calls[0].program.toStdString()), fs::canonical(folder() / "ostrel"));
+    EXPECT_EQ(calls[0].arguments,
+              (QStringList{QStringLiteral("17 07/П"), QString::number(kDate),
+                           QString::number(kTime), QString::fromStdString(ini().string())}));
+    EXPECT_EQ(calls[0].arguments[1], QStringLiteral("75316")) << "a plain day number";
+    EXPECT_EQ(calls[0].arguments[2], QStringLiteral("3420501")) << "a plain clock value";
+    EXPECT_EQ(calls[0].folder, folderText);
+    EXPECT_TRUE(messages.shown().empty());
+    EXPECT_EQ(QApplication::focusWidget(), button);
+}
+
+struct EndCase {
+    const char* name;
+    bool placed;
+    ProgramEnd end;
+    const char* message;  // nullptr: nothing told
+};
+
+TEST_F(ReportButton, TellsOnlyWhatTheGeneratorCannot) {
+    const EndCase cases[] = {
+        {"NotFound", false, {}, "Программа отчета «ostrel» не найдена."},
+        {"NotStarted", true, {false, false, 0}, "Не удалось запустить программу отчета «ostrel»."},
+        {"Crashed", true, {true, true, 0}, "Программа отчета «ostrel» завершилась аварийно."},
+        {"ToldItsOwnFailure", true, {true, false, 1}, nullptr},
+        {"Saved", true, {true, false, 0}, nullptr},
+    };
+    placeGenerator();
+    for (const EndCase& c : cases) {
+        if (!c.placed) fs::rename(folder() / "ostrel", folder() / "ostrel.away");
+        calls.clear();
+        messages.clear();
+        auto w = open(recorder(c.end));
+        w->button("BUTTON9")->click();
+        EXPECT_EQ(calls.size(), c.placed ? 1u : 0u) << c.name;
+        if (c.message) {
+            ASSERT_EQ(messages.shown().size(), 1u) << c.name;
+            EXPECT_EQ(messages.shown()[0].text, QString::fromUtf8(c.message)) << c.name;
+        } else {
+            EXPECT_TRUE(messages.shown().empty()) << c.name;
+        }
+        if (!c.placed) fs::rename(folder() / "ostrel.away", folder() / "ostrel");
+        w->reject();
+    }
+}
+
+// The real runner: arguments arrive one by one as given (no shell splits or joins them), the
+// exit status is that of the ended program, and a program that cannot start says so.
+TEST(ReportButtonRunner, WaitsForTheProgramAndPassesEveryArgumentWhole) {
+    registry::test::app();
+    const QString test = QStandardPaths::findExecutable(QStringLiteral("test"));
+    ASSERT_FALSE(test.isEmpty());
+    const QString folder = QDir::tempPath();
+    const QString odd = QStringLiteral("Корван.INI; rm -rf x \"$(y)\"");
+    ProgramEnd same = runAndWait(test, {odd, QStringLiteral("="), odd}, folder);
+    EXPECT_TRUE(same.started);
+    EXPECT_FALSE(same.crashed);
+    EXPECT_EQ(same.exitCode, 0);
+    ProgramEnd differ =
+        runAndWait(test, {odd, QStringLiteral("="), QStringLiteral("Корван.INI;")}, folder);
+    EXPECT_TRUE(differ.started);
+    EXPECT_EQ(differ.exitCode, 1);
+    ProgramEnd missing = runAndWait(QStringLiteral("/nonexistent/ostrel"), {}, folder);
+    EXPECT_FALSE(missing.started);
+    EXPECT_EQ(QApplication::overrideCursor(), nullptr) << "the wait cursor is taken back";
+}
+
+}  // namespace
+}  // namespace korvan::results

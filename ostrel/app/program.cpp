@@ -1,0 +1,82 @@
+#include "program.h"
+
+#include <QApplication>
+#include <QEventLoop>
+#include <iostream>
+#include <optional>
+#include <thread>
+
+#include "dictionary/settings.h"
+#include "korvan/shell/log.h"
+#include "korvan/shell/message_box.h"
+#include "korvan/shell/placement.h"
+#include "ostrel/report.h"
+#include "report_window.h"
+
+namespace ostrel::app {
+
+namespace shell = korvan::shell;
+namespace settings = korvan::settings;
+
+int runProgram(const QStringList& arguments, const ProgramServices& services) {
+    // Nothing asked: nothing opened, nothing shown.
+    if (arguments.isEmpty()) return kNoRequest;
+    std::vector<std::string> args;
+    for (const QString& a : arguments) args.push_back(a.toStdString());
+    std::string problem;
+    const std::optional<Request> request = parseArguments(args, &problem);
+    if (!request) {
+        std::cerr << "ostrel: " << problem << "\nusage: " << kUsage << "\n";
+        return kNoRequest;
+    }
+
+    // The window's place is kept in the main program's settings file.
+    settings::Settings placeFile(services.workingFolder / settings::kFileName);
+    ReportWindow window;
+    shell::restorePlacement(&window, placeFile, ReportWindow::kSection);
+    window.show();
+    QApplication::setOverrideCursor(Qt::WaitCursor);
+
+    Environment env;
+    env.workingFolder = services.workingFolder;
+    env.showDocument = services.showDocument;
+    env.progress = [&window](const std::string& message, int done) {
+        const QString text = QString::fromStdString(message);
+        QMetaObject::invokeMethod(
+            &window, [&window, text, done] { window.showStage(text, done); }, Qt::QueuedConnection);
+    };
+    env.missingTexts = [](const std::vector<std::string>& keys) {
+        for (const std::string& key : keys) {
+            shell::logFailure({"Korvan_I (SPOC)", "report text", "no text for the key " + key});
+        }
+    };
+
+    // The report is made on a worker, so the window keeps painting its progress.
+    std::optional<Result<std::filesystem::path>> outcome;
+    QEventLoop loop;
+    std::thread worker([&] {
+        outcome.emplace(runReport(*request, env));
+        QMetaObject::invokeMethod(&loop, &QEventLoop::quit, Qt::QueuedConnection);
+    });
+    loop.exec();
+    worker.join();
+    QApplication::processEvents();  // the last stage shown before the window goes
+
+    QApplication::restoreOverrideCursor();
+    shell::savePlacement(&window, placeFile, ReportWindow::kSection);
+    window.setFinished();
+    int status = kSaved;
+    if (!*outcome) {
+        const Failure& f = outcome->failure();
+        shell::logFailure({"ostrel", "report", f.detail});
+        shell::MessageBoxRequest box;
+        box.text = QString::fromStdString(f.text);
+        box.icon = shell::MessageIcon::Exclamation;
+        services.messages.show(&window, box);
+        status = kNoReport;
+    }
+    window.close();
+    return status;
+}
+
+}  // namespace ostrel::app

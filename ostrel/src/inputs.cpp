@@ -1,0 +1,147 @@
+#include "dictionary/dates.h"
+#include "dictionary/files.h"
+#include "dictionary/settings.h"
+#include "ostrel/report.h"
+#include "platform/text.h"
+
+namespace ostrel {
+
+namespace settings = korvan::settings;
+namespace {
+
+fs::path under(const fs::path& workingFolder, const fs::path& p) {
+    return p.is_absolute() ? p : workingFolder / p;
+}
+
+Failure tablesFailure(const dict::Error& e, std::string text) {
+    return {Failure::Kind::Tables, std::move(text),
+            (e.table.empty() ? std::string() : e.table + ": ") + e.message};
+}
+
+std::string examinationName(const Request& r) {
+    return "«" + r.number + "» от " + dict::formatDate(r.resdate) + " " +
+           dict::formatTimeHms(r.restime);
+}
+
+struct Folders {
+    fs::path patients, knowledge;
+    std::uint8_t standartByte = 0;
+};
+
+// The two data folders and the band convention of the norms, as the results window reads them
+// from the same file. Without a settings file, the defaults.
+Folders readSettings(const Request& r, const fs::path& workingFolder) {
+    settings::DataFolders folders{settings::kDefaultWorkDir, settings::kDefaultWorkDir1};
+    Folders out;
+    if (!r.settingsFile.empty()) {
+        const settings::Settings s(under(workingFolder, r.settingsFile));
+        folders = s.readDataFoldersForReport();
+        out.standartByte = s.readConfigOptions().standartByte;
+    }
+    const auto folder = [&](const std::string& value, const char* fallback) {
+        const std::string_view v = platform::text::clip(value);
+        return under(workingFolder, v.empty() ? fs::path(fallback) : fs::path(std::string(v)));
+    };
+    out.patients = folder(folders.workDir, settings::kDefaultWorkDir);
+    out.knowledge = folder(folders.workDir1, settings::kDefaultWorkDir1);
+    return out;
+}
+
+// Opening creates missing patient files; a report must not leave empty tables behind where
+// the settings point at the wrong folder.
+std::optional<Failure> checkPatientFiles(const dict::TablePaths& paths) {
+    for (const auto& [file, kind] : {std::pair{paths.persons, dict::FileKind::Persons},
+                                     std::pair{paths.inspection, dict::FileKind::Inspection}}) {
+        if (dict::Status st = dict::checkDatabaseFile(file, kind); !st) {
+            return tablesFailure(st.error(), "Нет данных пациентов: файл " + file.string() +
+                                                 " не найден или не читается. Отчет не создан.");
+        }
+    }
+    return std::nullopt;
+}
+
+}  // namespace
+
+Result<Inputs> readInputs(const Request& r, const fs::path& workingFolder) {
+    const Folders folders = readSettings(r, workingFolder);
+    const dict::TablePaths paths =
+        dict::tablePaths(folders.patients.string(), folders.knowledge.string());
+    if (auto f = checkPatientFiles(paths)) return *f;
+    auto session = dict::Session::open(paths);
+    if (!session) {
+        return tablesFailure(session.error(),
+                             "Не удалось открыть базу данных пациентов. Отчет не создан.");
+    }
+    dict::Session& tables = **session;
+
+    auto patient = tables.persons().fetchByNumber(r.number, false);
+    if (!patient) {
+        return tablesFailure(patient.error(), "Не удалось прочитать данные пациента «" + r.number +
+                                                  "». Отчет не создан.");
+    }
+    if (!*patient) {
+        return Failure{
+            Failure::Kind::NoPatient,
+            "Пациент с регистрационным номером «" + r.number + "» не найден. Отчет не создан.",
+            "Persons: no patient " + r.number};
+    }
+    auto inspection = tables.inspections().fetchByKey(r.number, r.resdate, r.restime);
+    if (!inspection) {
+        return tablesFailure(inspection.error(), "Не удалось прочитать обследование " +
+                                                     examinationName(r) + ". Отчет не создан.");
+    }
+    if (!*inspection) {
+        return Failure{
+            Failure::Kind::NoExamination,
+            "Обследование пациента " + examinationName(r) + " не найдено. Отчет не создан.",
+            "Inspection: no examination " + r.number + " " + std::to_string(r.resdate) + " " +
+                std::to_string(r.restime)};
+    }
+
+    auto opened = exam::openExamination(tables, **patient, (*inspection)->id, folders.standartByte);
+    if (!opened) {
+        const std::string& table = opened.error().table;
+        if (table == "Inspection" || table == "Persons") {
+            return tablesFailure(opened.error(), "Не удалось прочитать обследование " +
+                                                     examinationName(r) + ". Отчет не создан.");
+        }
+        return tablesFailure(opened.error(), "Не удалось прочитать базу знаний в папке " +
+                                                 folders.knowledge.string() + ". Отчет не создан.");
+    }
+    Inputs in;
+    in.examination = std::move(*opened);
+    if (!in.examination->analysisUsable) {
+        return Failure{
+            Failure::Kind::DamagedAnalysis,
+            "Нарушение структуры данных: результаты обследования " + examinationName(r) +
+                " не читаются. Отчет не создан.",
+            "Inspection: the analysis BLOB of " + r.number + " is missing or not 781,025 bytes"};
+    }
+
+    const pulvek::KorvanGroup& g = *in.examination->korvan;
+    auto kb = tables.knowledge();
+    const auto text = [&](int numR, int numO, int numS) -> Result<std::optional<dict::SpocRecord>> {
+        auto found = kb.spoc(std::int16_t(numR), std::int16_t(numO), std::int16_t(numS));
+        if (!found) {
+            return tablesFailure(found.error(),
+                                 "Не удалось прочитать тексты базы знаний. Отчет не создан.");
+        }
+        return *found;
+    };
+    auto state = text(1, 0, g.ZAKL);
+    if (!state) return state.failure();
+    in.state = *state;
+    auto recommendation = text(2, 0, g.ZAKL);
+    if (!recommendation) return recommendation.failure();
+    in.recommendation = *recommendation;
+    for (int k = 1; k <= 5; ++k) {
+        const std::optional<int> grade = criterionGrade(g.NSR[std::size_t(k)]);
+        if (!grade) continue;
+        auto criterion = text(1, k, *grade);
+        if (!criterion) return criterion.failure();
+        in.criteria[std::size_t(k - 1)] = *criterion;
+    }
+    return in;
+}
+
+}  // namespace ostrel
