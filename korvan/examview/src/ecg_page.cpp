@@ -4,12 +4,40 @@
 #include <cmath>
 #include <cstdint>
 #include <cstdio>
+#include <cstdlib>
+#include <vector>
 
 namespace korvan::examview {
 namespace {
 
 constexpr int kBaseline = 1536;   // the sample value that stays put when the trace is amplified
 constexpr int kFullScale = 4096;  // values span 1 .. 4096 over the drawing height
+
+// How the stored samples are brought onto the page. A record at the signal file's scale
+// (about a count per µV around 2048) fits the page as it stands and is drawn as stored. The
+// electrocardiograph's own recordings keep the lead at eight counts per µV around 0 (the
+// high-pass filter takes any level away), which would lie along the page's bottom edge with
+// every R wave cut off at the top: those are drawn around their own median, divided by the
+// smallest power of two that brings the 99.9th percentile of their swing within the page's
+// lower part.
+PageScale scaleFor(const pulvek::KorvanGroup& g, int samples) {
+    if (samples <= 0) return {};
+    std::vector<int> values(static_cast<std::size_t>(samples));
+    for (int i = 1; i <= samples; ++i) values[std::size_t(i - 1)] = g.CARDIO[std::size_t(i)];
+    auto middle = values.begin() + std::ptrdiff_t(values.size() / 2);
+    std::nth_element(values.begin(), middle, values.end());
+    const int level = *middle;
+    for (int& v : values) v = std::abs(v - level);
+    auto high = values.begin() + std::ptrdiff_t((values.size() - 1) * 999 / 1000);
+    std::nth_element(values.begin(), high, values.end());
+    const int swing = *high;
+    if (level - swing >= 1 && level + swing <= kFullScale) return {};
+    PageScale scale;
+    scale.fitted = true;
+    scale.level = level;
+    while (swing / scale.divisor > kBaseline) scale.divisor *= 2;
+    return scale;
+}
 
 int wholeSeconds(double t) {
     if (!std::isfinite(t)) return 0;
@@ -43,7 +71,8 @@ EcgPageModel::EcgPageModel(const pulvek::KorvanGroup& group, double startSeconds
       sampleCount_(std::clamp<std::int32_t>(group.N_CARDIO, 0, std::int32_t(pulvek::kMaxCardio))),
       intervals_(std::clamp<std::int32_t>(group.N_RR_M, 0, std::int32_t(pulvek::kMaxRR))),
       moda_(moda >= 1 && moda <= 3 ? moda : 1),
-      modaY_(modaY >= 1 && modaY <= 3 ? modaY : 1) {
+      modaY_(modaY >= 1 && modaY <= 3 ? modaY : 1),
+      scale_(scaleFor(group, sampleCount_)) {
     changed(wholeSeconds(startSeconds));
 }
 
@@ -125,7 +154,9 @@ Page EcgPageModel::page() const {
     const int f = factor();
     const double pixelsPerValue = double(H) / kFullScale;
     const auto yOf = [&](int i) {
-        std::int64_t v = std::int64_t(f) * (g.CARDIO[std::size_t(i)] - kBaseline) + kBaseline;
+        const std::int64_t x = g.CARDIO[std::size_t(i)];
+        std::int64_t v = scale_.fitted ? f * (x - scale_.level) / scale_.divisor + kBaseline
+                                       : f * (x - kBaseline) + kBaseline;
         v = std::clamp<std::int64_t>(v, 1, kFullScale);
         return int(std::trunc(H - pixelsPerValue * double(v)));
     };

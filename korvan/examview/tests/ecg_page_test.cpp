@@ -9,6 +9,7 @@
 
 #include <QGuiApplication>
 #include <QImage>
+#include <algorithm>
 #include <cmath>
 #include <memory>
 
@@ -217,6 +218,40 @@ TEST(EcgPage, GridTraceAndAmplitude) {
     for (std::size_t k = 0; k < p.gridColumns.size(); ++k) {
         EXPECT_NEAR(p.gridColumns[k], (k + 1) * 701.0 / 7 - 1, 1);
     }
+}
+
+// The electrocardiograph's own recordings (eight counts per µV around 0) would lie along the
+// bottom edge with the R waves cut off: they are drawn around their median, divided by the
+// smallest power of two that keeps their swing within the page's lower part. A record at the
+// page's own scale is drawn as stored (above).
+TEST(EcgPage, TheDevicesRecordingsAreBroughtOntoThePage) {
+    auto g = record(10000, 200);
+    // A complex every 800 samples: R 9600 above the level for 9 samples, S 800 below for 5.
+    for (int beat = 400; beat <= 10000 - 20; beat += 800) {
+        for (int k = 0; k < 9; ++k) g->CARDIO[std::size_t(beat + k)] = 9800;
+        for (int k = 9; k < 14; ++k) g->CARDIO[std::size_t(beat + k)] = -600;
+    }
+    EcgPageModel m(*g, 0, 1, 1);
+    EXPECT_EQ(m.scale(), (PageScale{true, 200, 8})) << "9600 / 4 would still pass 1536";
+    m.setDrawingSize(10000 / 3, 4096);  // 3 s over 3333 pixels: about one sample a pixel
+    const Page p = m.page();
+    ASSERT_GT(p.trace.size(), 500u);
+    int top = 4096, bottom = 0;
+    for (const TracePoint& t : p.trace) {
+        top = std::min(top, t.y);
+        bottom = std::max(bottom, t.y);
+    }
+    EXPECT_EQ(top, 4096 - (1536 + 9600 / 8)) << "the R waves inside the page";
+    EXPECT_EQ(bottom, 4096 - (1536 - 800 / 8)) << "the S waves above its bottom";
+    EXPECT_EQ(p.trace[1].y, 4096 - 1536) << "the level on the page's reference line";
+
+    // Amplified twice, the R waves reach 1536 + 2400; four times, they leave the top.
+    m.setModaY(2);
+    int top2 = 4096;
+    for (const TracePoint& t : m.page().trace) top2 = std::min(top2, t.y);
+    EXPECT_EQ(top2, 4096 - (1536 + 2 * 9600 / 8));
+
+    EXPECT_EQ(EcgPageModel(*record(0), 0, 1, 1).scale(), PageScale{}) << "nothing stored";
 }
 
 TEST(EcgPage, RMarksByTypeStandBeforeTheStoredSample) {

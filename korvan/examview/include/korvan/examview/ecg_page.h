@@ -51,6 +51,15 @@ struct Page {
     int lastSample = -1;
 };
 
+// How the stored samples are brought onto the page: as stored (the page's own scale), or
+// around the record's own level divided by a power of two.
+struct PageScale {
+    bool fitted = false;
+    int level = 0;    // the record's median sample
+    int divisor = 1;  // 1, 2, 4, ...
+    bool operator==(const PageScale&) const = default;
+};
+
 class EcgPageModel {
   public:
     // Opens at `startSeconds` (its whole seconds), with the sweep and amplitude choices.
@@ -101,6 +110,7 @@ class EcgPageModel {
 
     // What the page draws.
     Page page() const;
+    const PageScale& scale() const { return scale_; }
 
   private:
     void changed(int seconds);  // VBXCHANGED
@@ -111,6 +121,7 @@ class EcgPageModel {
     int width_ = 0, height_ = 0;
     double divider_ = 0;
     int position_ = 0;
+    PageScale scale_;
 };
 
 // The readouts of the measuring cross: `crossX`, `crossY` the cross and `refX`, `refY` the
