@@ -75,9 +75,10 @@ Status buildKnowledge(const BuildOptions& options, std::vector<std::string>& log
 std::vector<std::string> checkKnowledge(const fs::path& kbDir);
 
 // Prepares a demo working folder: Korvan.INI, DataBase1 with the shipped knowledge base and
-// pick lists, DataBase with a few demo patients and their examinations, each recorded by the
-// acquisition library from the simulated electrocardiograph its demo record names and stored
-// with its analysis BLOB. Only what is absent is created; nothing that exists is changed.
+// pick lists, DataBase with the demo patients of data/demo (kbseed/demo.h): portraits,
+// diagnoses and examinations over months, each recorded by the acquisition library from the
+// simulated electrocardiograph its demo record names and stored with its analysis BLOB. Only
+// what is absent is created; nothing that exists is changed.
 Status prepareDemo(const fs::path& folder, const fs::path& sourceDir,
                    std::vector<std::string>& log);
 
