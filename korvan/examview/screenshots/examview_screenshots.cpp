@@ -1,6 +1,6 @@
 // korvan-examview-screenshots <folder>: the seven result charts, the scattergram, the
-// chaosgram, the regulation staircase and the ECG viewer of a simulated examination, as the
-// results window will show them.
+// chaosgram, the regulation staircase and the ECG viewer of an examination of the demo working
+// folder a new user gets (made afresh by the seed tool), as the results window shows them.
 
 #include <unistd.h>
 
@@ -13,6 +13,8 @@
 #include <filesystem>
 
 #include "demo_examination.h"
+#include "dictionary/dates.h"
+#include "kbseed/demo_folder.h"
 #include "korvan/examview/ecg_viewer.h"
 #include "korvan/examview/figure_view.h"
 #include "korvan/examview/result_charts.h"
@@ -39,22 +41,36 @@ QImage chartShot(const platform::chart::Chart& chart, const QSize& size, const Q
 
 int main(int argc, char** argv) {
     QApplication app(argc, argv);
-    const QString folder = argc > 1 ? QString::fromLocal8Bit(argv[1]) : QStringLiteral(".");
+    const QString folder =
+        QDir(argc > 1 ? QString::fromLocal8Bit(argv[1]) : QStringLiteral(".")).absolutePath();
     QDir().mkpath(folder);
-    // A real ECG where the shared reference data is at hand (its folder may be given in
-    // KORVAN_SHARED_DATA), else the simulated patient.
-    const std::string reference =
-        qEnvironmentVariable("KORVAN_SHARED_DATA", QStringLiteral(KORVAN_SHARED_DATA))
-            .toStdString() +
-        "/ecg/mitdb-100/100-first305s.Hrv";
-    auto ex = std::filesystem::exists(reference) ? demo::recordImported(reference) : std::nullopt;
-    if (!ex) ex = demo::record(2);
-    if (!ex) {
-        std::fprintf(stderr, "the simulated examination did not complete\n");
+    // An examination of the demo folder a new user gets: five minutes with premature beats.
+    auto demoFolder = kbseed::DemoFolder::make();
+    if (!demoFolder) return 1;
+    auto tables = demoFolder->open();
+    if (!tables) {
+        std::fprintf(stderr, "%s\n", tables.error().message.c_str());
         return 1;
     }
+    const char* number = kbseed::demo_patients::kPremature;
+    const std::int32_t resdate = dict::dayNumber(2026, 3, 19);
+    const std::int32_t restime = dict::clockValue(11, 15, 0);
+    auto person = (*tables)->persons().fetchByNumber(number);
+    auto inspection = (*tables)->inspections().fetchByKey(number, resdate, restime);
+    if (!person || !*person || !inspection || !*inspection) {
+        std::fprintf(stderr, "the demo folder has no examination of %s\n", number);
+        return 1;
+    }
+    auto groups = (*tables)->inspections().readAnalysis((*inspection)->id);
+    if (!groups) {
+        std::fprintf(stderr, "%s\n", groups.error().message.c_str());
+        return 1;
+    }
+    const std::optional<demo::Examination> ex =
+        demo::stored((*person)->record, (*inspection)->record, **groups);
     const ChartQueues queues = demo::chartQueues(*ex);
-    const QString window = QStringLiteral("Анализ состояния: 15.07.2025 10:30:00");
+    const QString window = QString::fromStdString("Анализ состояния: " + dict::formatDate(resdate) +
+                                                  " " + dict::formatTimeHms(restime));
     bool ok = true;
 
     struct ChartShot {
