@@ -233,9 +233,14 @@ TEST_F(Seed, TheFullIcd10ReferenceKeepsItsHierarchy) {
 }
 
 TEST_F(Seed, DemoFolderIsPreparedOnceAndNeverOverwritesUserData) {
+    // The shipped sources with only the first demo patients (the whole demo is recorded by the
+    // next test).
+    const fs::path sources = root_ / "data";
+    fs::copy(data(), sources, fs::copy_options::recursive);
+    write("data/demo/followup.txt", "# none\n");
     const fs::path demo = root_ / "demo";
     std::vector<std::string> log;
-    ASSERT_TRUE(prepareDemo(demo, data(), log));
+    ASSERT_TRUE(prepareDemo(demo, sources, log));
     EXPECT_TRUE(fs::exists(demo / "Korvan.INI"));
     EXPECT_TRUE(checkKnowledge(demo / "DataBase1").empty());
     {
@@ -262,7 +267,7 @@ TEST_F(Seed, DemoFolderIsPreparedOnceAndNeverOverwritesUserData) {
     fs::remove(demo / "DataBase1" / "City.db");
 
     log.clear();
-    ASSERT_TRUE(prepareDemo(demo, data(), log));
+    ASSERT_TRUE(prepareDemo(demo, sources, log));
     EXPECT_EQ(slurp(demo / "Korvan.INI"), ini);
     EXPECT_EQ(slurp(demo / "DataBase" / "Persons.db"), persons);
     EXPECT_EQ(slurp(demo / "DataBase1" / "Theme.txt"), theme);
