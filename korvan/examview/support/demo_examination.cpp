@@ -1,6 +1,13 @@
 #include "demo_examination.h"
 
+#include <algorithm>
+#include <cmath>
+#include <cstdio>
+
+#include "dictionary/dates.h"
+#include "exam/channels.h"
 #include "exam/chart_data.h"
+#include "exam/examination.h"
 #include "platform/lomtan.h"
 #include "platform/memory_windows.h"
 #include "platform/vasto2.h"
@@ -88,6 +95,18 @@ std::optional<Examination> record(int minutes, const std::string& device) {
 
 std::optional<Examination> recordImported(const std::string& importFile) {
     return run(5, "none", importFile);
+}
+
+Examination stored(const dict::PersonRecord& person, const dict::InspectionRecord& inspection,
+                   const dict::AnalysisGroups& groups) {
+    Examination ex;
+    ex.korvan = std::make_unique<pulvek::KorvanGroup>(groups.korvan);
+    ex.extremum = std::make_unique<pulvek::ExtremumGroup>(groups.extremum);
+    ex.norma = std::make_unique<pulvek::NormaGroup>(exam::normsFor(
+        groups.korvan, person.SEX, dict::wholeYears(person.BIRTHDAY, inspection.RESDATE), 0));
+    ex.person = person;
+    ex.inspection = inspection;
+    return ex;
 }
 
 ChartQueues chartQueues(const Examination& ex) {

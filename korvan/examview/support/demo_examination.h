@@ -8,6 +8,7 @@
 #include <string>
 
 #include "dictionary/records.h"
+#include "dictionary/session.h"
 #include "korvan/examview/result_charts.h"
 #include "pulvek/groups.h"
 
@@ -28,6 +29,10 @@ std::optional<Examination> record(
     const std::string& device = "sim:seed=7,hr=72,rsa=60,premature=0.03,dropped=0.01");
 // A 5-minute test of a recorded signal in the import format (the first signal of the file).
 std::optional<Examination> recordImported(const std::string& importFile);
+// A stored examination (one of the demo folder's, for the screenshots) with the norms of the
+// patient's sex and age in whole years at its date.
+Examination stored(const dict::PersonRecord& person, const dict::InspectionRecord& inspection,
+                   const dict::AnalysisGroups& groups);
 
 // The results window's chart queues for it, from the window's own chart data over a made-up
 // spectral grid (for the channel values) and the synthesis stand-in's values of the patient's

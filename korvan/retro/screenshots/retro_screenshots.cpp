@@ -1,27 +1,25 @@
 // korvan-retro-screenshots <folder>: renders the retrospective module's windows into PNG files
 // for the documentation - the search dialog, its patient picker and progress window, the index
-// dynamics chart, and the save dialog of the export - on a demo data folder of its own with a
-// year of one patient's examinations. No window manager runs under the virtual display, so the
-// title bars are drawn here around each window's content, as the shell's renderer does.
+// dynamics chart, and the save dialog of the export - on the demo working folder a new user
+// gets (made afresh by the seed tool), with its skier's year of examinations. No window manager
+// runs under the virtual display, so the title bars are drawn here around each window's
+// content, as the shell's renderer does.
 
 #include <QApplication>
 #include <QDir>
 #include <QFileDialog>
 #include <QLabel>
-#include <QLibraryInfo>
 #include <QListWidget>
 #include <QProgressBar>
 #include <QStyleFactory>
 #include <QTabBar>
-#include <QTemporaryDir>
-#include <QTranslator>
 #include <QTreeView>
-#include <cmath>
 #include <cstdio>
 
 #include "dictionary/dates.h"
 #include "dictionary/session.h"
 #include "dictionary/settings.h"
+#include "kbseed/demo_folder.h"
 #include "korvan/retro/dynamics_window.h"
 #include "korvan/retro/export_file.h"
 #include "korvan/retro/patient_picker.h"
@@ -33,126 +31,14 @@
 #include "korvan/shell/screenshot.h"
 #include "korvan/shell/services.h"
 #include "korvan/shell/session.h"
+#include "korvan/shell/translations.h"
 #include "platform/chart_widget.h"
 #include "platform/virtual_time.h"
-#include "pulvek/groups.h"
 
 using namespace korvan;
 using namespace korvan::shell::screenshot;
 
 namespace {
-
-std::vector<std::uint8_t> blobOf(const pulvek::KorvanGroup& g) {
-    std::vector<std::uint8_t> kb(pulvek::kKorvanGroupBytes), eb(pulvek::kExtremumGroupBytes);
-    pulvek::writeBytes(g, std::span<std::uint8_t, pulvek::kKorvanGroupBytes>(kb.data(), kb.size()));
-    pulvek::writeBytes(pulvek::ExtremumGroup{},
-                       std::span<std::uint8_t, pulvek::kExtremumGroupBytes>(eb.data(), eb.size()));
-    return pulvek::makeAnalysisBlob(
-        std::span<const std::uint8_t, pulvek::kKorvanGroupBytes>(kb.data(), kb.size()),
-        std::span<const std::uint8_t, pulvek::kExtremumGroupBytes>(eb.data(), eb.size()));
-}
-
-// The indices of an examination of a patient in training: the resting heart rate falls and the
-// variability rises over the months, with a day-to-day swing.
-std::unique_ptr<pulvek::KorvanGroup> indicesAt(int k, double swing) {
-    auto g = std::make_unique<pulvek::KorvanGroup>();
-    g->TESTINGTIME = 300000;
-    g->CSS = 82 - 1.6 * k + 4 * swing;
-    g->MATO = 60000 / g->CSS;
-    g->SKO = 34 + 2.2 * k + 5 * swing;
-    g->RMSSD = 22 + 2.5 * k - 4 * swing;
-    g->SDSD = g->RMSSD * 0.98;
-    g->NTRUE = std::int32_t(g->TESTINGTIME / g->MATO);
-    g->PNN50 = 4 + 3.1 * k - 5 * swing;
-    g->NN50 = std::uint32_t(g->PNN50 * g->NTRUE / 100);
-    g->CV = 100 * g->SKO / g->MATO;
-    g->AS = 0.3 * swing;
-    g->EX = -0.4 + 0.5 * swing;
-    g->CD = 15 + swing;
-    g->CSS_CD = g->CSS / g->CD;
-    g->MO = std::round(g->MATO / 50) * 0.05;
-    g->AMO = 48 - 1.5 * k + 6 * swing;
-    g->VR = 0.16 + 0.012 * k;
-    g->RRMIN = g->MO - g->VR / 2;
-    g->RRMAX = g->MO + g->VR / 2;
-    g->IVR = g->AMO / g->VR;
-    g->PAPR = g->AMO / g->MO;
-    g->VPR = 1 / (g->MO * g->VR);
-    g->INB = g->AMO / (2 * g->VR * g->MO);
-    g->SCATTERHEAP = 600 + 40 * k;
-    g->K_30_15 = 1.25 + 0.01 * k;
-    g->TP = g->SKO * g->SKO / 1000;
-    g->SO = 30 - 0.8 * k + 3 * swing;
-    g->SM = 38 - 0.5 * k;
-    g->SD = 100 - g->SO - g->SM;
-    g->SO_MS2 = g->SO * g->SKO * g->SKO / 100;
-    g->SM_MS2 = g->SM * g->SKO * g->SKO / 100;
-    g->SD_MS2 = g->SD * g->SKO * g->SKO / 100;
-    g->SM_SD = g->SM / g->SD;
-    g->IC = (g->SO + g->SM) / g->SD;
-    g->IAPNC = g->SO / g->SM;
-    g->TM = 14 + swing;
-    g->TD = 4 + 0.3 * swing;
-    g->ES = k % 5 == 3 ? 6 : k % 3;
-    g->GRES = k % 7 == 4 ? 2 : 0;
-    g->PARS = std::uint32_t(std::max(0, 7 - k / 2));
-    return g;
-}
-
-struct Demo {
-    dict::PersonRecord featured;
-    dict::InspectionRecord latest;
-};
-
-Demo writeData(dict::Session& s, std::int32_t today) {
-    struct P {
-        const char *number, *surname, *name, *patronymic;
-        int y, m, d, sex;
-    };
-    const P people[] = {
-        {"00014/26/П", "Соколов", "Алексей", "Дмитриевич", 1978, 3, 23, 1},
-        {"00013/26/П", "Павлова", "Светлана", "Игоревна", 1969, 1, 6, 2},
-        {"00012/26/П", "Орлов", "Дмитрий", "Валерьевич", 1986, 10, 26, 1},
-        {"00011/26/П", "Никитина", "Ирина", "Михайловна", 1976, 5, 3, 2},
-        {"00010/26/П", "Морозов", "Владимир", "Алексеевич", 1957, 7, 9, 1},
-        {"00009/26/П", "Лебедева", "Анна", "Юрьевна", 1995, 2, 14, 2},
-        {"00008/26/Н", "Ковалёв", "Сергей", "Андреевич", 1968, 11, 21, 1},
-        {"00007/26/П", "Ильина", "Наталья", "Олеговна", 1991, 8, 8, 2},
-        {"00006/26/П", "Зайцев", "Николай", "Петрович", 1983, 3, 17, 1},
-        {"00005/26/П", "Жукова", "Татьяна", "Викторовна", 1979, 6, 30, 2},
-    };
-    Demo demo;
-    for (const P& p : people) {
-        dict::PersonRecord r;
-        r.NUMBER = p.number;
-        r.FIRSTNAME = p.surname;
-        r.SECONDNAME = p.name;
-        r.LASTNAME = p.patronymic;
-        r.SEX = std::uint8_t(p.sex);
-        r.BIRTHDAY = dict::dayNumber(p.y, p.m, p.d);
-        if (!s.persons().insert(r)) continue;
-        const bool featured = r.FIRSTNAME == "Соколов";
-        if (featured) demo.featured = r;
-        // The featured patient: every month for a year, twice on three of the days.
-        const int exams = featured ? 12 : 2;
-        for (int k = 0; k < exams; ++k) {
-            for (int twice = 0; twice < (featured && k % 4 == 1 ? 2 : 1); ++twice) {
-                dict::InspectionRecord e;
-                e.NUMBER = r.NUMBER;
-                e.RESDATE = today - (exams - 1 - k) * 30 - (featured ? 0 : 5);
-                e.RESTIME = dict::clockValue(twice ? 17 : 9, twice ? 40 : 15 + k, 0);
-                e.THEME = featured ? "Спорт" : "Профосмотр";
-                e.GROUPNAME = featured ? "Лыжники" : "";
-                e.FACTOR = featured ? "Нагрузка" : "";
-                e.FACTORMODE = std::uint8_t(twice ? 3 : 1);
-                const auto g = indicesAt(k, std::sin(k * 1.7 + twice));
-                (void)s.inspections().insert(e, blobOf(*g));
-                if (featured) demo.latest = e;
-            }
-        }
-    }
-    return demo;
-}
 
 // The services of the screenshots: nothing runs modally.
 class DemoServices final : public retro::Services {
@@ -172,18 +58,13 @@ int main(int argc, char** argv) {
     const QString out = QDir(QString::fromLocal8Bit(argv[1])).absolutePath();
     QDir().mkpath(out);
     QApplication::setStyle(QStyleFactory::create(QStringLiteral("Fusion")));
-    QLocale::setDefault(QLocale(QLocale::Russian, QLocale::Russia));
-    QTranslator qtTexts;
-    if (qtTexts.load(QLocale(), QStringLiteral("qtbase"), QStringLiteral("_"),
-                     QLibraryInfo::path(QLibraryInfo::TranslationsPath))) {
-        application.installTranslator(&qtTexts);
-    }
+    // As the program: Qt's Russian texts with the few its catalogue lacks (the file dialog's
+    // "Folder").
+    shell::installRussianTexts(application);
 
-    QTemporaryDir work;
-    const QString root = work.path();
-    QDir::setCurrent(root);
-    QDir().mkpath(root + "/DataBase");
-    QDir().mkpath(root + "/DataBase1");
+    auto demo = kbseed::DemoFolder::make();
+    if (!demo) return 1;
+    const QString root = QString::fromStdString(demo->root().string());
     settings::Settings settings((root + "/Korvan.INI").toStdString());
     shell::ScriptedMessageBoxService messages;
     shell::ScriptedFolderChooser folders;
@@ -195,17 +76,26 @@ int main(int argc, char** argv) {
     session.globals().folders = {"DataBase", "DataBase1"};
     session.buildTablePaths();
 
-    const std::int32_t today = dict::dayNumber(2026, 12, 14);
     auto tables = dict::Session::open(session.globals().tables);
     if (!tables) {
         std::fprintf(stderr, "cannot open the demo tables: %s\n", tables.error().message.c_str());
         return 1;
     }
-    const Demo demo = writeData(**tables, today);
+    // The skier's year: the patient and his latest examination highlighted in the registry.
+    const auto featured = (*tables)->persons().fetchByNumber(kbseed::demo_patients::kSkier);
+    const auto latestRow =
+        (*tables)->inspections().pageOfPatient(kbseed::demo_patients::kSkier, 0, 1);
+    if (!featured || !*featured || !latestRow || latestRow->empty()) {
+        std::fprintf(stderr, "the demo folder has no patient %s\n", kbseed::demo_patients::kSkier);
+        return 1;
+    }
+    const auto latest = (*tables)->inspections().fetch(latestRow->front().id);
+    if (!latest || !*latest) return 1;
+    const dict::PersonRecord skier = (*featured)->record;
     DemoServices services(session);
     retro::RetroState state;
     state.ticks.byDate = true;
-    const retro::Highlighted highlighted{demo.featured, demo.latest};
+    const retro::Highlighted highlighted{skier, (*latest)->record};
     bool ok = true;
 
     {
@@ -217,7 +107,7 @@ int main(int argc, char** argv) {
         dialog.reject();
     }
     {
-        retro::PatientPicker picker(services, **tables, demo.featured.NUMBER);
+        retro::PatientPicker picker(services, **tables, skier.NUMBER);
         picker.show();
         settle();
         ok &= save(framed(grab(picker), picker.windowTitle()), out, "retro-select-patient.png");
@@ -225,7 +115,7 @@ int main(int argc, char** argv) {
     }
     {
         retro::CriteriaForm form;
-        form.number = demo.featured.NUMBER;
+        form.number = skier.NUMBER;
         form.ticks.byDate = true;
         form.resdateFrom = dict::dayNumber(2026, 1, 1);
         retro::SearchProgress progress(services, session.globals().tables,
@@ -240,7 +130,7 @@ int main(int argc, char** argv) {
     {
         // What the search of the patient's year finds, charted.
         dict::SearchCriteria c;
-        c.number = demo.featured.NUMBER;
+        c.number = skier.NUMBER;
         auto found = (*tables)->inspections().search(c);
         retro::ResultQueue queue;
         if (found) {

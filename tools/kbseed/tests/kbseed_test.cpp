@@ -5,8 +5,10 @@
 
 #include <fstream>
 #include <map>
+#include <set>
 #include <sstream>
 
+#include "dictionary/dates.h"
 #include "dictionary/session.h"
 #include "kbseed/seed.h"
 
@@ -254,9 +256,14 @@ TEST_F(Seed, TheFullIcd10ReferenceKeepsItsHierarchy) {
 }
 
 TEST_F(Seed, DemoFolderIsPreparedOnceAndNeverOverwritesUserData) {
+    // The shipped sources with only the first demo patients (the whole demo is recorded by the
+    // next test).
+    const fs::path sources = root_ / "data";
+    fs::copy(data(), sources, fs::copy_options::recursive);
+    write("data/demo/followup.txt", "# none\n");
     const fs::path demo = root_ / "demo";
     std::vector<std::string> log;
-    ASSERT_TRUE(prepareDemo(demo, data(), log));
+    ASSERT_TRUE(prepareDemo(demo, sources, log));
     EXPECT_TRUE(fs::exists(demo / "Korvan.INI"));
     EXPECT_TRUE(checkKnowledge(demo / "DataBase1").empty());
     std::size_t parts = 0;
@@ -289,7 +296,7 @@ TEST_F(Seed, DemoFolderIsPreparedOnceAndNeverOverwritesUserData) {
     write("demo/Template/Ostrel.doc", "the clinic's own template");
 
     log.clear();
-    ASSERT_TRUE(prepareDemo(demo, data(), log));
+    ASSERT_TRUE(prepareDemo(demo, sources, log));
     EXPECT_EQ(slurp(demo / "Korvan.INI"), ini);
     EXPECT_EQ(slurp(demo / "DataBase" / "Persons.db"), persons);
     EXPECT_EQ(slurp(demo / "DataBase1" / "Theme.txt"), theme);
@@ -323,29 +330,120 @@ TEST_F(Seed, ReportTemplateIsZippedFromItsParts) {
         write("bad/word/document.xml", "<w:document/>").parent_path().parent_path();
     EXPECT_FALSE(writeTemplate(bad, root_ / "Bad.doc"));
     EXPECT_FALSE(fs::exists(root_ / "Bad.doc"));
+// The demo records as the source texts state them, read line by line here.
+struct SourceExamination {
+    std::string number, date, time, device;
+};
+struct DemoSources {
+    std::vector<std::string> patients;
+    int diagnoses = 0;
+    std::vector<SourceExamination> examinations;
+};
+
+DemoSources readDemoSources(const fs::path& data) {
+    DemoSources out;
+    for (const char* name : {"patients.txt", "followup.txt"}) {
+        std::ifstream in(data / "demo" / name);
+        std::string line, table;
+        while (std::getline(in, line)) {
+            if (line.rfind('@', 0) == 0) {
+                table = line.substr(1);
+                if (table == "DIAGNOSIS") ++out.diagnoses;
+                if (table == "EXAMINATION") out.examinations.emplace_back();
+                continue;
+            }
+            const auto colon = line.find(": ");
+            if (colon == std::string::npos) continue;
+            const std::string key = line.substr(0, colon), value = line.substr(colon + 2);
+            if (table == "PERSON" && key == "NUMBER") out.patients.push_back(value);
+            if (table != "EXAMINATION") continue;
+            SourceExamination& x = out.examinations.back();
+            if (key == "NUMBER") x.number = value;
+            if (key == "RESDATE") x.date = value;
+            if (key == "RESTIME") x.time = value;
+            if (key == "DEVICE") x.device = value;
+        }
+    }
+    return out;
+}
+
+// A number of the device text ("hr=72" -> 72), or 0 when it is not there.
+double deviceValue(const std::string& device, const std::string& key) {
+    const auto at = device.find(key + "=");
+    return at == std::string::npos ? 0 : std::atof(device.c_str() + at + key.size() + 1);
 }
 
 TEST_F(Seed, DemoExaminationsAreRecordedByTheLibrary) {
     const fs::path demo = root_ / "demo";
     std::vector<std::string> log;
     ASSERT_TRUE(prepareDemo(demo, data(), log));
-    EXPECT_NE(log.back().find("4 examinations"), std::string::npos) << log.back();
+    const DemoSources sources = readDemoSources(data());
+    ASSERT_EQ(sources.patients.size(), 12u);
+    EXPECT_EQ(log.back(), "DataBase: 12 demo patients, " + std::to_string(sources.diagnoses) +
+                              " diagnoses, " + std::to_string(sources.examinations.size()) +
+                              " examinations added");
     auto s = dict::Session::open(
         dict::tablePaths((demo / "DataBase").string(), (demo / "DataBase1").string()));
     ASSERT_TRUE(s);
-    auto rows = (*s)->inspections().pageOfPatient("00001/24/П", 0, 10);
-    ASSERT_TRUE(rows);
-    ASSERT_EQ(rows->size(), 2u);
-    EXPECT_GT((*rows)[0].RESDATE, (*rows)[1].RESDATE) << "newest first";
-    for (const auto& row : *rows) {
-        auto groups = (*s)->inspections().readAnalysis(row.id);
+
+    // Every examination of the sources, recorded from its own simulated heart and stored
+    // under its own key: a test without premature or dropped beats has the rate its device
+    // names, one with them shows them.
+    for (const SourceExamination& src : sources.examinations) {
+        SCOPED_TRACE(src.number + " " + src.date + " " + src.time);
+        int d = 0, m = 0, y = 0, hh = 0, mm = 0;
+        ASSERT_EQ(std::sscanf(src.date.c_str(), "%d.%d.%d", &d, &m, &y), 3);
+        ASSERT_EQ(std::sscanf(src.time.c_str(), "%d:%d", &hh, &mm), 2);
+        auto row = (*s)->inspections().fetchByKey(src.number, dict::dayNumber(y, m, d),
+                                                  dict::clockValue(hh, mm, 0));
+        ASSERT_TRUE(row && row->has_value());
+        auto groups = (*s)->inspections().readAnalysis((*row)->id);
         ASSERT_TRUE(groups) << groups.error().message;
-        auto x = (*s)->inspections().readIndices(row.id);
+        auto x = (*s)->inspections().readIndices((*row)->id);
         ASSERT_TRUE(x && x->has_value());
-        EXPECT_EQ((**x).MATO, (*groups)->korvan.MATO);
-        EXPECT_GT((*groups)->korvan.N_RR, 100) << "a two-minute test at about 80 beats a minute";
+        EXPECT_EQ((**x).MATO, (*groups)->korvan.MATO) << "the indices are the BLOB's";
         EXPECT_GE((*groups)->korvan.ZAKL, 1);
+        const double premature = deviceValue(src.device, "premature");
+        const double dropped = deviceValue(src.device, "dropped");
+        if (premature == 0 && dropped == 0) {
+            EXPECT_NEAR((**x).CSS, deviceValue(src.device, "hr"), 2.0) << src.device;
+        }
+        if (premature >= 0.008) {
+            EXPECT_GT((**x).ES, 0) << src.device;
+        }
+        if (dropped >= 0.02) {
+            EXPECT_GT((**x).VALIDTESTING, 0) << src.device;
+        }
     }
+
+    // A dozen patients of both sexes from a schoolboy to the very old, each with his
+    // portrait and examinations over months, newest first.
+    std::set<int> sexes;
+    int youngest = 200, oldest = 0;
+    for (const std::string& number : sources.patients) {
+        SCOPED_TRACE(number);
+        auto p = (*s)->persons().fetchByNumber(number);
+        ASSERT_TRUE(p && p->has_value());
+        const dict::PersonRecord& r = (*p)->record;
+        sexes.insert(r.SEX);
+        const int age = dict::wholeYears(r.BIRTHDAY, r.LASTINSPECTIONDATE);
+        youngest = std::min(youngest, age);
+        oldest = std::max(oldest, age);
+        ASSERT_TRUE(r.PHOTO && r.PHOTO->size() > 1000);
+        EXPECT_EQ((*r.PHOTO)[0], 0xFF) << "a JPEG file";
+        EXPECT_EQ((*r.PHOTO)[1], 0xD8);
+        auto rows = (*s)->inspections().pageOfPatient(number, 0, 100);
+        ASSERT_TRUE(rows);
+        ASSERT_GE(rows->size(), 4u);
+        for (std::size_t i = 1; i < rows->size(); ++i) {
+            EXPECT_GE((*rows)[i - 1].RESDATE, (*rows)[i].RESDATE) << "newest first";
+        }
+        EXPECT_GE(rows->front().RESDATE - rows->back().RESDATE, 150) << "over months";
+        EXPECT_EQ(rows->front().RESDATE, r.LASTINSPECTIONDATE);
+    }
+    EXPECT_EQ(sexes, (std::set<int>{1, 2}));
+    EXPECT_LT(youngest, 16);
+    EXPECT_GT(oldest, 75);
 }
 
 }  // namespace

@@ -87,10 +87,11 @@ inline fs::path reportTemplateFile(const fs::path& workingFolder) {
 }
 
 // Prepares a demo working folder: Korvan.INI, DataBase1 with the shipped knowledge base and
-// pick lists, DataBase with a few demo patients and their examinations, each recorded by the
-// acquisition library from the simulated electrocardiograph its demo record names and stored
-// with its analysis BLOB, and Template/Ostrel.doc (the report's template). Only what is absent
-// is created; nothing that exists is changed.
+// pick lists, DataBase with the demo patients of data/demo (kbseed/demo.h): portraits,
+// diagnoses and examinations over months, each recorded by the acquisition library from the
+// simulated electrocardiograph its demo record names and stored with its analysis BLOB, and
+// Template/Ostrel.doc (the report's template). Only what is absent is created; nothing that
+// exists is changed.
 Status prepareDemo(const fs::path& folder, const fs::path& sourceDir,
                    std::vector<std::string>& log);
 
