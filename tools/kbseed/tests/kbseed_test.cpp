@@ -330,6 +330,8 @@ TEST_F(Seed, ReportTemplateIsZippedFromItsParts) {
         write("bad/word/document.xml", "<w:document/>").parent_path().parent_path();
     EXPECT_FALSE(writeTemplate(bad, root_ / "Bad.doc"));
     EXPECT_FALSE(fs::exists(root_ / "Bad.doc"));
+}
+
 // The demo records as the source texts state them, read line by line here.
 struct SourceExamination {
     std::string number, date, time, device;
