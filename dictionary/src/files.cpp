@@ -12,7 +12,7 @@
 
 #include "platform/text.h"
 #include "schema.h"
-#include "sqlite.h"
+#include "dictionary/sqlite.h"
 
 namespace fs = std::filesystem;
 

@@ -7,7 +7,7 @@
 
 #include "dictionary/session.h"
 #include "platform/text.h"
-#include "sqlite.h"
+#include "dictionary/sqlite.h"
 
 namespace korvan::dict::detail {
 
