@@ -1,0 +1,68 @@
+#include "mirell/chart_pictures.h"
+
+#include <QPainter>
+#include <QSaveFile>
+
+namespace mirell {
+
+namespace {
+
+QColor fromWindowsColour(std::int32_t c) {
+    return QColor(c & 0xFF, (c >> 8) & 0xFF, (c >> 16) & 0xFF);
+}
+
+}  // namespace
+
+platform::chart::Chart chartOf(ChartId id, const ChartQueue& queue, const QString& title) {
+    const ChartSpec& spec = chartSpec(id);
+    platform::chart::Chart c;
+    c.kind = spec.horizontalBars ? platform::chart::Kind::HorizontalBars
+                                 : platform::chart::Kind::Columns;
+    c.title = title;
+    c.seriesName = QString::fromUtf8(spec.seriesName);
+    c.clusterOrder = spec.reversed ? platform::chart::ClusterOrder::Reversed
+                                   : platform::chart::ClusterOrder::Added;
+    c.threeD = true;
+    c.tips = false;
+    for (const ChartEntry& e : queue) {
+        const QString text = QString::fromStdString(e.text);
+        c.add(e.value, fromWindowsColour(e.colour), text, text);
+    }
+    return c;
+}
+
+QSize pictureSize(ChartId id) {
+    return chartSpec(id).horizontalBars ? QSize(320, 300) : QSize(300, 225);
+}
+
+QImage renderPicture(ChartId id, const ChartQueue& queue, const QString& title) {
+    // Drawn at twice the size and twice the resolution: the same size on the page, sharper.
+    constexpr int kScale = 2;
+    const QSize size = pictureSize(id) * kScale;
+    QImage image(size, QImage::Format_ARGB32_Premultiplied);
+    const int dotsPerMetre = int(96 * kScale / 0.0254 + 0.5);
+    image.setDotsPerMeterX(dotsPerMetre);
+    image.setDotsPerMeterY(dotsPerMetre);
+    const platform::chart::Chart chart = chartOf(id, queue, title);
+    image.fill(chart.background);
+    QPainter painter(&image);
+    platform::chart::paint(painter, chart, QRectF(QPointF(0, 0), QSizeF(size)));
+    painter.end();
+    return image;
+}
+
+std::string PngChartPictures::write(ChartId id, const ChartQueue& queue, const std::string& title,
+                                    const std::filesystem::path& file) {
+    const QString path = QString::fromStdString(file.string());
+    QSaveFile out(path);
+    if (!out.open(QIODevice::WriteOnly))
+        return file.string() + ": " + out.errorString().toStdString();
+    if (!renderPicture(id, queue, QString::fromStdString(title)).save(&out, "PNG")) {
+        out.cancelWriting();
+        return file.string() + ": cannot encode the picture";
+    }
+    if (!out.commit()) return file.string() + ": " + out.errorString().toStdString();
+    return {};
+}
+
+}  // namespace mirell
