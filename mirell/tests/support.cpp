@@ -1,0 +1,56 @@
+#include "support.h"
+
+#include <gtest/gtest.h>
+
+#include "dictionary/sqlite.h"
+#include "kbseed/seed.h"
+#include "kbseed/sibling.h"
+
+namespace mirelltest {
+
+QGuiApplication& app() {
+    static int argc = 1;
+    static char name[] = "mirell_tests";
+    static char* argv[] = {name, nullptr};
+    static QGuiApplication* a = new QGuiApplication(argc, argv);
+    return *a;
+}
+
+const fs::path& sampleFolder() {
+    static wordtest::TempDir dir;
+    static const fs::path folder = [] {
+        const fs::path source = fs::path(KORVAN_SOURCE_DIR) / "data";
+        std::vector<std::string> log;
+        const auto demo = kbseed::prepareDemo(dir.path, source, log);
+        EXPECT_TRUE(demo) << (demo ? "" : demo.error().message);
+        const auto sibling = kbseed::prepareSiblingDemo(dir.path, source, log);
+        EXPECT_TRUE(sibling) << (sibling ? "" : sibling.error().message);
+        return dir.path;
+    }();
+    return folder;
+}
+
+SampleCopy::SampleCopy() : folder(dir.path / "work") {
+    const fs::path from = sampleFolder();
+    fs::create_directories(folder);
+    fs::copy(from / "Dorsen", folder / "Dorsen", fs::copy_options::recursive);
+    fs::copy(from / "Template", folder / "Template", fs::copy_options::recursive);
+    fs::copy_file(from / "Dorsen.INI", folder / "Dorsen.INI");
+    paths = mirell::siblingPaths((folder / "Dorsen" / "DataBase").string(),
+                                 (folder / "Dorsen" / "DataBase1").string());
+}
+
+void SampleCopy::exec(const fs::path& file, const std::string& sql) const {
+    korvan::dict::sql::Connection c;
+    ASSERT_TRUE(c.open(file.string(), SQLITE_OPEN_READWRITE)) << file;
+    const auto r = c.exec(sql);
+    ASSERT_TRUE(r) << sql << ": " << (r ? "" : r.error().message);
+}
+
+std::unique_ptr<mirell::Database> SampleCopy::open() const {
+    auto db = mirell::Database::open(paths);
+    EXPECT_TRUE(db) << (db ? "" : db.error().message);
+    return db ? std::move(*db) : nullptr;
+}
+
+}  // namespace mirelltest
