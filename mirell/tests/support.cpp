@@ -2,6 +2,10 @@
 
 #include <gtest/gtest.h>
 
+#ifdef MIRELL_TEST_WIDGETS
+#include <QApplication>
+#endif
+
 #include "dictionary/sqlite.h"
 #include "kbseed/seed.h"
 #include "kbseed/sibling.h"
@@ -12,7 +16,11 @@ QGuiApplication& app() {
     static int argc = 1;
     static char name[] = "mirell_tests";
     static char* argv[] = {name, nullptr};
+#ifdef MIRELL_TEST_WIDGETS
+    static QGuiApplication* a = new QApplication(argc, argv);
+#else
     static QGuiApplication* a = new QGuiApplication(argc, argv);
+#endif
     return *a;
 }
 
