@@ -32,22 +32,28 @@ platform::chart::Chart chartOf(ChartId id, const ChartQueue& queue, const QStrin
 }
 
 QSize pictureSize(ChartId id) {
-    return chartSpec(id).horizontalBars ? QSize(320, 300) : QSize(300, 225);
+    // Columns: two side by side in the text column. Bars: wide enough for their captions of up
+    // to 30 characters, so the measured picture goes on the line below the synthesis one.
+    return chartSpec(id).horizontalBars ? QSize(480, 340) : QSize(300, 225);
 }
 
 QImage renderPicture(ChartId id, const ChartQueue& queue, const QString& title) {
-    // Drawn at twice the size and twice the resolution: the same size on the page, sharper.
+    // Drawn at twice the size, scaled, then marked with twice the resolution: the same size on
+    // the page, sharper. The chart is laid out at its own size, where its texts were measured.
     constexpr int kScale = 2;
-    const QSize size = pictureSize(id) * kScale;
-    QImage image(size, QImage::Format_ARGB32_Premultiplied);
-    const int dotsPerMetre = int(96 * kScale / 0.0254 + 0.5);
-    image.setDotsPerMeterX(dotsPerMetre);
-    image.setDotsPerMeterY(dotsPerMetre);
+    const QSize size = pictureSize(id);
+    QImage image(size * kScale, QImage::Format_ARGB32_Premultiplied);
     const platform::chart::Chart chart = chartOf(id, queue, title);
     image.fill(chart.background);
     QPainter painter(&image);
+    painter.setRenderHint(QPainter::Antialiasing);
+    painter.setRenderHint(QPainter::TextAntialiasing);
+    painter.scale(kScale, kScale);
     platform::chart::paint(painter, chart, QRectF(QPointF(0, 0), QSizeF(size)));
     painter.end();
+    const int dotsPerMetre = int(96 * kScale / 0.0254 + 0.5);
+    image.setDotsPerMeterX(dotsPerMetre);
+    image.setDotsPerMeterY(dotsPerMetre);
     return image;
 }
 

@@ -143,7 +143,7 @@ ReportWindow::ReportWindow(ReportProcedure& procedure, platform::automation::Hos
     setWindowTitle(QStringLiteral("Подготовка отчета"));
     setWindowIcon(printerIcon());
     buildPages();
-    resize(980, 640);
+    resize(sizeHint().expandedTo(QSize(900, 560)));
     korvan::shell::keepPlacement(this, placement, kReportSection);
     sectionChanged(0);
 }
@@ -159,8 +159,10 @@ void ReportWindow::buildPages() {
     auto* choice = new QWidget;
     auto* page1 = new QVBoxLayout(choice);
     sections_ = new QTabBar;
+    // Every section's caption whole: the window is at least as wide as the seven tabs.
     sections_->setExpanding(false);
-    sections_->setUsesScrollButtons(true);
+    sections_->setUsesScrollButtons(false);
+    sections_->setElideMode(Qt::ElideNone);
     for (const SectionSpec& s : kSectionSpecs) sections_->addTab(q(s.tab));
     page1->addWidget(sections_);
     auto* lists = new QHBoxLayout;

@@ -17,8 +17,8 @@ namespace mirell {
 // charts reversed, so that the first entry is at the top), 3-D, no tips.
 platform::chart::Chart chartOf(ChartId id, const ChartQueue& queue, const QString& title);
 
-// The size of a chart's picture in pixels (at 96 dots per inch): two of them side by side fit
-// the report's text column.
+// The size of a chart's picture in pixels at 96 dots per inch: two column charts side by side
+// fit the report's text column, a bar chart takes most of it.
 QSize pictureSize(ChartId id);
 // The picture as the report takes it: drawn at twice that size and twice the resolution.
 QImage renderPicture(ChartId id, const ChartQueue& queue, const QString& title);
