@@ -24,13 +24,23 @@ QGuiApplication& app() {
     return *a;
 }
 
+void mainKnowledgeBase(const fs::path& folder) {
+    kbseed::BuildOptions o;
+    o.sourceDir = fs::path(KORVAN_SOURCE_DIR) / "data";
+    o.outDir = folder / "DataBase1";
+    o.skipExisting = true;
+    fs::create_directories(o.outDir);
+    std::vector<std::string> log;
+    const auto built = kbseed::buildKnowledge(o, log);
+    ASSERT_TRUE(built) << built.error().message;
+}
+
 const fs::path& sampleFolder() {
     static wordtest::TempDir dir;
     static const fs::path folder = [] {
         const fs::path source = fs::path(KORVAN_SOURCE_DIR) / "data";
         std::vector<std::string> log;
-        const auto demo = kbseed::prepareDemo(dir.path, source, log);
-        EXPECT_TRUE(demo) << (demo ? "" : demo.error().message);
+        mainKnowledgeBase(dir.path);
         const auto sibling = kbseed::prepareSiblingDemo(dir.path, source, log);
         EXPECT_TRUE(sibling) << (sibling ? "" : sibling.error().message);
         return dir.path;

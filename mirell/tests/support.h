@@ -18,7 +18,9 @@ namespace fs = std::filesystem;
 // Never destroyed: Qt's objects that outlive the tests must not find it gone.
 QGuiApplication& app();
 
-// A working folder with the seed tool's demo and the sibling sample (built on first use).
+// The main product's knowledge base in the folder's DataBase1, which the sibling sample needs.
+void mainKnowledgeBase(const fs::path& folder);
+// A working folder with the main knowledge base and the sibling sample (built on first use).
 const fs::path& sampleFolder();
 
 // The sample's key values, as its source file gives them.
