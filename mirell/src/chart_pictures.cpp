@@ -63,7 +63,8 @@ std::string PngChartPictures::write(ChartId id, const ChartQueue& queue, const s
     QSaveFile out(path);
     if (!out.open(QIODevice::WriteOnly))
         return file.string() + ": " + out.errorString().toStdString();
-    if (!renderPicture(id, queue, QString::fromStdString(title)).save(&out, "PNG")) {
+    // Light compression: eighteen pictures per build, and the document packs them again.
+    if (!renderPicture(id, queue, QString::fromStdString(title)).save(&out, "PNG", 80)) {
         out.cancelWriting();
         return file.string() + ": cannot encode the picture";
     }
