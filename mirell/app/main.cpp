@@ -29,13 +29,20 @@ int main(int argc, char** argv) {
     korvan::settings::Settings own(mirell::kOwnSettingsFile);
 
     const mirell::ReportSettings settings = mirell::readReportSettings(command->settingsFile);
-    auto db = mirell::Database::open(mirell::siblingPaths(settings.workDir, settings.workDir1));
+    const mirell::SiblingPaths paths = mirell::siblingPaths(settings.workDir, settings.workDir1);
+    auto db = mirell::Database::open(paths);
     if (!db) {
+        // The file the operator has to look for: the table's own file in its folder.
+        const std::string& table = db.error().table;
+        const std::filesystem::path& file =
+            table == mirell::fileLabel(mirell::SiblingFile::Persons)      ? paths.persons
+            : table == mirell::fileLabel(mirell::SiblingFile::Inspection) ? paths.inspection
+                                                                          : paths.knowledge;
         korvan::shell::logFailure(db.error());
         messages.inform(
             nullptr,
             QString::fromStdString(mirell::fileErrorText(mirell::fileErrorCode(db.error().code))) +
-                QStringLiteral("\nТаблица: %1").arg(QString::fromStdString(db.error().table)),
+                QStringLiteral("\nФайл: %1").arg(QString::fromStdString(file.string())),
             korvan::shell::MessageIcon::Hand);
         return 1;
     }

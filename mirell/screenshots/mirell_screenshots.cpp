@@ -9,6 +9,7 @@
 #include <QLabel>
 #include <QProcess>
 #include <QProgressBar>
+#include <QStandardPaths>
 #include <QTabBar>
 #include <QTabWidget>
 #include <QTemporaryDir>
@@ -121,6 +122,14 @@ int main(int argc, char** argv) {
     if (!procedure.clearAll() || !procedure.markAll() || !window.build()) {
         std::fprintf(stderr, "the report was not built\n");
         return 1;
+    }
+    // The pages need LibreOffice and poppler's pdftoppm; without them the window's pictures
+    // stand alone.
+    for (const char* tool : {"soffice", "pdftoppm"}) {
+        if (QStandardPaths::findExecutable(QString::fromLatin1(tool)).isEmpty()) {
+            std::fprintf(stderr, "%s not found: the report's pages are not rendered\n", tool);
+            return ok ? 0 : 1;
+        }
     }
     const QString pdfDir = QString::fromStdString((folder / "pdf").string());
     const QString profile = QString::fromStdString((folder / "profile").string());
