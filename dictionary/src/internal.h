@@ -6,8 +6,8 @@
 #include <string_view>
 
 #include "dictionary/session.h"
-#include "platform/text.h"
 #include "dictionary/sqlite.h"
+#include "platform/text.h"
 
 namespace korvan::dict::detail {
 
