@@ -123,7 +123,7 @@ TEST(MirellSample, ASourceFaultLeavesNoHalfFilledFiles) {
     const fs::path source = dir / "source";
     fs::create_directories(source);
     fs::copy(real / "sibling", source / "sibling", fs::copy_options::recursive);
-    fs::copy(real / "template", source / "template", fs::copy_options::recursive);
+    fs::copy(real / "templates", source / "templates", fs::copy_options::recursive);
     std::string patients = wordtest::readFile(source / "sibling/patients.txt");
     patients.replace(patients.find("CITY: Казань"), std::string("CITY: Казань").size(),
                      "CITY: Атлантида");
@@ -145,7 +145,7 @@ TEST(MirellSample, ASourceFaultLeavesNoHalfFilledFiles) {
 
 TEST(MirellSample, PackingNeverReplacesAFile) {
     wordtest::TempDir dir;
-    const fs::path parts = fs::path(KORVAN_SOURCE_DIR) / "data/template/Mirell";
+    const fs::path parts = fs::path(KORVAN_SOURCE_DIR) / "data/templates/Mirell";
     const fs::path target = dir / "Mirell.doc";
     wordtest::writeFile(target, "mine");
     EXPECT_FALSE(kbseed::packDocument(parts, target));

@@ -316,7 +316,7 @@ Status prepareSiblingDemo(const fs::path& folder, const fs::path& sourceDir,
         log.push_back("Template/Mirell.doc: kept as it is");
     } else {
         fs::create_directories(templ.parent_path(), ec);
-        if (Status s = packDocument(sourceDir / "template" / "Mirell", templ); !s) return s;
+        if (Status s = packDocument(sourceDir / "templates" / "Mirell", templ); !s) return s;
         log.push_back("Template/Mirell.doc: created");
     }
 

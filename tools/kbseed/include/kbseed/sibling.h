@@ -2,9 +2,9 @@
 // The sibling product's sample in a demo working folder: its settings file Dorsen.INI, its
 // patients with their synthesis results and one examination each (Dorsen/DataBase), its
 // knowledge base of report texts and pictures (Dorsen/DataBase1) and the report template
-// Template/Mirell.doc. Built from data/sibling and data/template; the main product's knowledge
-// base of the demo folder (DataBase1) must be there already (its cities place the births, its
-// channel table turns a recording into the reply record).
+// Template/Mirell.doc. Built from data/sibling and data/templates/Mirell; the main product's
+// knowledge base of the demo folder (DataBase1) must be there already (its cities place the births,
+// its channel table turns a recording into the reply record).
 
 #include <filesystem>
 #include <string>
