@@ -14,14 +14,14 @@ QColor fromWindowsColour(std::int32_t c) {
 }  // namespace
 
 platform::chart::Chart chartOf(ChartId id, const ChartQueue& queue, const QString& title) {
-    const ChartSpec& spec = chartSpec(id);
+    const ChartDef& def = chartDef(id);
     platform::chart::Chart c;
-    c.kind = spec.horizontalBars ? platform::chart::Kind::HorizontalBars
-                                 : platform::chart::Kind::Columns;
+    c.kind =
+        def.horizontalBars ? platform::chart::Kind::HorizontalBars : platform::chart::Kind::Columns;
     c.title = title;
-    c.seriesName = QString::fromUtf8(spec.seriesName);
-    c.clusterOrder = spec.reversed ? platform::chart::ClusterOrder::Reversed
-                                   : platform::chart::ClusterOrder::Added;
+    c.seriesName = QString::fromUtf8(def.seriesName);
+    c.clusterOrder = def.reversed ? platform::chart::ClusterOrder::Reversed
+                                  : platform::chart::ClusterOrder::Added;
     c.threeD = true;
     c.tips = false;
     for (const ChartEntry& e : queue) {
@@ -34,7 +34,7 @@ platform::chart::Chart chartOf(ChartId id, const ChartQueue& queue, const QStrin
 QSize pictureSize(ChartId id) {
     // Columns: two side by side in the text column. Bars: wide enough for their captions of up
     // to 30 characters, so the measured picture goes on the line below the synthesis one.
-    return chartSpec(id).horizontalBars ? QSize(480, 340) : QSize(300, 225);
+    return chartDef(id).horizontalBars ? QSize(480, 340) : QSize(300, 225);
 }
 
 QImage renderPicture(ChartId id, const ChartQueue& queue, const QString& title) {

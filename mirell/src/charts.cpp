@@ -6,7 +6,7 @@
 
 namespace mirell {
 
-const std::array<ChartSpec, kChartCount> kCharts = {{
+const std::array<ChartDef, kChartCount> kCharts = {{
     {ChartId::Graph2, "?GRAPH2", "A-B", false, 2, 10, false, "2", 1},
     {ChartId::Graph3, "?GRAPH3", "Образ личности", false, 3, 10, false, "3", 2},
     {ChartId::Graph4, "?GRAPH4", "Темперамент", false, 4, 10, false, "4", 3},
@@ -19,7 +19,7 @@ const std::array<ChartSpec, kChartCount> kCharts = {{
     {ChartId::Graph122, "?GRAPH122", "Состояние меридианов", true, 12, 3, true, "122", 7},
 }};
 
-const ChartSpec& chartSpec(ChartId id) {
+const ChartDef& chartDef(ChartId id) {
     return kCharts[std::size_t(id)];
 }
 
@@ -70,7 +70,7 @@ bool isZero(double v) {
 }
 
 void add(ChartQueues& q, ChartId id, double value, std::int32_t colour, const char* text) {
-    const int width = chartSpec(id).textWidth;
+    const int width = chartDef(id).textWidth;
     queueOf(q, id).push_back(
         {value, colour,
          std::string(platform::text::clip(platform::text::leftChars(text, std::size_t(width))))});

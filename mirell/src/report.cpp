@@ -13,7 +13,7 @@ namespace fs = std::filesystem;
 
 namespace mirell {
 
-const std::array<SectionSpec, kSections> kSectionSpecs = {{
+const std::array<SectionDef, kSections> kSectionDefs = {{
     {1, "БИНАРНЫЙ ПОРТРЕТ", 2, "Бинарный портрет"},
     {2, "ОБРАЗ ЛИЧНОСТИ", 3, "Образ личности"},
     {3, "ТЕМПЕРАМЕНТ", 4, "Темперамент"},
@@ -58,10 +58,10 @@ BlobWriteResult writeBlob(const fs::path& file, std::span<const std::uint8_t> bl
 }
 
 fs::path synthesisPicture(const fs::path& folder, ChartId id) {
-    return folder / "Template" / (std::string("Lomt") + chartSpec(id).pictureName + ".png");
+    return folder / "Template" / (std::string("Lomt") + chartDef(id).pictureName + ".png");
 }
 fs::path measuredPicture(const fs::path& folder, ChartId id) {
-    return folder / "Template" / (std::string("Dors") + chartSpec(id).pictureName + ".png");
+    return folder / "Template" / (std::string("Dors") + chartDef(id).pictureName + ".png");
 }
 fs::path levelPicture(const fs::path& folder, int number) {
     return folder / "Template" / ("Temp" + std::to_string(number) + ".bmp");
@@ -174,7 +174,7 @@ std::optional<BuildError> Build::fillCharts() {
     for (const auto& f : fillings) {
         const ChartQueues queues = fillQueues(f.source);
         observer_.chartsFilled(queues, f.title);
-        for (const ChartSpec& c : kCharts) {
+        for (const ChartDef& c : kCharts) {
             const std::string error = pictures_.write(c.id, queueOf(queues, c.id), f.title,
                                                       f.file(p_.currentFolder(), c.id));
             if (!error.empty()) return BuildError{BuildFailure::Picture, error, {}};
@@ -185,7 +185,7 @@ std::optional<BuildError> Build::fillCharts() {
 
 std::optional<BuildError> Build::chartImages(int section) {
     std::vector<ChartId> ids;
-    for (const ChartSpec& c : kCharts)
+    for (const ChartDef& c : kCharts)
         if (c.section == section) ids.push_back(c.id);
     for (std::size_t i = 0; i < ids.size(); ++i) {
         // The temperament section's three pairs: a paragraph between the first and the second,
@@ -342,21 +342,21 @@ std::optional<BuildError> Build::run() {
     if (auto e = type(kBreaks)) return e;
     step();
 
-    for (const SectionSpec& spec : kSectionSpecs) {
-        const int s = spec.number;
+    for (const SectionDef& def : kSectionDefs) {
+        const int s = def.number;
         if (s == 4) countLevel_ = 7;
         if (s >= 5) countLevel_ = 12;
         if (marks.section[std::size_t(s - 1)] <= 0) continue;
         if (progress_ > 1) {
             if (auto e = word(word_.NewPage())) return e;
         }
-        observer_.message(spec.title);
+        observer_.message(def.title);
         if (auto e = sectionTitleFormat()) return e;
-        if (auto e = type(std::string(spec.title) + kBreaks)) return e;
+        if (auto e = type(std::string(def.title) + kBreaks)) return e;
         if (auto e = chartImages(s)) return e;
         if (auto e = levelTextFormat()) return e;
         if (auto e = type(kBreaks)) return e;
-        const std::int32_t levels = spec.levels > 0 ? spec.levels : countLevel_;
+        const std::int32_t levels = def.levels > 0 ? def.levels : countLevel_;
         if (auto e = section(s, levels, inspection_.USEBYTE[std::size_t(s - 1)])) return e;
     }
 
@@ -382,7 +382,7 @@ platform::IniWriteResult ReportProcedure::close(bool windowOpened) {
         written = writeReportSettings(settingsFile_, settings_.pictureByte, settings_.countLevel);
     }
     for (int n = 1; n < nextPicture_; ++n) fs::remove(mirell::levelPicture(folder_, n), ec);
-    for (const ChartSpec& c : kCharts) {
+    for (const ChartDef& c : kCharts) {
         fs::remove(synthesisPicture(folder_, c.id), ec);
         fs::remove(measuredPicture(folder_, c.id), ec);
     }

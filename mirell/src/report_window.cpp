@@ -163,7 +163,7 @@ void ReportWindow::buildPages() {
     sections_->setExpanding(false);
     sections_->setUsesScrollButtons(false);
     sections_->setElideMode(Qt::ElideNone);
-    for (const SectionSpec& s : kSectionSpecs) sections_->addTab(q(s.tab));
+    for (const SectionDef& s : kSectionDefs) sections_->addTab(q(s.tab));
     page1->addWidget(sections_);
     auto* lists = new QHBoxLayout;
     themes_ = new QTreeWidget;
@@ -231,7 +231,7 @@ void ReportWindow::buildPages() {
         auto* grid = new QGridLayout(page);
         for (std::size_t i = 0; i < ids.size(); ++i) {
             auto* w = new platform::chart::ChartWidget;
-            w->setObjectName(q(chartSpec(ids[i]).control));
+            w->setObjectName(q(chartDef(ids[i]).control));
             charts_[std::size_t(ids[i])] = w;
             grid->addWidget(w, int(i) / 2, int(i) % 2);
         }
@@ -251,7 +251,7 @@ void ReportWindow::buildPages() {
 }
 
 void ReportWindow::showCharts(const ChartQueues& queues, const QString& title) {
-    for (const ChartSpec& c : kCharts) {
+    for (const ChartDef& c : kCharts) {
         charts_[std::size_t(c.id)]->setChart(chartOf(c.id, queueOf(queues, c.id), title));
     }
 }

@@ -424,7 +424,7 @@ TEST(MirellChartQueues, EntriesTextsAndColoursOfTheNineCharts) {
         s.r122[std::size_t(k)] = 10 * k;
     }
     const ChartQueues q = fillQueues(s);
-    for (const ChartSpec& c : kCharts) {
+    for (const ChartDef& c : kCharts) {
         EXPECT_EQ(int(queueOf(q, c.id).size()), c.entries) << c.control;
     }
     EXPECT_EQ(queueOf(q, ChartId::Graph2), (ChartQueue{{35, 255, "Тип А"}, {65, 32768, "Тип В"}}));

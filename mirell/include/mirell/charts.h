@@ -36,7 +36,7 @@ enum class ChartId {
 };
 inline constexpr int kChartCount = 9;
 
-struct ChartSpec {
+struct ChartDef {
     ChartId id;
     const char* control;     // "?GRAPH2"
     const char* seriesName;  // "A-B"
@@ -47,8 +47,8 @@ struct ChartSpec {
     const char* pictureName;  // "2": the picture files are Template/Lomt2.png and Dors2.png
     int section;              // the report section whose title the pictures follow
 };
-extern const std::array<ChartSpec, kChartCount> kCharts;
-const ChartSpec& chartSpec(ChartId id);
+extern const std::array<ChartDef, kChartCount> kCharts;
+const ChartDef& chartDef(ChartId id);
 
 struct ChartEntry {
     double value = 0;

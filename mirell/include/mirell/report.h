@@ -22,13 +22,13 @@ inline constexpr int kSections = 7;
 
 // The report sections: title typed into the report and its number of levels (0: CountLevel,
 // which the build sets to 7 before section 4 and to 12 before sections 5 to 7).
-struct SectionSpec {
+struct SectionDef {
     int number;
     const char* title;
     int levels;
     const char* tab;  // the caption of its tab in the window
 };
-extern const std::array<SectionSpec, kSections> kSectionSpecs;
+extern const std::array<SectionDef, kSections> kSectionDefs;
 
 // Marked headings per section (any mark but 0 counts) and their total. Headings of a section
 // outside 1 to 7 have no place here and are left out.
