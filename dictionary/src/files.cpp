@@ -10,9 +10,9 @@
 #include <string>
 #include <vector>
 
+#include "dictionary/sqlite.h"
 #include "platform/text.h"
 #include "schema.h"
-#include "sqlite.h"
 
 namespace fs = std::filesystem;
 

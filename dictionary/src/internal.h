@@ -6,8 +6,8 @@
 #include <string_view>
 
 #include "dictionary/session.h"
+#include "dictionary/sqlite.h"
 #include "platform/text.h"
-#include "sqlite.h"
 
 namespace korvan::dict::detail {
 

@@ -1,4 +1,4 @@
-#include "sqlite.h"
+#include "dictionary/sqlite.h"
 
 namespace korvan::dict::sql {
 

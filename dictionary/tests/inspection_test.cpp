@@ -6,7 +6,7 @@
 #include <string>
 #include <vector>
 
-#include "../src/sqlite.h"
+#include "dictionary/sqlite.h"
 #include "fixture.h"
 
 namespace korvan::dict::testing {

@@ -1,7 +1,7 @@
 #include <sqlite3.h>
 
-#include "../src/sqlite.h"
 #include "dictionary/builder.h"
+#include "dictionary/sqlite.h"
 #include "fixture.h"
 
 namespace korvan::dict::testing {

@@ -15,7 +15,7 @@
 #include <QTest>
 #include <fstream>
 
-#include "../../../dictionary/src/sqlite.h"  // the connection's handle, to look inside it
+#include "dictionary/sqlite.h"  // the connection's handle, to look inside it
 #include "fixture.h"
 #include "korvan/registry/cities.h"
 #include "korvan/registry/diagnosis_form.h"

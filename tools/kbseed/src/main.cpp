@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "kbseed/seed.h"
+#include "kbseed/sibling.h"
 
 namespace {
 
@@ -71,7 +72,8 @@ int main(int argc, char** argv) {
         return 0;
     }
     if (mode == "demo") {
-        const auto st = kbseed::prepareDemo(target, o.sourceDir, log);
+        auto st = kbseed::prepareDemo(target, o.sourceDir, log);
+        if (st) st = kbseed::prepareSiblingDemo(target, o.sourceDir, log);
         print(log);
         if (!st) {
             std::fprintf(stderr, "kbseed: %s\n", st.error().message.c_str());

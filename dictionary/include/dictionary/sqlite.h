@@ -1,7 +1,8 @@
 #pragma once
 // A thin wrapper over the SQLite C API: a connection and prepared statements with RAII, typed
 // binding and reading. Every value reaches SQL through a bound parameter; SQL text is built
-// only from the dictionary's own fixed table and column names.
+// only from the callers' own fixed table and column names. The data dictionary and the sibling
+// product's tables (mirell) both stand on it.
 
 #include <sqlite3.h>
 

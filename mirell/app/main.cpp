@@ -1,0 +1,58 @@
+// mirell <number> <day number> <clock value> <settings file>: the sibling product's report
+// generator. Started by the sibling product in its working folder; without arguments it ends
+// at once.
+
+#include <QApplication>
+#include <filesystem>
+
+#include "dictionary/settings.h"
+#include "korvan/shell/log.h"
+#include "korvan/shell/message_box.h"
+#include "korvan/shell/translations.h"
+#include "mirell/chart_pictures.h"
+#include "mirell/command_line.h"
+#include "mirell/file_errors.h"
+#include "mirell/report.h"
+#include "mirell/report_window.h"
+#include "platform/automation/host.h"
+#include "platform/wordserver/word_server.h"
+
+int main(int argc, char** argv) {
+    const std::vector<std::string> arguments(argv + (argc > 0 ? 1 : 0), argv + argc);
+    const std::optional<mirell::CommandLine> command = mirell::parseCommandLine(arguments);
+    if (!command) return 0;
+
+    QApplication app(argc, argv);
+    korvan::shell::installRussianTexts(app);
+    korvan::shell::LogFile log("Mirell.log");
+    korvan::shell::QtMessageBoxService messages;
+    korvan::settings::Settings own(mirell::kOwnSettingsFile);
+
+    const mirell::ReportSettings settings = mirell::readReportSettings(command->settingsFile);
+    const mirell::SiblingPaths paths = mirell::siblingPaths(settings.workDir, settings.workDir1);
+    auto db = mirell::Database::open(paths);
+    if (!db) {
+        // The file the operator has to look for: the table's own file in its folder.
+        const std::string& table = db.error().table;
+        const std::filesystem::path& file =
+            table == mirell::fileLabel(mirell::SiblingFile::Persons)      ? paths.persons
+            : table == mirell::fileLabel(mirell::SiblingFile::Inspection) ? paths.inspection
+                                                                          : paths.knowledge;
+        korvan::shell::logFailure(db.error());
+        messages.inform(
+            nullptr,
+            QString::fromStdString(mirell::fileErrorText(mirell::fileErrorCode(db.error().code))) +
+                QStringLiteral("\nФайл: %1").arg(QString::fromStdString(file.string())),
+            korvan::shell::MessageIcon::Hand);
+        return 1;
+    }
+
+    platform::automation::AutomationHost automation;
+    platform::wordserver::registerWordServer(automation);
+    mirell::ReportProcedure procedure(*command, command->settingsFile, settings, **db,
+                                      std::filesystem::current_path());
+    mirell::PngChartPictures pictures;
+    mirell::ReportWindow window(procedure, automation, pictures, messages, own);
+    window.show();
+    return app.exec();
+}

@@ -1,0 +1,155 @@
+// mirell-screenshots <folder>: renders the report generator's window for the documentation - the
+// choice of headings, the build page, the four chart pages with a sample examination's measured
+// results - then builds the report of that examination with every heading marked and renders
+// its pages (LibreOffice converts the document, poppler's pdftoppm draws the pages). It works on
+// a copy of the seed tool's demo and sibling sample in a folder of its own.
+
+#include <QApplication>
+#include <QDir>
+#include <QLabel>
+#include <QProcess>
+#include <QProgressBar>
+#include <QStandardPaths>
+#include <QTabBar>
+#include <QTabWidget>
+#include <QTemporaryDir>
+#include <QTreeWidget>
+#include <cstdio>
+
+#include "dictionary/settings.h"
+#include "kbseed/seed.h"
+#include "kbseed/sibling.h"
+#include "korvan/shell/message_box.h"
+#include "korvan/shell/screenshot.h"
+#include "mirell/chart_pictures.h"
+#include "mirell/report_window.h"
+#include "platform/wordserver/word_server.h"
+
+using namespace korvan::shell::screenshot;
+namespace fs = std::filesystem;
+
+namespace {
+
+bool run(const QString& program, const QStringList& arguments, int seconds) {
+    QProcess p;
+    p.setProcessChannelMode(QProcess::MergedChannels);
+    p.start(program, arguments);
+    if (!p.waitForFinished(seconds * 1000)) {
+        p.kill();
+        p.waitForFinished();
+        std::fprintf(stderr, "%s did not finish\n", qPrintable(program));
+        return false;
+    }
+    if (p.exitStatus() != QProcess::NormalExit || p.exitCode() != 0) {
+        std::fprintf(stderr, "%s: %s\n", qPrintable(program), p.readAll().constData());
+        return false;
+    }
+    return true;
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+    QApplication app(argc, argv);
+    QApplication::setStyle(QStringLiteral("Fusion"));
+    const QString out = argc > 1 ? QString::fromLocal8Bit(argv[1]) : QStringLiteral(".");
+    QDir().mkpath(out);
+
+    QTemporaryDir temp;
+    const fs::path folder = temp.path().toStdString();
+    std::vector<std::string> log;
+    const fs::path source = fs::path(KORVAN_SOURCE_DIR) / "data";
+    if (auto s = kbseed::prepareDemo(folder, source, log); !s) {
+        std::fprintf(stderr, "%s\n", s.error().message.c_str());
+        return 1;
+    }
+    if (auto s = kbseed::prepareSiblingDemo(folder, source, log); !s) {
+        std::fprintf(stderr, "%s\n", s.error().message.c_str());
+        return 1;
+    }
+    const fs::path settingsFile = folder / kbseed::kSiblingSettings;
+    const mirell::ReportSettings settings = mirell::readReportSettings(settingsFile);
+    auto db = mirell::Database::open(mirell::siblingPaths((folder / settings.workDir).string(),
+                                                          (folder / settings.workDir1).string()));
+    if (!db) {
+        std::fprintf(stderr, "%s\n", db.error().message.c_str());
+        return 1;
+    }
+    const mirell::CommandLine command{"Д-0101", 82105, 3420001, settingsFile.string()};
+    auto exam = (*db)->inspection(command.number, command.date, command.time);
+    if (!exam || !*exam) return 1;
+
+    platform::automation::AutomationHost automation;
+    platform::wordserver::Options options;
+    options.showDocument = [](const fs::path&) {};
+    platform::wordserver::registerWordServer(automation, options);
+    korvan::shell::ScriptedMessageBoxService messages;
+    korvan::settings::Settings placement(folder / "Mirell.INI");
+    mirell::ReportProcedure procedure(command, settingsFile, settings, **db, folder);
+    mirell::PngChartPictures pictures;
+    mirell::ReportWindow window(procedure, automation, pictures, messages, placement);
+    window.resize(window.minimumSizeHint().expandedTo(QSize(1010, 560)));
+    window.show();
+    settle();
+    const QString title = window.windowTitle();
+    bool ok = true;
+
+    // The choice of headings: the temperament section, its first theme's heading marked.
+    window.sectionTabs()->setCurrentIndex(2);
+    settle();
+    ok &= save(framed(grab(window), title), out, "mirell-headings.png");
+
+    // The build page as a build shows it, halfway through.
+    window.sheet()->setCurrentIndex(1);
+    window.messageLine()->setText(QStringLiteral("ФУНКЦИОНАЛЬНЫЕ СИСТЕМЫ"));
+    window.progressBar()->setRange(0, 4);
+    window.progressBar()->setValue(2);
+    settle();
+    ok &= save(framed(grab(window), title), out, "mirell-build.png");
+
+    // The charts as a build leaves them: the examination's measured results.
+    window.showCharts(mirell::fillQueues(mirell::measuredSource((*exam)->IMPORTGROUP)),
+                      QString::fromUtf8(mirell::kMeasuredTitle));
+    for (int page = 2; page <= 5; ++page) {
+        window.sheet()->setCurrentIndex(page);
+        settle();
+        const std::string name = "mirell-charts-" + std::to_string(page - 1) + ".png";
+        ok &= save(framed(grab(window), title), out, name.c_str());
+    }
+
+    // The report of the examination with every heading marked, and its pages.
+    window.sheet()->setCurrentIndex(0);
+    if (!procedure.clearAll() || !procedure.markAll() || !window.build()) {
+        std::fprintf(stderr, "the report was not built\n");
+        return 1;
+    }
+    // The pages need LibreOffice and poppler's pdftoppm; without them the window's pictures
+    // stand alone.
+    for (const char* tool : {"soffice", "pdftoppm"}) {
+        if (QStandardPaths::findExecutable(QString::fromLatin1(tool)).isEmpty()) {
+            std::fprintf(stderr, "%s not found: the report's pages are not rendered\n", tool);
+            return ok ? 0 : 1;
+        }
+    }
+    const QString pdfDir = QString::fromStdString((folder / "pdf").string());
+    const QString profile = QString::fromStdString((folder / "profile").string());
+    if (!run(QStringLiteral("soffice"),
+             {"-env:UserInstallation=file://" + profile, "--headless", "--norestore",
+              "--convert-to", "pdf", "--outdir", pdfDir,
+              QString::fromStdString(mirell::reportFile(folder).string())},
+             180)) {
+        return 1;
+    }
+    const QString pages = QDir(pdfDir).filePath("page");
+    if (!run(QStringLiteral("pdftoppm"),
+             {"-r", "60", "-png", QDir(pdfDir).filePath("Mirell.pdf"), pages}, 60)) {
+        return 1;
+    }
+    const QStringList files = QDir(pdfDir).entryList({"page-*.png"}, QDir::Files, QDir::Name);
+    for (int i = 0; i < files.size(); ++i) {
+        const QImage page(QDir(pdfDir).filePath(files[i]));
+        const std::string name = "mirell-report-page-" + std::to_string(i + 1) + ".png";
+        ok &= !page.isNull() && save(page, out, name.c_str());
+    }
+    return ok ? 0 : 1;
+}

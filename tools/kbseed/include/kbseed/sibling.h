@@ -1,0 +1,31 @@
+#pragma once
+// The sibling product's sample in a demo working folder: its settings file Dorsen.INI, its
+// patients with their synthesis results and one examination each (Dorsen/DataBase), its
+// knowledge base of report texts and pictures (Dorsen/DataBase1) and the report template
+// Template/Mirell.doc. Built from data/sibling and data/templates/Mirell; the main product's
+// knowledge base of the demo folder (DataBase1) must be there already (its cities place the births,
+// its channel table turns a recording into the reply record).
+
+#include <filesystem>
+#include <string>
+#include <vector>
+
+#include "kbseed/seed.h"
+
+namespace kbseed {
+
+// Folder names of the sample inside the working folder.
+inline constexpr const char* kSiblingSettings = "Dorsen.INI";
+inline constexpr const char* kSiblingData = "Dorsen/DataBase";
+inline constexpr const char* kSiblingKnowledge = "Dorsen/DataBase1";
+
+// Creates what is absent (the settings file, the three database files together, the template);
+// nothing that exists is changed.
+Status prepareSiblingDemo(const fs::path& folder, const fs::path& sourceDir,
+                          std::vector<std::string>& log);
+
+// Packs the files of a folder (an Office Open XML document's parts) into a new package file;
+// [Content_Types].xml goes first. An existing target is left as it is (an error).
+Status packDocument(const fs::path& partsFolder, const fs::path& target);
+
+}  // namespace kbseed

@@ -1,0 +1,363 @@
+// The sibling product's sample in the demo working folder.
+
+#include "kbseed/sibling.h"
+
+#include <zip.h>
+
+#include <algorithm>
+#include <cstdio>
+#include <fstream>
+#include <sstream>
+
+#include "dictionary/dates.h"
+#include "dictionary/session.h"
+#include "dictionary/settings.h"
+#include "exam/reply.h"
+#include "mirell/command_line.h"
+#include "mirell/tables.h"
+#include "platform/ini.h"
+#include "platform/lomtan.h"
+#include "platform/memory_windows.h"
+#include "platform/vasto2.h"
+#include "platform/virtual_time.h"
+#include "pulvek/library.h"
+
+namespace kbseed {
+
+namespace {
+
+namespace dict = korvan::dict;
+
+Error sourceError(const SourceRecord& r, const std::string& what) {
+    return Error{ErrorCode::InvalidValue, {}, {}, r.where + ": " + what};
+}
+
+// "dd.mm.yyyy" as a day number; 0 when blank or malformed.
+std::int32_t parseDate(const std::string& s) {
+    int d = 0, m = 0, y = 0;
+    if (std::sscanf(s.c_str(), "%d.%d.%d", &d, &m, &y) != 3) return 0;
+    return dict::dayNumber(y, m, d);
+}
+
+// "hh:mm[:ss]" as a clock value; 0 when malformed.
+std::int32_t parseClock(const std::string& s) {
+    int h = 0, m = 0, sec = 0;
+    if (std::sscanf(s.c_str(), "%d:%d:%d", &h, &m, &sec) < 2) return 0;
+    return dict::clockValue(h, m, sec);
+}
+
+Result<mirell::Blob> readPicture(const fs::path& dir, const std::string& name,
+                                 const SourceRecord& r) {
+    if (name.empty()) return mirell::Blob{};
+    std::ifstream in(dir / name, std::ios::binary);
+    if (!in) return sourceError(r, "no picture " + (dir / name).string());
+    return mirell::Blob((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+}
+
+Status addKnowledge(mirell::Database& db, const std::vector<SourceRecord>& records,
+                    const fs::path& pictures, int& counted) {
+    for (const SourceRecord& r : records) {
+        const auto key = [&](std::size_t i) { return std::int32_t(r.keys.at(i)); };
+        const auto fail = [&](const Error& e) { return sourceError(r, e.message); };
+        if (r.table == "THEME" && r.keys.size() == 2) {
+            mirell::ThemeRecord t;
+            t.NUMBERSECTION = key(0);
+            t.NUMBERTHEME = key(1);
+            t.NAMETHEME = r.field("NAME");
+            t.DESCRIPTIONTHEMEM = r.field("DESCRIPTIONM");
+            t.DESCRIPTIONTHEMEW = r.field("DESCRIPTIONW");
+            if (Status s = db.insert(t); !s) return fail(s.error());
+        } else if (r.table == "HEADING" && r.keys.size() == 3) {
+            mirell::HeadingRecord h;
+            h.NUMBERSECTION = key(0);
+            h.NUMBERTHEME = key(1);
+            h.NUMBERHEADING = key(2);
+            h.NAMEHEADING = r.field("NAME");
+            h.TYPE = static_cast<std::uint8_t>(std::atoi(r.field("TYPE").c_str()));
+            auto m = readPicture(pictures, r.field("PICTUREM"), r);
+            auto w = readPicture(pictures, r.field("PICTUREW"), r);
+            if (!m) return m.error();
+            if (!w) return w.error();
+            h.PICTUREM = std::move(*m);
+            h.PICTUREW = std::move(*w);
+            if (Status s = db.insert(h); !s) return fail(s.error());
+        } else if (r.table == "LEVEL" && r.keys.size() == 4) {
+            mirell::LevelRecord l;
+            l.NUMBERSECTION = key(0);
+            l.NUMBERTHEME = key(1);
+            l.NUMBERHEADING = key(2);
+            l.NUMBERLEVEL = key(3);
+            l.NAMELEVEL = r.field("NAME");
+            l.DESCRIPTIONLEVELM = r.field("TEXTM");
+            l.DESCRIPTIONLEVELW = r.field("TEXTW");
+            auto m = readPicture(pictures, r.field("PICTUREM"), r);
+            auto w = readPicture(pictures, r.field("PICTUREW"), r);
+            if (!m) return m.error();
+            if (!w) return w.error();
+            l.PICTUREM = std::move(*m);
+            l.PICTUREW = std::move(*w);
+            if (Status s = db.insert(l); !s) return fail(s.error());
+            ++counted;
+        } else {
+            return sourceError(r, "unknown record @" + r.table + " or wrong number of keys");
+        }
+    }
+    return {};
+}
+
+// The reply record that a recording request of the main program returns: a test recorded by
+// the acquisition library with the main program's settings as a fresh settings file has them
+// (the recording window's order of calls, virtual clock), its spectral peaks turned into the
+// channel arrays through the knowledge base's channel table. Nothing when the device recorded
+// no test, or one of too low a quality to be stored (the main program then sends no arrays).
+std::optional<dict::ImportGroup> recordReply(const std::string& device, int minutes, int sex,
+                                             int age, std::span<const dict::SpectrRecord> spectr) {
+    platform::VirtualClock clock;
+    platform::VirtualTimerService timers(clock);
+    platform::MemoryWindowSystem windows;
+    platform::ScriptedUi ui;
+    auto dev = vasto2::makeDevice(device, clock);
+    if (!dev) return std::nullopt;
+    const platform::Handle client =
+        windows.createWindow({0, 0, 800, 420}, platform::rgb(240, 240, 240));
+    const platform::Handle trace =
+        windows.createWindow({10, 10, 790, 330}, platform::rgb(0, 0, 0), client);
+    const platform::Handle progress =
+        windows.createWindow({10, 350, 790, 370}, platform::rgb(192, 192, 192), client);
+    const korvan::settings::FilterSettings f;
+    const korvan::settings::TraceSettings t;
+    pulvek::Library lib(pulvek::Environment{&windows, &timers, &ui, dev.get()});
+    lib.SetTestingTime(minutes == 5 ? 1 : 0, 0);
+    lib.SetStandart(0);
+    lib.SetTimerParam(10, 25);
+    lib.SetYdirection(t.MODA_Y);
+    lib.SetXdirection(t.MODA_X);
+    lib.SetTypeSignal(t.GTYPE);
+    lib.SetHFParam(f.HF_BYTE, f.HF_PARAM3, f.HF_PARAM4);
+    lib.SetWFParam(f.WF_BYTE, f.WF_PARAM3, f.WF_PARAM4);
+    lib.SetAFParam(f.AF_BYTE, f.AF_PARAM3);
+    lib.SetBFParam(f.BF_BYTE, f.BF_PARAM2, f.BF_PARAM3, f.BF_PARAM5, f.BF_PARAM6);
+    lib.SetCurrentChannel(1);
+    if (lib.InitialKorvanLibrary(client, trace, progress, std::uint8_t(sex), age) !=
+        pulvek::kLoaded) {
+        return std::nullopt;
+    }
+    lib.StartTesting(0);
+    std::optional<std::intptr_t> uncovered;
+    bool failed = false;
+    const std::int64_t limitMs = std::int64_t(minutes) * 60000 + 60000;
+    while (!uncovered && !failed && clock.nowMs() < limitMs) {
+        timers.advance(10);
+        for (const auto& m : windows.takeMessages()) {
+            if (m.message == pulvek::kMsgTestComplete) uncovered = m.lParam;
+            failed |= m.message == pulvek::kMsgDeviceError;
+        }
+    }
+    std::optional<dict::ImportGroup> reply;
+    // A quality of 50 or less is a test the recording window cannot store.
+    if (uncovered && 100 - *uncovered > 50) {
+        reply.emplace();
+        korvan::exam::fillReplyArrays(*reply, lib.extremum(), spectr);
+    }
+    lib.KillKorvanLibrary();
+    return reply;
+}
+
+// "4:2 5:8": levels left out of the report.
+Status exclusions(const SourceRecord& r, mirell::InspectionRecord& x) {
+    std::istringstream in(r.field("EXCLUDE"));
+    std::string item;
+    while (in >> item) {
+        int section = 0, level = 0;
+        if (std::sscanf(item.c_str(), "%d:%d", &section, &level) != 2 || section < 1 ||
+            section > 7 || level < 1 || level > mirell::kSectionLevels[std::size_t(section - 1)]) {
+            return sourceError(r, "bad exclusion " + item);
+        }
+        x.USEBYTE[std::size_t(section - 1)][std::size_t(level - 1)] = 1;
+    }
+    return {};
+}
+
+Status addPatients(mirell::Database& db, const std::vector<SourceRecord>& records,
+                   dict::Session& kb, int& patients, int& examinations) {
+    auto spectr = kb.knowledge().spectr();
+    if (!spectr) return spectr.error();
+    for (const SourceRecord& r : records) {
+        const auto fail = [&](const Error& e) { return sourceError(r, e.message); };
+        if (r.table == "PERSON") {
+            mirell::PersonRecord p;
+            p.NUMBER = r.field("NUMBER");
+            p.FIRSTNAME = r.field("FIRSTNAME");
+            p.SECONDNAME = r.field("SECONDNAME");
+            p.LASTNAME = r.field("LASTNAME");
+            p.SEX = static_cast<std::uint8_t>(std::atoi(r.field("SEX").c_str()));
+            p.BIRTHDAY = parseDate(r.field("BIRTHDAY"));
+            const dict::ClockParts birth = dict::clockParts(parseClock(r.field("BIRTHTIME")));
+            p.BIRTHDHOUR = static_cast<std::uint8_t>(birth.hours);
+            p.BIRTHDMIN = static_cast<std::uint8_t>(birth.minutes);
+            if (const std::string city = r.field("CITY"); !city.empty()) {
+                auto c = kb.cities().fetchByName(city);
+                if (!c) return fail(c.error());
+                if (!c->has_value()) return sourceError(r, "no city " + city);
+                const dict::CityRecord& cr = (*c)->record;
+                p.F00 = cr.F00;
+                p.F01 = cr.F01, p.F02 = cr.F02, p.F03 = cr.F03, p.F04 = cr.F04;
+            }
+            p.COMMENT = r.field("COMMENT");
+            // The synthesis results of the birth data, as the sibling product stores them.
+            const platform::lomtan::PassGroup pass{p.BIRTHDAY, p.SEX, p.BIRTHDHOUR, p.BIRTHDMIN,
+                                                   p.F01,      p.F02, p.F03,        p.F04};
+            if (auto g = platform::lomtan::compute(pass)) p.LOMTANGROUP = *g;
+            if (Status s = db.insert(p); !s) return fail(s.error());
+            ++patients;
+        } else if (r.table == "EXAMINATION") {
+            mirell::InspectionRecord x;
+            x.NUMBER = r.field("NUMBER");
+            auto patient = db.person(x.NUMBER);
+            if (!patient) return fail(patient.error());
+            if (!*patient) return sourceError(r, "no patient " + x.NUMBER);
+            const std::int32_t date = parseDate(r.field("RESDATE"));
+            auto reply =
+                recordReply(r.field("DEVICE"), std::atoi(r.field("MINUTES").c_str()),
+                            (*patient)->SEX, dict::wholeYears((*patient)->BIRTHDAY, date), *spectr);
+            if (!reply)
+                return sourceError(r, "the device " + r.field("DEVICE") + " recorded no test");
+            x.IMPORTGROUP = *reply;
+            x.IMPORTGROUP.RESDATE = date;
+            x.IMPORTGROUP.RESTIME = parseClock(r.field("RESTIME"));
+            x.IMPORTGROUP.COMMENT = r.field("COMMENT");
+            x.NUMBERPROG = std::atoi(r.field("NUMBERPROG").c_str());
+            x.DOCTOR = r.field("DOCTOR");
+            x.THEME = r.field("THEME");
+            if (Status s = exclusions(r, x); !s) return s;
+            if (Status s = db.insert(x); !s) return fail(s.error());
+            ++examinations;
+        } else {
+            return sourceError(r, "unknown record @" + r.table);
+        }
+    }
+    return {};
+}
+
+Status writeSettings(const fs::path& file, std::vector<std::string>& log) {
+    if (fs::exists(file)) {
+        log.push_back(std::string(kSiblingSettings) + ": kept as it is");
+        return {};
+    }
+    platform::IniFile ini(file);
+    const auto r = ini.writeEntries({{"Config", "WorkDir", kSiblingData},
+                                     {"Config", "WorkDir1", kSiblingKnowledge},
+                                     {mirell::kReportSection, "PictureByte", "1"},
+                                     {mirell::kReportSection, "CountLevel", "1"}});
+    if (!r) return Error{ErrorCode::Io, {}, {}, r.message};
+    log.push_back(std::string(kSiblingSettings) + ": created");
+    return {};
+}
+
+}  // namespace
+
+Status packDocument(const fs::path& partsFolder, const fs::path& target) {
+    std::vector<std::pair<std::string, std::string>> parts;
+    std::error_code ec;
+    for (fs::recursive_directory_iterator it(partsFolder, ec), end; !ec && it != end;
+         it.increment(ec)) {
+        if (!it->is_regular_file()) continue;
+        std::ifstream in(it->path(), std::ios::binary);
+        if (!in) return Error{ErrorCode::Io, {}, {}, "cannot read " + it->path().string()};
+        parts.emplace_back(
+            fs::relative(it->path(), partsFolder).generic_string(),
+            std::string((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>()));
+    }
+    if (ec) return Error{ErrorCode::Io, {}, {}, partsFolder.string() + ": " + ec.message()};
+    if (parts.empty())
+        return Error{ErrorCode::FileMissing, {}, {}, partsFolder.string() + " is empty"};
+    std::sort(parts.begin(), parts.end(), [](const auto& a, const auto& b) {
+        const bool at = a.first == "[Content_Types].xml", bt = b.first == "[Content_Types].xml";
+        return at != bt ? at : a.first < b.first;
+    });
+    if (fs::exists(target, ec)) {
+        return Error{ErrorCode::Io, {}, {}, target.string() + " exists; it was left as it is"};
+    }
+    // Written beside the target and renamed, so that a half-written package never stands
+    // under the template's name.
+    const fs::path tmp = target.string() + ".new";
+    int code = 0;
+    zip_t* z = zip_open(tmp.c_str(), ZIP_CREATE | ZIP_TRUNCATE, &code);
+    if (!z) return Error{ErrorCode::Io, {}, {}, "cannot create " + tmp.string()};
+    for (const auto& [name, bytes] : parts) {
+        zip_source_t* s = zip_source_buffer(z, bytes.data(), bytes.size(), 0);
+        if (!s || zip_file_add(z, name.c_str(), s, ZIP_FL_ENC_UTF_8) < 0) {
+            if (s) zip_source_free(s);
+            zip_discard(z);
+            return Error{ErrorCode::Io, {}, {}, "cannot add " + name + " to " + tmp.string()};
+        }
+    }
+    if (zip_close(z) != 0) {
+        const std::string why = zip_strerror(z);
+        zip_discard(z);
+        fs::remove(tmp, ec);
+        return Error{ErrorCode::Io, {}, {}, tmp.string() + ": " + why};
+    }
+    fs::rename(tmp, target, ec);
+    if (ec) {
+        fs::remove(tmp, ec);
+        return Error{ErrorCode::Io, {}, {}, target.string() + ": " + ec.message()};
+    }
+    return {};
+}
+
+Status prepareSiblingDemo(const fs::path& folder, const fs::path& sourceDir,
+                          std::vector<std::string>& log) {
+    if (Status s = writeSettings(folder / kSiblingSettings, log); !s) return s;
+
+    std::error_code ec;
+    const fs::path templ = folder / "Template" / "Mirell.doc";
+    if (fs::exists(templ, ec)) {
+        log.push_back("Template/Mirell.doc: kept as it is");
+    } else {
+        fs::create_directories(templ.parent_path(), ec);
+        if (Status s = packDocument(sourceDir / "templates" / "Mirell", templ); !s) return s;
+        log.push_back("Template/Mirell.doc: created");
+    }
+
+    const fs::path data = folder / kSiblingData, knowledge = folder / kSiblingKnowledge;
+    const mirell::SiblingPaths paths = mirell::siblingPaths(data.string(), knowledge.string());
+    if (fs::exists(paths.persons, ec) || fs::exists(paths.inspection, ec) ||
+        fs::exists(paths.knowledge, ec)) {
+        log.push_back(std::string(kSiblingData) + ", " + kSiblingKnowledge + ": kept as they are");
+        return {};
+    }
+    fs::create_directories(data, ec);
+    fs::create_directories(knowledge, ec);
+    if (ec) return Error{ErrorCode::Io, {}, {}, data.string() + ": " + ec.message()};
+
+    auto texts = parseRecords(sourceDir / "sibling" / "knowledge.txt");
+    if (!texts) return texts.error();
+    auto people = parseRecords(sourceDir / "sibling" / "patients.txt");
+    if (!people) return people.error();
+    auto kb = dict::Session::openKnowledge(dict::tablePaths({}, (folder / "DataBase1").string()));
+    if (!kb) return kb.error();
+
+    auto db = mirell::Database::create(paths);
+    if (!db) return db.error();
+    int levels = 0, patients = 0, examinations = 0;
+    Status filled = (*db)->transaction([&]() -> Status {
+        if (Status s = addKnowledge(**db, *texts, sourceDir / "sibling" / "pictures", levels); !s)
+            return s;
+        return addPatients(**db, *people, **kb, patients, examinations);
+    });
+    db->reset();
+    if (!filled) {
+        // The three files were made for this sample: none of them stays half filled.
+        for (const fs::path* p : {&paths.persons, &paths.inspection, &paths.knowledge})
+            fs::remove(*p, ec);
+        return filled;
+    }
+    log.push_back(std::string(kSiblingKnowledge) + ": " + std::to_string(levels) +
+                  " level texts of the report");
+    log.push_back(std::string(kSiblingData) + ": " + std::to_string(patients) + " patients, " +
+                  std::to_string(examinations) + " examinations with their reply records");
+    return {};
+}
+
+}  // namespace kbseed
