@@ -24,7 +24,7 @@ constexpr int kTimerMs = 100;
 // What one tick deletes at most, and the time it may take: the window answers "Отменить"
 // between ticks.
 constexpr int kBatch = 10;
-constexpr qint64 kSliceMs = 40;
+constexpr qint64 kSliceMs = 80;
 
 }  // namespace
 

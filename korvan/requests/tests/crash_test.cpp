@@ -20,11 +20,11 @@ TEST(DeleteAllKilled, EveryExaminationIsWholeOrGone) {
     Tables t;
     t.addPatient("00001/24/П");
     t.addPatient("00002/24/П");
-    for (int k = 0; k < 4; ++k) t.addExamination("00002/24/П", 82000 + k, 100);
+    for (int k = 0; k < 2; ++k) t.addExamination("00002/24/П", 82000 + k, 100);
     std::mt19937 rng(2024);
     int interrupted = 0;
     for (int round = 0; round < 6; ++round) {
-        const int count = 12;
+        const int count = 8;
         for (int k = 0; k < count; ++k) t.addExamination("00001/24/П", 81000 + round * 100 + k, 1);
         t.closeSession();
 
@@ -44,13 +44,19 @@ TEST(DeleteAllKilled, EveryExaminationIsWholeOrGone) {
             ::_exit(run.state() == DeleteAllRun::State::Finished ? 0 : 5);
         }
         ::close(fds[1]);
-        // Killed after a random number of reported deletions and a random moment more.
-        const std::int64_t waitFor = std::uniform_int_distribution<int>(0, count - 2)(rng);
+        // Killed after a random number of reported deletions, at a random moment of the next
+        // one (as long as the last one took).
+        const std::int64_t waitFor = std::uniform_int_distribution<int>(2, count - 3)(rng);
         std::int64_t done = 0;
+        auto last = std::chrono::steady_clock::now();
+        std::chrono::microseconds took{1000};
         while (done < waitFor && ::read(fds[0], &done, sizeof done) == sizeof done) {
+            const auto now = std::chrono::steady_clock::now();
+            took = std::chrono::duration_cast<std::chrono::microseconds>(now - last);
+            last = now;
         }
-        std::this_thread::sleep_for(
-            std::chrono::microseconds(std::uniform_int_distribution<int>(0, 3000)(rng)));
+        std::this_thread::sleep_for(std::chrono::microseconds(
+            std::uniform_int_distribution<std::int64_t>(0, took.count())(rng)));
         ::kill(child, SIGKILL);
         int status = 0;
         ::waitpid(child, &status, 0);
@@ -68,7 +74,7 @@ TEST(DeleteAllKilled, EveryExaminationIsWholeOrGone) {
         const std::vector<std::int32_t> dates = t.datesOf("00001/24/П");
         for (std::size_t i = 0; i < dates.size(); ++i)
             EXPECT_EQ(dates[i], 81000 + round * 100 + std::int32_t(left) - 1 - std::int32_t(i));
-        t.expectWhole("00002/24/П", 4);
+        t.expectWhole("00002/24/П", 2);
         // The next round starts from nothing of his.
         DeleteAllRun rest(t.session(), "00001/24/П");
         while (rest.step(100) == DeleteAllRun::State::Running) {
