@@ -94,7 +94,9 @@ std::optional<Options> parseOptions(const QStringList& arguments, QString* probl
             if (!t) return fail(QStringLiteral("--time %1: not a time HH:MM").arg(v));
             o.restime = *t;
         } else if (a == QLatin1String("--korvan")) {
-            o.korvan = v;
+            // A path is taken from here, not from the working folder the program starts in; a
+            // bare name is looked up on PATH.
+            o.korvan = v.contains(QLatin1Char('/')) ? QFileInfo(v).absoluteFilePath() : v;
         } else if (a == QLatin1String("--timeout")) {
             bool ok = false;
             const double s = v.toDouble(&ok);

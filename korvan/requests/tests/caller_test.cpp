@@ -12,6 +12,7 @@
 
 #include <QDir>
 #include <QFile>
+#include <QFileInfo>
 #include <QProcess>
 #include <QProcessEnvironment>
 
@@ -50,8 +51,10 @@ struct CallerRun {
 
 // korvan-caller with the arguments, and the script for the operator (none: the plain program).
 CallerRun callKorvan(const QStringList& arguments, const QString& script = {},
-                     const fs::path& operatorLog = {}, const QStringList& environment = {}) {
+                     const fs::path& operatorLog = {}, const QStringList& environment = {},
+                     const QString& workingDirectory = {}) {
     QProcess caller;
+    if (!workingDirectory.isEmpty()) caller.setWorkingDirectory(workingDirectory);
     QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
     env.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("offscreen"));
     env.insert(QStringLiteral("KORVAN_OPERATOR"), script);
@@ -246,6 +249,17 @@ TEST(Caller, ItSaysWhatIsWrongWithItsCommandLine) {
     const CallerRun none = callKorvan(base + QStringList{"--korvan", dir + "/no-such-program"});
     EXPECT_EQ(none.exitCode, 1);
     EXPECT_EQ(none.out, "no reply\n");
+}
+
+TEST(Caller, AProgramPathIsTakenFromWhereTheCallerRuns) {
+    WorkFolder folder;
+    folder.tables.addPatient("00001/24/П");
+    folder.tables.closeSession();
+    const QFileInfo program(QStringLiteral(KORVAN_PROGRAM));
+    QStringList args = request(folder, 6, "00001/24/П", "./korvan");
+    const CallerRun r = callKorvan(args, {}, {}, {}, program.absolutePath());
+    EXPECT_EQ(r.exitCode, 0) << r.err;
+    EXPECT_EQ(r.fields().at("wparam"), "0");
 }
 
 // The program started as a calling program starts it, the test being that program.
