@@ -91,6 +91,35 @@ TEST(Requests, AnUnknownPatientOfRequestSevenIsNotPreselectedAndTheProgramStays)
     }
 }
 
+TEST(Requests, WithoutAProcedureTheProgramStaysAndRepliesWhenTheOperatorEnds) {
+    // 7 preselects, any other number does nothing, 0 is an interactive start: each replies once
+    // the operator ends the program, with nothing recorded.
+    for (const std::int32_t number : {7, 5, 0}) {
+        SCOPED_TRACE(number);
+        WorkFolder folder;
+        folder.tables.addPatient("00001/24/П");
+        folder.tables.closeSession();
+        const std::int32_t handle = freshHandle();
+        ReplyListener listener(handle);
+        ASSERT_TRUE(listener.listen());
+        folder.writeRequest(handle, number, "00001/24/П", kDate, kTime);
+        Program p(folder);
+        p.start();
+        EXPECT_TRUE(p.messages.shown().empty());
+        EXPECT_EQ(p.session.requestActive(), number != 0);
+        EXPECT_EQ(p.retro.state().requestedPatient.has_value(), number == 7);
+        EXPECT_EQ(p.frame->findChildren<QDialog*>().size(), 0u);
+        EXPECT_TRUE(p.frame->mdiArea()->subWindowList().isEmpty());
+        EXPECT_FALSE(listener.waitForReply(200)) << "nothing before the end";
+        EXPECT_TRUE(p.frame->close());
+        const auto reply = replyOf(listener);
+        ASSERT_TRUE(reply && reply->group());
+        EXPECT_EQ(reply->wParam, 0u);
+        EXPECT_EQ(reply->group()->RESDATE, kDate);
+        EXPECT_EQ(reply->group()->RESTIME, kTime);
+    }
+}
+
 TEST(Requests, TheTablesAreWhereTheRequestSaysElseWhereTheSettingsFileSays) {
     // Two patient folders: the settings file names one, a request may name the other.
     WorkFolder folder;
