@@ -348,6 +348,37 @@ Status Inspections::remove(RowId id) {
     return scope.commit();
 }
 
+Result<bool> Inspections::removeFirstOfPatient(std::string_view number) {
+    if (Status st = needPatientData(s_, kTable); !st) return st.error();
+    sql::Connection& c = s_->connection();
+    WriteScope scope(c);
+    if (Status st = scope.begin(); !st) return st.error();
+    // Found inside the write transaction: no other writer can renumber or replace the row
+    // between finding it and deleting it.
+    RowId id = 0;
+    {
+        auto find = c.prepare(
+            std::string("SELECT id FROM insp.inspection WHERE number_key = ? AND ") + kInNumberKey +
+            " ORDER BY number_key DESC, resdate DESC, restime DESC, id LIMIT 1");
+        if (!find) return find.error();
+        find->bind(1, keyOf(number, width::kNumber));
+        const int rc = find->step();
+        if (rc == SQLITE_DONE) return false;
+        if (rc != SQLITE_ROW) return failure(c, kTable, "find the patient's examination");
+        id = find->i64(0);
+    }
+    for (const char* sqlText : {"DELETE FROM insp.inspection_blob WHERE id = ?",
+                                "DELETE FROM insp.inspection_indices WHERE id = ?",
+                                "DELETE FROM insp.inspection WHERE id = ?"}) {
+        auto st = c.prepare(sqlText);
+        if (!st) return st.error();
+        st->bind(1, id);
+        if (Status r = run(c, *st, kTable, "delete"); !r) return r.error();
+    }
+    if (Status st = scope.commit(); !st) return st.error();
+    return true;
+}
+
 Result<std::optional<Stored<InspectionRecord>>> Inspections::fetch(RowId id) {
     if (Status st = needPatientData(s_, kTable); !st) return st.error();
     return fetchOne(s_, "id = ?", nullptr, id, 0, 1);

@@ -1,5 +1,10 @@
 #include "startup.h"
 
+#include <QTimer>
+#include <cmath>
+#include <string>
+#include <vector>
+
 #include "dictionary/settings.h"
 #include "korvan/examview/rr_export.h"
 #include "korvan/recording/examination.h"
@@ -10,6 +15,7 @@
 #include "korvan/registry/services.h"
 #include "korvan/results/charts.h"
 #include "korvan/results/report_launch.h"
+#include "korvan/requests/request_runner.h"
 #include "korvan/results/results_window.h"
 #include "korvan/retro/module.h"
 #include "korvan/retro/services.h"
@@ -21,10 +27,30 @@
 #include "korvan/shell/translations.h"
 #include "platform/lomtan.h"
 #include "platform/qt_windows.h"
+#include "platform/virtual_time.h"
 #include "pulvek/exports.h"
 
 namespace korvan::app {
 namespace {
+
+// Steps of the virtual clock's pump, in real milliseconds.
+constexpr int kPumpMs = 10;
+
+// KORVAN_CLOCK_SPEED=n: the acquisition library's timers and the simulated device run n times
+// faster than real time, so that tests record a whole examination through the program in
+// seconds. Unset (or not a positive number up to 100000): real time.
+double clockSpeed() {
+    const QByteArray text = qgetenv("KORVAN_CLOCK_SPEED");
+    if (text.isEmpty()) return 0;
+    bool ok = false;
+    const double speed = text.toDouble(&ok);
+    if (!ok || !std::isfinite(speed) || speed <= 0 || speed > 100000) {
+        qWarning("korvan: KORVAN_CLOCK_SPEED=%s is not a speed; the clock runs in real time",
+                 text.constData());
+        return 0;
+    }
+    return speed;
+}
 
 // The procedures that the frame starts as windows of their own. Each window library adds its
 // procedure here as it lands; until then its menu command stays disabled. The registry opens
@@ -58,6 +84,9 @@ int run(QApplication& application) {
     shell::QtFolderChooser folders;
     platform::QtTimerService timers;
     shell::Session session(settings, messages, folders, help, timers);
+    std::vector<std::string> arguments;
+    for (const QString& a : application.arguments()) arguments.push_back(a.toStdString());
+    session.setArguments(std::move(arguments));
     // 5. Tables are opened by each window on its own connection when it opens: nothing is
     // prepared for the frame.
     // 6. The synthesis library, then the acquisition library, given the settings object.
@@ -66,20 +95,37 @@ int run(QApplication& application) {
     // 7. No window-drag setting exists to switch off on this platform.
     registry::Services registryServices(session);
     registry::EntryPoints examinations;
-    // The results window with its charts, ECG viewer and RR-interval file (F2).
+    // What the results window gets from other parts of the program, whoever opens it: its
+    // charts, ECG viewer and RR-interval file (F2), and the report generator.
     examview::QtSaveFileChooser rrFiles;
     results::ResultsHooks resultsHooks = results::chartHooks(rrFiles);
     resultsHooks.startReport = results::reportStarter(registryServices);
     examinations.viewExamination = results::viewExaminationEntry(registryServices, resultsHooks);
     // The recording window drives the acquisition library in this process: Qt windows and
-    // timers, and a device of the setting made afresh for each recording.
+    // timers, and a device of the setting made afresh for each recording. The library's timers
+    // and the device run on the wall clock, or for tests on a faster virtual one.
     platform::QtWindowSystem libraryWindows;
     platform::QtUserInterface libraryDialogs;
-    platform::QtClock deviceClock;
-    recording::LibraryHost library(
-        libraryWindows, timers, libraryDialogs, [&settings, &deviceClock](std::string* problem) {
-            return recording::makeConfiguredDevice(settings.readDevice(), deviceClock, problem);
+    platform::QtClock wallClock;
+    platform::VirtualClock virtualClock;
+    platform::VirtualTimerService virtualTimers(virtualClock);
+    QTimer virtualPump;
+    const double speed = clockSpeed();
+    const platform::Clock& deviceClock =
+        speed > 0 ? static_cast<const platform::Clock&>(virtualClock) : wallClock;
+    platform::TimerService& libraryTimers =
+        speed > 0 ? static_cast<platform::TimerService&>(virtualTimers) : timers;
+    if (speed > 0) {
+        QObject::connect(&virtualPump, &QTimer::timeout, [&virtualTimers, speed] {
+            virtualTimers.advance(std::int64_t(kPumpMs * speed));
         });
+        virtualPump.start(kPumpMs);
+    }
+    recording::LibraryHost library(libraryWindows, libraryTimers, libraryDialogs,
+                                   [&settings, &deviceClock](std::string* problem) {
+                                       return recording::makeConfiguredDevice(settings.readDevice(),
+                                                                              deviceClock, problem);
+                                   });
     recording::Services recordingServices(session, library);
     examinations.recordExamination = [&recordingServices](
                                          QWidget* parent, dict::Session& tables,
@@ -94,6 +140,10 @@ int run(QApplication& application) {
     retro::Module retrospective(retroServices);
     retrospective.fill(examinations);
     registerProcedures(session, registryServices, examinations);
+    // A calling program's request: what the frame starts once it has opened.
+    requests::RequestRunner requestRunner(session, registryServices, recordingServices,
+                                          resultsHooks, retrospective);
+    requestRunner.install();
 
     // 8. The frame, until it closes.
     int exitCode = 0;

@@ -205,6 +205,10 @@ class Inspections {
     // Changes the fields and the comment; the BLOB stays as it is.
     Status update(RowId id, const InspectionRecord& record);
     Status remove(RowId id);
+    // Deletes the first examination of the patient in INSP:NUMBER_KEY order (the newest) with
+    // its comment, BLOB and indices, in one transaction that also finds it, so that what goes
+    // is an examination of that patient at the moment it goes. False when he has none left.
+    Result<bool> removeFirstOfPatient(std::string_view number);
 
     Result<std::optional<Stored<InspectionRecord>>> fetch(RowId id);
     // INSP:NUMBER_KEY: the examination of a patient at a date and time (the first of

@@ -15,11 +15,14 @@
 #include <cstdio>
 
 #include "dictionary/dates.h"
+#include "exam/reply.h"
 #include "icons.h"
 #include "korvan/recording/services.h"
 #include "korvan/recording/setup_card_dialog.h"
 #include "korvan/registry/fields.h"
 #include "korvan/registry/table_errors.h"
+#include "korvan/shell/events.h"
+#include "korvan/shell/log.h"
 #include "korvan/shell/message_box.h"
 #include "korvan/shell/placement.h"
 #include "korvan/shell/session.h"
@@ -55,16 +58,17 @@ QRadioButton* radio(QWidget* parent, QButtonGroup* group, int id, const QString&
 }  // namespace
 
 TestingWindow::TestingWindow(Services& services, dict::Session& tables,
-                             const dict::PersonRecord& patient, QWidget* parent)
-    : QDialog(parent), services_(services), tables_(tables), patient_(patient) {
+                             const dict::PersonRecord& patient, QWidget* parent, Caller caller)
+    : QDialog(parent), services_(services), tables_(tables), caller_(caller), patient_(patient) {
     setObjectName(QStringLiteral("Testing"));
-    shell::ShellGlobals& g = services_.shell().globals();
-    // A new examination without a calling program: dated now, its date and time also those
-    // of the reply record.
-    g.importGroup.RESDATE = services_.today();
-    g.importGroup.RESTIME = services_.clockNow();
-    record_ =
-        primeExamination(patient_.NUMBER, g.importGroup.RESDATE, g.importGroup.RESTIME, g.param);
+    const shell::ShellGlobals& g = services_.shell().globals();
+    // A calling program's examination is dated as its reply record (the frame set it to the
+    // moment the request was read); the registry's is dated now and, recorded while a request
+    // runs, must not change what the caller is told.
+    const bool forCaller = caller_ == Caller::CallingProgram;
+    const std::int32_t date = forCaller ? g.importGroup.RESDATE : services_.today();
+    const std::int32_t clock = forCaller ? g.importGroup.RESTIME : services_.clockNow();
+    record_ = primeExamination(patient_.NUMBER, date, clock, g.param);
     const settings::TraceSettings trace = services_.shell().settings().readTrace();
     modaX_ = trace.MODA_X;
     modaY_ = trace.MODA_Y;
@@ -381,7 +385,8 @@ void TestingWindow::testComplete(std::intptr_t uncoveredPercent) {
     record_.COMMENT = testSummary(toStoredText(comment_->toPlainText().toStdString()),
                                   model_.quality(), conclusion, *finished_->group);
     comment_->setPlainText(QString::fromStdString(toEditorText(record_.COMMENT)));
-    services_.shell().globals().importGroup.COMMENT = record_.COMMENT;
+    if (caller_ == Caller::CallingProgram)
+        services_.shell().globals().importGroup.COMMENT = record_.COMMENT;
     if (quality != Quality::Unusable) comment_->setFocus();
 }
 
@@ -460,9 +465,31 @@ void TestingWindow::reject() {
 }
 
 void TestingWindow::done(int result) {
+    const bool tellCaller = caller_ == Caller::CallingProgram && !callerTold_;
+    callerTold_ = true;
+    if (tellCaller) completeReply();
     shutDown();
     shell::savePlacement(this, services_.shell().settings(), kSection);
     QDialog::done(result);
+    // The frame ends the program and sends the reply.
+    if (tellCaller) services_.shell().postToMainThread(shell::closeWindowEventType());
+}
+
+void TestingWindow::completeReply() {
+    // A recording is reported only once it is stored: the caller keeps the reply as its own
+    // examination, which must exist here too.
+    if (!storedId_ || !finished_) return;
+    shell::ShellGlobals& g = services_.shell().globals();
+    auto spectr = tables_.knowledge().spectr();
+    if (!spectr) shell::logFailure(spectr.error());
+    exam::fillReplyArrays(g.importGroup, finished_->peaks,
+                          spectr ? std::span<const dict::SpectrRecord>(*spectr)
+                                 : std::span<const dict::SpectrRecord>());
+    g.importGroup.RESDATE = record_.RESDATE;
+    g.importGroup.RESTIME = record_.RESTIME;
+    // The comment as stored, with whatever the operator added after the test.
+    g.importGroup.COMMENT = record_.COMMENT;
+    g.sendTestComplete = true;
 }
 
 void TestingWindow::shutDown() {

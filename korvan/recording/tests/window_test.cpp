@@ -191,8 +191,8 @@ TEST(TestingWindow, AWholeTwoMinuteRecordingFromTheRegistryToTheStoredExaminatio
     EXPECT_EQ(r.FACTORMODE, 1);
     EXPECT_EQ(r.COMMENT.rfind("Покой, сидя\r\nЗаключение №", 0), 0u) << r.COMMENT;
     EXPECT_NE(r.COMMENT.find("\r\nЧСС, уд/мин: "), std::string::npos);
-    EXPECT_EQ(f.session.globals().importGroup.RESDATE, r.RESDATE);
-    EXPECT_EQ(f.session.globals().importGroup.RESTIME, r.RESTIME);
+    EXPECT_EQ(f.session.globals().importGroup, dict::ImportGroup{})
+        << "a recording of the registry leaves a calling program's reply alone";
 
     auto blob = t.inspections().readBlob(stored);
     ASSERT_TRUE(blob) << blob.error().message;
@@ -444,7 +444,7 @@ TEST(TestingWindow, AnUnusableTestKeepsOnlyTheQualityLineAndClosesWithoutAsking)
     EXPECT_FALSE(w->button("OK")->isEnabled());
     const std::string summary = "Тремор\r\nНеудовлетворительное качество записи ЭКГ. ( 50.0%)\r\n";
     EXPECT_EQ(w->record().COMMENT, summary);
-    EXPECT_EQ(f.session.globals().importGroup.COMMENT, summary);
+    EXPECT_EQ(f.session.globals().importGroup.COMMENT, "") << "the registry's, not a caller's";
     EXPECT_EQ(w->finishedTest()->group->VALIDTESTING, 50);
     w->reject();
     EXPECT_FALSE(w->isVisible());

@@ -1,5 +1,7 @@
 #include "korvan/shell/main_frame.h"
 
+#include <unistd.h>
+
 #include <QApplication>
 #include <QCloseEvent>
 #include <QLabel>
@@ -11,6 +13,8 @@
 #include <QStyle>
 
 #include "dictionary/dates.h"
+#include "korvan/requests/reply_channel.h"
+#include "korvan/requests/request_file.h"
 #include "korvan/shell/about_window.h"
 #include "korvan/shell/config_dialog.h"
 #include "korvan/shell/events.h"
@@ -124,7 +128,11 @@ MainFrame::MainFrame(Session& session, QWidget* parent) : QMainWindow(parent), s
 
     readExternalRequest();
     ShellGlobals& g = session_.globals();
-    if (!session_.requestActive()) g.folders = session_.settings().openDataFolders();
+    if (!session_.requestActive()) {
+        g.folders = session_.settings().openDataFolders();
+    } else {
+        g.folders = requests::requestFolders(g.request, session_.settings());
+    }
     g.options = session_.settings().readConfigOptions();
     g.filters = session_.settings().readFilters();
 }
@@ -244,6 +252,17 @@ QWidget* MainFrame::startProcedure(const QString& name) {
     return w;
 }
 
+void MainFrame::adoptWindow(QWidget* window) {
+    if (window) adopted_.emplace_back(window);
+}
+
+std::uint32_t MainFrame::windowHandle() {
+    // The native window's id; a platform without one still gets a number that is not 0, so
+    // that a completed recording is never reported as none.
+    const auto id = std::uint32_t(winId());
+    return id != 0 ? id : std::uint32_t(::getpid());
+}
+
 void MainFrame::confirmExit() {
     if (session_.messages().askYesNo(this, QStringLiteral("Завершить работу программы?"),
                                      MessageIcon::Exclamation)) {
@@ -282,6 +301,12 @@ bool MainFrame::event(QEvent* event) {
 
 void MainFrame::closeEvent(QCloseEvent* event) {
     // Every procedure window closes with the frame; one that refuses keeps the program open.
+    for (const QPointer<QWidget>& w : adopted_) {
+        if (w && w->isVisible() && !w->close()) {
+            event->ignore();
+            return;
+        }
+    }
     mdi_->closeAllSubWindows();
     if (!mdi_->subWindowList().isEmpty()) {
         event->ignore();
@@ -331,8 +356,39 @@ void MainFrame::openHelp(const QString& page) {
         MessageIcon::Exclamation);
 }
 
-void MainFrame::readExternalRequest() {}
-void MainFrame::dispatchExternalRequest() {}
-void MainFrame::replyToCallingProgram() {}
+void MainFrame::readExternalRequest() {
+    ShellGlobals& g = session_.globals();
+    g.request = requests::readRequest(session_.arguments(), session_.workingFolder());
+    const requests::ExternalRequest& r = g.request;
+    if (!r.file.empty() && !r.fileFound) {
+        qWarning("korvan: the request file %s does not exist; the program starts without one",
+                 r.file.string().c_str());
+    }
+    g.importGroup.RESDATE = r.resdate;
+    g.importGroup.RESTIME = r.restime;
+    if (r.number == requests::kRecord) {
+        // A new examination is dated by the moment of the request.
+        const auto [day, clock] = now_();
+        g.importGroup.RESDATE = day;
+        g.importGroup.RESTIME = clock;
+        g.param = r.param;
+    }
+    if (r.active()) session_.setRequestActive(true);
+}
+
+void MainFrame::dispatchExternalRequest() {
+    if (!session_.globals().request.active()) return;
+    if (const Session::RequestHandler& handler = session_.requestHandler()) handler(*this);
+}
+
+void MainFrame::replyToCallingProgram() {
+    const ShellGlobals& g = session_.globals();
+    if (g.request.returnHandle == 0) return;
+    const bool recorded = g.request.number == requests::kRecord && g.sendTestComplete;
+    const std::uint32_t wParam = recorded ? windowHandle() : 0;
+    const requests::SendOutcome sent =
+        requests::sendReply(g.request.returnHandle, wParam, g.importGroup);
+    if (!sent.delivered) qWarning("korvan: %s", sent.problem.c_str());
+}
 
 }  // namespace korvan::shell

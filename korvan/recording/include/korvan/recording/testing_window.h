@@ -34,9 +34,16 @@ class Services;
 class TestingWindow final : public QDialog {
     Q_OBJECT
   public:
+    // Who opened the window. The registry records for its operator and leaves the reply to a
+    // calling program alone. For a calling program's request the examination takes the date and
+    // time of the reply record; once the window closes the reply carries the examination's
+    // channel values and comment when it was stored (and only then says so), and the program
+    // is told to end.
+    enum class Caller { Registry, CallingProgram };
+
     // A new examination of the patient, dated now; its attributes are GLO:PARAM.
     TestingWindow(Services& services, dict::Session& tables, const dict::PersonRecord& patient,
-                  QWidget* parent = nullptr);
+                  QWidget* parent = nullptr, Caller caller = Caller::Registry);
     ~TestingWindow() override;
 
     const TestingModel& model() const { return model_; }
@@ -85,9 +92,12 @@ class TestingWindow final : public QDialog {
     void restartWarningTimer();
     void refresh();
     void shutDown();
+    // The reply record of a calling program, after the window has been closed.
+    void completeReply();
 
     Services& services_;
     dict::Session& tables_;
+    Caller caller_;
     dict::PersonRecord patient_;
     dict::InspectionRecord record_;
     TestingModel model_;
@@ -112,6 +122,7 @@ class TestingWindow final : public QDialog {
     platform::TimerId warningTimer_ = 0;
     bool opened_ = false;
     bool shutDown_ = false;
+    bool callerTold_ = false;
 };
 
 }  // namespace korvan::recording

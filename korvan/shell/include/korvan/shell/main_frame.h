@@ -8,11 +8,13 @@
 #include <QAction>
 #include <QMainWindow>
 #include <QMdiArea>
+#include <QPointer>
 #include <QTimer>
 #include <cstdint>
 #include <functional>
 #include <memory>
 #include <utility>
+#include <vector>
 
 class QLabel;
 
@@ -42,8 +44,16 @@ class MainFrame final : public QMainWindow {
     // the frame is first shown.
     void opened();
 
-    // Starts a procedure as a window of its own in the MDI area; null when none is known.
+    // Starts a procedure as a window of its own in the MDI area; null when none is known (or
+    // the procedure ended without a window).
     QWidget* startProcedure(const QString& name);
+    // A window of its own that a procedure started for a calling program shows over the frame
+    // (the same window the registry shows modally): it closes with the frame, and while it
+    // refuses to close the frame stays open.
+    void adoptWindow(QWidget* window);
+
+    // WINDOWHANDLE: the frame's handle as the reply's wParam carries it (never 0).
+    std::uint32_t windowHandle();
 
     // "Выход": asks, and on Yes posts the close request to the frame.
     void confirmExit();
@@ -79,7 +89,7 @@ class MainFrame final : public QMainWindow {
     void clipboard(const char* slot);
     void openHelp(const QString& page);
     // The command-line request of a calling program: read at opening, dispatched once the frame
-    // has opened, answered on closing. Not handled by this release: no request is ever active.
+    // has opened (through the session's request handler), answered on closing.
     void readExternalRequest();
     void dispatchExternalRequest();
     void replyToCallingProgram();
@@ -93,6 +103,7 @@ class MainFrame final : public QMainWindow {
     Now now_;
     AboutRunner aboutRunner_;
     std::unique_ptr<HelpKey> helpKey_;
+    std::vector<QPointer<QWidget>> adopted_;
     bool opened_ = false;
     bool closing_ = false;
 };

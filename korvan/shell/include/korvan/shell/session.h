@@ -13,11 +13,13 @@
 #include <functional>
 #include <map>
 #include <string>
+#include <vector>
 
 #include "dictionary/files.h"
 #include "dictionary/import_group.h"
 #include "dictionary/records.h"
 #include "dictionary/settings.h"
+#include "korvan/requests/request_file.h"
 
 namespace platform {
 class TimerService;
@@ -28,6 +30,7 @@ namespace korvan::shell {
 class MessageBoxService;
 class FolderChooser;
 class HelpService;
+class MainFrame;
 
 struct ShellGlobals {
     settings::DataFolders folders;      // GLO:WORKDIR, GLO:WORKDIR1
@@ -38,6 +41,11 @@ struct ShellGlobals {
     dict::ExaminationAttributes param;  // GLO:PARAM
     std::int32_t currentChannel = 1;    // GLO:CURRENTCHANNEL: the lead recorded, 1..6, per run
     dict::ImportGroup importGroup;      // IMPORTGROUP: the reply to a calling program
+    // The calling program's request (EXTERNALREQUEST, PERSONNUMBER, RETURNHANDLE, ...), read
+    // when the frame opens; number 0 without one.
+    requests::ExternalRequest request;
+    // SENDMESSAGE:TESTCOMPLETE: the requested recording was stored and the reply is complete.
+    bool sendTestComplete = false;
 };
 
 class Session {
@@ -63,10 +71,21 @@ class Session {
     const std::filesystem::path& workingFolder() const { return workingFolder_; }
     void setWorkingFolder(std::filesystem::path folder) { workingFolder_ = std::move(folder); }
 
-    // A calling program's request is active (the command-line request of a later release);
-    // with none, the frame reads and writes the data folders of the settings file itself.
+    // A calling program's request is active: the frame neither reads nor writes the data
+    // folders of the settings file's [Config] as its own. The frame sets it when it reads a
+    // request.
     bool requestActive() const { return requestActive_; }
     void setRequestActive(bool active) { requestActive_ = active; }
+
+    // The program's command line (its name first), where the frame looks for `ini=`.
+    const std::vector<std::string>& arguments() const { return arguments_; }
+    void setArguments(std::vector<std::string> arguments) { arguments_ = std::move(arguments); }
+
+    // What the frame runs once it has opened when a request is active (the program wires the
+    // requested procedures in); none: the request is left undone.
+    using RequestHandler = std::function<void(MainFrame& frame)>;
+    void setRequestHandler(RequestHandler handler) { requestHandler_ = std::move(handler); }
+    const RequestHandler& requestHandler() const { return requestHandler_; }
 
     // Rebuilds the table paths from the data folders (at frame opening and after the settings
     // dialog); tables opened later use them, tables already open keep theirs.
@@ -108,6 +127,8 @@ class Session {
     ShellGlobals globals_;
     std::filesystem::path workingFolder_;
     bool requestActive_ = false;
+    std::vector<std::string> arguments_;
+    RequestHandler requestHandler_;
     bool toldSettingsNotSaved_ = false;
     QPointer<QObject> mainThread_;
     int mainTableThread_ = 0;

@@ -1,0 +1,83 @@
+#pragma once
+// What the frame starts for a calling program's request once it has opened: the recording
+// window for request 1, the results window for request 2 (both the windows the registry opens,
+// here of their own over the frame, so the menu stays usable), the deletion of one examination
+// for request 3, DELETEALLRECORDS for request 6, and for request 7 the patient preselected in
+// the retrospective search. Every request that names a patient is refused, with a message and
+// nothing done, when no patient of the caller's number is registered. Windows that the
+// operator opens from the registry meanwhile are the registry's own and know nothing of the
+// request.
+
+#include <memory>
+#include <optional>
+#include <string>
+
+#include "dictionary/records.h"
+#include "dictionary/session.h"
+
+class QString;
+class QWidget;
+
+namespace korvan::shell {
+class MainFrame;
+class Session;
+}  // namespace korvan::shell
+namespace korvan::registry {
+class Services;
+}
+namespace korvan::recording {
+class Services;
+}
+namespace korvan::results {
+struct ResultsHooks;
+}
+namespace korvan::retro {
+class Module;
+}
+
+namespace korvan::requests {
+
+class RequestRunner {
+  public:
+    // `hooks` are those the registry's results window gets, read when the window opens.
+    RequestRunner(shell::Session& shell, registry::Services& registry,
+                  recording::Services& recording, const results::ResultsHooks& hooks,
+                  retro::Module& retro);
+    RequestRunner(const RequestRunner&) = delete;
+    RequestRunner& operator=(const RequestRunner&) = delete;
+
+    // Registers DELETEALLRECORDS with the session and makes run() the frame's request handler.
+    void install();
+    // Starts what the session's request asks for.
+    void run(shell::MainFrame& frame);
+
+  private:
+    std::unique_ptr<dict::Session> openTables(QWidget* parent);
+    // The requested patient, or nothing after the operator was told that there is none.
+    std::optional<dict::Stored<dict::PersonRecord>> requestedPatient(QWidget* parent,
+                                                                     dict::Session& tables);
+    // The requested examination of the patient, or nothing after "Запись не найдена !".
+    std::optional<dict::RowId> requestedExamination(QWidget* parent, dict::Session& tables,
+                                                    const dict::PersonRecord& patient);
+    // The program ends without having done anything: the reply says so.
+    void closeDown();
+
+    void record(shell::MainFrame& frame, std::unique_ptr<dict::Session> tables,
+                const dict::Stored<dict::PersonRecord>& patient);
+    void view(shell::MainFrame& frame, std::unique_ptr<dict::Session> tables,
+              const dict::Stored<dict::PersonRecord>& patient);
+    void remove(shell::MainFrame& frame, dict::Session& tables,
+                const dict::Stored<dict::PersonRecord>& patient);
+
+    shell::Session& shell_;
+    registry::Services& registry_;
+    recording::Services& recording_;
+    const results::ResultsHooks& hooks_;
+    retro::Module& retro_;
+    std::string deleteAllNumber_;  // the patient DELETEALLRECORDS works on
+};
+
+// "Дорсен": the caption of the messages about a calling program's data.
+extern const char* const kCallerCaption;
+
+}  // namespace korvan::requests

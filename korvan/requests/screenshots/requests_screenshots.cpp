@@ -1,0 +1,96 @@
+// korvan-requests-screenshots <folder>: renders what a calling program's request shows of its
+// own into PNG files for the documentation: the frame while DELETEALLRECORDS works through a
+// patient's examinations. A working folder of its own; no window manager runs under the
+// virtual display, so the title bar is drawn around the frame's content.
+
+#include <QApplication>
+#include <QDir>
+#include <QLibraryInfo>
+#include <QMdiArea>
+#include <QMdiSubWindow>
+#include <QStyleFactory>
+#include <QTemporaryDir>
+#include <QTranslator>
+#include <cstdio>
+#include <vector>
+
+#include "dictionary/session.h"
+#include "dictionary/settings.h"
+#include "korvan/requests/delete_all_window.h"
+#include "korvan/shell/main_frame.h"
+#include "korvan/shell/message_box.h"
+#include "korvan/shell/screenshot.h"
+#include "korvan/shell/services.h"
+#include "korvan/shell/session.h"
+#include "platform/virtual_time.h"
+
+using namespace korvan;
+using namespace korvan::shell::screenshot;
+
+int main(int argc, char** argv) {
+    QApplication application(argc, argv);
+    if (argc < 2) {
+        std::fprintf(stderr, "usage: korvan-requests-screenshots <output folder>\n");
+        return 2;
+    }
+    const QString out = QDir(QString::fromLocal8Bit(argv[1])).absolutePath();
+    QDir().mkpath(out);
+    QApplication::setStyle(QStyleFactory::create(QStringLiteral("Fusion")));
+    QLocale::setDefault(QLocale(QLocale::Russian, QLocale::Russia));
+    QTranslator qtTexts;
+    if (qtTexts.load(QLocale(), QStringLiteral("qtbase"), QStringLiteral("_"),
+                     QLibraryInfo::path(QLibraryInfo::TranslationsPath))) {
+        application.installTranslator(&qtTexts);
+    }
+
+    QTemporaryDir work;
+    const QString root = work.path();
+    QDir::setCurrent(root);
+    writeFile(root + "/Korvan.INI", "[Config]\nWorkDir=DataBase\nWorkDir1=DataBase1\n");
+    QDir().mkpath(root + "/DataBase");
+    QDir().mkpath(root + "/DataBase1");
+    settings::Settings settings((root + "/Korvan.INI").toStdString());
+    shell::ScriptedMessageBoxService messages;
+    shell::ScriptedFolderChooser folders;
+    shell::RecordingHelpService help;
+    platform::VirtualClock clock;
+    platform::VirtualTimerService timers(clock);
+    shell::Session session(settings, messages, folders, help, timers);
+    session.setWorkingFolder(root.toStdString());
+
+    shell::MainFrame frame(session);
+    frame.resize(900, 560);
+    frame.show();
+    settle();
+    // Thirty examinations of one patient, each with a BLOB as large as an analysed one's.
+    {
+        auto tables = dict::Session::open(session.globals().tables);
+        if (!tables) {
+            std::fprintf(stderr, "%s\n", tables.error().message.c_str());
+            return 1;
+        }
+        dict::PersonRecord p;
+        p.NUMBER = "00001/24/П";
+        p.FIRSTNAME = "Иванов";
+        (void)(*tables)->persons().insert(p);
+        const std::vector<std::uint8_t> blob(pulvek::kAnalysisBlobBytes, 0);
+        for (int k = 0; k < 30; ++k) {
+            dict::InspectionRecord r;
+            r.NUMBER = p.NUMBER;
+            r.RESDATE = 81400 + k;
+            r.RESTIME = 3600001;
+            (void)(*tables)->inspections().insert(r, blob);
+        }
+    }
+    auto* window = requests::DeleteAllRecordsWindow::open(session, "00001/24/П");
+    if (!window) return 1;
+    QMdiSubWindow* sub = frame.mdiArea()->addSubWindow(window);
+    window->show();
+    sub->move(40, 30);
+    settle();
+    // A few ticks of its timer: some way into the patient's examinations.
+    while (window->run().percent() < 30) window->tick();
+    settle();
+    save(framed(grab(frame), frame.windowTitle()), out, "requests-deleteall.png");
+    return 0;
+}

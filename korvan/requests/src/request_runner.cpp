@@ -1,0 +1,205 @@
+#include "korvan/requests/request_runner.h"
+
+#include <QObject>
+#include <QString>
+
+#include "korvan/recording/services.h"
+#include "korvan/recording/testing_window.h"
+#include "korvan/registry/services.h"
+#include "korvan/registry/table_errors.h"
+#include "korvan/requests/delete_all_window.h"
+#include "korvan/requests/request_file.h"
+#include "korvan/results/results_window.h"
+#include "korvan/retro/module.h"
+#include "korvan/shell/events.h"
+#include "korvan/shell/main_frame.h"
+#include "korvan/shell/message_box.h"
+#include "korvan/shell/session.h"
+#include "korvan/shell/wait.h"
+
+namespace korvan::requests {
+
+const char* const kCallerCaption = "Дорсен";
+
+namespace {
+
+QString callerCaption() {
+    return QString::fromUtf8(kCallerCaption);
+}
+
+// Keeps a window's own table session until the window itself has gone.
+class TablesHolder final : public QObject {
+  public:
+    TablesHolder(std::unique_ptr<dict::Session> tables, QObject* owner)
+        : QObject(owner), tables_(std::move(tables)) {}
+
+  private:
+    std::unique_ptr<dict::Session> tables_;
+};
+
+}  // namespace
+
+RequestRunner::RequestRunner(shell::Session& shell, registry::Services& registry,
+                             recording::Services& recording, const results::ResultsHooks& hooks,
+                             retro::Module& retro)
+    : shell_(shell), registry_(registry), recording_(recording), hooks_(hooks), retro_(retro) {}
+
+void RequestRunner::install() {
+    shell_.registerProcedure(
+        QString::fromLatin1(DeleteAllRecordsWindow::kProcedure),
+        [this](shell::Session& shell) -> QWidget* {
+            return DeleteAllRecordsWindow::open(shell, deleteAllNumber_);
+        },
+        settings::section::kDeleteAllRecords);
+    shell_.setRequestHandler([this](shell::MainFrame& frame) { run(frame); });
+}
+
+void RequestRunner::closeDown() {
+    shell_.postToMainThread(shell::closeDownEventType());
+}
+
+std::unique_ptr<dict::Session> RequestRunner::openTables(QWidget* parent) {
+    const shell::ShellGlobals& g = shell_.globals();
+    auto tables =
+        shell::runWhileWaiting([&] { return dict::Session::open(g.tables, g.tableOptions); });
+    if (!tables) {
+        shell_.messages().inform(parent, registry::tableErrorText(tables.error()),
+                                 shell::MessageIcon::Exclamation);
+        return nullptr;
+    }
+    return std::move(*tables);
+}
+
+std::optional<dict::Stored<dict::PersonRecord>> RequestRunner::requestedPatient(
+    QWidget* parent, dict::Session& tables) {
+    const ExternalRequest& r = shell_.globals().request;
+    std::optional<dict::Stored<dict::PersonRecord>> found;
+    if (const auto number = requests::requestedPatient(r)) {
+        auto p = tables.persons().fetchByNumber(*number);
+        if (!p) {
+            shell_.messages().inform(parent, registry::tableErrorText(p.error()),
+                                     shell::MessageIcon::Exclamation);
+            return std::nullopt;
+        }
+        found = std::move(*p);
+    }
+    if (!found) {
+        shell::MessageBoxRequest box;
+        box.caption = callerCaption();
+        box.icon = shell::MessageIcon::Exclamation;
+        box.text = QStringLiteral(
+                       "Пациент с регистрационным номером «%1» не найден. Запрос не "
+                       "выполнен.")
+                       .arg(QString::fromStdString(r.personNumber));
+        shell_.messages().show(parent, box);
+    }
+    return found;
+}
+
+std::optional<dict::RowId> RequestRunner::requestedExamination(QWidget* parent,
+                                                               dict::Session& tables,
+                                                               const dict::PersonRecord& patient) {
+    const dict::ImportGroup& reply = shell_.globals().importGroup;
+    auto found = tables.inspections().fetchByKey(patient.NUMBER, reply.RESDATE, reply.RESTIME);
+    if (!found) {
+        shell_.messages().inform(parent, registry::tableErrorText(found.error()),
+                                 shell::MessageIcon::Exclamation);
+        return std::nullopt;
+    }
+    if (!*found) {
+        shell::MessageBoxRequest box;
+        box.caption = callerCaption();
+        box.icon = shell::MessageIcon::Information;
+        box.text = QStringLiteral("Запись не найдена !");
+        shell_.messages().show(parent, box);
+        return std::nullopt;
+    }
+    return (*found)->id;
+}
+
+void RequestRunner::run(shell::MainFrame& frame) {
+    const ExternalRequest& r = shell_.globals().request;
+    if (!r.namesPatient()) return;  // any other number: nothing to start
+    std::unique_ptr<dict::Session> tables = openTables(&frame);
+    if (!tables) {
+        if (r.number != kPreselect) closeDown();
+        return;
+    }
+    const auto patient = requestedPatient(&frame, *tables);
+    if (!patient) {
+        if (r.number != kPreselect) closeDown();
+        return;
+    }
+    switch (r.number) {
+        case kRecord:
+            record(frame, std::move(tables), *patient);
+            break;
+        case kView:
+            view(frame, std::move(tables), *patient);
+            break;
+        case kDelete:
+            remove(frame, *tables, *patient);
+            break;
+        case kDeleteAll:
+            // The window opens its own session on the same files.
+            tables.reset();
+            deleteAllNumber_ = patient->record.NUMBER;
+            frame.startProcedure(QString::fromLatin1(DeleteAllRecordsWindow::kProcedure));
+            break;
+        case kPreselect:
+            retro_.preselectPatient(patient->record.NUMBER);
+            break;
+        default:
+            break;
+    }
+}
+
+void RequestRunner::record(shell::MainFrame& frame, std::unique_ptr<dict::Session> tables,
+                           const dict::Stored<dict::PersonRecord>& patient) {
+    auto* window = new recording::TestingWindow(recording_, *tables, patient.record, &frame,
+                                                recording::TestingWindow::Caller::CallingProgram);
+    new TablesHolder(std::move(tables), window);
+    window->setAttribute(Qt::WA_DeleteOnClose);
+    frame.adoptWindow(window);
+    window->show();
+}
+
+void RequestRunner::view(shell::MainFrame& frame, std::unique_ptr<dict::Session> tables,
+                         const dict::Stored<dict::PersonRecord>& patient) {
+    const auto id = requestedExamination(&frame, *tables, patient.record);
+    if (!id) {
+        closeDown();
+        return;
+    }
+    auto* window = new results::ResultsWindow(registry_, *tables, patient, *id, hooks_, &frame);
+    new TablesHolder(std::move(tables), window);
+    if (!window->isOpen()) {  // the operator has been told why
+        delete window;
+        closeDown();
+        return;
+    }
+    window->setAttribute(Qt::WA_DeleteOnClose);
+    QObject::connect(window, &QDialog::finished, window,
+                     [this] { shell_.postToMainThread(shell::closeWindowEventType()); });
+    frame.adoptWindow(window);
+    window->show();
+}
+
+void RequestRunner::remove(shell::MainFrame& frame, dict::Session& tables,
+                           const dict::Stored<dict::PersonRecord>& patient) {
+    const auto id = requestedExamination(&frame, tables, patient.record);
+    if (!id) {
+        closeDown();
+        return;
+    }
+    // No question: the caller asked for it. The comment, BLOB and indices go with it.
+    if (dict::Status st = tables.inspections().remove(*id); !st) {
+        shell_.messages().inform(&frame, registry::tableErrorText(st.error()),
+                                 shell::MessageIcon::Exclamation);
+        closeDown();
+        return;
+    }
+    shell_.postToMainThread(shell::closeWindowEventType());
+}
+
+}  // namespace korvan::requests

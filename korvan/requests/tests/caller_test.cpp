@@ -1,0 +1,331 @@
+// The whole program answering a calling program, each run a process of its own on the
+// offscreen platform: korvan-caller writes the request, starts the program and prints the
+// reply. Where an operator has to act (a message box, a window to close, a recording to start
+// and save), the program is korvan-operated, the same program with a scripted operator in it.
+
+#include "caller.h"
+
+#include <signal.h>
+#include <sys/socket.h>
+#include <sys/un.h>
+#include <unistd.h>
+
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QProcess>
+#include <QProcessEnvironment>
+
+#include "dictionary/dates.h"
+#include "exam/reply.h"
+#include "program.h"
+
+namespace korvan::requests::test {
+namespace {
+
+constexpr std::int32_t kDate = 81484;    // 01.02.2024, counted by hand from 1 January 1801
+constexpr std::int32_t kTime = 3780001;  // 10:30:00.00
+
+struct CallerRun {
+    int exitCode = -1;
+    std::string out, err;
+    // "reply ..." split into its fields (comment last, taken whole).
+    std::map<std::string, std::string> fields() const {
+        std::map<std::string, std::string> f;
+        std::string line = out;
+        while (!line.empty() && (line.back() == '\n' || line.back() == '\r')) line.pop_back();
+        const auto c = line.find(" comment=");
+        if (c != std::string::npos) {
+            f["comment"] = line.substr(c + 9);
+            line.resize(c);
+        }
+        std::istringstream in(line);
+        std::string word;
+        while (in >> word) {
+            const auto eq = word.find('=');
+            if (eq != std::string::npos) f[word.substr(0, eq)] = word.substr(eq + 1);
+        }
+        return f;
+    }
+};
+
+// korvan-caller with the arguments, and the script for the operator (none: the plain program).
+CallerRun callKorvan(const QStringList& arguments, const QString& script = {},
+                     const fs::path& operatorLog = {}, const QStringList& environment = {},
+                     const QString& workingDirectory = {}) {
+    QProcess caller;
+    if (!workingDirectory.isEmpty()) caller.setWorkingDirectory(workingDirectory);
+    QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+    env.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("offscreen"));
+    env.insert(QStringLiteral("KORVAN_OPERATOR"), script);
+    env.insert(QStringLiteral("KORVAN_OPERATOR_LOG"), QString::fromStdString(operatorLog.string()));
+    env.insert(QStringLiteral("KORVAN_OPERATOR_DEADLINE"), QStringLiteral("90"));
+    for (const QString& e : environment) env.insert(e.section('=', 0, 0), e.section('=', 1));
+    caller.setProcessEnvironment(env);
+    caller.start(QStringLiteral(KORVAN_CALLER_PROGRAM), arguments);
+    CallerRun r;
+    if (!caller.waitForFinished(150000)) {
+        caller.kill();
+        caller.waitForFinished();
+        ADD_FAILURE() << "korvan-caller did not end";
+    }
+    r.exitCode = caller.exitStatus() == QProcess::NormalExit ? caller.exitCode() : -1;
+    r.out = caller.readAllStandardOutput().toStdString();
+    r.err = caller.readAllStandardError().toStdString();
+    return r;
+}
+
+QStringList request(const WorkFolder& folder, int number, const std::string& person,
+                    const char* program, const QStringList& more = {}) {
+    QStringList a{QStringLiteral("--workdir"), QString::fromStdString(folder.root().string()),
+                  QStringLiteral("--request"), QString::number(number),
+                  QStringLiteral("--person"),  QString::fromStdString(person),
+                  QStringLiteral("--korvan"),  QString::fromLatin1(program),
+                  QStringLiteral("--timeout"), QStringLiteral("120")};
+    return a + more;
+}
+
+std::vector<std::string> logLines(const fs::path& log) {
+    std::vector<std::string> out;
+    std::istringstream in(slurp(log));
+    std::string line;
+    while (std::getline(in, line)) out.push_back(line);
+    return out;
+}
+
+TEST(Caller, RequestSixDeletesBothOfHisExaminationsAndNoOtherAndReplies) {
+    WorkFolder folder;
+    folder.tables.addPatient("00001/24/П");
+    folder.tables.addPatient("00002/24/П");
+    folder.tables.addExamination("00001/24/П", 81000, 100);
+    folder.tables.addExamination("00001/24/П", 81010, 200);
+    folder.tables.addExamination("00002/24/П", 81000, 100);
+    folder.tables.addExamination("00002/24/П", 81020, 300);
+    folder.tables.closeSession();
+    const CallerRun r = callKorvan(request(folder, 6, "00001/24/П", KORVAN_PROGRAM,
+                                           {"--date", "01.02.2024", "--time", "10:30"}));
+    EXPECT_EQ(r.exitCode, 0) << r.err;
+    EXPECT_EQ(r.out, "reply wparam=0 bytes=5440 resdate=81484 restime=3780001 comment=\n") << r.err;
+    EXPECT_EQ(folder.tables.examinationsOf("00001/24/П"), 0);
+    folder.tables.expectWhole("00002/24/П", 2);
+    EXPECT_EQ(folder.tables.rows("inspection_blob"), 2);
+    EXPECT_EQ(folder.tables.rows("inspection_indices"), 2);
+    // What the caller wrote and what it kept.
+    const std::string written = slurp(folder.root() / "Request.ini");
+    EXPECT_NE(written.find("PersonNumber=00001/24/\xCF\r\n"), std::string::npos)
+        << "Windows-1251, as the calling program writes it";
+    EXPECT_EQ(slurp(folder.root() / "Reply.bin").size(), 5440u);
+}
+
+TEST(Caller, RequestThreeForAMissingExaminationSaysSoAndRepliesThatNothingWasDone) {
+    WorkFolder folder;
+    folder.tables.addPatient("00001/24/П");
+    folder.tables.addExamination("00001/24/П", kDate, kTime);
+    folder.tables.closeSession();
+    const fs::path log = folder.root() / "operator.log";
+    const CallerRun r = callKorvan(request(folder, 3, "00001/24/П", KORVAN_OPERATED_PROGRAM,
+                                           {"--date", "01.02.2024", "--time", "10:31"}),
+                                   QStringLiteral("box:ok"), log);
+    EXPECT_EQ(r.exitCode, 0) << r.err;
+    const auto f = r.fields();
+    EXPECT_EQ(f.at("wparam"), "0");
+    EXPECT_EQ(f.at("bytes"), "5440");
+    EXPECT_EQ(f.at("resdate"), "81484");
+    EXPECT_EQ(f.at("restime"), std::to_string(kTime + 6000));
+    EXPECT_EQ(logLines(log),
+              std::vector<std::string>{"box caption=Дорсен text=Запись не найдена !"});
+    folder.tables.expectWhole("00001/24/П", 1);
+}
+
+TEST(Caller, RequestTwoOpensTheResultsWindowOfThatExamination) {
+    WorkFolder folder;
+    folder.tables.addPatient("00001/24/П");
+    folder.tables.addExamination("00001/24/П", kDate, kTime, &analysedBlob(), "Первое");
+    folder.tables.addExamination("00001/24/П", kDate + 1, kTime, &analysedBlob(), "Второе");
+    folder.tables.closeSession();
+    const fs::path log = folder.root() / "operator.log";
+    const CallerRun r = callKorvan(request(folder, 2, "00001/24/П", KORVAN_OPERATED_PROGRAM,
+                                           {"--date", "02.02.2024", "--time", "10:30"}),
+                                   QStringLiteral("window:ViewRezult;text:COMMENT;close"), log);
+    EXPECT_EQ(r.exitCode, 0) << r.err;
+    EXPECT_EQ(logLines(log), (std::vector<std::string>{
+                                 "window ViewRezult title=Анализ состояния: 02.02.2024 10:30:00",
+                                 "text COMMENT=Второе", "close ViewRezult"}));
+    const auto f = r.fields();
+    EXPECT_EQ(f.at("wparam"), "0");
+    EXPECT_EQ(f.at("resdate"), std::to_string(kDate + 1));
+    EXPECT_EQ(f.at("restime"), std::to_string(kTime));
+}
+
+TEST(Caller, RequestOneRecordsOnAVirtualClockStoresAndRepliesWithTheExamination) {
+    WorkFolder folder;
+    folder.tables.addPatient("00001/24/П");
+    folder.tables.closeSession();
+    const fs::path log = folder.root() / "operator.log";
+    const std::int32_t today = dict::today();
+    const CallerRun r = callKorvan(request(folder, 1, "00001/24/П", KORVAN_OPERATED_PROGRAM),
+                                   QStringLiteral("window:Testing;click:START;click:OK"), log,
+                                   {QStringLiteral("KORVAN_CLOCK_SPEED=1000"),
+                                    QStringLiteral("KORVAN_DEVICE=sim:hr=66,rsa=35,seed=21")});
+    EXPECT_EQ(r.exitCode, 0) << r.err;
+    EXPECT_EQ(logLines(log).size(), 3u) << slurp(log);
+    dict::Session& t = folder.tables.session();
+    auto stored = t.inspections().pageOfPatient("00001/24/П", 0, 10);
+    ASSERT_TRUE(stored);
+    ASSERT_EQ(stored->size(), 1u) << r.err;
+    auto record = t.inspections().fetch(stored->front().id);
+    ASSERT_TRUE(record && *record);
+    const auto f = r.fields();
+    EXPECT_NE(f.at("wparam"), "0") << "a stored recording is reported";
+    EXPECT_EQ(f.at("bytes"), "5440");
+    EXPECT_EQ(f.at("resdate"), std::to_string(today));
+    EXPECT_EQ(f.at("restime"), std::to_string((*record)->record.RESTIME));
+    EXPECT_EQ((*record)->record.RESDATE, today);
+    EXPECT_EQ(f.at("comment"), caller::oneLine((*record)->record.COMMENT));
+    EXPECT_NE((*record)->record.COMMENT.find("ЧСС, уд/мин: "), std::string::npos);
+
+    // The record as kept by the caller carries this examination's channel values.
+    const std::string kept = slurp(folder.root() / "Reply.bin");
+    ASSERT_EQ(kept.size(), 5440u);
+    const dict::ImportGroup g = dict::readImportGroup(std::span<const std::uint8_t, 5440>(
+        reinterpret_cast<const std::uint8_t*>(kept.data()), 5440));
+    auto groups = t.inspections().readAnalysis(stored->front().id);
+    auto spectr = t.knowledge().spectr();
+    ASSERT_TRUE(groups && spectr);
+    dict::ImportGroup expected;
+    exam::fillReplyArrays(expected, (*groups)->extremum, *spectr);
+    EXPECT_EQ(g.REZULT122, expected.REZULT122);
+    EXPECT_EQ(g.REZULT121, expected.REZULT121);
+    EXPECT_EQ(g.REZULT4, expected.REZULT4);
+    EXPECT_NE(g.REZULT122, (std::array<double, 12>{})) << "the test had spectral peaks";
+}
+
+TEST(Caller, RequestSevenPreselectsThePatientInTheSearchAndLeavesTheFoldersOfTheSettings) {
+    WorkFolder folder;
+    folder.tables.addPatient("00001/24/П");
+    folder.tables.addPatient("00002/24/П");
+    folder.tables.addExamination("00001/24/П", kDate, kTime);
+    folder.tables.addExamination("00002/24/П", kDate, kTime);
+    folder.tables.closeSession();
+    const std::vector<std::string> config = sectionLines(folder.root() / "Korvan.INI", "Config");
+    const fs::path log = folder.root() / "operator.log";
+    const CallerRun r = callKorvan(
+        request(folder, 7, "00002/24/П", KORVAN_OPERATED_PROGRAM),
+        QStringLiteral("menu:PERSONSTABLE;window:PersonsTable;click:BUTTON8;"
+                       "window:Search_For_Retro;text:LOC_NUMBER;checked:BYTEFIRSTNAME;click:close;"
+                       "window:PersonsTable;click:CLOSE;menu:EXIT;box:yes"),
+        log);
+    EXPECT_EQ(r.exitCode, 0) << r.err;
+    const std::vector<std::string> seen = logLines(log);
+    EXPECT_NE(std::find(seen.begin(), seen.end(), "text LOC_NUMBER=00002/24/П"), seen.end())
+        << slurp(log);
+    EXPECT_NE(std::find(seen.begin(), seen.end(), "checked BYTEFIRSTNAME=1"), seen.end());
+    EXPECT_EQ(r.fields().at("wparam"), "0");
+    EXPECT_EQ(sectionLines(folder.root() / "Korvan.INI", "Config"), config);
+}
+
+TEST(Caller, ItSaysWhatIsWrongWithItsCommandLine) {
+    WorkFolder folder;
+    const QString dir = QString::fromStdString(folder.root().string());
+    const QStringList base{"--workdir", dir, "--request", "6", "--person", "1"};
+    const std::vector<QStringList> wrong = {
+        {},
+        {"--workdir", dir, "--request", "6"},
+        {"--workdir", dir + "/absent", "--request", "6", "--person", "1"},
+        base + QStringList{"--date", "31.02.2024"},
+        base + QStringList{"--date", "1.2.2024"},
+        base + QStringList{"--time", "24:00"},
+        base + QStringList{"--timeout", "-1"},
+        {"--workdir", dir, "--request", "six", "--person", "1"},
+        base + QStringList{"--colour", "red"},
+        base + QStringList{"--time"},
+    };
+    for (const QStringList& args : wrong) {
+        const CallerRun r = callKorvan(args);
+        EXPECT_EQ(r.exitCode, 1) << args.join(' ').toStdString();
+        EXPECT_EQ(r.out, "") << args.join(' ').toStdString();
+        EXPECT_NE(r.err.find("usage: korvan-caller"), std::string::npos);
+    }
+    const CallerRun none = callKorvan(base + QStringList{"--korvan", dir + "/no-such-program"});
+    EXPECT_EQ(none.exitCode, 1);
+    EXPECT_EQ(none.out, "no reply\n");
+}
+
+TEST(Caller, AProgramPathIsTakenFromWhereTheCallerRuns) {
+    WorkFolder folder;
+    folder.tables.addPatient("00001/24/П");
+    folder.tables.closeSession();
+    const QFileInfo program(QStringLiteral(KORVAN_PROGRAM));
+    QStringList args = request(folder, 6, "00001/24/П", "./korvan");
+    const CallerRun r = callKorvan(args, {}, {}, {}, program.absolutePath());
+    EXPECT_EQ(r.exitCode, 0) << r.err;
+    EXPECT_EQ(r.fields().at("wparam"), "0");
+}
+
+// The program started as a calling program starts it, the test being that program.
+class Korvan {
+  public:
+    Korvan(const WorkFolder& folder) {
+        QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+        env.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("offscreen"));
+        process.setProcessEnvironment(env);
+        process.setWorkingDirectory(QString::fromStdString(folder.root().string()));
+        process.setProcessChannelMode(QProcess::MergedChannels);
+    }
+    void start() { process.start(QStringLiteral(KORVAN_PROGRAM), {QStringLiteral("ini=Request")}); }
+    QProcess process;
+};
+
+TEST(Caller, ACallerThatStoppedListeningOrHangsDoesNotHoldTheExit) {
+    for (const bool hung : {false, true}) {
+        SCOPED_TRACE(hung ? "hung" : "gone");
+        WorkFolder folder;
+        folder.tables.addPatient("00001/24/П");
+        folder.tables.addExamination("00001/24/П", kDate, kTime);
+        folder.tables.closeSession();
+        const std::int32_t handle = freshHandle();
+        folder.writeRequest(handle, 6, "00001/24/П");
+        // Gone: the caller listened and then stopped before the program ended. Hung: its
+        // socket is there but it takes no connection, and its queue is full.
+        ReplyListener gone(handle);
+        int server = -1;
+        std::vector<int> queued;
+        const QString path = QDir(QDir::tempPath()).filePath(replySocketName(handle));
+        if (!hung) {
+            ASSERT_TRUE(gone.listen());
+        } else {
+            server = ::socket(AF_UNIX, SOCK_STREAM, 0);
+            sockaddr_un address{};
+            address.sun_family = AF_UNIX;
+            const QByteArray native = QFile::encodeName(path);
+            std::memcpy(address.sun_path, native.constData(), std::size_t(native.size()));
+            QFile::remove(path);
+            ASSERT_EQ(::bind(server, reinterpret_cast<sockaddr*>(&address), sizeof address), 0);
+            ASSERT_EQ(::listen(server, 0), 0);
+            for (int i = 0; i < 16; ++i) {
+                const int c = ::socket(AF_UNIX, SOCK_STREAM | SOCK_NONBLOCK, 0);
+                queued.push_back(c);
+                if (::connect(c, reinterpret_cast<sockaddr*>(&address), sizeof address) != 0) break;
+            }
+        }
+        Korvan korvan(folder);
+        korvan.start();
+        ASSERT_TRUE(korvan.process.waitForStarted(10000));
+        gone.close();
+        // The program's own limit on the reply is 5 s; far less than this bound.
+        EXPECT_TRUE(korvan.process.waitForFinished(40000)) << "the exit is held";
+        EXPECT_EQ(korvan.process.exitCode(), 0);
+        const std::string output = korvan.process.readAll().toStdString();
+        EXPECT_NE(output.find("reply to korvan-reply-" + std::to_string(handle)), std::string::npos)
+            << output;
+        EXPECT_EQ(folder.tables.examinationsOf("00001/24/П"), 0) << "the request was done";
+        for (int c : queued) ::close(c);
+        if (server >= 0) ::close(server);
+        QFile::remove(path);
+        if (korvan.process.state() != QProcess::NotRunning) korvan.process.kill();
+        korvan.process.waitForFinished();
+    }
+}
+
+}  // namespace
+}  // namespace korvan::requests::test

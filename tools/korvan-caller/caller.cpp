@@ -1,0 +1,252 @@
+#include "caller.h"
+
+#include <unistd.h>
+
+#include <QDir>
+#include <QElapsedTimer>
+#include <QEventLoop>
+#include <QFile>
+#include <QFileInfo>
+#include <QProcess>
+#include <QSaveFile>
+#include <QTextStream>
+#include <QTimer>
+#include <cmath>
+
+#include "dictionary/dates.h"
+#include "platform/text.h"
+
+namespace korvan::caller {
+namespace {
+
+QString programBuiltBeside() {
+#ifdef KORVAN_PROGRAM_BUILT
+    if (QFileInfo::exists(QStringLiteral(KORVAN_PROGRAM_BUILT)))
+        return QStringLiteral(KORVAN_PROGRAM_BUILT);
+#endif
+    return QStringLiteral("korvan");
+}
+
+}  // namespace
+
+QString usage() {
+    return QStringLiteral(
+        "usage: korvan-caller --workdir DIR --request N --person NUMBER\n"
+        "                     [--date DD.MM.YYYY --time HH:MM] [--korvan PATH] [--timeout "
+        "SECONDS]\n"
+        "Writes DIR/Request.ini, starts the main program in DIR with ini=Request, waits for its\n"
+        "reply and prints one line: reply wparam=W bytes=B resdate=D restime=T comment=TEXT (or\n"
+        "no reply). The record that arrived is kept in DIR/Reply.bin. Exit status 0 when a\n"
+        "reply of 5440 bytes arrived, 1 otherwise. --timeout defaults to 600 seconds.\n");
+}
+
+std::optional<std::int32_t> parseDate(const QString& text) {
+    const QStringList parts = text.split(QLatin1Char('.'));
+    if (parts.size() != 3 || parts[0].size() != 2 || parts[1].size() != 2 || parts[2].size() != 4)
+        return std::nullopt;
+    bool ok[3] = {false, false, false};
+    const int d = parts[0].toInt(&ok[0]), m = parts[1].toInt(&ok[1]), y = parts[2].toInt(&ok[2]);
+    if (!ok[0] || !ok[1] || !ok[2] || m < 1 || m > 12 || d < 1) return std::nullopt;
+    const std::int32_t day = dict::dayNumber(y, m, d);
+    // A day past the month's end would carry into the next month.
+    if (day <= 0 || dict::civilDate(day) != dict::CivilDate{y, m, d}) return std::nullopt;
+    return day;
+}
+
+std::optional<std::int32_t> parseTime(const QString& text) {
+    const QStringList parts = text.split(QLatin1Char(':'));
+    if (parts.size() != 2 || parts[0].size() != 2 || parts[1].size() != 2) return std::nullopt;
+    bool ok[2] = {false, false};
+    const int h = parts[0].toInt(&ok[0]), m = parts[1].toInt(&ok[1]);
+    if (!ok[0] || !ok[1] || h < 0 || h > 23 || m < 0 || m > 59) return std::nullopt;
+    return dict::clockValue(h, m, 0);
+}
+
+std::optional<Options> parseOptions(const QStringList& arguments, QString* problem) {
+    Options o;
+    o.korvan = programBuiltBeside();
+    bool haveWorkdir = false, haveRequest = false, havePerson = false;
+    const auto fail = [&](const QString& why) -> std::optional<Options> {
+        if (problem) *problem = why;
+        return std::nullopt;
+    };
+    for (qsizetype i = 1; i < arguments.size(); ++i) {
+        const QString& a = arguments[i];
+        if (i + 1 >= arguments.size()) return fail(QStringLiteral("%1 needs a value").arg(a));
+        const QString v = arguments[++i];
+        if (a == QLatin1String("--workdir")) {
+            o.workdir = v;
+            haveWorkdir = true;
+        } else if (a == QLatin1String("--request")) {
+            bool ok = false;
+            o.request = v.toInt(&ok);
+            if (!ok) return fail(QStringLiteral("--request %1: not a number").arg(v));
+            haveRequest = true;
+        } else if (a == QLatin1String("--person")) {
+            o.person = v.toStdString();
+            havePerson = true;
+        } else if (a == QLatin1String("--date")) {
+            const auto d = parseDate(v);
+            if (!d) return fail(QStringLiteral("--date %1: not a date DD.MM.YYYY").arg(v));
+            o.resdate = *d;
+        } else if (a == QLatin1String("--time")) {
+            const auto t = parseTime(v);
+            if (!t) return fail(QStringLiteral("--time %1: not a time HH:MM").arg(v));
+            o.restime = *t;
+        } else if (a == QLatin1String("--korvan")) {
+            // A path is taken from here, not from the working folder the program starts in; a
+            // bare name is looked up on PATH.
+            o.korvan = v.contains(QLatin1Char('/')) ? QFileInfo(v).absoluteFilePath() : v;
+        } else if (a == QLatin1String("--timeout")) {
+            bool ok = false;
+            const double s = v.toDouble(&ok);
+            if (!ok || !std::isfinite(s) || s < 0 || s > 86400)
+                return fail(QStringLiteral("--timeout %1: not a number of seconds").arg(v));
+            o.timeoutMs = int(std::lround(s * 1000));
+        } else {
+            return fail(QStringLiteral("unknown option %1").arg(a));
+        }
+    }
+    if (!haveWorkdir || !haveRequest || !havePerson)
+        return fail(QStringLiteral("--workdir, --request and --person are required"));
+    if (!QFileInfo(o.workdir).isDir())
+        return fail(QStringLiteral("--workdir %1: no such folder").arg(o.workdir));
+    return o;
+}
+
+QByteArray requestFileBytes(const Options& options, std::int32_t handle) {
+    std::string text = "[PastParam]\r\n";
+    text += "Handle=" + std::to_string(handle) + "\r\n";
+    text += "Request=" + std::to_string(options.request) + "\r\n";
+    text += "PersonNumber=" + options.person + "\r\n";
+    text += "Resdate=" + std::to_string(options.resdate) + "\r\n";
+    text += "Restime=" + std::to_string(options.restime) + "\r\n";
+    const std::string bytes = platform::text::toCp1251(text);
+    return QByteArray(bytes.data(), qsizetype(bytes.size()));
+}
+
+std::string oneLine(std::string_view text) {
+    std::string out;
+    out.reserve(text.size());
+    for (const char c : text) {
+        switch (c) {
+            case '\\':
+                out += "\\\\";
+                break;
+            case '\r':
+                out += "\\r";
+                break;
+            case '\n':
+                out += "\\n";
+                break;
+            case '\t':
+                out += "\\t";
+                break;
+            default:
+                out += c;
+        }
+    }
+    return out;
+}
+
+std::string replyLine(const requests::ReceivedReply& reply) {
+    std::string line = "reply wparam=" + std::to_string(reply.wParam) +
+                       " bytes=" + std::to_string(reply.record.size());
+    if (const auto g = reply.group()) {
+        line += " resdate=" + std::to_string(g->RESDATE) +
+                " restime=" + std::to_string(g->RESTIME) + " comment=" + oneLine(g->COMMENT);
+    } else {
+        line += " resdate= restime= comment=";
+    }
+    return line;
+}
+
+int run(const Options& options, QTextStream& out, QTextStream& err) {
+    const std::int32_t handle = std::int32_t(::getpid());
+    requests::ReplyListener listener(handle);
+    QString problem;
+    if (!listener.listen(&problem)) {
+        err << "korvan-caller: cannot listen for the reply: " << problem << "\n";
+        out << "no reply\n";
+        return 1;
+    }
+
+    const QDir dir(options.workdir);
+    {
+        QSaveFile request(dir.filePath(QString::fromLatin1(kRequestFile)));
+        if (!request.open(QIODevice::WriteOnly) ||
+            request.write(requestFileBytes(options, handle)) < 0 || !request.commit()) {
+            err << "korvan-caller: cannot write " << request.fileName() << ": "
+                << request.errorString() << "\n";
+            out << "no reply\n";
+            return 1;
+        }
+    }
+    QFile::remove(dir.filePath(QString::fromLatin1(kReplyFile)));
+
+    QProcess korvan;
+    korvan.setProgram(options.korvan);
+    korvan.setArguments({QString::fromLatin1(kRequestFlag)});
+    korvan.setWorkingDirectory(dir.absolutePath());
+    // The program's own output goes to our stderr: stdout carries the one line.
+    korvan.setProcessChannelMode(QProcess::MergedChannels);
+    QObject::connect(&korvan, &QProcess::readyReadStandardOutput, [&] {
+        err << korvan.readAllStandardOutput();
+        err.flush();
+    });
+    QElapsedTimer clock;
+    clock.start();
+    korvan.start();
+    if (!korvan.waitForStarted(30000)) {
+        err << "korvan-caller: cannot start " << options.korvan << ": " << korvan.errorString()
+            << "\n";
+        out << "no reply\n";
+        return 1;
+    }
+    const auto left = [&] {
+        return int(std::max<qint64>(0, qint64(options.timeoutMs) - clock.elapsed()));
+    };
+
+    // Until the reply arrives, the program ends or the time is up.
+    {
+        QEventLoop loop;
+        QTimer timer;
+        timer.setSingleShot(true);
+        QObject::connect(&timer, &QTimer::timeout, &loop, &QEventLoop::quit);
+        QObject::connect(&listener, &requests::ReplyListener::replyArrived, &loop,
+                         &QEventLoop::quit);
+        QObject::connect(&korvan, &QProcess::finished, &loop, &QEventLoop::quit);
+        timer.start(left());
+        if (!listener.reply() && korvan.state() != QProcess::NotRunning) loop.exec();
+    }
+    // A program that has ended sent whatever it sent before it ended: take what is there.
+    if (!listener.reply() && korvan.state() == QProcess::NotRunning) listener.waitForReply(1000);
+    // After the reply the program finishes closing (its settings); the caller waits for that,
+    // within the time it has, so that the working folder is left as the program leaves it.
+    if (listener.reply() && korvan.state() != QProcess::NotRunning)
+        korvan.waitForFinished(std::max(1, left()));
+    if (korvan.state() == QProcess::NotRunning) err << korvan.readAllStandardOutput();
+    // Nobody listens any more: a reply from now on is not waited for.
+    listener.close();
+
+    const auto& reply = listener.reply();
+    if (!reply) {
+        if (korvan.state() == QProcess::NotRunning) {
+            err << "korvan-caller: the program ended (exit status " << korvan.exitCode()
+                << ") without a reply\n";
+        } else {
+            err << "korvan-caller: no reply within the time limit; the program goes on\n";
+        }
+        out << "no reply\n";
+        return 1;
+    }
+    QSaveFile kept(dir.filePath(QString::fromLatin1(kReplyFile)));
+    if (!kept.open(QIODevice::WriteOnly) || kept.write(reply->record) < 0 || !kept.commit())
+        err << "korvan-caller: cannot keep the record in " << kept.fileName() << "\n";
+    out << QString::fromStdString(replyLine(*reply)) << "\n";
+    const bool whole = reply->record.size() == qsizetype(dict::kImportGroupBytes) &&
+                       reply->declaredBytes == dict::kImportGroupBytes;
+    return whole ? 0 : 1;
+}
+
+}  // namespace korvan::caller
