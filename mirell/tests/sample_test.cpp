@@ -143,15 +143,4 @@ TEST(MirellSample, ASourceFaultLeavesNoHalfFilledFiles) {
     EXPECT_TRUE(fs::exists(dir / "Dorsen/DataBase1/Dorsen_I.db"));
 }
 
-TEST(MirellSample, PackingNeverReplacesAFile) {
-    wordtest::TempDir dir;
-    const fs::path parts = fs::path(KORVAN_SOURCE_DIR) / "data/templates/Mirell";
-    const fs::path target = dir / "Mirell.doc";
-    wordtest::writeFile(target, "mine");
-    EXPECT_FALSE(kbseed::packDocument(parts, target));
-    EXPECT_EQ(wordtest::readFile(target), "mine");
-    EXPECT_FALSE(kbseed::packDocument(dir / "absent", dir / "other.doc"));
-    EXPECT_FALSE(fs::exists(dir / "other.doc"));
-}
-
 }  // namespace

@@ -2,8 +2,6 @@
 
 #include "kbseed/sibling.h"
 
-#include <zip.h>
-
 #include <algorithm>
 #include <cstdio>
 #include <fstream>
@@ -256,56 +254,6 @@ Status writeSettings(const fs::path& file, std::vector<std::string>& log) {
 
 }  // namespace
 
-Status packDocument(const fs::path& partsFolder, const fs::path& target) {
-    std::vector<std::pair<std::string, std::string>> parts;
-    std::error_code ec;
-    for (fs::recursive_directory_iterator it(partsFolder, ec), end; !ec && it != end;
-         it.increment(ec)) {
-        if (!it->is_regular_file()) continue;
-        std::ifstream in(it->path(), std::ios::binary);
-        if (!in) return Error{ErrorCode::Io, {}, {}, "cannot read " + it->path().string()};
-        parts.emplace_back(
-            fs::relative(it->path(), partsFolder).generic_string(),
-            std::string((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>()));
-    }
-    if (ec) return Error{ErrorCode::Io, {}, {}, partsFolder.string() + ": " + ec.message()};
-    if (parts.empty())
-        return Error{ErrorCode::FileMissing, {}, {}, partsFolder.string() + " is empty"};
-    std::sort(parts.begin(), parts.end(), [](const auto& a, const auto& b) {
-        const bool at = a.first == "[Content_Types].xml", bt = b.first == "[Content_Types].xml";
-        return at != bt ? at : a.first < b.first;
-    });
-    if (fs::exists(target, ec)) {
-        return Error{ErrorCode::Io, {}, {}, target.string() + " exists; it was left as it is"};
-    }
-    // Written beside the target and renamed, so that a half-written package never stands
-    // under the template's name.
-    const fs::path tmp = target.string() + ".new";
-    int code = 0;
-    zip_t* z = zip_open(tmp.c_str(), ZIP_CREATE | ZIP_TRUNCATE, &code);
-    if (!z) return Error{ErrorCode::Io, {}, {}, "cannot create " + tmp.string()};
-    for (const auto& [name, bytes] : parts) {
-        zip_source_t* s = zip_source_buffer(z, bytes.data(), bytes.size(), 0);
-        if (!s || zip_file_add(z, name.c_str(), s, ZIP_FL_ENC_UTF_8) < 0) {
-            if (s) zip_source_free(s);
-            zip_discard(z);
-            return Error{ErrorCode::Io, {}, {}, "cannot add " + name + " to " + tmp.string()};
-        }
-    }
-    if (zip_close(z) != 0) {
-        const std::string why = zip_strerror(z);
-        zip_discard(z);
-        fs::remove(tmp, ec);
-        return Error{ErrorCode::Io, {}, {}, tmp.string() + ": " + why};
-    }
-    fs::rename(tmp, target, ec);
-    if (ec) {
-        fs::remove(tmp, ec);
-        return Error{ErrorCode::Io, {}, {}, target.string() + ": " + ec.message()};
-    }
-    return {};
-}
-
 Status prepareSiblingDemo(const fs::path& folder, const fs::path& sourceDir,
                           std::vector<std::string>& log) {
     if (Status s = writeSettings(folder / kSiblingSettings, log); !s) return s;
@@ -316,7 +264,7 @@ Status prepareSiblingDemo(const fs::path& folder, const fs::path& sourceDir,
         log.push_back("Template/Mirell.doc: kept as it is");
     } else {
         fs::create_directories(templ.parent_path(), ec);
-        if (Status s = packDocument(sourceDir / "templates" / "Mirell", templ); !s) return s;
+        if (Status s = writeTemplate(sourceDir / "templates" / "Mirell", templ); !s) return s;
         log.push_back("Template/Mirell.doc: created");
     }
 

@@ -24,8 +24,4 @@ inline constexpr const char* kSiblingKnowledge = "Dorsen/DataBase1";
 Status prepareSiblingDemo(const fs::path& folder, const fs::path& sourceDir,
                           std::vector<std::string>& log);
 
-// Packs the files of a folder (an Office Open XML document's parts) into a new package file;
-// [Content_Types].xml goes first. An existing target is left as it is (an error).
-Status packDocument(const fs::path& partsFolder, const fs::path& target);
-
 }  // namespace kbseed
