@@ -273,27 +273,17 @@ PatientForm::PatientForm(Services& services, dict::Session& tables, shell::Reque
                                           style()->standardIcon(QStyle::SP_MessageBoxInformation));
     QPushButton* report = commandButton(this, "report", QStringLiteral("Отчет"),
                                         style()->standardIcon(QStyle::SP_FileDialogContentsView));
-    QPushButton* save = commandButton(this, "save", QStringLiteral("Сохранить"),
-                                      style()->standardIcon(QStyle::SP_DialogSaveButton));
-    QPushButton* cancel = commandButton(this, "cancel", QStringLiteral("Отменить"),
-                                        style()->standardIcon(QStyle::SP_DialogCancelButton));
-    save->setDefault(true);
+    const shell::FormButtons buttons = shell::formButtons(this);
     connect(features, &QPushButton::clicked, this, &PatientForm::showFeatures);
     connect(report, &QPushButton::clicked, this, &PatientForm::startReport);
-    connect(save, &QPushButton::clicked, this, &PatientForm::accept);
-    connect(cancel, &QPushButton::clicked, this, &PatientForm::reject);
-    auto* buttons = new QHBoxLayout;
-    buttons->addWidget(features);
-    buttons->addWidget(report);
-    buttons->addStretch(1);
-    buttons->addWidget(save);
-    buttons->addWidget(cancel);
+    buttons.row->insertWidget(0, features);
+    buttons.row->insertWidget(1, report);
 
     auto* layout = new QVBoxLayout(this);
     layout->setContentsMargins(10, 10, 10, 10);
     layout->setSpacing(10);
     layout->addWidget(tabs_, 1);
-    layout->addLayout(buttons);
+    layout->addLayout(buttons.row);
 
     auto* f2 = new QShortcut(QKeySequence(Qt::Key_F2), this);
     f2->setContext(Qt::WindowShortcut);
@@ -1105,23 +1095,14 @@ ReportKindDialog::ReportKindDialog(Services& services, QWidget* parent)
     }
     setKind(services_.shell().settings().readReportNumber());
 
-    auto* apply = new QPushButton(style()->standardIcon(QStyle::SP_DialogApplyButton),
-                                  QStringLiteral("Применить"), this);
-    apply->setObjectName(QStringLiteral("apply"));
-    apply->setDefault(true);
-    auto* cancel = new QPushButton(style()->standardIcon(QStyle::SP_DialogCancelButton),
-                                   QStringLiteral("Отменить"), this);
-    cancel->setObjectName(QStringLiteral("cancel"));
-    connect(apply, &QPushButton::clicked, this, &ReportKindDialog::apply);
-    connect(cancel, &QPushButton::clicked, this, &QDialog::reject);
-    auto* buttons = new QHBoxLayout;
-    buttons->addStretch(1);
-    buttons->addWidget(apply);
-    buttons->addWidget(cancel);
+    const shell::FormButtons buttons =
+        shell::formButtons(this, shell::FormAccept::Apply, [this] { apply(); });
+    // Enter on a focused "Отменить" cancels this choice instead of applying it.
+    buttons.cancel->setAutoDefault(true);
     auto* layout = new QVBoxLayout(this);
     layout->setContentsMargins(12, 12, 12, 12);
     layout->addWidget(box);
-    layout->addLayout(buttons);
+    layout->addLayout(buttons.row);
     layout->setSizeConstraint(QLayout::SetFixedSize);
     shell::restorePlacement(this, services_.shell().settings(),
                             settings::section::kGetReportNumber);
