@@ -4,7 +4,6 @@
 #include <QButtonGroup>
 #include <QCheckBox>
 #include <QClipboard>
-#include <QCoreApplication>
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
@@ -15,13 +14,11 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QMenu>
-#include <QMouseEvent>
 #include <QPlainTextEdit>
 #include <QPushButton>
 #include <QRadioButton>
 #include <QShortcut>
 #include <QSpinBox>
-#include <QStandardPaths>
 #include <QTabWidget>
 #include <QToolButton>
 #include <QVBoxLayout>
@@ -32,6 +29,8 @@
 #include "korvan/registry/fields.h"
 #include "korvan/registry/new_patient.h"
 #include "korvan/registry/registration_number.h"
+#include "korvan/registry/report_kind.h"
+#include "korvan/registry/report_program.h"
 #include "korvan/registry/rr_import.h"
 #include "korvan/registry/services.h"
 #include "korvan/registry/table_errors.h"
@@ -149,57 +148,6 @@ QString importFailureText(const RrImportResult& r, const QString& file) {
 }
 
 }  // namespace
-
-// ---- PhotoPanel ------------------------------------------------------------------------
-
-PhotoPanel::PhotoPanel(QWidget* parent) : QFrame(parent) {
-    setObjectName(QStringLiteral("photo"));
-    setFrameStyle(QFrame::StyledPanel | QFrame::Sunken);
-    setCursor(Qt::PointingHandCursor);
-    setToolTip(QStringLiteral("Фотография пациента: щелчок - выбрать файл, правая кнопка - меню"));
-    setFixedSize(132, 164);
-    image_ = new QLabel(this);
-    image_->setObjectName(QStringLiteral("image"));
-    image_->setAlignment(Qt::AlignCenter);
-    image_->setAttribute(Qt::WA_TransparentForMouseEvents);
-    image_->hide();
-}
-
-void PhotoPanel::setPicture(const QImage& image) {
-    picture_ = image;
-    image_->setVisible(!image.isNull());
-    placeImage();
-}
-
-bool PhotoPanel::imageShown() const {
-    return !image_->isHidden();
-}
-
-void PhotoPanel::placeImage() {
-    // The image lies 2 pixels inside the panel on each side.
-    const QRect inner = rect().adjusted(2, 2, -2, -2);
-    image_->setGeometry(inner);
-    if (picture_.isNull()) {
-        image_->clear();
-        return;
-    }
-    image_->setPixmap(QPixmap::fromImage(
-        picture_.scaled(inner.size(), Qt::KeepAspectRatio, Qt::SmoothTransformation)));
-}
-
-void PhotoPanel::resizeEvent(QResizeEvent* event) {
-    QFrame::resizeEvent(event);
-    placeImage();
-}
-
-void PhotoPanel::mousePressEvent(QMouseEvent* event) {
-    if (event->button() == Qt::LeftButton) {
-        emit leftClicked();
-    } else if (event->button() == Qt::RightButton) {
-        emit menuRequested(event->globalPosition().toPoint());
-    }
-    event->accept();
-}
 
 // ---- PatientForm -----------------------------------------------------------------------
 
@@ -1074,83 +1022,6 @@ bool deletePatient(Services& services, dict::Session& tables, dict::RowId patien
         return false;
     }
     return true;
-}
-
-// ---- GETREPORTNUMBER -------------------------------------------------------------------
-
-ReportKindDialog::ReportKindDialog(Services& services, QWidget* parent)
-    : QDialog(parent), services_(services) {
-    setObjectName(QStringLiteral("GetReportNumber"));
-    shell::setHelpPage(this, QStringLiteral("patient.html#report"));
-    setWindowTitle(QStringLiteral("Вид отчета"));
-    auto* box = new QGroupBox(QStringLiteral("Отчет"), this);
-    kinds_ = new QButtonGroup(this);
-    auto* boxLayout = new QVBoxLayout(box);
-    const char* names[] = {"Соматотип", "Соционика", "Типология по Ануашвили"};
-    for (int i = 0; i < 3; ++i) {
-        auto* b = new QRadioButton(QString::fromUtf8(names[i]), box);
-        b->setObjectName(QStringLiteral("REPORTNUMBER%1").arg(i + 1));
-        kinds_->addButton(b, i + 1);
-        boxLayout->addWidget(b);
-    }
-    setKind(services_.shell().settings().readReportNumber());
-
-    const shell::FormButtons buttons =
-        shell::formButtons(this, shell::FormAccept::Apply, [this] { apply(); });
-    // Enter on a focused "Отменить" cancels this choice instead of applying it.
-    buttons.cancel->setAutoDefault(true);
-    auto* layout = new QVBoxLayout(this);
-    layout->setContentsMargins(12, 12, 12, 12);
-    layout->addWidget(box);
-    layout->addLayout(buttons.row);
-    layout->setSizeConstraint(QLayout::SetFixedSize);
-    shell::restorePlacement(this, services_.shell().settings(),
-                            settings::section::kGetReportNumber);
-}
-
-int ReportKindDialog::kind() const {
-    return std::max(1, kinds_->checkedId());
-}
-
-void ReportKindDialog::setKind(int kind) {
-    if (QAbstractButton* b = kinds_->button(kind >= 1 && kind <= 3 ? kind : 1)) b->setChecked(true);
-}
-
-void ReportKindDialog::apply() {
-    (void)services_.shell().settings().writeReportNumber(kind());
-    accept();
-}
-
-void ReportKindDialog::done(int r) {
-    shell::savePlacement(this, services_.shell().settings(), settings::section::kGetReportNumber);
-    QDialog::done(r);
-}
-
-int getReportNumber(Services& services, QWidget* parent) {
-    ReportKindDialog dialog(services, parent);
-    return services.exec(dialog) ? dialog.kind() : 0;
-}
-
-QString reportProgramName(int kind) {
-    switch (kind) {
-        case 1:
-            return QStringLiteral("Tandrel");
-        case 2:
-            return QStringLiteral("Tandrel1");
-        case 3:
-            return QStringLiteral("Tandrel2");
-        default:
-            return {};
-    }
-}
-
-QString findReportProgram(const QString& name, const QString& workingFolder) {
-    if (name.isEmpty()) return {};
-    for (const QString& folder : {workingFolder, QCoreApplication::applicationDirPath()}) {
-        const QFileInfo candidate(QDir(folder).filePath(name));
-        if (candidate.isFile() && candidate.isExecutable()) return candidate.absoluteFilePath();
-    }
-    return QStandardPaths::findExecutable(name);
 }
 
 }  // namespace korvan::registry
