@@ -612,12 +612,12 @@ bool isInterrupt(int rc) {
 
 }  // namespace
 
-Result<SearchOutcome> Inspections::search(const SearchCriteria& k, SearchSink& sink,
+Result<SearchOutcome> Inspections::search(const SearchCriteria& criteria, SearchSink& sink,
                                           std::size_t batchRows) {
     if (Status st = needPatientData(s_, kTable); !st) return st.error();
     if (batchRows == 0) batchRows = 1;
     sql::Connection& c = s_->connection();
-    const Conditions cond(k);
+    const Conditions cond(criteria);
     SearchOutcome out;
     StopHandlerScope handler(c, sink);
 
