@@ -4,17 +4,11 @@
 
 #include <QApplication>
 #include <QComboBox>
-#include <QDir>
-#include <QLibraryInfo>
 #include <QListWidget>
 #include <QMenu>
 #include <QMenuBar>
 #include <QPainter>
-#include <QPainterPath>
-#include <QStyleFactory>
 #include <QTabWidget>
-#include <QTemporaryDir>
-#include <QTranslator>
 #include <cstdio>
 
 #include "dictionary/dates.h"
@@ -38,26 +32,14 @@ namespace {}  // namespace
 
 int main(int argc, char** argv) {
     QApplication application(argc, argv);
-    if (argc < 2) {
-        std::fprintf(stderr, "usage: korvan-screenshots <output folder>\n");
-        return 2;
-    }
-    const QString out = QString::fromLocal8Bit(argv[1]);
-    QDir().mkpath(out);
-    QApplication::setStyle(QStyleFactory::create(QStringLiteral("Fusion")));
-    QLocale::setDefault(QLocale(QLocale::Russian, QLocale::Russia));
-    QTranslator qtTexts;
-    if (qtTexts.load(QLocale(), QStringLiteral("qtbase"), QStringLiteral("_"),
-                     QLibraryInfo::path(QLibraryInfo::TranslationsPath))) {
-        application.installTranslator(&qtTexts);
-    }
+    const std::optional<QString> folder = begin(application, argc, argv);
+    if (!folder) return 2;
+    const QString out = *folder;
 
     // A demo working folder: settings, folder histories and a pick list.
-    QTemporaryDir work;
-    const QString root = work.path();
-    QDir::setCurrent(root);  // the program runs in its working folder
-    writeFile(root + "/Korvan.INI",
-              "[Config]\nWorkDir=DataBase\nWorkDir1=DataBase1\nAboutMode=1\nTestingTimeByte=0\n");
+    DemoFolder work(
+        "[Config]\nWorkDir=DataBase\nWorkDir1=DataBase1\nAboutMode=1\nTestingTimeByte=0\n");
+    const QString root = work.root();
     writeFile(root + "/DataBase/Dir.tmp",
               "DataBase\n/home/clinic/korvan/data\n/mnt/archive/2025\n");
     writeFile(root + "/DataBase/Dir1.tmp", "DataBase1\n/home/clinic/korvan/kb\n");
@@ -65,14 +47,7 @@ int main(int argc, char** argv) {
               "Адаптация\nСпортивная медицина\nПрофосмотр\nСтресс-тест\nРеабилитация\n"
               "Ортостатическая проба\nКонтроль лечения\n");
 
-    settings::Settings settings((root + "/Korvan.INI").toStdString());
-    shell::ScriptedMessageBoxService messages;
-    shell::ScriptedFolderChooser folders;
-    shell::RecordingHelpService help;
-    platform::VirtualClock clock;
-    platform::VirtualTimerService timers(clock);
-    shell::Session session(settings, messages, folders, help, timers);
-    session.setWorkingFolder(root.toStdString());
+    shell::Session& session = work.session;
 
     const std::int32_t today = dict::dayNumber(2026, 12, 14);
     const std::int32_t now = dict::clockValue(10, 42, 17);
@@ -125,7 +100,7 @@ int main(int argc, char** argv) {
     {
         shell::AboutWindow about(session, false, &frame);
         about.show();
-        timers.advance(1000);  // faded in
+        work.timers.advance(1000);  // faded in
         settle();
         ok &= save(grab(about), out, "about.png");
         about.reject();

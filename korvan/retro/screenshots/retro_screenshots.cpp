@@ -5,16 +5,11 @@
 // title bars are drawn here around each window's content, as the shell's renderer does.
 
 #include <QApplication>
-#include <QDir>
 #include <QFileDialog>
 #include <QLabel>
-#include <QLibraryInfo>
 #include <QListWidget>
 #include <QProgressBar>
-#include <QStyleFactory>
 #include <QTabBar>
-#include <QTemporaryDir>
-#include <QTranslator>
 #include <QTreeView>
 #include <cmath>
 #include <cstdio>
@@ -165,33 +160,13 @@ class DemoServices final : public retro::Services {
 
 int main(int argc, char** argv) {
     QApplication application(argc, argv);
-    if (argc < 2) {
-        std::fprintf(stderr, "usage: korvan-retro-screenshots <output folder>\n");
-        return 2;
-    }
-    const QString out = QDir(QString::fromLocal8Bit(argv[1])).absolutePath();
-    QDir().mkpath(out);
-    QApplication::setStyle(QStyleFactory::create(QStringLiteral("Fusion")));
-    QLocale::setDefault(QLocale(QLocale::Russian, QLocale::Russia));
-    QTranslator qtTexts;
-    if (qtTexts.load(QLocale(), QStringLiteral("qtbase"), QStringLiteral("_"),
-                     QLibraryInfo::path(QLibraryInfo::TranslationsPath))) {
-        application.installTranslator(&qtTexts);
-    }
+    const std::optional<QString> folder = begin(application, argc, argv);
+    if (!folder) return 2;
+    const QString out = *folder;
 
-    QTemporaryDir work;
-    const QString root = work.path();
-    QDir::setCurrent(root);
-    QDir().mkpath(root + "/DataBase");
-    QDir().mkpath(root + "/DataBase1");
-    settings::Settings settings((root + "/Korvan.INI").toStdString());
-    shell::ScriptedMessageBoxService messages;
-    shell::ScriptedFolderChooser folders;
-    shell::RecordingHelpService help;
-    platform::VirtualClock clock;
-    platform::VirtualTimerService timers(clock);
-    shell::Session session(settings, messages, folders, help, timers);
-    session.setWorkingFolder(root.toStdString());
+    DemoFolder work;
+    const QString root = work.root();
+    shell::Session& session = work.session;
     session.globals().folders = {"DataBase", "DataBase1"};
     session.buildTablePaths();
 
