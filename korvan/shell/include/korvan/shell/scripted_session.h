@@ -24,11 +24,11 @@ struct ScriptedSession {
 
     settings::Settings settings;
     ScriptedMessageBoxService messages;
-    ScriptedFolderChooser folders;
+    ScriptedFolderChooser chooser;
     RecordingHelpService help;
     platform::VirtualClock clock;
     platform::VirtualTimerService timers{clock};
-    Session session{settings, messages, folders, help, timers};
+    Session session{settings, messages, chooser, help, timers};
 };
 
 }  // namespace korvan::shell
