@@ -41,14 +41,7 @@ constexpr const char* kRelationshipsNs =
     "http://schemas.openxmlformats.org/package/2006/relationships";
 
 bool eq(std::string_view a, std::string_view b) {
-    if (a.size() != b.size()) return false;
-    for (std::size_t i = 0; i < a.size(); ++i) {
-        char x = a[i], y = b[i];
-        if (x >= 'a' && x <= 'z') x = char(x - 'a' + 'A');
-        if (y >= 'a' && y <= 'z') y = char(y - 'a' + 'A');
-        if (x != y) return false;
-    }
-    return true;
+    return automation::equalsAsciiNoCase(a, b);
 }
 
 std::string trimmed(std::string_view s) {
