@@ -188,6 +188,7 @@ TEST(FormButtons, EnterAcceptsWhereverTheFocusIsAndCancelClosesWithoutSaving) {
         }
         NameForm form(f.messages, Request::Change, nullptr);
         const FormButtons b = formButtons(&form, c.kind, action);
+        (new QHBoxLayout(&form))->addLayout(b.row);
         form.show();
         b.cancel->click();
         EXPECT_FALSE(form.isVisible());

@@ -37,8 +37,8 @@ SaveAnswer askSaveChanges(MessageBoxService& messages, QWidget* parent);
 // ("Сохранить" or "Применить") and "Отменить", each with its standard icon. The accepting
 // button is the default (Enter presses it wherever the focus is, as neither button takes Enter
 // for itself); it accepts the dialog, or calls `onAccept` when one is given. "Отменить"
-// rejects it. Object names "save" or "apply", and "cancel". Buttons added to the row before
-// its stretch stand at the left.
+// rejects it. Object names "save" or "apply", and "cancel". The caller puts the row in the
+// dialog's layout; buttons inserted before its stretch stand at the left.
 enum class FormAccept { Save, Apply };
 struct FormButtons {
     QHBoxLayout* row = nullptr;
