@@ -49,8 +49,7 @@ DemoRoot::DemoRoot(const QByteArray& ini) : root_(dir_.path()) {
 }  // namespace detail
 
 DemoFolder::DemoFolder(const QByteArray& ini)
-    : DemoRoot(ini),
-      ScriptedSession((root_ + "/Korvan.INI").toStdString(), root_.toStdString()) {}
+    : DemoRoot(ini), ScriptedSession((root_ + "/Korvan.INI").toStdString(), root_.toStdString()) {}
 
 std::vector<std::uint8_t> portraitJpeg(const QSize& size) {
     QImage img(size, QImage::Format_RGB32);

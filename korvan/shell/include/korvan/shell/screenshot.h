@@ -22,8 +22,7 @@ namespace korvan::shell::screenshot {
 // The renderer's one argument, the output folder (made absolute and created), or nothing once
 // the usage is printed; and the look of every picture whatever the desktop: the Fusion style
 // and, unless `russian` is false, the Russian locale with Qt's own texts in Russian.
-std::optional<QString> begin(QApplication& application, int argc, char** argv,
-                             bool russian = true);
+std::optional<QString> begin(QApplication& application, int argc, char** argv, bool russian = true);
 
 namespace detail {
 class DemoRoot {
