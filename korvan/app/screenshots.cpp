@@ -4,11 +4,17 @@
 
 #include <QApplication>
 #include <QComboBox>
+#include <QDir>
+#include <QLibraryInfo>
 #include <QListWidget>
 #include <QMenu>
 #include <QMenuBar>
 #include <QPainter>
+#include <QPainterPath>
+#include <QStyleFactory>
 #include <QTabWidget>
+#include <QTemporaryDir>
+#include <QTranslator>
 #include <cstdio>
 
 #include "dictionary/dates.h"
@@ -37,9 +43,11 @@ int main(int argc, char** argv) {
     const QString out = *folder;
 
     // A demo working folder: settings, folder histories and a pick list.
-    DemoFolder work(
-        "[Config]\nWorkDir=DataBase\nWorkDir1=DataBase1\nAboutMode=1\nTestingTimeByte=0\n");
-    const QString root = work.root();
+    QTemporaryDir work;
+    const QString root = work.path();
+    QDir::setCurrent(root);  // the program runs in its working folder
+    writeFile(root + "/Korvan.INI",
+              "[Config]\nWorkDir=DataBase\nWorkDir1=DataBase1\nAboutMode=1\nTestingTimeByte=0\n");
     writeFile(root + "/DataBase/Dir.tmp",
               "DataBase\n/home/clinic/korvan/data\n/mnt/archive/2025\n");
     writeFile(root + "/DataBase/Dir1.tmp", "DataBase1\n/home/clinic/korvan/kb\n");
@@ -47,7 +55,9 @@ int main(int argc, char** argv) {
               "Адаптация\nСпортивная медицина\nПрофосмотр\nСтресс-тест\nРеабилитация\n"
               "Ортостатическая проба\nКонтроль лечения\n");
 
-    shell::Session& session = work.session;
+    shell::ScriptedSession scripted((root + "/Korvan.INI").toStdString(), root.toStdString());
+    shell::Session& session = scripted.session;
+    platform::VirtualTimerService& timers = scripted.timers;
 
     const std::int32_t today = dict::dayNumber(2026, 12, 14);
     const std::int32_t now = dict::clockValue(10, 42, 17);
@@ -100,7 +110,7 @@ int main(int argc, char** argv) {
     {
         shell::AboutWindow about(session, false, &frame);
         about.show();
-        work.timers.advance(1000);  // faded in
+        timers.advance(1000);  // faded in
         settle();
         ok &= save(grab(about), out, "about.png");
         about.reject();

@@ -5,10 +5,18 @@
 // virtual display, so the title bars are drawn around each window's content.
 
 #include <QApplication>
+#include <QBuffer>
+#include <QDir>
 #include <QFile>
+#include <QLibraryInfo>
+#include <QPainter>
+#include <QPainterPath>
 #include <QPlainTextEdit>
 #include <QPushButton>
+#include <QStyleFactory>
+#include <QTemporaryDir>
 #include <QTextStream>
+#include <QTranslator>
 #include <cstdio>
 
 #include "dictionary/builder.h"
@@ -33,6 +41,40 @@ using namespace korvan;
 using namespace korvan::shell::screenshot;
 
 namespace {
+
+// A portrait placeholder as a JPEG file's bytes.
+std::vector<std::uint8_t> demoPhoto() {
+    QImage img(200, 250, QImage::Format_RGB32);
+    QPainter p(&img);
+    p.setRenderHint(QPainter::Antialiasing);
+    QLinearGradient bg(0, 0, 0, 250);
+    bg.setColorAt(0, QColor(214, 222, 210));
+    bg.setColorAt(1, QColor(170, 184, 168));
+    p.fillRect(img.rect(), bg);
+    p.setPen(Qt::NoPen);
+    p.setBrush(QColor(70, 86, 110));
+    QPainterPath shoulders;
+    shoulders.moveTo(14, 250);
+    shoulders.cubicTo(24, 180, 66, 168, 100, 168);
+    shoulders.cubicTo(134, 168, 176, 180, 186, 250);
+    shoulders.closeSubpath();
+    p.drawPath(shoulders);
+    p.setBrush(QColor(228, 198, 172));
+    p.drawRect(87, 132, 26, 40);
+    p.drawEllipse(QPointF(100, 100), 42, 51);
+    p.setBrush(QColor(60, 48, 40));
+    QPainterPath hair;
+    hair.moveTo(58, 96);
+    hair.cubicTo(54, 40, 146, 40, 142, 96);
+    hair.cubicTo(132, 68, 68, 68, 58, 96);
+    p.drawPath(hair);
+    p.end();
+    QByteArray bytes;
+    QBuffer buffer(&bytes);
+    buffer.open(QIODevice::WriteOnly);
+    img.save(&buffer, "JPG", 88);
+    return {bytes.begin(), bytes.end()};
+}
 
 // The shipped conclusion texts (data/kb/conclusions.txt): "@SPOC r o s" then "SUBNAM_O: text".
 void writeKnowledge(const dict::TablePaths& paths) {
@@ -87,15 +129,22 @@ int main(int argc, char** argv) {
     if (!folder) return 2;
     const QString out = *folder;
 
-    DemoFolder work("[Config]\nWorkDir=DataBase\nWorkDir1=DataBase1\n");
-    const QString root = work.root();
-    shell::Session& session = work.session;
-    platform::VirtualClock& clock = work.clock;
-    platform::VirtualTimerService& timers = work.timers;
+    QTemporaryDir work;
+    const QString root = work.path();
+    QDir::setCurrent(root);
+    writeFile(root + "/Korvan.INI", "[Config]\nWorkDir=DataBase\nWorkDir1=DataBase1\n");
+    QDir().mkpath(root + "/DataBase");
+    QDir().mkpath(root + "/DataBase1");
+
+    shell::ScriptedSession scripted((root + "/Korvan.INI").toStdString(), root.toStdString());
+    shell::Session& session = scripted.session;
+    settings::Settings& settings = scripted.settings;
+    platform::VirtualClock& clock = scripted.clock;
+    platform::VirtualTimerService& timers = scripted.timers;
     session.globals().folders = {(root + "/DataBase").toStdString(),
                                  (root + "/DataBase1").toStdString()};
     session.buildTablePaths();
-    session.globals().filters = work.settings.readFilters();
+    session.globals().filters = settings.readFilters();
     session.globals().currentChannel = 2;  // lead II, as an operator would choose
     writeKnowledge(session.globals().tables);
     auto tables = dict::Session::open(session.globals().tables);
@@ -129,7 +178,7 @@ int main(int argc, char** argv) {
     patient.FACTOR = "Нагрузка";
     patient.FACTORMODE = 1;
     patient.RESERVE1 = "Сборная";
-    patient.PHOTO = portraitJpeg(QSize(200, 250));
+    patient.PHOTO = demoPhoto();
     (void)(*tables)->persons().insert(patient);
 
     {

@@ -5,9 +5,17 @@
 // the title bars are drawn here around each window's content, as the shell's renderer does.
 
 #include <QApplication>
+#include <QBuffer>
+#include <QDir>
+#include <QLibraryInfo>
 #include <QMdiArea>
 #include <QMdiSubWindow>
+#include <QPainter>
+#include <QPainterPath>
+#include <QStyleFactory>
 #include <QTabWidget>
+#include <QTemporaryDir>
+#include <QTranslator>
 #include <cstdio>
 
 #include "dictionary/builder.h"
@@ -33,6 +41,40 @@ using namespace korvan;
 using namespace korvan::shell::screenshot;
 
 namespace {
+
+// A portrait placeholder: head and shoulders on a soft background, as a JPEG file's bytes.
+std::vector<std::uint8_t> demoPhoto() {
+    QImage img(240, 300, QImage::Format_RGB32);
+    QPainter p(&img);
+    p.setRenderHint(QPainter::Antialiasing);
+    QLinearGradient bg(0, 0, 0, 300);
+    bg.setColorAt(0, QColor(206, 218, 232));
+    bg.setColorAt(1, QColor(160, 178, 200));
+    p.fillRect(img.rect(), bg);
+    p.setPen(Qt::NoPen);
+    p.setBrush(QColor(92, 104, 124));
+    QPainterPath shoulders;
+    shoulders.moveTo(20, 300);
+    shoulders.cubicTo(30, 215, 80, 200, 120, 200);
+    shoulders.cubicTo(160, 200, 210, 215, 220, 300);
+    shoulders.closeSubpath();
+    p.drawPath(shoulders);
+    p.setBrush(QColor(226, 196, 170));
+    p.drawRect(104, 160, 32, 46);
+    p.drawEllipse(QPointF(120, 122), 50, 60);
+    p.setBrush(QColor(88, 66, 50));
+    QPainterPath hair;
+    hair.moveTo(70, 118);
+    hair.cubicTo(66, 52, 174, 52, 170, 118);
+    hair.cubicTo(160, 84, 84, 84, 70, 118);
+    p.drawPath(hair);
+    p.end();
+    QByteArray bytes;
+    QBuffer buffer(&bytes);
+    buffer.open(QIODevice::WriteOnly);
+    img.save(&buffer, "JPG", 88);
+    return {bytes.begin(), bytes.end()};
+}
 
 // ICD-10 rows of the circulatory chapter and its neighbours (codes and names of the catalogue).
 void writeCatalogue(const dict::TablePaths& paths) {
@@ -151,7 +193,7 @@ Demo writePatients(dict::Session& s, std::int32_t today) {
             r.FACTORMODE = 2;
             r.RESERVE1 = "Сборная";
             r.COMMENT = "Кандидат в мастера спорта по лыжным гонкам. Тренировки 6 раз в неделю.";
-            r.PHOTO = portraitJpeg(QSize(240, 300));
+            r.PHOTO = demoPhoto();
         }
         auto id = s.persons().insert(r);
         if (!id) continue;
@@ -217,9 +259,16 @@ int main(int argc, char** argv) {
     if (!folder) return 2;
     const QString out = *folder;
 
-    DemoFolder work(
-        "[Config]\nWorkDir=DataBase\nWorkDir1=DataBase1\nAboutMode=0\nTestingTimeByte=0\n");
-    shell::Session& session = work.session;
+    QTemporaryDir work;
+    const QString root = work.path();
+    QDir::setCurrent(root);
+    writeFile(root + "/Korvan.INI",
+              "[Config]\nWorkDir=DataBase\nWorkDir1=DataBase1\nAboutMode=0\nTestingTimeByte=0\n");
+    QDir().mkpath(root + "/DataBase");
+    QDir().mkpath(root + "/DataBase1");
+
+    shell::ScriptedSession scripted((root + "/Korvan.INI").toStdString(), root.toStdString());
+    shell::Session& session = scripted.session;
 
     const std::int32_t today = dict::dayNumber(2026, 12, 14);
     const std::int32_t now = dict::clockValue(10, 42, 17);

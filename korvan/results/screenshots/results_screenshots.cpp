@@ -5,9 +5,17 @@
 // are drawn here around each window's content, as the shell's renderer does.
 
 #include <QApplication>
+#include <QBuffer>
+#include <QDir>
+#include <QLibraryInfo>
+#include <QPainter>
+#include <QPainterPath>
 #include <QProcess>
+#include <QStyleFactory>
 #include <QTabWidget>
 #include <QTableView>
+#include <QTemporaryDir>
+#include <QTranslator>
 #include <QTreeWidget>
 #include <cstdio>
 
@@ -28,6 +36,40 @@ using namespace korvan;
 using namespace korvan::shell::screenshot;
 
 namespace {
+
+// A portrait placeholder, as a JPEG file's bytes.
+std::vector<std::uint8_t> portrait() {
+    QImage img(180, 224, QImage::Format_RGB32);
+    QPainter p(&img);
+    p.setRenderHint(QPainter::Antialiasing);
+    QLinearGradient bg(0, 0, 0, 224);
+    bg.setColorAt(0, QColor(214, 222, 232));
+    bg.setColorAt(1, QColor(168, 184, 204));
+    p.fillRect(img.rect(), bg);
+    p.setPen(Qt::NoPen);
+    p.setBrush(QColor(80, 96, 120));
+    QPainterPath shoulders;
+    shoulders.moveTo(14, 224);
+    shoulders.cubicTo(24, 160, 60, 150, 90, 150);
+    shoulders.cubicTo(120, 150, 156, 160, 166, 224);
+    shoulders.closeSubpath();
+    p.drawPath(shoulders);
+    p.setBrush(QColor(228, 200, 176));
+    p.drawRect(78, 118, 24, 36);
+    p.drawEllipse(QPointF(90, 92), 38, 46);
+    p.setBrush(QColor(70, 60, 52));
+    QPainterPath hair;
+    hair.moveTo(52, 88);
+    hair.cubicTo(50, 38, 130, 38, 128, 88);
+    hair.cubicTo(120, 62, 62, 62, 52, 88);
+    p.drawPath(hair);
+    p.end();
+    QByteArray bytes;
+    QBuffer buffer(&bytes);
+    buffer.open(QIODevice::WriteOnly);
+    img.save(&buffer, "JPG", 88);
+    return {bytes.begin(), bytes.end()};
+}
 
 // One test recorded by the library's test host from its simulated electrocardiograph.
 std::vector<std::uint8_t> record(const QString& device, int minutes, int sex, int age,
@@ -75,10 +117,13 @@ int main(int argc, char** argv) {
     if (!folder) return 2;
     const QString out = *folder;
 
-    DemoFolder work(
-        "[Config]\nWorkDir=DataBase\nWorkDir1=DataBase1\nAboutMode=0\nTestingTimeByte=1\n");
-    const QString root = work.root();
-    shell::Session& session = work.session;
+    QTemporaryDir work;
+    const QString root = work.path();
+    QDir::setCurrent(root);
+    writeFile(root + "/Korvan.INI",
+              "[Config]\nWorkDir=DataBase\nWorkDir1=DataBase1\nAboutMode=0\nTestingTimeByte=1\n");
+    QDir().mkpath(root + "/DataBase");
+    QDir().mkpath(root + "/DataBase1");
     std::vector<std::string> log;
     kbseed::BuildOptions kb;
     kb.sourceDir = std::filesystem::path(KORVAN_SOURCE_DIR) / "data";
@@ -88,6 +133,8 @@ int main(int argc, char** argv) {
         return 1;
     }
 
+    shell::ScriptedSession scripted((root + "/Korvan.INI").toStdString(), root.toStdString());
+    shell::Session& session = scripted.session;
     auto tables = dict::Session::open(dict::tablePaths("DataBase", "DataBase1"));
     if (!tables) {
         std::fprintf(stderr, "cannot open the tables: %s\n", tables.error().message.c_str());
@@ -119,7 +166,7 @@ int main(int argc, char** argv) {
         if (auto g = platform::lomtan::compute({p.BIRTHDAY, p.SEX, 7, 20, 37, 37, 55, 45})) {
             p.LOMTANGROUP = *g;
         }
-        if (c.photo) p.PHOTO = portraitJpeg(QSize(180, 224));
+        if (c.photo) p.PHOTO = portrait();
         auto pid = (*tables)->persons().insert(p);
         const std::int32_t age = dict::wholeYears(p.BIRTHDAY, date);
         const auto blob = record(QString::fromLatin1(c.device), 5, c.sex, age, root);

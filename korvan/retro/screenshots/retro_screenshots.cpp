@@ -5,11 +5,16 @@
 // title bars are drawn here around each window's content, as the shell's renderer does.
 
 #include <QApplication>
+#include <QDir>
 #include <QFileDialog>
 #include <QLabel>
+#include <QLibraryInfo>
 #include <QListWidget>
 #include <QProgressBar>
+#include <QStyleFactory>
 #include <QTabBar>
+#include <QTemporaryDir>
+#include <QTranslator>
 #include <QTreeView>
 #include <cmath>
 #include <cstdio>
@@ -164,9 +169,13 @@ int main(int argc, char** argv) {
     if (!folder) return 2;
     const QString out = *folder;
 
-    DemoFolder work;
-    const QString root = work.root();
-    shell::Session& session = work.session;
+    QTemporaryDir work;
+    const QString root = work.path();
+    QDir::setCurrent(root);
+    QDir().mkpath(root + "/DataBase");
+    QDir().mkpath(root + "/DataBase1");
+    shell::ScriptedSession scripted((root + "/Korvan.INI").toStdString(), root.toStdString());
+    shell::Session& session = scripted.session;
     session.globals().folders = {"DataBase", "DataBase1"};
     session.buildTablePaths();
 

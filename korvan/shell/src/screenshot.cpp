@@ -1,14 +1,12 @@
 #include "korvan/shell/screenshot.h"
 
 #include <QApplication>
-#include <QBuffer>
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
 #include <QLibraryInfo>
 #include <QLinearGradient>
 #include <QPainter>
-#include <QPainterPath>
 #include <QStyleFactory>
 #include <QTranslator>
 #include <cstdio>
@@ -35,55 +33,6 @@ std::optional<QString> begin(QApplication& application, int argc, char** argv, b
         }
     }
     return out;
-}
-
-namespace detail {
-
-DemoRoot::DemoRoot(const QByteArray& ini) : root_(dir_.path()) {
-    QDir::setCurrent(root_);
-    if (!ini.isEmpty()) writeFile(root_ + "/Korvan.INI", ini);
-    QDir().mkpath(root_ + "/DataBase");
-    QDir().mkpath(root_ + "/DataBase1");
-}
-
-}  // namespace detail
-
-DemoFolder::DemoFolder(const QByteArray& ini)
-    : DemoRoot(ini), ScriptedSession((root_ + "/Korvan.INI").toStdString(), root_.toStdString()) {}
-
-std::vector<std::uint8_t> portraitJpeg(const QSize& size) {
-    QImage img(size, QImage::Format_RGB32);
-    QPainter p(&img);
-    p.setRenderHint(QPainter::Antialiasing);
-    // Drawn on a 240 x 300 canvas, scaled to the size asked for.
-    p.scale(size.width() / 240.0, size.height() / 300.0);
-    QLinearGradient bg(0, 0, 0, 300);
-    bg.setColorAt(0, QColor(206, 218, 232));
-    bg.setColorAt(1, QColor(160, 178, 200));
-    p.fillRect(QRectF(0, 0, 240, 300), bg);
-    p.setPen(Qt::NoPen);
-    p.setBrush(QColor(92, 104, 124));
-    QPainterPath shoulders;
-    shoulders.moveTo(20, 300);
-    shoulders.cubicTo(30, 215, 80, 200, 120, 200);
-    shoulders.cubicTo(160, 200, 210, 215, 220, 300);
-    shoulders.closeSubpath();
-    p.drawPath(shoulders);
-    p.setBrush(QColor(226, 196, 170));
-    p.drawRect(104, 160, 32, 46);
-    p.drawEllipse(QPointF(120, 122), 50, 60);
-    p.setBrush(QColor(88, 66, 50));
-    QPainterPath hair;
-    hair.moveTo(70, 118);
-    hair.cubicTo(66, 52, 174, 52, 170, 118);
-    hair.cubicTo(160, 84, 84, 84, 70, 118);
-    p.drawPath(hair);
-    p.end();
-    QByteArray bytes;
-    QBuffer buffer(&bytes);
-    buffer.open(QIODevice::WriteOnly);
-    img.save(&buffer, "JPG", 88);
-    return {bytes.begin(), bytes.end()};
 }
 
 void settle() {
