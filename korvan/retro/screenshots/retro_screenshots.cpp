@@ -165,17 +165,33 @@ class DemoServices final : public retro::Services {
 
 int main(int argc, char** argv) {
     QApplication application(argc, argv);
-    const std::optional<QString> folder = begin(application, argc, argv);
-    if (!folder) return 2;
-    const QString out = *folder;
+    if (argc < 2) {
+        std::fprintf(stderr, "usage: korvan-retro-screenshots <output folder>\n");
+        return 2;
+    }
+    const QString out = QDir(QString::fromLocal8Bit(argv[1])).absolutePath();
+    QDir().mkpath(out);
+    QApplication::setStyle(QStyleFactory::create(QStringLiteral("Fusion")));
+    QLocale::setDefault(QLocale(QLocale::Russian, QLocale::Russia));
+    QTranslator qtTexts;
+    if (qtTexts.load(QLocale(), QStringLiteral("qtbase"), QStringLiteral("_"),
+                     QLibraryInfo::path(QLibraryInfo::TranslationsPath))) {
+        application.installTranslator(&qtTexts);
+    }
 
     QTemporaryDir work;
     const QString root = work.path();
     QDir::setCurrent(root);
     QDir().mkpath(root + "/DataBase");
     QDir().mkpath(root + "/DataBase1");
-    shell::ScriptedSession scripted((root + "/Korvan.INI").toStdString(), root.toStdString());
-    shell::Session& session = scripted.session;
+    settings::Settings settings((root + "/Korvan.INI").toStdString());
+    shell::ScriptedMessageBoxService messages;
+    shell::ScriptedFolderChooser folders;
+    shell::RecordingHelpService help;
+    platform::VirtualClock clock;
+    platform::VirtualTimerService timers(clock);
+    shell::Session session(settings, messages, folders, help, timers);
+    session.setWorkingFolder(root.toStdString());
     session.globals().folders = {"DataBase", "DataBase1"};
     session.buildTablePaths();
 

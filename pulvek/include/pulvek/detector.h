@@ -42,7 +42,7 @@ struct QrsDetector {
     // threshold learned while the signal was absent (electrodes not yet on, a flat start)
     // sits at noise level and the relative updates never lift it off there; a tenth of the
     // envelope bounds it from below, which in a normal recording it never reaches.
-    Long envelopeSecond = -1;  // second (sample / frequency) of envelopeCurrentMax
+    Long envelopeSecond = -1;
     Long envelopeCurrentMax = 0, envelopePreviousMax = 0;
 
     double thresholdFloor() const;
