@@ -13,6 +13,8 @@ packages=(
   qt6-translations-l10n xdg-utils
   # The independent reader of the documents our Word server writes (tests convert them).
   libreoffice-writer-nogui
+  # The formatting check of the test script and the static analysis (scripts/tidy.sh).
+  clang-format clang-tidy
 )
 
 missing=()

@@ -1,11 +1,14 @@
 #!/usr/bin/env bash
-# Builds everything and runs every test: once in a normal build, then once more under
-# AddressSanitizer and UndefinedBehaviorSanitizer.
+# Checks the formatting of the C++ files, then builds everything and runs every test: once in
+# a normal build, then once more under AddressSanitizer and UndefinedBehaviorSanitizer.
 set -euo pipefail
 root="$(cd "$(dirname "$0")/.." && pwd)"
 cd "$root"
 scripts/install-deps.sh
 jobs="$(nproc)"
+
+# Before the build, so a formatting difference fails in seconds.
+scripts/check-format.sh
 
 scripts/build.sh build
 ctest --test-dir build --output-on-failure -j "$jobs"

@@ -1,14 +1,11 @@
 #include "dictionary/builder.h"
 
-#include <fcntl.h>
-#include <unistd.h>
-
-#include <atomic>
 #include <cerrno>
 #include <cstring>
 #include <functional>
 
 #include "internal.h"
+#include "platform/whole_file.h"
 
 namespace fs = std::filesystem;
 
@@ -33,12 +30,10 @@ Status insert(sql::Connection& c, FileKind kind, const std::string& sqlText,
 
 Result<std::unique_ptr<DatabaseBuilder>> DatabaseBuilder::create(const fs::path& target,
                                                                  FileKind kind) {
-    static std::atomic<unsigned> counter{0};
     std::unique_ptr<DatabaseBuilder> b(new DatabaseBuilder());
     b->target_ = target;
     b->kind_ = kind;
-    b->temp_ = target;
-    b->temp_ += ".build" + std::to_string(::getpid()) + "_" + std::to_string(counter++);
+    b->temp_ = platform::text::temporaryBeside(target, ".build");
     if (Status st = createDatabaseFile(b->temp_, kind); !st) return st.error();
     b->db_ = std::make_unique<sql::Connection>();
     if (Status st = b->db_->open(b->temp_.string(), SQLITE_OPEN_READWRITE); !st) {
@@ -198,25 +193,15 @@ Status DatabaseBuilder::finish(bool replace) {
     if (finished_) return Error{ErrorCode::InvalidValue, tableLabel(kind_), {}, "already finished"};
     if (Status st = db_->exec("COMMIT"); !st) return st;
     db_->close();
-    const int fd = ::open(temp_.c_str(), O_RDONLY | O_CLOEXEC);
-    if (fd >= 0) {
-        ::fsync(fd);
-        ::close(fd);
-    }
-    const int rc =
-        replace ? ::rename(temp_.c_str(), target_.c_str()) : ::link(temp_.c_str(), target_.c_str());
-    if (rc != 0) {
-        const int err = errno;
+    using platform::text::Placement;
+    if (const int err = platform::text::putInPlace(
+            temp_, target_, replace ? Placement::Replace : Placement::KeepExisting)) {
         return Error{ErrorCode::Io,
                      tableLabel(kind_),
                      {},
                      "put " + target_.string() + " in place: " +
                          (err == EEXIST ? std::string("a file of that name already exists")
                                         : std::string(std::strerror(err)))};
-    }
-    if (!replace) {
-        std::error_code ec;
-        fs::remove(temp_, ec);
     }
     finished_ = true;
     return {};

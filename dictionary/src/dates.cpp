@@ -54,12 +54,12 @@ std::int32_t dayNumber(int year, int month, int day) {
     return static_cast<std::int32_t>(n);
 }
 
-CivilDate civilDate(std::int32_t n) {
-    return civilFromDays(std::int64_t(n) - kEpochShift);
+CivilDate civilDate(std::int32_t dayNumber) {
+    return civilFromDays(std::int64_t(dayNumber) - kEpochShift);
 }
 
-int weekday(std::int32_t n) {
-    return ((n % 7) + 7) % 7;
+int weekday(std::int32_t dayNumber) {
+    return ((dayNumber % 7) + 7) % 7;
 }
 
 std::int32_t clockValue(int hours, int minutes, int seconds, int centiseconds) {
@@ -94,17 +94,17 @@ std::int32_t clockNow() {
     return clockValue(tm.tm_hour, tm.tm_min, tm.tm_sec, static_cast<int>(cs));
 }
 
-std::string formatDate(std::int32_t n) {
-    if (n == 0) return {};
-    const CivilDate d = civilDate(n);
+std::string formatDate(std::int32_t dayNumber) {
+    if (dayNumber == 0) return {};
+    const CivilDate d = civilDate(dayNumber);
     char buf[32];
     std::snprintf(buf, sizeof buf, "%02d.%02d.%04d", d.day, d.month, d.year);
     return buf;
 }
 
-std::string formatDateSlashes(std::int32_t n) {
-    if (n == 0) return {};
-    const CivilDate d = civilDate(n);
+std::string formatDateSlashes(std::int32_t dayNumber) {
+    if (dayNumber == 0) return {};
+    const CivilDate d = civilDate(dayNumber);
     char buf[32];
     std::snprintf(buf, sizeof buf, "%02d/%02d/%04d", d.day, d.month, d.year);
     return buf;

@@ -4,7 +4,6 @@
 #include <unistd.h>
 
 #include <array>
-#include <atomic>
 #include <cerrno>
 #include <cstring>
 #include <string>
@@ -12,6 +11,7 @@
 
 #include "dictionary/sqlite.h"
 #include "platform/text.h"
+#include "platform/whole_file.h"
 #include "schema.h"
 
 namespace fs = std::filesystem;
@@ -205,9 +205,7 @@ Status checkDatabaseIntegrity(const fs::path& path, FileKind kind, const OpenOpt
 Status createDatabaseFile(const fs::path& path, FileKind kind) {
     // Built under a temporary name beside the target, then linked into place: link() fails
     // when the target exists, so a file that appeared meanwhile is never replaced.
-    static std::atomic<unsigned> counter{0};
-    fs::path tmp = path;
-    tmp += ".new" + std::to_string(::getpid()) + "_" + std::to_string(counter++);
+    const fs::path tmp = platform::text::temporaryBeside(path, ".new");
     const auto fail = [&](const std::string& what) {
         std::error_code ec;
         fs::remove(tmp, ec);
@@ -231,13 +229,8 @@ Status createDatabaseFile(const fs::path& path, FileKind kind) {
         script += "\nCOMMIT;";
         if (auto s = c.exec(script); !s) return fail(s.error().message);
     }
-    const int fd = ::open(tmp.c_str(), O_RDONLY | O_CLOEXEC);
-    if (fd >= 0) {
-        ::fsync(fd);
-        ::close(fd);
-    }
-    if (::link(tmp.c_str(), path.c_str()) != 0) {
-        const int err = errno;
+    if (const int err =
+            platform::text::putInPlace(tmp, path, platform::text::Placement::KeepExisting)) {
         std::error_code ec;
         fs::remove(tmp, ec);
         if (err == EEXIST) {
@@ -251,8 +244,6 @@ Status createDatabaseFile(const fs::path& path, FileKind kind) {
                      {},
                      "create " + path.string() + ": " + std::strerror(err)};
     }
-    std::error_code ec;
-    fs::remove(tmp, ec);
     return {};
 }
 

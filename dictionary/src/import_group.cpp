@@ -56,7 +56,7 @@ void writeBytes(const ImportGroup& g, std::span<std::uint8_t, kImportGroupBytes>
     const std::string text =
         platform::text::toCp1251(platform::text::leftChars(g.COMMENT, kImportCommentBytes));
     const std::size_t n = std::min(text.size(), kImportCommentBytes);
-    std::memcpy(p + importOffset::kComment, text.data(), n);
+    std::copy_n(text.data(), n, p + importOffset::kComment);
     std::fill(p + importOffset::kComment + n, p + kImportGroupBytes, std::uint8_t(' '));
 }
 

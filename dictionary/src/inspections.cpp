@@ -106,14 +106,7 @@ int bindRecord(sql::Statement& st, const InspectionRecord& r, int first) {
     st.bind(i++, keyOf(r.NUMBER, w::kNumber));
     st.bind(i++, r.RESDATE);
     st.bind(i++, r.RESTIME);
-    st.bind(i++, cut(r.DOCTOR, w::kDoctor));
-    st.bind(i++, cut(r.THEME, w::kAttribute));
-    st.bind(i++, cut(r.GROUPNAME, w::kAttribute));
-    st.bind(i++, cut(r.FACTOR, w::kAttribute));
-    st.bind(i++, int(r.FACTORMODE));
-    st.bind(i++, cut(r.RESERVE1, w::kAttribute));
-    st.bind(i++, cut(r.RESERVE2, w::kAttribute));
-    st.bind(i++, cut(r.RESERVE3, w::kAttribute));
+    i = detail::bindAttributes(st, r, i);
     st.bind(i++, cut(r.COMMENT, w::kInspectionComment));
     return i;
 }
@@ -125,14 +118,7 @@ InspectionRecord readRecord(const sql::Statement& st, int first, bool withCommen
     ++i;
     r.RESDATE = st.i32(i++);
     r.RESTIME = st.i32(i++);
-    r.DOCTOR = st.text(i++);
-    r.THEME = st.text(i++);
-    r.GROUPNAME = st.text(i++);
-    r.FACTOR = st.text(i++);
-    r.FACTORMODE = static_cast<std::uint8_t>(st.i32(i++));
-    r.RESERVE1 = st.text(i++);
-    r.RESERVE2 = st.text(i++);
-    r.RESERVE3 = st.text(i++);
+    i = detail::readAttributes(st, r, i);
     if (withComment) r.COMMENT = st.text(i++);
     return r;
 }
@@ -643,12 +629,12 @@ bool isInterrupt(int rc) {
 
 }  // namespace
 
-Result<SearchOutcome> Inspections::search(const SearchCriteria& k, SearchSink& sink,
+Result<SearchOutcome> Inspections::search(const SearchCriteria& criteria, SearchSink& sink,
                                           std::size_t batchRows) {
     if (Status st = needPatientData(s_, kTable); !st) return st.error();
     if (batchRows == 0) batchRows = 1;
     sql::Connection& c = s_->connection();
-    const Conditions cond(k);
+    const Conditions cond(criteria);
     SearchOutcome out;
     StopHandlerScope handler(c, sink);
 

@@ -20,6 +20,31 @@ inline std::string keyOf(std::string_view s, int width) {
     return platform::text::sortKey(cut(s, width));
 }
 
+// The examination attributes, which a patient keeps as the defaults of his next examination
+// and an examination records, bound and read in the order both tables store them: DOCTOR,
+// THEME, GROUPNAME, FACTOR, FACTORMODE, RESERVE1, RESERVE2, RESERVE3. Each returns the next
+// column.
+template <class Record>
+int bindAttributes(sql::Statement& st, const Record& r, int i) {
+    st.bind(i++, cut(r.DOCTOR, width::kDoctor));
+    for (const std::string* a : {&r.THEME, &r.GROUPNAME, &r.FACTOR}) {
+        st.bind(i++, cut(*a, width::kAttribute));
+    }
+    st.bind(i++, int(r.FACTORMODE));
+    for (const std::string* a : {&r.RESERVE1, &r.RESERVE2, &r.RESERVE3}) {
+        st.bind(i++, cut(*a, width::kAttribute));
+    }
+    return i;
+}
+template <class Record>
+int readAttributes(const sql::Statement& st, Record& r, int i) {
+    r.DOCTOR = st.text(i++);
+    for (std::string* a : {&r.THEME, &r.GROUPNAME, &r.FACTOR}) *a = st.text(i++);
+    r.FACTORMODE = static_cast<std::uint8_t>(st.i32(i++));
+    for (std::string* a : {&r.RESERVE1, &r.RESERVE2, &r.RESERVE3}) *a = st.text(i++);
+    return i;
+}
+
 // A write joins the caller's transaction through a savepoint, or runs in its own immediate
 // transaction; unless committed it is undone.
 class WriteScope {

@@ -128,8 +128,8 @@ std::vector<std::uint8_t> Statement::blob(int col) const {
     return p ? std::vector<std::uint8_t>(p, p + n) : std::vector<std::uint8_t>();
 }
 
-ErrorCode codeOf(int rc) {
-    switch (rc & 0xFF) {
+ErrorCode codeOf(int sqliteCode) {
+    switch (sqliteCode & 0xFF) {
         case SQLITE_CONSTRAINT:
             return ErrorCode::DuplicateKey;
         case SQLITE_BUSY:

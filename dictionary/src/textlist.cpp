@@ -6,12 +6,12 @@
 #include <unistd.h>
 
 #include <algorithm>
-#include <atomic>
 #include <cerrno>
 #include <cstring>
 #include <utility>
 
 #include "platform/text.h"
+#include "platform/whole_file.h"
 
 namespace korvan::dict {
 
@@ -24,19 +24,6 @@ Error ioError(const std::filesystem::path& p, const std::string& what, int err) 
                  kTable,
                  {},
                  p.string() + ": " + what + ": " + std::strerror(err)};
-}
-
-bool writeAll(int fd, const std::string& s) {
-    std::size_t done = 0;
-    while (done < s.size()) {
-        const ssize_t n = ::write(fd, s.data() + done, s.size() - done);
-        if (n < 0) {
-            if (errno == EINTR) continue;
-            return false;
-        }
-        done += static_cast<std::size_t>(n);
-    }
-    return true;
 }
 
 }  // namespace
@@ -160,24 +147,12 @@ Status TextListFile::rewrite(const std::vector<std::string>& lines) {
         out += format_.lineEnd;
     }
     // Written beside the file and renamed over it, so a crash leaves the old or the new list.
-    static std::atomic<unsigned> counter{0};
-    std::filesystem::path tmp = path_;
-    tmp += ".tmp" + std::to_string(::getpid()) + "_" + std::to_string(counter++);
+    // The list keeps the permissions of the file held open.
     struct stat st {};
-    const mode_t mode = ::fstat(fd_, &st) == 0 ? (st.st_mode & 07777) : 0644;
-    const int fd = ::open(tmp.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, mode);
-    if (fd < 0) return ioError(path_, "write", errno);
-    if (!writeAll(fd, out) || ::fsync(fd) != 0) {
-        const int err = errno;
-        ::close(fd);
-        ::unlink(tmp.c_str());
-        return ioError(path_, "write", err);
-    }
-    ::close(fd);
-    if (::rename(tmp.c_str(), path_.c_str()) != 0) {
-        const int err = errno;
-        ::unlink(tmp.c_str());
-        return ioError(path_, "write", err);
+    const unsigned mode = ::fstat(fd_, &st) == 0 ? (st.st_mode & 07777) : 0644;
+    if (const auto error = platform::text::writeWholeFile(
+            path_, out, {.newFileMode = mode, .respectExisting = false})) {
+        return ioError(path_, "write", error->systemError);
     }
     // Keep holding the file now in place, so the lock stays on what other openers see.
     const int fresh = ::open(path_.c_str(), O_RDWR | O_CLOEXEC);

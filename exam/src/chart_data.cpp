@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cmath>
 
+#include "bounds.h"
 #include "exam/number_format.h"
 #include "platform/text.h"
 #include "pulvek/numeric.h"
@@ -24,19 +25,10 @@ double finite(double v) {
     return std::isfinite(v) ? v : 0.0;
 }
 
-// Comparisons at a histogram zone limit: equal within 2^-50 counts as equal.
-bool atLeast(double v, double limit) {
-    return v > limit || pulvek::realEquals(v, limit);
-}
-bool atMost(double v, double limit) {
-    return v < limit || pulvek::realEquals(v, limit);
-}
-bool below(double v, double limit) {
-    return v < limit && !pulvek::realEquals(v, limit);
-}
-bool above(double v, double limit) {
-    return v > limit && !pulvek::realEquals(v, limit);
-}
+using detail::above;
+using detail::atLeast;
+using detail::atMost;
+using detail::below;
 
 std::vector<ChartColumn> intervalColumns(const pulvek::KorvanGroup& g) {
     std::vector<ChartColumn> out;

@@ -2,6 +2,7 @@
 
 #include <cmath>
 
+#include "bounds.h"
 #include "pulvek/numeric.h"
 
 namespace korvan::exam {
@@ -36,18 +37,10 @@ TreeRow subItemRow(const dict::PncOcenkaRecord& p) {
     return row;
 }
 
-bool atLeast(double v, double bound) {
-    return v > bound || pulvek::realEquals(v, bound);
-}
-bool atMost(double v, double bound) {
-    return v < bound || pulvek::realEquals(v, bound);
-}
-bool above(double v, double bound) {
-    return v > bound && !pulvek::realEquals(v, bound);
-}
-bool below(double v, double bound) {
-    return v < bound && !pulvek::realEquals(v, bound);
-}
+using detail::above;
+using detail::atLeast;
+using detail::atMost;
+using detail::below;
 
 }  // namespace
 

@@ -4,12 +4,12 @@
 #include <unistd.h>
 
 #include <algorithm>
-#include <atomic>
 #include <cerrno>
 #include <charconv>
 #include <cstring>
 
 #include "platform/text.h"
+#include "platform/whole_file.h"
 
 namespace korvan::exam {
 namespace {
@@ -38,18 +38,6 @@ int storedCount(std::int32_t count) {
 
 RrFileStatus failure(RrFileError error, std::string detail, int line = 0) {
     return RrFileStatus{error, std::move(detail), line};
-}
-
-bool writeAll(int fd, std::string_view bytes) {
-    while (!bytes.empty()) {
-        const ssize_t n = ::write(fd, bytes.data(), bytes.size());
-        if (n < 0) {
-            if (errno == EINTR) continue;
-            return false;
-        }
-        bytes.remove_prefix(std::size_t(n));
-    }
-    return true;
 }
 
 // ---- reading ---------------------------------------------------------------------------
@@ -139,28 +127,20 @@ RrFileStatus writeRrFile(const std::filesystem::path& path, const dict::PersonRe
                          const dict::InspectionRecord& inspection,
                          const pulvek::KorvanGroup& group) {
     const std::string bytes = rrFileBytes(person, inspection, group);
-    static std::atomic<unsigned> counter{0};
-    std::filesystem::path tmp = path;
-    tmp += ".tmp" + std::to_string(::getpid()) + "_" + std::to_string(counter++);
-    const int fd = ::open(tmp.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0666);
-    if (fd < 0) return failure(RrFileError::CannotCreate, std::strerror(errno));
-    if (!writeAll(fd, bytes) || ::fsync(fd) != 0) {
-        const int err = errno;
-        ::close(fd);
-        ::unlink(tmp.c_str());
-        return failure(RrFileError::CannotWrite, std::strerror(err));
+    // Whatever the folder lets a new file replace is replaced, with the usual permissions.
+    const auto error = platform::text::writeWholeFile(
+        path, bytes, {.newFileMode = 0666, .respectExisting = false});
+    if (!error) return {};
+    switch (error->step) {
+        case platform::text::WriteError::Step::Create:
+            return failure(RrFileError::CannotCreate, error->message);
+        case platform::text::WriteError::Step::Write:
+            return failure(RrFileError::CannotWrite, error->message);
+        case platform::text::WriteError::Step::ReadOnly:
+        case platform::text::WriteError::Step::Replace:
+            break;
     }
-    if (::close(fd) != 0) {
-        const int err = errno;
-        ::unlink(tmp.c_str());
-        return failure(RrFileError::CannotWrite, std::strerror(err));
-    }
-    if (::rename(tmp.c_str(), path.c_str()) != 0) {
-        const int err = errno;
-        ::unlink(tmp.c_str());
-        return failure(RrFileError::CannotReplace, std::strerror(err));
-    }
-    return {};
+    return failure(RrFileError::CannotReplace, error->message);
 }
 
 RrFileRead parseRrFile(std::string_view bytes) {

@@ -5,21 +5,16 @@
 #include <fstream>
 #include <vector>
 
+#include "bounds.h"
 #include "platform/text.h"
 #include "pulvek/numeric.h"
 
 namespace korvan::exam {
 namespace {
 
-bool atMost(double v, double bound) {
-    return v < bound || pulvek::realEquals(v, bound);
-}
-bool below(double v, double bound) {
-    return v < bound && !pulvek::realEquals(v, bound);
-}
-bool above(double v, double bound) {
-    return v > bound && !pulvek::realEquals(v, bound);
-}
+using detail::above;
+using detail::atMost;
+using detail::below;
 
 struct Entry {
     int channel;  // 1..12

@@ -3,25 +3,17 @@
 #include <cmath>
 #include <cstdint>
 
+#include "bounds.h"
 #include "exam/number_format.h"
 #include "pulvek/numeric.h"
 
 namespace korvan::exam {
 namespace {
 
-// Comparisons of REALs at a bound: equal within 2^-50 counts as equal; NaN fails all.
-bool atLeast(double v, double bound) {
-    return v > bound || pulvek::realEquals(v, bound);
-}
-bool atMost(double v, double bound) {
-    return v < bound || pulvek::realEquals(v, bound);
-}
-bool above(double v, double bound) {
-    return v > bound && !pulvek::realEquals(v, bound);
-}
-bool below(double v, double bound) {
-    return v < bound && !pulvek::realEquals(v, bound);
-}
+using detail::above;
+using detail::atLeast;
+using detail::atMost;
+using detail::below;
 
 RowKind kindOf(bool inside) {
     return inside ? RowKind::Inside : RowKind::Outside;

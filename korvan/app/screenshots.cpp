@@ -38,19 +38,9 @@ namespace {}  // namespace
 
 int main(int argc, char** argv) {
     QApplication application(argc, argv);
-    if (argc < 2) {
-        std::fprintf(stderr, "usage: korvan-screenshots <output folder>\n");
-        return 2;
-    }
-    const QString out = QString::fromLocal8Bit(argv[1]);
-    QDir().mkpath(out);
-    QApplication::setStyle(QStyleFactory::create(QStringLiteral("Fusion")));
-    QLocale::setDefault(QLocale(QLocale::Russian, QLocale::Russia));
-    QTranslator qtTexts;
-    if (qtTexts.load(QLocale(), QStringLiteral("qtbase"), QStringLiteral("_"),
-                     QLibraryInfo::path(QLibraryInfo::TranslationsPath))) {
-        application.installTranslator(&qtTexts);
-    }
+    const std::optional<QString> folder = begin(application, argc, argv);
+    if (!folder) return 2;
+    const QString out = *folder;
 
     // A demo working folder: settings, folder histories and a pick list.
     QTemporaryDir work;
@@ -65,14 +55,9 @@ int main(int argc, char** argv) {
               "Адаптация\nСпортивная медицина\nПрофосмотр\nСтресс-тест\nРеабилитация\n"
               "Ортостатическая проба\nКонтроль лечения\n");
 
-    settings::Settings settings((root + "/Korvan.INI").toStdString());
-    shell::ScriptedMessageBoxService messages;
-    shell::ScriptedFolderChooser folders;
-    shell::RecordingHelpService help;
-    platform::VirtualClock clock;
-    platform::VirtualTimerService timers(clock);
-    shell::Session session(settings, messages, folders, help, timers);
-    session.setWorkingFolder(root.toStdString());
+    shell::ScriptedSession scripted((root + "/Korvan.INI").toStdString(), root.toStdString());
+    shell::Session& session = scripted.session;
+    platform::VirtualTimerService& timers = scripted.timers;
 
     const std::int32_t today = dict::dayNumber(2026, 12, 14);
     const std::int32_t now = dict::clockValue(10, 42, 17);

@@ -63,9 +63,9 @@ void Library::deriveLead() {
     const Long frames = t_.COUNTDATA / frame;
     for (Long k = 1; k <= frames; ++k) {
         const Long base = (k - 1) * frame;
-        const std::int64_t R = t_.COMDATA[std::size_t(base + 1)];
-        const std::int64_t L = frame >= 2 ? t_.COMDATA[std::size_t(base + 2)] : 0;
-        const std::int64_t F = frame >= 3 ? t_.COMDATA[std::size_t(base + 3)] : 0;
+        const std::int64_t R = t_.COMDATA[std::size_t(base) + 1];
+        const std::int64_t L = frame >= 2 ? t_.COMDATA[std::size_t(base) + 2] : 0;
+        const std::int64_t F = frame >= 3 ? t_.COMDATA[std::size_t(base) + 3] : 0;
         std::int64_t lead;
         switch (s_.CURRENTCHANNEL) {
             case 1:

@@ -84,6 +84,8 @@ std::intptr_t GetExtremumAddress() {
     return reinterpret_cast<std::intptr_t>(processLibrary().GetExtremumAddress());
 }
 void SetKorvanGroup(std::intptr_t address) {
+    // The exported interface hands the group's address over as an integer.
+    // NOLINTNEXTLINE(performance-no-int-to-ptr)
     processLibrary().SetKorvanGroup(reinterpret_cast<const std::uint8_t*>(address));
 }
 std::intptr_t GetNormaAddress(std::uint8_t sex, std::int32_t age) {

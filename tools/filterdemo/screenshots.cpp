@@ -5,8 +5,6 @@
 // around each window's content.
 
 #include <QApplication>
-#include <QDir>
-#include <QStyleFactory>
 #include <QTemporaryDir>
 #include <cstdio>
 
@@ -19,13 +17,9 @@ using namespace korvan::shell::screenshot;
 
 int main(int argc, char** argv) {
     QApplication application(argc, argv);
-    if (argc < 2) {
-        std::fprintf(stderr, "usage: filterbuilder-screenshots <output folder>\n");
-        return 2;
-    }
-    const QString out = QDir(QString::fromLocal8Bit(argv[1])).absolutePath();
-    QDir().mkpath(out);
-    QApplication::setStyle(QStyleFactory::create(QStringLiteral("Fusion")));
+    const std::optional<QString> folder = begin(application, argc, argv, /*russian=*/false);
+    if (!folder) return 2;
+    const QString out = *folder;
 
     QTemporaryDir work;
     const std::filesystem::path ini = (work.path() + "/Korvan.INI").toStdString();

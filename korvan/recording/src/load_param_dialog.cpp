@@ -15,6 +15,7 @@
 #include "korvan/recording/examination.h"
 #include "korvan/recording/services.h"
 #include "korvan/registry/fields.h"
+#include "korvan/shell/form.h"
 #include "korvan/shell/placement.h"
 #include "korvan/shell/session.h"
 
@@ -98,25 +99,15 @@ LoadParamDialog::LoadParamDialog(Services& services, const dict::PersonRecord& p
     auto* reserveBox = new QGroupBox(QStringLiteral("Дополнительные параметры"), this);
     addRows(reserveBox, kReserve, std::size(kReserve));
 
-    QPushButton* apply =
-        registry::commandButton(this, "BUTTON2", QStringLiteral("Применить"),
-                                style()->standardIcon(QStyle::SP_DialogApplyButton));
-    apply->setDefault(true);
-    QPushButton* cancel =
-        registry::commandButton(this, "CLOSE", QStringLiteral("Отменить"),
-                                style()->standardIcon(QStyle::SP_DialogCancelButton));
-    connect(apply, &QPushButton::clicked, this, &QDialog::accept);
-    connect(cancel, &QPushButton::clicked, this, &QDialog::reject);
-    auto* buttons = new QHBoxLayout;
-    buttons->addStretch(1);
-    buttons->addWidget(apply);
-    buttons->addWidget(cancel);
+    const shell::FormButtons buttons = shell::formButtons(this, shell::FormAccept::Apply);
+    buttons.accept->setObjectName(QStringLiteral("BUTTON2"));
+    buttons.cancel->setObjectName(QStringLiteral("CLOSE"));
 
     auto* layout = new QVBoxLayout(this);
     layout->addWidget(mainBox);
     layout->addWidget(reserveBox);
     layout->addStretch(1);
-    layout->addLayout(buttons);
+    layout->addLayout(buttons.row);
     layout->setSizeConstraint(QLayout::SetFixedSize);
     // Wide enough for its caption in the title bar.
     mainBox->setMinimumWidth(fontMetrics().horizontalAdvance(windowTitle()) + 100);

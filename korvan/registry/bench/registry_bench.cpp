@@ -15,10 +15,7 @@
 #include "korvan/registry/icd_tree.h"
 #include "korvan/registry/sources.h"
 #include "korvan/shell/browse.h"
-#include "korvan/shell/message_box.h"
-#include "korvan/shell/services.h"
-#include "korvan/shell/session.h"
-#include "platform/virtual_time.h"
+#include "korvan/shell/scripted_session.h"
 #if KORVAN_HAVE_KBSEED
 #include "kbseed/seed.h"
 #endif
@@ -214,20 +211,6 @@ dict::Session& catalogue(benchmark::State& state) {
     return *session;
 }
 
-struct ShellServices {
-    ShellServices()
-        : settings(folders().root / "Korvan.INI"),
-          timers(clock),
-          session(settings, messages, chooser, help, timers) {}
-    settings::Settings settings;
-    shell::ScriptedMessageBoxService messages;
-    shell::ScriptedFolderChooser chooser;
-    shell::RecordingHelpService help;
-    platform::VirtualClock clock;
-    platform::VirtualTimerService timers;
-    shell::Session session;
-};
-
 }  // namespace
 
 // The picker as the operator meets it: the catalogue read, the window opened with the
@@ -235,12 +218,12 @@ struct ShellServices {
 static void BM_IcdPickerOpenAndExpandAll(benchmark::State& state) {
     app();
     dict::Session& tables = catalogue(state);
-    ShellServices shell;
+    shell::ScriptedSession scripted(folders().root / "Korvan.INI", {});
     std::size_t rows = 0;
     for (auto _ : state) {
         auto all = tables.mkb10().all();
         if (!all) std::abort();
-        registry::IcdPickerDialog picker(shell.session, *all);
+        registry::IcdPickerDialog picker(scripted.session, *all);
         picker.show();
         picker.expandAll();
         picker.list()->viewport()->repaint();

@@ -60,23 +60,13 @@ CityForm::CityForm(Services& services, dict::Session& tables, shell::Request req
     form->addRow(QStringLiteral("Долгота:"), pair(coords_[0], coords_[1]));
     form->addRow(QStringLiteral("Широта:"), pair(coords_[2], coords_[3]));
 
-    QPushButton* save = commandButton(this, "save", QStringLiteral("Сохранить"),
-                                      style()->standardIcon(QStyle::SP_DialogSaveButton));
-    QPushButton* cancel = commandButton(this, "cancel", QStringLiteral("Отменить"),
-                                        style()->standardIcon(QStyle::SP_DialogCancelButton));
-    save->setDefault(true);
-    connect(save, &QPushButton::clicked, this, &CityForm::accept);
-    connect(cancel, &QPushButton::clicked, this, &CityForm::reject);
-    auto* buttons = new QHBoxLayout;
-    buttons->addStretch(1);
-    buttons->addWidget(save);
-    buttons->addWidget(cancel);
+    const shell::FormButtons buttons = shell::formButtons(this);
 
     auto* layout = new QVBoxLayout(this);
     layout->setContentsMargins(12, 12, 12, 12);
     layout->setSpacing(12);
     layout->addLayout(form);
-    layout->addLayout(buttons);
+    layout->addLayout(buttons.row);
     layout->setSizeConstraint(QLayout::SetFixedSize);
 
     watchField(name_);

@@ -123,26 +123,13 @@ DiagnosisForm::DiagnosisForm(Services& services, dict::Session& tables, shell::R
     grid->addWidget(comment_, row++, 1, 1, 3);
     grid->setColumnStretch(1, 1);
 
-    auto* save = new QPushButton(style()->standardIcon(QStyle::SP_DialogSaveButton),
-                                 QStringLiteral("Сохранить"), this);
-    save->setObjectName(QStringLiteral("save"));
-    save->setDefault(true);
-    auto* cancel = new QPushButton(style()->standardIcon(QStyle::SP_DialogCancelButton),
-                                   QStringLiteral("Отменить"), this);
-    cancel->setObjectName(QStringLiteral("cancel"));
-    cancel->setAutoDefault(false);
-    connect(save, &QPushButton::clicked, this, &DiagnosisForm::accept);
-    connect(cancel, &QPushButton::clicked, this, &DiagnosisForm::reject);
-    auto* buttons = new QHBoxLayout;
-    buttons->addStretch(1);
-    buttons->addWidget(save);
-    buttons->addWidget(cancel);
+    const shell::FormButtons buttons = shell::formButtons(this);
 
     auto* layout = new QVBoxLayout(this);
     layout->setContentsMargins(12, 12, 12, 12);
     layout->setSpacing(12);
     layout->addLayout(grid);
-    layout->addLayout(buttons);
+    layout->addLayout(buttons.row);
     layout->setSizeConstraint(QLayout::SetFixedSize);
 
     for (QWidget* f : std::initializer_list<QWidget*>{code_, firstName_, firstDate_, name_,

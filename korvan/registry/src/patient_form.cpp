@@ -4,7 +4,6 @@
 #include <QButtonGroup>
 #include <QCheckBox>
 #include <QClipboard>
-#include <QCoreApplication>
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
@@ -15,13 +14,11 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QMenu>
-#include <QMouseEvent>
 #include <QPlainTextEdit>
 #include <QPushButton>
 #include <QRadioButton>
 #include <QShortcut>
 #include <QSpinBox>
-#include <QStandardPaths>
 #include <QTabWidget>
 #include <QToolButton>
 #include <QVBoxLayout>
@@ -32,6 +29,8 @@
 #include "korvan/registry/fields.h"
 #include "korvan/registry/new_patient.h"
 #include "korvan/registry/registration_number.h"
+#include "korvan/registry/report_kind.h"
+#include "korvan/registry/report_program.h"
 #include "korvan/registry/rr_import.h"
 #include "korvan/registry/services.h"
 #include "korvan/registry/table_errors.h"
@@ -150,57 +149,6 @@ QString importFailureText(const RrImportResult& r, const QString& file) {
 
 }  // namespace
 
-// ---- PhotoPanel ------------------------------------------------------------------------
-
-PhotoPanel::PhotoPanel(QWidget* parent) : QFrame(parent) {
-    setObjectName(QStringLiteral("photo"));
-    setFrameStyle(QFrame::StyledPanel | QFrame::Sunken);
-    setCursor(Qt::PointingHandCursor);
-    setToolTip(QStringLiteral("Фотография пациента: щелчок - выбрать файл, правая кнопка - меню"));
-    setFixedSize(132, 164);
-    image_ = new QLabel(this);
-    image_->setObjectName(QStringLiteral("image"));
-    image_->setAlignment(Qt::AlignCenter);
-    image_->setAttribute(Qt::WA_TransparentForMouseEvents);
-    image_->hide();
-}
-
-void PhotoPanel::setPicture(const QImage& image) {
-    picture_ = image;
-    image_->setVisible(!image.isNull());
-    placeImage();
-}
-
-bool PhotoPanel::imageShown() const {
-    return !image_->isHidden();
-}
-
-void PhotoPanel::placeImage() {
-    // The image lies 2 pixels inside the panel on each side.
-    const QRect inner = rect().adjusted(2, 2, -2, -2);
-    image_->setGeometry(inner);
-    if (picture_.isNull()) {
-        image_->clear();
-        return;
-    }
-    image_->setPixmap(QPixmap::fromImage(
-        picture_.scaled(inner.size(), Qt::KeepAspectRatio, Qt::SmoothTransformation)));
-}
-
-void PhotoPanel::resizeEvent(QResizeEvent* event) {
-    QFrame::resizeEvent(event);
-    placeImage();
-}
-
-void PhotoPanel::mousePressEvent(QMouseEvent* event) {
-    if (event->button() == Qt::LeftButton) {
-        emit leftClicked();
-    } else if (event->button() == Qt::RightButton) {
-        emit menuRequested(event->globalPosition().toPoint());
-    }
-    event->accept();
-}
-
 // ---- PatientForm -----------------------------------------------------------------------
 
 PatientForm::PatientForm(Services& services, dict::Session& tables, shell::Request request,
@@ -273,27 +221,17 @@ PatientForm::PatientForm(Services& services, dict::Session& tables, shell::Reque
                                           style()->standardIcon(QStyle::SP_MessageBoxInformation));
     QPushButton* report = commandButton(this, "report", QStringLiteral("Отчет"),
                                         style()->standardIcon(QStyle::SP_FileDialogContentsView));
-    QPushButton* save = commandButton(this, "save", QStringLiteral("Сохранить"),
-                                      style()->standardIcon(QStyle::SP_DialogSaveButton));
-    QPushButton* cancel = commandButton(this, "cancel", QStringLiteral("Отменить"),
-                                        style()->standardIcon(QStyle::SP_DialogCancelButton));
-    save->setDefault(true);
+    const shell::FormButtons buttons = shell::formButtons(this);
     connect(features, &QPushButton::clicked, this, &PatientForm::showFeatures);
     connect(report, &QPushButton::clicked, this, &PatientForm::startReport);
-    connect(save, &QPushButton::clicked, this, &PatientForm::accept);
-    connect(cancel, &QPushButton::clicked, this, &PatientForm::reject);
-    auto* buttons = new QHBoxLayout;
-    buttons->addWidget(features);
-    buttons->addWidget(report);
-    buttons->addStretch(1);
-    buttons->addWidget(save);
-    buttons->addWidget(cancel);
+    buttons.row->insertWidget(0, features);
+    buttons.row->insertWidget(1, report);
 
     auto* layout = new QVBoxLayout(this);
     layout->setContentsMargins(10, 10, 10, 10);
     layout->setSpacing(10);
     layout->addWidget(tabs_, 1);
-    layout->addLayout(buttons);
+    layout->addLayout(buttons.row);
 
     auto* f2 = new QShortcut(QKeySequence(Qt::Key_F2), this);
     f2->setContext(Qt::WindowShortcut);
@@ -1084,92 +1022,6 @@ bool deletePatient(Services& services, dict::Session& tables, dict::RowId patien
         return false;
     }
     return true;
-}
-
-// ---- GETREPORTNUMBER -------------------------------------------------------------------
-
-ReportKindDialog::ReportKindDialog(Services& services, QWidget* parent)
-    : QDialog(parent), services_(services) {
-    setObjectName(QStringLiteral("GetReportNumber"));
-    shell::setHelpPage(this, QStringLiteral("patient.html#report"));
-    setWindowTitle(QStringLiteral("Вид отчета"));
-    auto* box = new QGroupBox(QStringLiteral("Отчет"), this);
-    kinds_ = new QButtonGroup(this);
-    auto* boxLayout = new QVBoxLayout(box);
-    const char* names[] = {"Соматотип", "Соционика", "Типология по Ануашвили"};
-    for (int i = 0; i < 3; ++i) {
-        auto* b = new QRadioButton(QString::fromUtf8(names[i]), box);
-        b->setObjectName(QStringLiteral("REPORTNUMBER%1").arg(i + 1));
-        kinds_->addButton(b, i + 1);
-        boxLayout->addWidget(b);
-    }
-    setKind(services_.shell().settings().readReportNumber());
-
-    auto* apply = new QPushButton(style()->standardIcon(QStyle::SP_DialogApplyButton),
-                                  QStringLiteral("Применить"), this);
-    apply->setObjectName(QStringLiteral("apply"));
-    apply->setDefault(true);
-    auto* cancel = new QPushButton(style()->standardIcon(QStyle::SP_DialogCancelButton),
-                                   QStringLiteral("Отменить"), this);
-    cancel->setObjectName(QStringLiteral("cancel"));
-    connect(apply, &QPushButton::clicked, this, &ReportKindDialog::apply);
-    connect(cancel, &QPushButton::clicked, this, &QDialog::reject);
-    auto* buttons = new QHBoxLayout;
-    buttons->addStretch(1);
-    buttons->addWidget(apply);
-    buttons->addWidget(cancel);
-    auto* layout = new QVBoxLayout(this);
-    layout->setContentsMargins(12, 12, 12, 12);
-    layout->addWidget(box);
-    layout->addLayout(buttons);
-    layout->setSizeConstraint(QLayout::SetFixedSize);
-    shell::restorePlacement(this, services_.shell().settings(),
-                            settings::section::kGetReportNumber);
-}
-
-int ReportKindDialog::kind() const {
-    return std::max(1, kinds_->checkedId());
-}
-
-void ReportKindDialog::setKind(int kind) {
-    if (QAbstractButton* b = kinds_->button(kind >= 1 && kind <= 3 ? kind : 1)) b->setChecked(true);
-}
-
-void ReportKindDialog::apply() {
-    (void)services_.shell().settings().writeReportNumber(kind());
-    accept();
-}
-
-void ReportKindDialog::done(int r) {
-    shell::savePlacement(this, services_.shell().settings(), settings::section::kGetReportNumber);
-    QDialog::done(r);
-}
-
-int getReportNumber(Services& services, QWidget* parent) {
-    ReportKindDialog dialog(services, parent);
-    return services.exec(dialog) ? dialog.kind() : 0;
-}
-
-QString reportProgramName(int kind) {
-    switch (kind) {
-        case 1:
-            return QStringLiteral("Tandrel");
-        case 2:
-            return QStringLiteral("Tandrel1");
-        case 3:
-            return QStringLiteral("Tandrel2");
-        default:
-            return {};
-    }
-}
-
-QString findReportProgram(const QString& name, const QString& workingFolder) {
-    if (name.isEmpty()) return {};
-    for (const QString& folder : {workingFolder, QCoreApplication::applicationDirPath()}) {
-        const QFileInfo candidate(QDir(folder).filePath(name));
-        if (candidate.isFile() && candidate.isExecutable()) return candidate.absoluteFilePath();
-    }
-    return QStandardPaths::findExecutable(name);
 }
 
 }  // namespace korvan::registry

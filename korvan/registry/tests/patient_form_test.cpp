@@ -25,6 +25,7 @@
 #include "fixture.h"
 #include "korvan/registry/diagnosis_form.h"
 #include "korvan/registry/fields.h"
+#include "korvan/registry/report_kind.h"
 #include "korvan/shell/browse.h"
 #include "platform/lomtan.h"
 

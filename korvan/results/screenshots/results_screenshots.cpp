@@ -86,33 +86,17 @@ const char* tabFileName(const QString& title) {
 
 int main(int argc, char** argv) {
     QApplication application(argc, argv);
-    if (argc < 2) {
-        std::fprintf(stderr, "usage: korvan-results-screenshots <output folder>\n");
-        return 2;
-    }
-    const QString out = QDir(QString::fromLocal8Bit(argv[1])).absolutePath();
-    QDir().mkpath(out);
-    QApplication::setStyle(QStyleFactory::create(QStringLiteral("Fusion")));
-    QLocale::setDefault(QLocale(QLocale::Russian, QLocale::Russia));
-    QTranslator qtTexts;
-    if (qtTexts.load(QLocale(), QStringLiteral("qtbase"), QStringLiteral("_"),
-                     QLibraryInfo::path(QLibraryInfo::TranslationsPath))) {
-        application.installTranslator(&qtTexts);
-    }
+    const std::optional<QString> folder = begin(application, argc, argv);
+    if (!folder) return 2;
+    const QString out = *folder;
 
     auto demo = kbseed::DemoFolder::make(
         "[Config]\nWorkDir=DataBase\nWorkDir1=DataBase1\nAboutMode=0\nTestingTimeByte=1\n");
     if (!demo) return 1;
     const QString root = QString::fromStdString(demo->root().string());
 
-    settings::Settings settings((root + "/Korvan.INI").toStdString());
-    shell::ScriptedMessageBoxService messages;
-    shell::ScriptedFolderChooser folders;
-    shell::RecordingHelpService help;
-    platform::VirtualClock clock;
-    platform::VirtualTimerService timers(clock);
-    shell::Session session(settings, messages, folders, help, timers);
-    session.setWorkingFolder(root.toStdString());
+    shell::ScriptedSession scripted((root + "/Korvan.INI").toStdString(), root.toStdString());
+    shell::Session& session = scripted.session;
     auto tables = dict::Session::open(dict::tablePaths("DataBase", "DataBase1"));
     if (!tables) {
         std::fprintf(stderr, "cannot open the tables: %s\n", tables.error().message.c_str());

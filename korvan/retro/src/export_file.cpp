@@ -1,10 +1,11 @@
 #include "korvan/retro/export_file.h"
 
-#include <QSaveFile>
+#include <QFile>
 
 #include "dictionary/dates.h"
 #include "korvan/retro/numbers.h"
 #include "platform/text.h"
+#include "platform/whole_file.h"
 
 namespace korvan::retro {
 
@@ -192,14 +193,10 @@ std::string exportBytes(const ResultQueue& queue) {
 
 std::optional<QString> writeExportFile(const QString& path, const ResultQueue& queue) {
     const std::string bytes = exportBytes(queue);
-    QSaveFile file(path);
-    if (!file.open(QIODevice::WriteOnly)) return file.errorString();
-    if (file.write(bytes.data(), qint64(bytes.size())) != qint64(bytes.size())) {
-        const QString why = file.errorString();
-        file.cancelWriting();
-        return why;
+    if (const auto failed =
+            platform::text::writeWholeFile(QFile::encodeName(path).toStdString(), bytes)) {
+        return QString::fromStdString(failed->message);
     }
-    if (!file.commit()) return file.errorString();
     return std::nullopt;
 }
 

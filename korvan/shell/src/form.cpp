@@ -5,10 +5,13 @@
 #include <QComboBox>
 #include <QDateTimeEdit>
 #include <QDoubleSpinBox>
+#include <QHBoxLayout>
 #include <QLineEdit>
 #include <QPlainTextEdit>
+#include <QPushButton>
 #include <QShortcut>
 #include <QSpinBox>
+#include <QStyle>
 #include <QTextEdit>
 
 #include "korvan/shell/message_box.h"
@@ -53,6 +56,33 @@ SaveAnswer askSaveChanges(MessageBoxService& messages, QWidget* parent) {
         default:
             return SaveAnswer::KeepEditing;
     }
+}
+
+FormButtons formButtons(QDialog* dialog, FormAccept kind, std::function<void()> onAccept) {
+    const bool save = kind == FormAccept::Save;
+    const auto button = [dialog](const char* name, const QString& text,
+                                 QStyle::StandardPixmap icon) {
+        auto* b = new QPushButton(dialog->style()->standardIcon(icon), text, dialog);
+        b->setObjectName(QString::fromLatin1(name));
+        b->setAutoDefault(false);
+        return b;
+    };
+    FormButtons out;
+    out.accept = save ? button("save", QStringLiteral("Сохранить"), QStyle::SP_DialogSaveButton)
+                      : button("apply", QStringLiteral("Применить"), QStyle::SP_DialogApplyButton);
+    out.cancel = button("cancel", QStringLiteral("Отменить"), QStyle::SP_DialogCancelButton);
+    out.accept->setDefault(true);
+    if (onAccept) {
+        QObject::connect(out.accept, &QPushButton::clicked, dialog, std::move(onAccept));
+    } else {
+        QObject::connect(out.accept, &QPushButton::clicked, dialog, &QDialog::accept);
+    }
+    QObject::connect(out.cancel, &QPushButton::clicked, dialog, &QDialog::reject);
+    out.row = new QHBoxLayout;
+    out.row->addStretch(1);
+    out.row->addWidget(out.accept);
+    out.row->addWidget(out.cancel);
+    return out;
 }
 
 std::optional<QVariant> FieldHistory::value(const QString& field) const {

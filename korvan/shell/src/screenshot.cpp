@@ -4,13 +4,36 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <QLibraryInfo>
 #include <QLinearGradient>
 #include <QPainter>
+#include <QStyleFactory>
+#include <QTranslator>
 #include <cstdio>
 
 #include "korvan/shell/icons.h"
 
 namespace korvan::shell::screenshot {
+
+std::optional<QString> begin(QApplication& application, int argc, char** argv, bool russian) {
+    if (argc < 2) {
+        std::fprintf(stderr, "usage: %s <output folder>\n",
+                     qPrintable(QFileInfo(QString::fromLocal8Bit(argv[0])).fileName()));
+        return std::nullopt;
+    }
+    const QString out = QDir(QString::fromLocal8Bit(argv[1])).absolutePath();
+    QDir().mkpath(out);
+    QApplication::setStyle(QStyleFactory::create(QStringLiteral("Fusion")));
+    if (russian) {
+        QLocale::setDefault(QLocale(QLocale::Russian, QLocale::Russia));
+        auto* qtTexts = new QTranslator(&application);
+        if (qtTexts->load(QLocale(), QStringLiteral("qtbase"), QStringLiteral("_"),
+                          QLibraryInfo::path(QLibraryInfo::TranslationsPath))) {
+            application.installTranslator(qtTexts);
+        }
+    }
+    return out;
+}
 
 void settle() {
     for (int i = 0; i < 5; ++i) QApplication::processEvents();

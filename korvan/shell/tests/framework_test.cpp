@@ -3,9 +3,11 @@
 
 #include <gtest/gtest.h>
 
+#include <QHBoxLayout>
 #include <QHeaderView>
 #include <QKeyEvent>
 #include <QLineEdit>
+#include <QPushButton>
 #include <QTest>
 
 #include "fixture.h"
@@ -142,6 +144,58 @@ TEST(Forms, CtrlQuoteRestoresTheFocusedFieldFromTheRecordSavedBefore) {
     fresh.city_->setFocus();
     fresh.restoreFocusedFieldFromHistory();  // no history: nothing happens
     EXPECT_TRUE(fresh.city_->text().isEmpty());
+}
+
+// The row that closes forms: Enter presses the accepting button wherever the focus is (even on
+// "Отменить"), which saves the form or runs the dialog's own action; "Отменить" closes it
+// without saving.
+TEST(FormButtons, EnterAcceptsWhereverTheFocusIsAndCancelClosesWithoutSaving) {
+    ShellFixture f;
+    struct Case {
+        const char* what;
+        FormAccept kind;
+        bool ownAction;
+        const char* acceptName;
+        const char* acceptText;
+    };
+    const Case cases[] = {
+        {"a form's save", FormAccept::Save, false, "save", "Сохранить"},
+        {"a dialog's own apply", FormAccept::Apply, true, "apply", "Применить"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        int actions = 0;
+        const auto action =
+            c.ownAction ? std::function<void()>([&] { ++actions; }) : std::function<void()>();
+        {
+            NameForm form(f.messages, Request::Change, nullptr);
+            const FormButtons b = formButtons(&form, c.kind, action);
+            auto* layout = new QHBoxLayout(&form);
+            layout->addLayout(b.row);
+            EXPECT_EQ(b.accept->objectName(), c.acceptName);
+            EXPECT_EQ(b.accept->text(), c.acceptText);
+            EXPECT_EQ(b.cancel->objectName(), "cancel");
+            EXPECT_EQ(b.cancel->text(), "Отменить");
+            EXPECT_EQ(b.row->indexOf(b.accept), 1) << "after the stretch";
+            EXPECT_EQ(b.row->indexOf(b.cancel), 2);
+            form.show();
+            QApplication::setActiveWindow(&form);
+            b.cancel->setFocus();
+            QTest::keyClick(b.cancel, Qt::Key_Return);
+            EXPECT_EQ(actions, c.ownAction ? 1 : 0);
+            EXPECT_EQ(form.saves, c.ownAction ? 0 : 1);
+            EXPECT_EQ(form.isVisible(), c.ownAction) << "only accepting closes";
+        }
+        NameForm form(f.messages, Request::Change, nullptr);
+        const FormButtons b = formButtons(&form, c.kind, action);
+        (new QHBoxLayout(&form))->addLayout(b.row);
+        form.show();
+        b.cancel->click();
+        EXPECT_FALSE(form.isVisible());
+        EXPECT_EQ(form.result(), QDialog::Rejected);
+        EXPECT_EQ(form.saves, 0);
+        EXPECT_EQ(actions, c.ownAction ? 1 : 0);
+    }
 }
 
 TEST(WindowPlacement, RoundTripAndNoRewriteWhenUnmoved) {

@@ -94,42 +94,42 @@ Server* AutomationHost::liveServer(Control& control) {
     return control.server.get();
 }
 
-Reply AutomationHost::get(std::int32_t controlNo, std::string_view text) {
+Reply AutomationHost::get(std::int32_t controlNo, std::string_view path) {
     Control& control = controls_[controlNo];
     Server* server = liveServer(control);
     if (!server)
         return failure(control,
-                       Error{Fault::NoServer, std::string(text), kHostSource,
+                       Error{Fault::NoServer, std::string(path), kHostSource,
                              "the control holds no automation object"},
                        std::string(kNoInterface));
-    auto parsed = parsePath(text);
+    auto parsed = parsePath(path);
     if (auto* bad = std::get_if<SyntaxError>(&parsed))
-        return failure(control, Error{Fault::Syntax, std::string(text), kHostSource,
+        return failure(control, Error{Fault::Syntax, std::string(path), kHostSource,
                                       bad->message + " at " + std::to_string(bad->offset)});
     try {
         return Reply{toText(server->get(std::get<Path>(parsed))), std::nullopt};
     } catch (const Exception& e) {
         return failure(control,
-                       Error{Fault::Exception, std::string(text), server->name(), e.what()});
+                       Error{Fault::Exception, std::string(path), server->name(), e.what()});
     }
 }
 
-Reply AutomationHost::set(std::int32_t controlNo, std::string_view text, std::string_view value) {
+Reply AutomationHost::set(std::int32_t controlNo, std::string_view path, std::string_view value) {
     Control& control = controls_[controlNo];
     Server* server = liveServer(control);
     if (!server)
-        return failure(control, Error{Fault::NoServer, std::string(text), kHostSource,
+        return failure(control, Error{Fault::NoServer, std::string(path), kHostSource,
                                       "the control holds no automation object"});
-    auto parsed = parsePath(text);
+    auto parsed = parsePath(path);
     if (auto* bad = std::get_if<SyntaxError>(&parsed))
-        return failure(control, Error{Fault::Syntax, std::string(text), kHostSource,
+        return failure(control, Error{Fault::Syntax, std::string(path), kHostSource,
                                       bad->message + " at " + std::to_string(bad->offset)});
     try {
         server->set(std::get<Path>(parsed), value);
         return Reply{};
     } catch (const Exception& e) {
         return failure(control,
-                       Error{Fault::Exception, std::string(text), server->name(), e.what()});
+                       Error{Fault::Exception, std::string(path), server->name(), e.what()});
     }
 }
 

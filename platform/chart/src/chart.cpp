@@ -1,11 +1,14 @@
 #include "platform/chart.h"
 
+#include <QBuffer>
+#include <QFile>
 #include <QFontMetricsF>
 #include <QPolygonF>
-#include <QSaveFile>
 #include <algorithm>
 #include <cmath>
 #include <map>
+
+#include "platform/whole_file.h"
 
 namespace platform::chart {
 namespace {
@@ -172,7 +175,7 @@ QString tipText(const Chart& c, int index) {
     if (index < 0 || index >= int(c.columns.size())) return {};
     const Column& col = c.columns[std::size_t(index)];
     const QString value = formatValue(col.value, c.valueDecimals);
-    const QString line = col.name.isEmpty() ? value : col.name + QStringLiteral(": ") + value;
+    QString line = col.name.isEmpty() ? value : col.name + QStringLiteral(": ") + value;
     if (c.tipContent == TipContent::SeriesColumnValue) {
         return c.seriesName + QLatin1Char('\n') + line;
     }
@@ -448,23 +451,18 @@ QImage render(const Chart& c, const QSize& size) {
 }
 
 bool savePng(const Chart& c, const QSize& size, const QString& path, QString* error) {
-    QSaveFile file(path);
-    if (!file.open(QIODevice::WriteOnly)) {
-        if (error) *error = file.errorString();
+    QByteArray bytes;
+    QBuffer buffer(&bytes);
+    buffer.open(QIODevice::WriteOnly);
+    if (!render(c, size).save(&buffer, "PNG")) {
+        if (error) *error = QStringLiteral("cannot encode the picture");
         return false;
     }
-    if (!render(c, size).save(&file, "PNG")) {
-        if (error)
-            *error = file.errorString().isEmpty() ? QStringLiteral("cannot encode the picture")
-                                                  : file.errorString();
-        file.cancelWriting();
-        return false;
-    }
-    if (!file.commit()) {
-        if (error) *error = file.errorString();
-        return false;
-    }
-    return true;
+    const auto failed =
+        text::writeWholeFile(QFile::encodeName(path).toStdString(),
+                             std::string_view(bytes.constData(), std::size_t(bytes.size())));
+    if (failed && error) *error = QString::fromStdString(failed->message);
+    return !failed;
 }
 
 int columnAt(const Chart& c, const QRectF& area, const QPointF& point) {

@@ -1,17 +1,12 @@
 #include "platform/ini.h"
 
-#include <fcntl.h>
 #include <sys/stat.h>
 #include <time.h>
-#include <unistd.h>
 
 #include <algorithm>
-#include <atomic>
 #include <cctype>
-#include <cerrno>
 #include <charconv>
 #include <cmath>
-#include <cstring>
 #include <fstream>
 #include <limits>
 #include <mutex>
@@ -19,6 +14,7 @@
 #include <unordered_map>
 
 #include "platform/text.h"
+#include "platform/whole_file.h"
 
 namespace platform {
 namespace {
@@ -197,42 +193,9 @@ IniWriteResult save(const std::filesystem::path& path, const Document& doc) {
         out += line;
         out += eol;
     }
-    static std::atomic<unsigned> counter{0};
-    std::filesystem::path tmp = path;
-    tmp += ".tmp" + std::to_string(::getpid()) + "_" + std::to_string(counter++);
-    mode_t mode = 0644;
-    struct stat st {};
-    if (::stat(path.c_str(), &st) == 0) {
-        // The rename below would replace the file whatever its own permissions say; a file
-        // that nobody may write (even for the administrator, as on Windows) is left alone.
-        if ((st.st_mode & 0222) == 0 || ::access(path.c_str(), W_OK) != 0) {
-            return fail(path, "the file is read-only; it was left as it is");
-        }
-        mode = st.st_mode & 07777;
-    }
-    const int fd = ::open(tmp.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, mode);
-    if (fd < 0) return fail(path, std::strerror(errno));
-    std::size_t done = 0;
-    while (done < out.size()) {
-        const ssize_t n = ::write(fd, out.data() + done, out.size() - done);
-        if (n < 0) {
-            if (errno == EINTR) continue;
-            const std::string err = std::strerror(errno);
-            ::close(fd);
-            ::unlink(tmp.c_str());
-            return fail(path, err);
-        }
-        done += static_cast<std::size_t>(n);
-    }
-    if (::fsync(fd) != 0 || ::close(fd) != 0) {
-        const std::string err = std::strerror(errno);
-        ::unlink(tmp.c_str());
-        return fail(path, err);
-    }
-    if (::rename(tmp.c_str(), path.c_str()) != 0) {
-        const std::string err = std::strerror(errno);
-        ::unlink(tmp.c_str());
-        return fail(path, err);
+    // An existing file keeps its permissions, and one that may not be written is left alone.
+    if (const auto error = text::writeWholeFile(path, out, {.newFileMode = 0644})) {
+        return fail(path, error->message);
     }
     return {};
 }

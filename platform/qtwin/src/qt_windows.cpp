@@ -169,7 +169,7 @@ std::optional<std::string> QtUserInterface::chooseOpenFile(const std::string& ti
                                                            const std::string& filter) {
     // "Description|*.ext" becomes "Description (*.ext)".
     QString qfilter = QString::fromStdString(filter);
-    const int bar = qfilter.indexOf('|');
+    const qsizetype bar = qfilter.indexOf('|');
     if (bar >= 0) qfilter = qfilter.left(bar) + " (" + qfilter.mid(bar + 1) + ")";
     const QString path =
         QFileDialog::getOpenFileName(parent_, QString::fromStdString(title), QString(), qfilter);

@@ -81,7 +81,8 @@ template <class Skip>
 std::string convert(const char* to, const char* from, std::string_view in, std::string_view bad,
                     Skip skip) {
     iconv_t cd = iconv_open(to, from);
-    if (cd == reinterpret_cast<iconv_t>(-1)) {
+    // iconv_open's failure is the handle (iconv_t)-1.
+    if (cd == reinterpret_cast<iconv_t>(-1)) {  // NOLINT(performance-no-int-to-ptr)
         throw std::runtime_error(std::string("iconv_open ") + from + " -> " + to);
     }
     std::string out;

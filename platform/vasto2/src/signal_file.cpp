@@ -35,19 +35,19 @@ std::int64_t roundDiv128(__int128 a, __int128 b) {
 
 }  // namespace
 
-DecimalField parseDecimal(std::string_view s, int maxScale) {
+DecimalField parseDecimal(std::string_view text, int maxScale) {
     DecimalField out;
-    s = trim(s);
+    text = trim(text);
     bool negative = false;
-    if (!s.empty() && (s.front() == '-' || s.front() == '+')) {
-        negative = s.front() == '-';
-        s.remove_prefix(1);
+    if (!text.empty() && (text.front() == '-' || text.front() == '+')) {
+        negative = text.front() == '-';
+        text.remove_prefix(1);
     }
     constexpr std::int64_t kLimit = (std::numeric_limits<std::int64_t>::max() - 9) / 10;
     std::int64_t value = 0;
     int digits = 0, scale = 0;
     bool point = false, dropped = false, roundUp = false, overflow = false;
-    for (char c : s) {
+    for (char c : text) {
         if (c == '.' && !point) {
             point = true;
             continue;

@@ -30,7 +30,7 @@ fs::path scratch(const std::string& name) {
 }
 
 fs::path writeFile(const std::string& name, const std::string& bytes) {
-    const fs::path p = scratch(name);
+    fs::path p = scratch(name);
     std::ofstream(p, std::ios::binary) << bytes;
     return p;
 }

@@ -41,14 +41,7 @@ constexpr const char* kRelationshipsNs =
     "http://schemas.openxmlformats.org/package/2006/relationships";
 
 bool eq(std::string_view a, std::string_view b) {
-    if (a.size() != b.size()) return false;
-    for (std::size_t i = 0; i < a.size(); ++i) {
-        char x = a[i], y = b[i];
-        if (x >= 'a' && x <= 'z') x = char(x - 'a' + 'A');
-        if (y >= 'a' && y <= 'z') y = char(y - 'a' + 'A');
-        if (x != y) return false;
-    }
-    return true;
+    return automation::equalsAsciiNoCase(a, b);
 }
 
 std::string trimmed(std::string_view s) {
@@ -104,7 +97,7 @@ class Args {
         }
     }
     bool flag(std::size_t i, bool fallback) const { return has(i) ? integer(i) != 0 : fallback; }
-    std::string text(std::size_t i, std::optional<std::string> fallback = {}) const {
+    std::string text(std::size_t i, const std::optional<std::string>& fallback = {}) const {
         if (!has(i)) return required(i, fallback);
         const Argument& a = m_.arguments[i];
         if (a.kind == Argument::Kind::Boolean) return a.boolean ? "True" : "False";
@@ -322,7 +315,7 @@ class WordServer : public automation::Server {
     std::unique_ptr<OpenDocument> open(const std::string& file, bool readOnly);
     void save(OpenDocument& d, const std::filesystem::path& target);
     Value saveAs(OpenDocument& d, const Member& m);
-    bool execute(OpenDocument& d, FindSettings s, std::optional<Span> range);
+    bool execute(OpenDocument& d, const FindSettings& s, std::optional<Span> range);
     std::int64_t move(OpenDocument& d, const Member& m, bool right);
     void typeText(OpenDocument& d, std::string_view text);
     void addPicture(OpenDocument& d, const Member& m);
@@ -879,7 +872,7 @@ Value WordServer::saveAs(OpenDocument& d, const Member& m) {
     return Value::empty();
 }
 
-bool WordServer::execute(OpenDocument& d, FindSettings s, std::optional<Span> range) {
+bool WordServer::execute(OpenDocument& d, const FindSettings& s, std::optional<Span> range) {
     if (s.wildcards || s.soundsLike || s.allForms)
         throw Exception("Find: wildcards, sounds-like and word-form matching are not supported");
     if (s.format) throw Exception("Find: searching for formatting is not supported");
@@ -1098,7 +1091,7 @@ std::shared_ptr<automation::Server> makeWordServer(Options options) {
     return std::make_shared<WordServer>(std::move(options));
 }
 
-void registerWordServer(automation::AutomationHost& host, Options options) {
+void registerWordServer(automation::AutomationHost& host, const Options& options) {
     host.registerServer(kProgId, [options] { return makeWordServer(options); });
 }
 

@@ -19,11 +19,11 @@ struct DetectorEvents {
 
 struct QrsDetector {
     // Filter: three adjacent boxes of LBUF samples over a ring of the last ENDB3 inputs.
-    Long LBUF = 28;
-    Long ENDB1 = 0, ENDB2 = 0, ENDB3 = 0;
+    Long LBUF = 28;                        // samples
+    Long ENDB1 = 0, ENDB2 = 0, ENDB3 = 0;  // one, two and three boxes, samples (ENDB3: the ring)
     Array1<Long, 90> OVERBUF;
-    Long UKZ1 = 0, UKZ2 = 0, UKZ3 = 0;
-    Array1<double, 3> SUMMA;  // newest, middle, oldest box sums
+    Long UKZ1 = 0, UKZ2 = 0, UKZ3 = 0;  // ring positions of the boxes' oldest samples
+    Array1<double, 3> SUMMA;            // newest, middle, oldest box sums
     Long ADCDOB = 0;
     Long QRSVALUE = 0;
     // Detector.
@@ -33,10 +33,10 @@ struct QrsDetector {
     Long COUNTLBUF = 0;         // samples of the open window; 0 = none open
     Long INDRR = 0, MAXV2 = 0;  // sample and value of the window's maximum
     Long RRREGFLAG = 0;
-    Long PREVINDRR = 0;  // sample of the last accepted peak
-    Long COUNTRR = 0;    // intervals stored
-    Long FOUNDRR = 0;    // 1: the trace marks a peak at its next column
-    Long TIMELASTFOUNDRR = 0;
+    Long PREVINDRR = 0;        // sample of the last accepted peak
+    Long COUNTRR = 0;          // intervals stored
+    Long FOUNDRR = 0;          // 1: the trace marks a peak at its next column
+    Long TIMELASTFOUNDRR = 0;  // sample at which the last peak was stored (not a time)
     double ESTIMAX = 0, DIVMAXRRF = 0;
     // Peak envelope of the filter output over the current and the previous second. A
     // threshold learned while the signal was absent (electrodes not yet on, a flat start)

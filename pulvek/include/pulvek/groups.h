@@ -95,7 +95,7 @@ struct KorvanGroup {
     double RMSSD = 0;  // ms
     double SDSD = 0;   // ms
     std::int32_t N_CARDIO = 0;
-    std::int32_t TIMEFIRSTRR = 0;
+    std::int32_t TIMEFIRSTRR = 0;  // sample at which the first peak was accepted
     Array1<std::int16_t, kMaxCardio> CARDIO;
 
     bool operator==(const KorvanGroup&) const = default;

@@ -52,10 +52,10 @@ struct LibraryState {
     Byte TESTINGTYPE = 0;   // 0 device; 1, 2, 11, 12 imported signal
     Byte STANDARTBYTE = 0;  // band and norm convention
     platform::Handle WCHANDLE = 0;
-    Long FREQUENCY = 1000;  // samples per second
-    double IKVANT = 1000.0;
-    Long TIMERPERIOD = 0;  // ms
-    Long READCOUNT = 0;    // the read count handed to SetTimerParam; kept, never used
+    Long FREQUENCY = 1000;   // samples per second
+    double IKVANT = 1000.0;  // samples per second the trace and the detector assume
+    Long TIMERPERIOD = 0;    // ms
+    Long READCOUNT = 0;      // the read count handed to SetTimerParam; kept, never used
     platform::TimerId TIMERID = 0;
     platform::TimerId CHECKSIGNAL_TIMERID = 0;
     Long CHECKSIGNAL_TIMERPERIOD = 0;  // ms
@@ -72,7 +72,8 @@ struct LibraryState {
     Long VT2HF_ID = 0, VT2WF_ID = 0, VT2AF_ID = 0;
     Long GTYPE = 1;
     Byte EXTR = 0;
-    Long MODA = 1, MODA_Y = 1, FACTOR = 0;
+    Long MODA = 1;  // seconds across the trace panel
+    Long MODA_Y = 1, FACTOR = 0;
     Byte PATIENTSEX = 0;
     Long PATIENTAGE = 0;  // whole years
 };
@@ -80,10 +81,10 @@ struct LibraryState {
 // One block of the acquisition tick and its smoothing state.
 struct TickState {
     Array1<Long, 1000> COMDATA;
-    Long COUNTDATA = 0;
+    Long COUNTDATA = 0;  // samples in COMDATA (raw values while the block is read)
     Long CHANNELDATA = 0;
     Long RAWCHANNELDATA = 0;
-    Long TIME2MIN = 0;  // samples since the recording started
+    Long TIME2MIN = 0;  // a count of samples since the recording started, not minutes
     Long FLSTART = 0;
     Array1<Long, 10> BUFSSR;
     Long ISSR = 0;
@@ -106,16 +107,16 @@ struct TraceState {
     platform::GdiObject HFON = 0, HPROGRESSFON = 0, HGRID = 0, HPEN = 0, HPEN2 = 0, HERASE = 0;
     platform::GdiObject HBRUSH = 0, HPROGRESSBRUSH = 0;
     double DIVIDER = 0;  // samples per pixel column
-    Long DGRID = 0;
-    Long INDGR = 0;
-    double SCNDR = 0;
-    Long CALKDIV = 0;
-    double DOBTICK = 0;
+    Long DGRID = 0;      // pixels between the horizontal grid lines
+    Long INDGR = 0;      // pixel column of the sweep inside the panel
+    double SCNDR = 0;    // samples since the last vertical grid line
+    Long CALKDIV = 0;    // samples gathered for the current pixel column
+    double DOBTICK = 0;  // the fraction of a sample carried to the next column
     Long SUMADCDATA = 0, SUMV2 = 0;
     Long BFR = 0;
-    Long VY = 0;
+    Long VY = 0;  // pixel row of the trace's last point
     double VY1 = 0;
-    Long XX = 0;
+    Long XX = 0;  // pixel column of the last R mark
 };
 
 class Library {

@@ -216,8 +216,10 @@ TEST(NormaGroup, IntegerBoundsOfEveryTableEntry) {
                 const NormaGroup n = computeNorma(inputs(sex, std::stoi(age), std::int32_t(T)));
                 EXPECT_EQ(n.NN[1], std::uint32_t(90 * T / (1200 * r)));
                 EXPECT_EQ(n.NN[2], std::uint32_t(90 * T / (800 * r)));
-                EXPECT_EQ(n.CSS[1], double((2 * 4500 + r) / (2 * r)));
-                EXPECT_EQ(n.CSS[2], double((2 * 6750 + r) / (2 * r)));
+                const std::int64_t cssLow = (2 * 4500 + r) / (2 * r);  // rounded half up
+                const std::int64_t cssHigh = (2 * 6750 + r) / (2 * r);
+                EXPECT_EQ(n.CSS[1], double(cssLow));
+                EXPECT_EQ(n.CSS[2], double(cssHigh));
                 EXPECT_EQ(n.ES, T / 30000);
             }
         }

@@ -10,31 +10,16 @@
 #include <fstream>
 #include <string>
 
+#include "host_run.h"
 #include "platform/testing/special_files.h"
 
 namespace {
 
 namespace fs = std::filesystem;
 
-struct HostRun {
-    int code;
-    std::string out;
-};
-
-// Runs the host with the given arguments (only paths of this test reach the command line).
-HostRun host(const std::string& args) {
-    const std::string cmd = std::string(PULVEK_HOST) + " " + args + " 2>&1";
-    FILE* p = popen(cmd.c_str(), "r");
-    std::string out;
-    char buf[4096];
-    while (std::size_t n = std::fread(buf, 1, sizeof buf, p)) out.append(buf, n);
-    const int status = pclose(p);
-    return {WIFEXITED(status) ? WEXITSTATUS(status) : -1, out};
-}
-
-bool has(const std::string& text, const std::string& what) {
-    return text.find(what) != std::string::npos;
-}
+using pulvek_host_test::has;
+using pulvek_host_test::host;
+using pulvek_host_test::HostRun;
 
 fs::path scratch(const std::string& name, const std::string& content) {
     const fs::path dir = fs::temp_directory_path() / ("host_faults_" + std::to_string(::getpid()));

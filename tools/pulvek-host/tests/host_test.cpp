@@ -6,29 +6,9 @@
 #include <fstream>
 #include <string>
 
-namespace {
+#include "host_run.h"
 
-struct HostRun {
-    int code;
-    std::string out;
-};
-
-// Runs the host with the given arguments (no user input reaches this command line).
-HostRun host(const std::string& args) {
-    const std::string cmd = std::string(PULVEK_HOST) + " " + args + " 2>&1";
-    FILE* p = popen(cmd.c_str(), "r");
-    std::string out;
-    char buf[4096];
-    while (std::size_t n = std::fread(buf, 1, sizeof buf, p)) out.append(buf, n);
-    const int status = pclose(p);
-    return {WIFEXITED(status) ? WEXITSTATUS(status) : -1, out};
-}
-
-bool has(const std::string& text, const std::string& what) {
-    return text.find(what) != std::string::npos;
-}
-
-}  // namespace
+using namespace pulvek_host_test;
 
 TEST(PulvekHost, NoDeviceReportsStatusOneAndFails) {
     const HostRun r = host("--device none");

@@ -9,6 +9,7 @@
 #include <zlib.h>
 
 #include <algorithm>
+#include <cmath>
 #include <cstdio>
 #include <cstring>
 #include <fstream>
@@ -173,7 +174,7 @@ std::string png(unsigned width, unsigned height, unsigned dpi) {
     std::string out = "\x89PNG\r\n\x1a\n";
     chunk(out, "IHDR", be32s(width) + be32s(height) + std::string("\x08\x02\x00\x00\x00", 5));
     if (dpi) {
-        const std::uint32_t ppm = std::uint32_t(dpi / 0.0254 + 0.5);
+        const auto ppm = std::uint32_t(std::lround(dpi / 0.0254));
         chunk(out, "pHYs", be32s(ppm) + be32s(ppm) + "\x01");
     }
     std::string raw;

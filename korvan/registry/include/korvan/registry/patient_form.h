@@ -4,21 +4,21 @@
 // diagnoses, the default examination attributes, a comment and a photo. Saving has the
 // synthesis library recompute the patient's synthesis values. The form also starts the
 // report programs, shows the synthesis library's window, and fills a new patient from an
-// RR-interval text file (F2). GETREPORTNUMBER, the choice of report, belongs here too.
+// RR-interval text file (F2). Its photo area, the choice of report and the lookup of the
+// report programs have files of their own (photo_panel.h, report_kind.h, report_program.h).
 
 #include <QDialog>
-#include <QFrame>
 #include <cstdint>
 #include <optional>
 #include <vector>
 
 #include "dictionary/session.h"
+#include "korvan/registry/photo_panel.h"
 #include "korvan/registry/sources.h"
 #include "korvan/shell/form.h"
 
 class QButtonGroup;
 class QCheckBox;
-class QLabel;
 class QLineEdit;
 class QMenu;
 class QPlainTextEdit;
@@ -35,31 +35,6 @@ namespace korvan::registry {
 
 class Services;
 class DateField;
-
-// The photo area: a sunken panel with the picture 2 pixels inside it, scaled to fit; a left
-// click asks for a picture, a right click opens the photo menu.
-class PhotoPanel final : public QFrame {
-    Q_OBJECT
-  public:
-    explicit PhotoPanel(QWidget* parent = nullptr);
-    // An empty or undecodable picture hides the image.
-    void setPicture(const QImage& image);
-    bool imageShown() const;
-    const QImage& picture() const { return picture_; }
-
-  signals:
-    void leftClicked();
-    void menuRequested(const QPoint& globalPos);
-
-  protected:
-    void mousePressEvent(QMouseEvent* event) override;
-    void resizeEvent(QResizeEvent* event) override;
-
-  private:
-    void placeImage();
-    QLabel* image_;
-    QImage picture_;
-};
 
 class PatientForm final : public shell::RecordForm {
     Q_OBJECT
@@ -167,31 +142,5 @@ class PatientForm final : public shell::RecordForm {
 // UPDATEPERSONS with a delete request: the class library's confirmation, then the patient is
 // deleted with his diagnoses and examinations. True when deleted.
 bool deletePatient(Services& services, dict::Session& tables, dict::RowId patient, QWidget* parent);
-
-// GETREPORTNUMBER, "Вид отчета": one of the three report kinds, starting at the last one
-// applied.
-class ReportKindDialog final : public QDialog {
-    Q_OBJECT
-  public:
-    explicit ReportKindDialog(Services& services, QWidget* parent = nullptr);
-    // 1 "Соматотип", 2 "Соционика", 3 "Типология по Ануашвили".
-    int kind() const;
-    void setKind(int kind);
-    // "Применить": remembers the kind and closes.
-    void apply();
-    void done(int r) override;
-
-  private:
-    Services& services_;
-    QButtonGroup* kinds_;
-};
-
-// The report kind chosen, or 0 when cancelled.
-int getReportNumber(Services& services, QWidget* parent);
-
-// The report program of a kind 1..3 ("Tandrel", "Tandrel1", "Tandrel2"), looked up in the
-// working folder, then beside this program, then on the search path; empty when absent.
-QString reportProgramName(int kind);
-QString findReportProgram(const QString& name, const QString& workingFolder);
 
 }  // namespace korvan::registry

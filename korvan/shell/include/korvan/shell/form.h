@@ -1,15 +1,20 @@
 #pragma once
 // What every record form shares: its caption by request, the delete confirmation, the
-// save-changes prompt when a changed form is cancelled, and the history key (Ctrl+') that
-// restores the focused field from the record edited before.
+// save-changes prompt when a changed form is cancelled, the history key (Ctrl+') that
+// restores the focused field from the record edited before, and the row of buttons that
+// closes it.
 
 #include <QDialog>
 #include <QHash>
 #include <QString>
 #include <QVariant>
 #include <QWidget>
+#include <functional>
 #include <optional>
 #include <vector>
+
+class QHBoxLayout;
+class QPushButton;
 
 namespace korvan::shell {
 
@@ -27,6 +32,21 @@ bool confirmDelete(MessageBoxService& messages, QWidget* parent);
 enum class SaveAnswer { Save, Discard, KeepEditing };
 // Asked when a form with changes is cancelled or closed.
 SaveAnswer askSaveChanges(MessageBoxService& messages, QWidget* parent);
+
+// The row that closes a form or a small dialog: a stretch, then the accepting button
+// ("Сохранить" or "Применить") and "Отменить", each with its standard icon. The accepting
+// button is the default (Enter presses it wherever the focus is, as neither button takes Enter
+// for itself); it accepts the dialog, or calls `onAccept` when one is given. "Отменить"
+// rejects it. Object names "save" or "apply", and "cancel". The caller puts the row in the
+// dialog's layout; buttons inserted before its stretch stand at the left.
+enum class FormAccept { Save, Apply };
+struct FormButtons {
+    QHBoxLayout* row = nullptr;
+    QPushButton* accept = nullptr;
+    QPushButton* cancel = nullptr;
+};
+FormButtons formButtons(QDialog* dialog, FormAccept kind = FormAccept::Save,
+                        std::function<void()> onAccept = {});
 
 // The values of the last record saved by a form, by field (the field widget's object name),
 // kept for the life of the program so the next record can copy them.

@@ -1,14 +1,25 @@
 #pragma once
-// What the screenshot renderers of docs/screenshots share: letting the event loop settle,
-// a window's content inside a plain title bar (no window manager draws one under Xvfb or
-// offscreen), and saving a picture with a line naming it.
+// What the screenshot renderers of docs/screenshots share: their start and look, the shell's
+// scripted session (scripted_session.h) to run windows on, letting the event loop settle, a
+// window's content inside a plain title bar (no window manager draws one under Xvfb or offscreen),
+// and saving a picture with a line naming it.
 
 #include <QByteArray>
 #include <QImage>
 #include <QString>
 #include <QWidget>
+#include <optional>
+
+#include "korvan/shell/scripted_session.h"
+
+class QApplication;
 
 namespace korvan::shell::screenshot {
+
+// The renderer's one argument, the output folder (made absolute and created), or nothing once
+// the usage is printed; and the look of every picture whatever the desktop: the Fusion style
+// and, unless `russian` is false, the Russian locale with Qt's own texts in Russian.
+std::optional<QString> begin(QApplication& application, int argc, char** argv, bool russian = true);
 
 void settle();
 void writeFile(const QString& path, const QByteArray& bytes);

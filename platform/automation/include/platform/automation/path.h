@@ -67,4 +67,8 @@ std::optional<std::uint32_t> referenceId(std::string_view text);
 // The path written back in the language (texts quoted, numbers and words as they stand).
 std::string toText(const Path& path);
 
+// Names in the language (members, True and False, identifiers) compare without regard to the
+// case of ASCII letters; other bytes compare as they are.
+bool equalsAsciiNoCase(std::string_view a, std::string_view b);
+
 }  // namespace platform::automation

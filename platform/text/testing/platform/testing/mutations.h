@@ -57,7 +57,11 @@ inline constexpr std::string_view kTokens[] = {
 inline void edit(std::string& s, Dice& dice) {
     switch (dice.below(7)) {
         case 0:  // flip a bit
-            if (!s.empty()) s[dice.below(s.size())] ^= char(1u << dice.below(8));
+            if (!s.empty()) {
+                const unsigned bit = 1u << dice.below(8);  // drawn before the byte
+                char& c = s[dice.below(s.size())];
+                c = static_cast<char>(static_cast<unsigned char>(c) ^ bit);
+            }
             break;
         case 1:  // replace a byte
             if (!s.empty()) s[dice.below(s.size())] = kBytes[dice.below(std::size(kBytes))];

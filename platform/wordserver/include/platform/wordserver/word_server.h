@@ -42,7 +42,7 @@ struct Options {
 
 std::shared_ptr<automation::Server> makeWordServer(Options options = {});
 // Makes Create("Word.Application") on the host's controls start (or attach to) our server.
-void registerWordServer(automation::AutomationHost& host, Options options = {});
+void registerWordServer(automation::AutomationHost& host, const Options& options = {});
 
 // Opens a file with the desktop's default application (xdg-open), started with an argument
 // list and not waited for.

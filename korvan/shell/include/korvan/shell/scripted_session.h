@@ -1,0 +1,34 @@
+#pragma once
+// A session of the shell that needs no desktop and no operator: message boxes, the folder
+// chooser and help answered by script, timers on a virtual clock. Screenshot renderers and
+// benchmarks run windows on it.
+
+#include <filesystem>
+
+#include "dictionary/settings.h"
+#include "korvan/shell/message_box.h"
+#include "korvan/shell/services.h"
+#include "korvan/shell/session.h"
+#include "platform/virtual_time.h"
+
+namespace korvan::shell {
+
+struct ScriptedSession {
+    ScriptedSession(const std::filesystem::path& settingsFile,
+                    const std::filesystem::path& workingFolder)
+        : settings(settingsFile) {
+        session.setWorkingFolder(workingFolder);
+    }
+    ScriptedSession(const ScriptedSession&) = delete;
+    ScriptedSession& operator=(const ScriptedSession&) = delete;
+
+    settings::Settings settings;
+    ScriptedMessageBoxService messages;
+    ScriptedFolderChooser chooser;
+    RecordingHelpService help;
+    platform::VirtualClock clock;
+    platform::VirtualTimerService timers{clock};
+    Session session{settings, messages, chooser, help, timers};
+};
+
+}  // namespace korvan::shell
