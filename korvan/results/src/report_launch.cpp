@@ -5,7 +5,7 @@
 #include <QEventLoop>
 #include <QProcess>
 
-#include "korvan/registry/patient_form.h"
+#include "korvan/registry/report_program.h"
 #include "korvan/registry/services.h"
 #include "korvan/results/results_window.h"
 #include "korvan/shell/message_box.h"
