@@ -14,7 +14,8 @@ scripts/build.sh build
 ctest --test-dir build --output-on-failure -j "$jobs"
 
 if [ "${KORVAN_SKIP_SANITIZERS:-0}" != 1 ]; then
-  scripts/build.sh build-asan -DKORVAN_SANITIZE=ON -DKORVAN_BENCHMARKS=OFF -DCMAKE_BUILD_TYPE=Debug
+  scripts/build.sh build-asan -DKORVAN_SANITIZE=ON -DKORVAN_BENCHMARKS=OFF -DKORVAN_SCREENSHOTS=OFF \
+    -DCMAKE_BUILD_TYPE=Debug
   ASAN_OPTIONS=detect_leaks=1 UBSAN_OPTIONS=print_stacktrace=1 \
     ctest --test-dir build-asan --output-on-failure -j "$jobs"
 fi
