@@ -647,3 +647,57 @@ TEST(TestingWindow, DeletingAnExaminationFromTheRegistryAsksFirstAndTakesItsAnal
     EXPECT_FALSE(f.tables().inspections().readIndices(id)->has_value());
     EXPECT_EQ(f.services.dialogsRun, 0) << "no window opens";
 }
+
+// An imported signal (the first 305 s of a real ECG) is recorded without a device: the file
+// is asked for when the window opens, the test runs on the imported samples, and the stored
+// examination holds the very intervals the library finds in that file on its own.
+TEST(TestingWindow, AnImportedSignalIsAnalysedAndStoredWithoutADevice) {
+    const fs::path file = fs::path(KORVAN_SHARED_DATA) / "ecg" / "mitdb-100" / "100-first305s.Hrv";
+    const fs::path golden =
+        fs::path(KORVAN_SOURCE_DIR) / "pulvek" / "tests" / "golden" / "mitdb100-import-5min.blob";
+    if (!fs::exists(file)) GTEST_SKIP() << "no real ECG at " << file;
+    const std::string bytes = slurp(golden);
+    std::vector<std::uint8_t> want(bytes.begin(), bytes.end());
+    std::array<std::uint8_t, pulvek::kKorvanGroupBytes> kBytes{};
+    std::array<std::uint8_t, pulvek::kExtremumGroupBytes> eBytes{};
+    ASSERT_TRUE(pulvek::splitAnalysisBlob(want, kBytes, eBytes)) << golden;
+    pulvek::KorvanGroup expected;
+    pulvek::readBytes(kBytes, expected);
+
+    RecordingFixture f("none");
+    const auto patient = f.addPatient();
+    f.session.globals().options.testingType = 11;
+    f.session.globals().options.testingTimeByte = 1;
+    // The library's own run had the device filters off; with them on the intervals move by
+    // a millisecond here and there.
+    f.session.globals().filters.HF_BYTE = 0;
+    f.session.globals().filters.WF_BYTE = 0;
+    f.session.globals().filters.AF_BYTE = 0;
+    f.ui.fileAnswers.push_back(file.string());
+    auto w = f.openWindow(patient.record);
+    ASSERT_EQ(f.ui.fileDialogTitles, std::vector<std::string>{"Import file"});
+    ASSERT_EQ(f.ui.boxes.size(), 1u);
+    EXPECT_EQ(f.ui.boxes[0].text.rfind("Import of a file is successfully completed. 3", 0), 0u)
+        << f.ui.boxes[0].text;
+    EXPECT_TRUE(w->button("START")->isEnabled()) << "no device is needed for an imported signal";
+    EXPECT_NE(w->messageLine()->text(), QString::fromUtf8("DLL alredy loaded."));
+
+    w->button("START")->click();
+    ASSERT_TRUE(f.runUntil([&] { return finished(*w); }, 320000));
+    EXPECT_EQ(w->messageLine()->text(), "Обследование успешно завершено.");
+    w->button("OK")->click();
+    const dict::RowId stored = w->storedId().value_or(0);
+    ASSERT_NE(stored, 0);
+
+    auto groups = f.tables().inspections().readAnalysis(stored);
+    ASSERT_TRUE(groups && *groups);
+    const pulvek::KorvanGroup& k = (*groups)->korvan;
+    EXPECT_EQ(k.TESTINGTIME, 300000);
+    ASSERT_EQ(k.N_RR, expected.N_RR);
+    for (std::int32_t i = 1; i <= k.N_RR; ++i)
+        ASSERT_EQ(k.RR[std::size_t(i)], expected.RR[std::size_t(i)]) << "interval " << i;
+    ASSERT_EQ(k.N_RR_M, expected.N_RR_M);
+    for (std::int32_t i = 1; i <= k.N_RR_M; ++i)
+        ASSERT_EQ(k.TYPERR_M[std::size_t(i)], expected.TYPERR_M[std::size_t(i)]) << "beat " << i;
+    EXPECT_EQ(k.MATO, expected.MATO);
+}
