@@ -245,7 +245,7 @@ Result<RowId> store(Session* s, const InspectionRecord& record, std::span<const 
     if (Status st = needPatientData(s, kTable); !st) return st.error();
     if (!blob.empty() && blob.size() != pulvek::kAnalysisBlobBytes) return badBlob(blob.size());
     sql::Connection& c = s->connection();
-    WriteScope scope(c);
+    WriteScope scope(c, kTable);
     if (Status st = scope.begin(); !st) return st.error();
     auto id = detail::storeExamination(c, record, blob, indices);
     if (!id) return id.error();
@@ -299,7 +299,7 @@ Result<RowId> Inspections::insert(const InspectionRecord& record, const pulvek::
 Status Inspections::update(RowId id, const InspectionRecord& record) {
     if (Status st = needPatientData(s_, kTable); !st) return st;
     sql::Connection& c = s_->connection();
-    WriteScope scope(c);
+    WriteScope scope(c, kTable);
     if (Status st = scope.begin(); !st) return st;
     auto st = c.prepare(
         "UPDATE insp.inspection SET number = ?, number_key = ?, resdate = ?, restime = ?, "
@@ -318,7 +318,7 @@ Status Inspections::update(RowId id, const InspectionRecord& record) {
 Status Inspections::remove(RowId id) {
     if (Status st = needPatientData(s_, kTable); !st) return st;
     sql::Connection& c = s_->connection();
-    WriteScope scope(c);
+    WriteScope scope(c, kTable);
     if (Status st = scope.begin(); !st) return st;
     for (const char* sqlText : {"DELETE FROM insp.inspection_blob WHERE id = ?",
                                 "DELETE FROM insp.inspection_indices WHERE id = ?",
@@ -337,7 +337,7 @@ Status Inspections::remove(RowId id) {
 Result<bool> Inspections::removeFirstOfPatient(std::string_view number) {
     if (Status st = needPatientData(s_, kTable); !st) return st.error();
     sql::Connection& c = s_->connection();
-    WriteScope scope(c);
+    WriteScope scope(c, kTable);
     if (Status st = scope.begin(); !st) return st.error();
     // Found inside the write transaction: no other writer can renumber or replace the row
     // between finding it and deleting it.

@@ -46,16 +46,18 @@ int readAttributes(const sql::Statement& st, Record& r, int i) {
 }
 
 // A write joins the caller's transaction through a savepoint, or runs in its own immediate
-// transaction; unless committed it is undone.
+// transaction; unless committed it is undone. Its errors name the table written, so that a
+// lock met at the start of a write is logged with it.
 class WriteScope {
   public:
-    explicit WriteScope(sql::Connection& c) : c_(c) {}
+    WriteScope(sql::Connection& c, std::string_view table) : c_(c), table_(table) {}
     ~WriteScope();
     Status begin();
     Status commit();
 
   private:
     sql::Connection& c_;
+    std::string table_;
     bool open_ = false;
     bool nested_ = false;
 };

@@ -30,14 +30,14 @@ WriteScope::~WriteScope() {
 Status WriteScope::begin() {
     nested_ = c_.inTransaction();
     Status s = c_.exec(nested_ ? "SAVEPOINT korvan_write" : "BEGIN IMMEDIATE");
-    if (!s) return Error{s.error().code, {}, {}, "begin write: " + s.error().message};
+    if (!s) return Error{s.error().code, table_, {}, "begin write: " + s.error().message};
     open_ = true;
     return {};
 }
 
 Status WriteScope::commit() {
     Status s = c_.exec(nested_ ? "RELEASE korvan_write" : "COMMIT");
-    if (!s) return Error{s.error().code, {}, {}, "commit: " + s.error().message};
+    if (!s) return Error{s.error().code, table_, {}, "commit: " + s.error().message};
     open_ = false;
     return {};
 }

@@ -186,7 +186,7 @@ const auto noBind = [](sql::Statement&) {};
 Result<RowId> Diagnoses::insert(const DiagnosisRecord& record) {
     if (Status st = needPatientData(s_, kDiag); !st) return st.error();
     sql::Connection& c = s_->connection();
-    WriteScope scope(c);
+    WriteScope scope(c, kDiag);
     if (Status st = scope.begin(); !st) return st.error();
     auto st = c.prepare(std::string("INSERT INTO diag.diagnosis(") + kDiagColumns +
                         ") VALUES(?, ?, ?, ?, ?, ?, ?, ?, ?, ?)");

@@ -174,6 +174,42 @@ TEST_F(FaultDatabaseFiles, AFileLockedLongerThanTheWaitIsBusyNotForeign) {
     }
 }
 
+// A write that meets another workstation's lock when it starts names its table, so that the
+// log says which file was held.
+TEST_F(FaultDatabaseFiles, AWriteThatMeetsALockAtItsStartNamesItsTable) {
+    auto s = Session::open(paths_, OpenOptions{100ms});
+    ASSERT_TRUE(s) << s.error().message;
+    Session& session = **s;
+    struct Case {
+        const fs::path* file;
+        const char* table;
+        std::function<Status()> write;
+    };
+    const Case cases[] = {
+        {&paths_.persons, "Persons",
+         [&] {
+             PersonRecord p = person("77", "Петров");
+             auto id = session.persons().insert(p);
+             return id ? Status{} : Status{id.error()};
+         }},
+        {&paths_.diagnosis, "Diagnosis",
+         [&] {
+             auto id = session.diagnoses().insert(diagnosis("0", "I10"));
+             return id ? Status{} : Status{id.error()};
+         }},
+        {&paths_.inspection, "Inspection", [&] { return session.inspections().remove(1); }},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.table);
+        Holder other(*c.file);
+        ASSERT_TRUE(other.ok());
+        const Status st = c.write();
+        ASSERT_FALSE(st);
+        EXPECT_EQ(st.error().code, ErrorCode::Busy) << st.error().message;
+        EXPECT_EQ(st.error().table, c.table) << st.error().message;
+    }
+}
+
 TEST_F(FaultDatabaseFiles, ADamagedKnowledgeFileIsReportedAsDamagedWhenRead) {
     {
         auto b = DatabaseBuilder::create(paths_.mkb10, FileKind::Mkb10);
