@@ -51,9 +51,9 @@ bool run(const QString& program, const QStringList& arguments, int seconds) {
 
 int main(int argc, char** argv) {
     QApplication app(argc, argv);
-    QApplication::setStyle(QStringLiteral("Fusion"));
-    const QString out = argc > 1 ? QString::fromLocal8Bit(argv[1]) : QStringLiteral(".");
-    QDir().mkpath(out);
+    const std::optional<QString> outFolder = begin(app, argc, argv);
+    if (!outFolder) return 2;
+    const QString out = *outFolder;
 
     QTemporaryDir temp;
     const fs::path folder = temp.path().toStdString();

@@ -5,12 +5,9 @@
 
 #include <QApplication>
 #include <QDir>
-#include <QLibraryInfo>
 #include <QProcess>
 #include <QStandardPaths>
-#include <QStyleFactory>
 #include <QTemporaryDir>
-#include <QTranslator>
 #include <cstdio>
 
 #include "dictionary/session.h"
@@ -34,19 +31,9 @@ bool runTool(const QString& program, const QStringList& arguments) {
 
 int main(int argc, char** argv) {
     QApplication application(argc, argv);
-    if (argc < 2) {
-        std::fprintf(stderr, "usage: ostrel-screenshots <output folder>\n");
-        return 2;
-    }
-    const QString out = QDir(QString::fromLocal8Bit(argv[1])).absolutePath();
-    QDir().mkpath(out);
-    QApplication::setStyle(QStyleFactory::create(QStringLiteral("Fusion")));
-    QLocale::setDefault(QLocale(QLocale::Russian, QLocale::Russia));
-    QTranslator qtTexts;
-    if (qtTexts.load(QLocale(), QStringLiteral("qtbase"), QStringLiteral("_"),
-                     QLibraryInfo::path(QLibraryInfo::TranslationsPath))) {
-        application.installTranslator(&qtTexts);
-    }
+    const std::optional<QString> outFolder = begin(application, argc, argv);
+    if (!outFolder) return 2;
+    const QString out = *outFolder;
 
     bool ok = true;
     {

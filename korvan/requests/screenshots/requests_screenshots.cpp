@@ -5,43 +5,26 @@
 
 #include <QApplication>
 #include <QDir>
-#include <QLibraryInfo>
 #include <QMdiArea>
 #include <QMdiSubWindow>
-#include <QStyleFactory>
 #include <QTemporaryDir>
-#include <QTranslator>
 #include <cstdio>
 #include <vector>
 
 #include "dictionary/session.h"
-#include "dictionary/settings.h"
 #include "korvan/requests/delete_all_window.h"
 #include "korvan/shell/main_frame.h"
-#include "korvan/shell/message_box.h"
 #include "korvan/shell/screenshot.h"
-#include "korvan/shell/services.h"
 #include "korvan/shell/session.h"
-#include "platform/virtual_time.h"
 
 using namespace korvan;
 using namespace korvan::shell::screenshot;
 
 int main(int argc, char** argv) {
     QApplication application(argc, argv);
-    if (argc < 2) {
-        std::fprintf(stderr, "usage: korvan-requests-screenshots <output folder>\n");
-        return 2;
-    }
-    const QString out = QDir(QString::fromLocal8Bit(argv[1])).absolutePath();
-    QDir().mkpath(out);
-    QApplication::setStyle(QStyleFactory::create(QStringLiteral("Fusion")));
-    QLocale::setDefault(QLocale(QLocale::Russian, QLocale::Russia));
-    QTranslator qtTexts;
-    if (qtTexts.load(QLocale(), QStringLiteral("qtbase"), QStringLiteral("_"),
-                     QLibraryInfo::path(QLibraryInfo::TranslationsPath))) {
-        application.installTranslator(&qtTexts);
-    }
+    const std::optional<QString> folder = begin(application, argc, argv);
+    if (!folder) return 2;
+    const QString out = *folder;
 
     QTemporaryDir work;
     const QString root = work.path();
@@ -49,14 +32,8 @@ int main(int argc, char** argv) {
     writeFile(root + "/Korvan.INI", "[Config]\nWorkDir=DataBase\nWorkDir1=DataBase1\n");
     QDir().mkpath(root + "/DataBase");
     QDir().mkpath(root + "/DataBase1");
-    settings::Settings settings((root + "/Korvan.INI").toStdString());
-    shell::ScriptedMessageBoxService messages;
-    shell::ScriptedFolderChooser folders;
-    shell::RecordingHelpService help;
-    platform::VirtualClock clock;
-    platform::VirtualTimerService timers(clock);
-    shell::Session session(settings, messages, folders, help, timers);
-    session.setWorkingFolder(root.toStdString());
+    shell::ScriptedSession scripted((root + "/Korvan.INI").toStdString(), root.toStdString());
+    shell::Session& session = scripted.session;
 
     shell::MainFrame frame(session);
     frame.resize(900, 560);

@@ -6,19 +6,16 @@
 // content, as the shell's renderer does.
 
 #include <QApplication>
-#include <QDir>
 #include <QFileDialog>
 #include <QLabel>
 #include <QListWidget>
 #include <QProgressBar>
-#include <QStyleFactory>
 #include <QTabBar>
 #include <QTreeView>
 #include <cstdio>
 
 #include "dictionary/dates.h"
 #include "dictionary/session.h"
-#include "dictionary/settings.h"
 #include "kbseed/demo_folder.h"
 #include "korvan/retro/dynamics_window.h"
 #include "korvan/retro/export_file.h"
@@ -27,13 +24,9 @@
 #include "korvan/retro/search_progress.h"
 #include "korvan/retro/services.h"
 #include "korvan/shell/browse.h"
-#include "korvan/shell/message_box.h"
 #include "korvan/shell/screenshot.h"
-#include "korvan/shell/services.h"
 #include "korvan/shell/session.h"
-#include "korvan/shell/translations.h"
 #include "platform/chart_widget.h"
-#include "platform/virtual_time.h"
 
 using namespace korvan;
 using namespace korvan::shell::screenshot;
@@ -51,28 +44,15 @@ class DemoServices final : public retro::Services {
 
 int main(int argc, char** argv) {
     QApplication application(argc, argv);
-    if (argc < 2) {
-        std::fprintf(stderr, "usage: korvan-retro-screenshots <output folder>\n");
-        return 2;
-    }
-    const QString out = QDir(QString::fromLocal8Bit(argv[1])).absolutePath();
-    QDir().mkpath(out);
-    QApplication::setStyle(QStyleFactory::create(QStringLiteral("Fusion")));
-    // As the program: Qt's Russian texts with the few its catalogue lacks (the file dialog's
-    // "Folder").
-    shell::installRussianTexts(application);
+    const std::optional<QString> folder = begin(application, argc, argv);
+    if (!folder) return 2;
+    const QString out = *folder;
 
     auto demo = kbseed::DemoFolder::make();
     if (!demo) return 1;
     const QString root = QString::fromStdString(demo->root().string());
-    settings::Settings settings((root + "/Korvan.INI").toStdString());
-    shell::ScriptedMessageBoxService messages;
-    shell::ScriptedFolderChooser folders;
-    shell::RecordingHelpService help;
-    platform::VirtualClock clock;
-    platform::VirtualTimerService timers(clock);
-    shell::Session session(settings, messages, folders, help, timers);
-    session.setWorkingFolder(root.toStdString());
+    shell::ScriptedSession scripted((root + "/Korvan.INI").toStdString(), root.toStdString());
+    shell::Session& session = scripted.session;
     session.globals().folders = {"DataBase", "DataBase1"};
     session.buildTablePaths();
 

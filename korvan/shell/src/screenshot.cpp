@@ -4,14 +4,13 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
-#include <QLibraryInfo>
 #include <QLinearGradient>
 #include <QPainter>
 #include <QStyleFactory>
-#include <QTranslator>
 #include <cstdio>
 
 #include "korvan/shell/icons.h"
+#include "korvan/shell/translations.h"
 
 namespace korvan::shell::screenshot {
 
@@ -24,14 +23,8 @@ std::optional<QString> begin(QApplication& application, int argc, char** argv, b
     const QString out = QDir(QString::fromLocal8Bit(argv[1])).absolutePath();
     QDir().mkpath(out);
     QApplication::setStyle(QStyleFactory::create(QStringLiteral("Fusion")));
-    if (russian) {
-        QLocale::setDefault(QLocale(QLocale::Russian, QLocale::Russia));
-        auto* qtTexts = new QTranslator(&application);
-        if (qtTexts->load(QLocale(), QStringLiteral("qtbase"), QStringLiteral("_"),
-                          QLibraryInfo::path(QLibraryInfo::TranslationsPath))) {
-            application.installTranslator(qtTexts);
-        }
-    }
+    // As the programs: Qt's Russian texts with the few its catalogue lacks.
+    if (russian) (void)installRussianTexts(application);
     return out;
 }
 
