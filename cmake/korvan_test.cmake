@@ -8,6 +8,9 @@ function(korvan_add_test name)
   cmake_parse_arguments(T "GUI" "" "SOURCES;LIBS;LABELS;SUITE_LABELS" ${ARGN})
   add_executable(${name} ${T_SOURCES})
   target_link_libraries(${name} PRIVATE ${T_LIBS} GTest::gtest GTest::gtest_main)
+  if(T_GUI)
+    target_link_libraries(${name} PRIVATE platform_qt_testing)
+  endif()
   # The code under test keeps the build's optimisation; the tests' own sources are mostly
   # GoogleTest macros, which take about 40 % longer to compile optimised and run no faster.
   target_compile_options(${name} PRIVATE $<$<CONFIG:Release,RelWithDebInfo>:-O0>)

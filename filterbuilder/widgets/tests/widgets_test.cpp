@@ -24,19 +24,15 @@
 #include "filterbuilder/widgets/messages.h"
 #include "filterbuilder/widgets/qt_prompts.h"
 #include "filterbuilder/widgets/query_dialogs.h"
+#include "platform/testing/application.h"
 
 using namespace korvan::filter;
 namespace fs = std::filesystem;
 
 namespace {
 
-int argc = 1;
-char arg0[] = "filterbuilder_widgets_tests";
-char* argv[] = {arg0, nullptr};
-
 QApplication& app() {
-    static QApplication* a = new QApplication(argc, argv);
-    return *a;
+    return platform::testing::application("filterbuilder_widgets_tests");
 }
 
 class Windows : public ::testing::Test {

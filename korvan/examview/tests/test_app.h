@@ -4,10 +4,8 @@
 
 #include <QApplication>
 
+#include "platform/testing/application.h"
+
 inline QApplication& testApp() {
-    static int argc = 1;
-    static char name[] = "korvan_examview_tests";
-    static char* argv[] = {name, nullptr};
-    static QApplication* a = new QApplication(argc, argv);
-    return *a;
+    return platform::testing::application("korvan_examview_tests");
 }

@@ -26,6 +26,7 @@
 #include "korvan/shell/session.h"
 #include "platform/memory_windows.h"
 #include "platform/qt_windows.h"
+#include "platform/testing/application.h"
 #include "platform/virtual_time.h"
 #include "pulvek/exports.h"
 
@@ -35,12 +36,8 @@ namespace fs = std::filesystem;
 namespace {
 
 QApplication& app() {
-    static int argc = 1;
-    static char name[] = "korvan_recording_bench";
-    static char* argv[] = {name, nullptr};
     qputenv("QT_QPA_PLATFORM", "offscreen");
-    static QApplication* a = new QApplication(argc, argv);  // never destroyed, as in the tests
-    return *a;
+    return platform::testing::application("korvan_recording_bench");
 }
 
 class BenchServices final : public recording::Services {

@@ -29,6 +29,7 @@
 #include "korvan/shell/session.h"
 #include "platform/memory_windows.h"
 #include "platform/qt_windows.h"
+#include "platform/testing/application.h"
 #include "platform/vasto2_sim.h"
 #include "platform/virtual_time.h"
 #include "pulvek/exports.h"
@@ -38,12 +39,7 @@ namespace korvan::recording::test {
 namespace fs = std::filesystem;
 
 inline QApplication& app() {
-    static int argc = 1;
-    static char name[] = "korvan_recording_tests";
-    static char* argv[] = {name, nullptr};
-    // Never destroyed: Qt's input devices must not outlive it at exit.
-    static QApplication* a = new QApplication(argc, argv);
-    return *a;
+    return platform::testing::application("korvan_recording_tests");
 }
 
 // A device that passes everything to another and notes how the library sets its filters.

@@ -18,6 +18,7 @@
 #include "korvan/shell/scripted_session.h"
 #if KORVAN_HAVE_KBSEED
 #include "kbseed/seed.h"
+#include "platform/testing/application.h"
 #endif
 
 using namespace korvan;
@@ -29,12 +30,8 @@ constexpr int kPatients = 10000;
 constexpr int kScreenRows = 30;  // rows a registry window shows at once
 
 QApplication& app() {
-    static int argc = 1;
-    static char name[] = "korvan_registry_bench";
-    static char* argv[] = {name, nullptr};
     qputenv("QT_QPA_PLATFORM", "offscreen");
-    static QApplication* a = new QApplication(argc, argv);  // never destroyed, as in the tests
-    return *a;
+    return platform::testing::application("korvan_registry_bench");
 }
 
 struct Folders {

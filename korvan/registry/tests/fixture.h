@@ -25,6 +25,7 @@
 #include "korvan/shell/message_box.h"
 #include "korvan/shell/services.h"
 #include "korvan/shell/session.h"
+#include "platform/testing/application.h"
 #include "platform/virtual_time.h"
 
 namespace korvan::registry::test {
@@ -32,12 +33,7 @@ namespace korvan::registry::test {
 namespace fs = std::filesystem;
 
 inline QApplication& app() {
-    static int argc = 1;
-    static char name[] = "korvan_registry_tests";
-    static char* argv[] = {name, nullptr};
-    // Never destroyed: Qt's input devices must not outlive it at exit.
-    static QApplication* a = new QApplication(argc, argv);
-    return *a;
+    return platform::testing::application("korvan_registry_tests");
 }
 
 // Services whose desktop parts are the test's: each picker answers from its queue (or as

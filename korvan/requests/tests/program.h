@@ -38,6 +38,7 @@
 #include "korvan/shell/session.h"
 #include "platform/memory_windows.h"
 #include "platform/qt_windows.h"
+#include "platform/testing/application.h"
 #include "platform/vasto2_sim.h"
 #include "platform/virtual_time.h"
 #include "pulvek/exports.h"
@@ -49,12 +50,7 @@ namespace korvan::requests::test {
 namespace fs = std::filesystem;
 
 inline QApplication& app() {
-    static int argc = 1;
-    static char name[] = "korvan_requests_tests";
-    static char* argv[] = {name, nullptr};
-    // Never destroyed: Qt's input devices must not outlive it at exit.
-    static QApplication* a = new QApplication(argc, argv);
-    return *a;
+    return platform::testing::application("korvan_requests_tests");
 }
 
 // Processes events until the condition holds or `ms` have passed; true when it held.

@@ -29,6 +29,7 @@
 #include "korvan/shell/message_box.h"
 #include "korvan/shell/services.h"
 #include "korvan/shell/session.h"
+#include "platform/testing/application.h"
 #include "platform/virtual_time.h"
 #include "pulvek/library.h"
 
@@ -42,12 +43,8 @@ constexpr int kPerPatient = 5;
 constexpr int kBlobEvery = 50;
 
 QApplication& app() {
-    static int argc = 1;
-    static char name[] = "korvan_results_bench";
-    static char* argv[] = {name, nullptr};
     qputenv("QT_QPA_PLATFORM", "offscreen");
-    static QApplication* a = new QApplication(argc, argv);  // never destroyed, as in the tests
-    return *a;
+    return platform::testing::application("korvan_results_bench");
 }
 
 // A 5-minute series around `meanMs` with respiratory and slow waves, analysed by the library.

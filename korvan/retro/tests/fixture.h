@@ -25,6 +25,7 @@
 #include "korvan/shell/message_box.h"
 #include "korvan/shell/services.h"
 #include "korvan/shell/session.h"
+#include "platform/testing/application.h"
 #include "platform/virtual_time.h"
 #include "pulvek/groups.h"
 
@@ -33,11 +34,7 @@ namespace korvan::retro::test {
 namespace fs = std::filesystem;
 
 inline QApplication& app() {
-    static int argc = 1;
-    static char name[] = "korvan_retro_tests";
-    static char* argv[] = {name, nullptr};
-    static QApplication* a = new QApplication(argc, argv);  // never destroyed
-    return *a;
+    return platform::testing::application("korvan_retro_tests");
 }
 
 class TestServices final : public Services {

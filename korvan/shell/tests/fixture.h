@@ -15,6 +15,7 @@
 #include "korvan/shell/message_box.h"
 #include "korvan/shell/services.h"
 #include "korvan/shell/session.h"
+#include "platform/testing/application.h"
 #include "platform/virtual_time.h"
 
 namespace korvan::shell::test {
@@ -22,11 +23,7 @@ namespace korvan::shell::test {
 // Lives until the process ends: destroying it among the exit-time destructors would run
 // after Qt's own input-device objects are gone.
 inline QApplication& app() {
-    static int argc = 1;
-    static char name[] = "korvan_shell_tests";
-    static char* argv[] = {name, nullptr};
-    static QApplication* a = new QApplication(argc, argv);
-    return *a;
+    return platform::testing::application("korvan_shell_tests");
 }
 
 inline std::string readBytes(const std::filesystem::path& p) {

@@ -4,10 +4,8 @@
 
 #include <QApplication>
 
+#include "platform/testing/application.h"
+
 inline QApplication& testApp() {
-    static int argc = 1;
-    static char name[] = "platform_chart_tests";
-    static char* argv[] = {name, nullptr};
-    static QApplication* a = new QApplication(argc, argv);
-    return *a;
+    return platform::testing::application("platform_chart_tests");
 }
