@@ -30,6 +30,7 @@
 #include "platform/memory_windows.h"
 #include "platform/qt_windows.h"
 #include "platform/testing/application.h"
+#include "platform/testing/temporary_folder.h"
 #include "platform/vasto2_sim.h"
 #include "platform/virtual_time.h"
 #include "pulvek/exports.h"
@@ -149,7 +150,7 @@ class RecordingFixture {
   public:
     explicit RecordingFixture(std::string device = "sim:hr=72,rsa=45,slow=25,jitter=12,seed=11")
         : deviceSpec(std::move(device)),
-          folder_(tempFolder()),
+          folder_(platform::testing::temporaryFolder()),
           settings(folder_ / "Korvan.INI"),
           timers(clock),
           session(settings, messages, chooser, help, timers),
@@ -243,18 +244,9 @@ class RecordingFixture {
     }
     FilterSpy* spy() { return spy_; }
 
-    std::vector<QString> messageTexts() const {
-        std::vector<QString> out;
-        for (const auto& m : messages.shown()) out.push_back(m.text);
-        return out;
-    }
+    std::vector<QString> messageTexts() const { return messages.texts(); }
 
   private:
-    static fs::path tempFolder() {
-        static std::vector<std::unique_ptr<QTemporaryDir>> dirs;  // removed at exit
-        dirs.push_back(std::make_unique<QTemporaryDir>());
-        return dirs.back()->path().toStdString();
-    }
     // The conclusions the summary names: rubric 1, grade 0, one text per conclusion number.
     void writeKnowledge() {
         auto b = dict::DatabaseBuilder::create(paths().knowledge, dict::FileKind::Knowledge);

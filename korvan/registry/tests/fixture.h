@@ -26,6 +26,7 @@
 #include "korvan/shell/services.h"
 #include "korvan/shell/session.h"
 #include "platform/testing/application.h"
+#include "platform/testing/temporary_folder.h"
 #include "platform/virtual_time.h"
 
 namespace korvan::registry::test {
@@ -140,7 +141,7 @@ inline bool accepted(QDialog& d) {
 class RegistryFixture {
   public:
     RegistryFixture()
-        : folder_(tempFolder()),
+        : folder_(platform::testing::temporaryFolder()),
           settings(folder_ / "Korvan.INI"),
           timers(clock),
           session(settings, messages, chooser, help, timers),
@@ -214,18 +215,9 @@ class RegistryFixture {
     }
 
     // The texts of every message box shown so far.
-    std::vector<QString> messageTexts() const {
-        std::vector<QString> out;
-        for (const auto& m : messages.shown()) out.push_back(m.text);
-        return out;
-    }
+    std::vector<QString> messageTexts() const { return messages.texts(); }
 
   private:
-    static fs::path tempFolder() {
-        static std::vector<std::unique_ptr<QTemporaryDir>> dirs;  // removed at exit
-        dirs.push_back(std::make_unique<QTemporaryDir>());
-        return dirs.back()->path().toStdString();
-    }
     fs::path folder_;
     std::unique_ptr<dict::Session> tables_;
 

@@ -242,11 +242,7 @@ class Program {
         QCoreApplication::sendPostedEvents();
     }
 
-    std::vector<QString> messageTexts() const {
-        std::vector<QString> out;
-        for (const auto& m : messages.shown()) out.push_back(m.text);
-        return out;
-    }
+    std::vector<QString> messageTexts() const { return messages.texts(); }
 
   private:
     WorkFolder& folder_;

@@ -26,6 +26,7 @@
 #include "korvan/shell/services.h"
 #include "korvan/shell/session.h"
 #include "platform/testing/application.h"
+#include "platform/testing/temporary_folder.h"
 #include "platform/virtual_time.h"
 #include "pulvek/groups.h"
 
@@ -119,7 +120,7 @@ inline std::vector<std::uint8_t> blobWith(const dict::ExaminationIndices& x) {
 class RetroFixture {
   public:
     RetroFixture()
-        : folder_(tempFolder()),
+        : folder_(platform::testing::temporaryFolder()),
           settings(folder_ / "Korvan.INI"),
           timers(clock),
           session(settings, messages, chooser, help, timers),
@@ -184,18 +185,9 @@ class RetroFixture {
         return addExamination(r, x);
     }
 
-    std::vector<QString> messageTexts() const {
-        std::vector<QString> out;
-        for (const auto& m : messages.shown()) out.push_back(m.text);
-        return out;
-    }
+    std::vector<QString> messageTexts() const { return messages.texts(); }
 
   private:
-    static fs::path tempFolder() {
-        static std::vector<std::unique_ptr<QTemporaryDir>> dirs;  // removed at exit
-        dirs.push_back(std::make_unique<QTemporaryDir>());
-        return dirs.back()->path().toStdString();
-    }
     fs::path folder_;
     std::unique_ptr<dict::Session> tables_;
 

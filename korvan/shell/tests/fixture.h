@@ -16,6 +16,7 @@
 #include "korvan/shell/services.h"
 #include "korvan/shell/session.h"
 #include "platform/testing/application.h"
+#include "platform/testing/temporary_folder.h"
 #include "platform/virtual_time.h"
 
 namespace korvan::shell::test {
@@ -87,7 +88,7 @@ inline std::string iniValue(const std::filesystem::path& p, const std::string& s
 class ShellFixture {
   public:
     ShellFixture()
-        : folder_(tempFolder()),
+        : folder_(platform::testing::temporaryFolder()),
           settings(folder_ / "Korvan.INI"),
           timers(clock),
           session(settings, messages, chooser, help, timers) {
@@ -98,11 +99,6 @@ class ShellFixture {
     std::filesystem::path ini() const { return folder_ / "Korvan.INI"; }
 
   private:
-    static std::filesystem::path tempFolder() {
-        static std::vector<std::unique_ptr<QTemporaryDir>> dirs;  // removed at exit
-        dirs.push_back(std::make_unique<QTemporaryDir>());
-        return dirs.back()->path().toStdString();
-    }
     std::filesystem::path folder_;
 
   public:

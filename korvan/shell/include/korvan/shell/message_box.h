@@ -53,6 +53,12 @@ class ScriptedMessageBoxService final : public MessageBoxService {
 
     void queue(MessageButton answer) { answers_.push_back(answer); }
     const std::vector<MessageBoxRequest>& shown() const { return shown_; }
+    // The texts of the boxes shown, in order.
+    std::vector<QString> texts() const {
+        std::vector<QString> out;
+        for (const MessageBoxRequest& m : shown_) out.push_back(m.text);
+        return out;
+    }
     int pendingAnswers() const { return int(answers_.size()); }
     void clear() {
         shown_.clear();
