@@ -47,7 +47,7 @@ Status MSExcelClass::SetAlignment(Byte alignment) {
 
 Status MSExcelClass::select(const std::string& target) {
     const Outcome<std::string> answer = GetProperty(target + ".Select");
-    OBJECT = std::string(text::leftChars(text::clip(answer.value()), 19));
+    OBJECT = objectReference(answer.value());
     if (!answer.ok()) return answer.error();
     return {};
 }

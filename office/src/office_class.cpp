@@ -47,6 +47,10 @@ Long asNumber(std::string_view t) {
     return Long(std::trunc(v));
 }
 
+std::string objectReference(std::string_view answer) {
+    return std::string(text::leftChars(text::clip(answer), 19));
+}
+
 Error toError(const automation::Error& e) {
     ErrorCode code = ErrorCode::Rejected;
     switch (e.fault) {

@@ -9,10 +9,6 @@ using platform::automation::ControlProperty;
 
 namespace {
 
-std::string reference(const std::string& answer) {
-    return std::string(text::leftChars(text::clip(answer), 19));
-}
-
 Error noObject(std::string_view what) {
     return Error{ErrorCode::NoObject, std::string(what),
                  "there is no " + std::string(what) + " to work on"};
@@ -50,7 +46,7 @@ Status MSOutlookClass::Init(platform::automation::Host* window, Long control, By
         return s;
     const Outcome<std::string> ns = GetProperty("GetNameSpace(\"MAPI\")");
     if (!ns.ok()) return ns.error();
-    NAMESPACE = reference(ns.value());
+    NAMESPACE = objectReference(ns.value());
     if (NAMESPACE.empty()) return noObject("MAPI namespace");
     const std::pair<std::string*, int> folders[] = {
         {&CALENDAR, 9}, {&CONTACTS, 10}, {&INBOX, 6},    {&JOURNAL, 11},
@@ -60,7 +56,7 @@ Status MSOutlookClass::Init(platform::automation::Host* window, Long control, By
         const Outcome<std::string> items =
             GetProperty(NAMESPACE + ".GetDefaultFolder(" + std::to_string(number) + ").Items");
         if (!items.ok()) return items.error();
-        *field = reference(items.value());
+        *field = objectReference(items.value());
     }
     return {};
 }
@@ -105,7 +101,7 @@ Outcome<Byte> MSOutlookClass::takeItem(const std::string& folder, const char* fi
     if (text::clip(folder).empty()) return {Byte(5), noObject(field)};
     const Outcome<std::string> answer = GetProperty(folder + path);
     if (!answer.ok()) return {Byte(5), answer.error()};
-    OBJECT = reference(answer.value());
+    OBJECT = objectReference(answer.value());
     return Byte(OBJECT.empty() ? 5 : 0);
 }
 
@@ -114,7 +110,7 @@ Outcome<Byte> MSOutlookClass::takeItem(const std::string& folder, const char* fi
 Status MSOutlookClass::AddAttach(std::string_view file) {
     const Outcome<std::string> attachments = readItem("Attachments");
     if (!attachments.ok()) return attachments.error();
-    const std::string ref = reference(attachments.value());
+    const std::string ref = objectReference(attachments.value());
     if (ref.empty()) return noObject("attachments collection");
     return SendCommand(ref + ".Add(" + quoted(file) + ")");
 }
@@ -133,7 +129,7 @@ Status MSOutlookClass::CreateItem(std::string_view kind) {
         const Outcome<std::string> created =
             GetProperty("CreateItem(" + std::to_string(number) + ")");
         if (!created.ok()) return created.error();
-        OBJECT = reference(created.value());
+        OBJECT = objectReference(created.value());
         return {};
     }
     return Error{ErrorCode::BadArgument, std::string(kind),
@@ -176,7 +172,7 @@ Status MSOutlookClass::Search(std::string_view id) {
     const Outcome<std::string> found =
         GetProperty(NAMESPACE + ".GetItemFromID(" + quoted(text::clip(id)) + ")");
     if (!found.ok()) return found.error();
-    OBJECT = reference(found.value());
+    OBJECT = objectReference(found.value());
     return {};
 }
 

@@ -13,11 +13,6 @@ std::string num(long long v) {
     return std::to_string(v);
 }
 
-// An object reference as it heads a later path: clipped, at most 19 characters.
-std::string reference(const std::string& answer) {
-    return std::string(text::leftChars(text::clip(answer), 19));
-}
-
 constexpr const char* kSeekView = "ActiveWindow.ActivePane.View.SeekView";
 constexpr const char* kViewType = "ActiveWindow.ActivePane.View.Type";
 
@@ -102,7 +97,7 @@ Outcome<Long> MSWordClass::mergeLoop(std::string_view find, std::string_view fie
         if (!range.ok()) return {found.value(), range.error()};
         const std::string steps[] = {
             "ActiveDocument.Content.Find.Execute(" + quoted(find) + ")",
-            "ActiveDocument.Fields.Add(" + reference(range.value()) + ",59," +
+            "ActiveDocument.Fields.Add(" + objectReference(range.value()) + ",59," +
                 quoted(text::clip(field)) + ")",
             "Selection.Find.ClearFormatting",
         };
@@ -301,7 +296,7 @@ Outcome<std::string> MSWordClass::ReadText(Long start, Long end) {
                                  : "ActiveDocument.Range";
     const Outcome<std::string> range = GetProperty(path);
     if (!range.ok()) return {std::string(), range.error()};
-    return readDirect(reference(range.value()) + ".Text");
+    return readDirect(objectReference(range.value()) + ".Text");
 }
 
 Outcome<Byte> MSWordClass::Replace(std::string_view find, std::string_view replacement,

@@ -31,6 +31,8 @@ std::string flag(Byte on);                  // "1" when on is not 0, else "0"
 std::string fit255(std::string_view text);
 // The text taken as a decimal number truncated to a LONG; a text that is no number gives 0.
 Long asNumber(std::string_view text);
+// An answer that names an object, as it heads a later path: clipped, at most 19 characters.
+std::string objectReference(std::string_view answer);
 
 class MSOfficeClass {
   public:
