@@ -64,25 +64,32 @@ Status MSWordClass::Start() {
     return MSOfficeClass::Start();
 }
 
-Status MSWordClass::prepareMergeSearch(std::string_view find, Byte matchCase, Byte wholeWord,
-                                       Byte wildcards, Byte fromTop) {
+Status MSWordClass::prepareSearch(std::string_view find, Byte wrap, Byte forward, Byte fromTop,
+                                  Byte matchCase, Byte wholeWord, Byte wildcards, Byte soundsLike,
+                                  Byte allWordForms) {
     if (fromTop != 0)
         if (Status s = SendCommand("Selection.HomeKey(6)"); !s.ok()) return s;
     if (Status s = SendCommand("Selection.Find.ClearFormatting"); !s.ok()) return s;
     const std::pair<const char*, std::string> settings[] = {
         {"Selection.Find.Text", std::string(find)},
-        {"Selection.Find.Forward", "1"},
-        {"Selection.Find.Wrap", "1"},
+        {"Selection.Find.Forward", num(forward)},
+        {"Selection.Find.Wrap", num(wrap)},
         {"Selection.Find.Format", "0"},
         {"Selection.Find.MatchCase", num(matchCase)},
         {"Selection.Find.MatchWholeWord", num(wholeWord)},
         {"Selection.Find.MatchWildcards", num(wildcards)},
-        {"Selection.Find.MatchSoundsLike", "0"},
-        {"Selection.Find.MatchAllWordForms", "0"},
+        {"Selection.Find.MatchSoundsLike", num(soundsLike)},
+        {"Selection.Find.MatchAllWordForms", num(allWordForms)},
     };
     for (const auto& [path, value] : settings)
         if (Status s = SetProperty(path, value); !s.ok()) return s;
     return {};
+}
+
+// A merge searches forwards and wraps, for the text as written (no sounds-alike, no word forms).
+Status MSWordClass::prepareMergeSearch(std::string_view find, Byte matchCase, Byte wholeWord,
+                                       Byte wildcards, Byte fromTop) {
+    return prepareSearch(find, 1, 1, fromTop, matchCase, wholeWord, wildcards, 0, 0);
 }
 
 // Replaces found text by a merge field while Word answers that it found one (-1); returns the
@@ -346,23 +353,10 @@ Status MSWordClass::Save(std::string_view file, Byte format, std::string_view pa
 Outcome<Byte> MSWordClass::Search(std::string_view searched, Byte wrap, Byte forward, Byte fromTop,
                                   Byte matchCase, Byte wholeWord, Byte wildcards, Byte soundsLike,
                                   Byte allWordForms) {
-    if (fromTop != 0)
-        if (Status s = SendCommand("Selection.HomeKey(6)"); !s.ok()) return {Byte(0), s.error()};
-    if (Status s = SendCommand("Selection.Find.ClearFormatting"); !s.ok())
+    if (Status s = prepareSearch(searched, wrap, forward, fromTop, matchCase, wholeWord, wildcards,
+                                 soundsLike, allWordForms);
+        !s.ok())
         return {Byte(0), s.error()};
-    const std::pair<const char*, std::string> settings[] = {
-        {"Selection.Find.Text", std::string(searched)},
-        {"Selection.Find.Forward", num(forward)},
-        {"Selection.Find.Wrap", num(wrap)},
-        {"Selection.Find.Format", "0"},
-        {"Selection.Find.MatchCase", num(matchCase)},
-        {"Selection.Find.MatchWholeWord", num(wholeWord)},
-        {"Selection.Find.MatchWildcards", num(wildcards)},
-        {"Selection.Find.MatchSoundsLike", num(soundsLike)},
-        {"Selection.Find.MatchAllWordForms", num(allWordForms)},
-    };
-    for (const auto& [path, value] : settings)
-        if (Status s = SetProperty(path, value); !s.ok()) return {Byte(0), s.error()};
     const Outcome<Long> found = readNumber("Selection.Find.Execute");
     if (!found.ok()) return {Byte(0), found.error()};
     return Byte(found.value() != 0 ? 1 : 0);

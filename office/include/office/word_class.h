@@ -105,6 +105,10 @@ class MSWordClass : public MSOfficeClass {
   private:
     Status headerOrFooter(const char* seekView, std::string_view text, Byte alignment,
                           std::string_view font, Short size, Byte bold, Byte italic, Long colour);
+    // Selection.Find set up for a search, the cursor first put at the top when fromTop.
+    Status prepareSearch(std::string_view find, Byte wrap, Byte forward, Byte fromTop,
+                         Byte matchCase, Byte wholeWord, Byte wildcards, Byte soundsLike,
+                         Byte allWordForms);
     Status prepareMergeSearch(std::string_view find, Byte matchCase, Byte wholeWord, Byte wildcards,
                               Byte fromTop);
     Outcome<Long> mergeLoop(std::string_view find, std::string_view field, Byte matchCase,
