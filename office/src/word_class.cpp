@@ -19,13 +19,9 @@ constexpr const char* kViewType = "ActiveWindow.ActivePane.View.Type";
 }  // namespace
 
 std::string QuoteForAutomation(std::string_view t) {
-    std::string out;
-    out.reserve(t.size());
-    for (char c : t) {
-        out += c;
-        if (c == '"') out += '"';
-    }
-    return out;
+    // The language's own quoting, without the quotes around it.
+    const std::string q = quoted(t);
+    return q.substr(1, q.size() - 2);
 }
 
 Long MSWordClass::colourIndex(Long colour) {
@@ -363,7 +359,7 @@ Outcome<Byte> MSWordClass::Search(std::string_view searched, Byte wrap, Byte for
 }
 
 Status MSWordClass::SendText(std::string_view t) {
-    return SendCommand("Selection.TypeText(\"" + QuoteForAutomation(t) + "\")");
+    return SendCommand("Selection.TypeText(" + quoted(t) + ")");
 }
 
 Status MSWordClass::SetActiveDocument(Long index) {
