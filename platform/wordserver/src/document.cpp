@@ -111,10 +111,14 @@ Document::Document(const std::string& xml) {
     normalise();
 }
 
-std::string Document::xml() const {
+std::string serialise(const pugi::xml_document& doc) {
     std::ostringstream out;
-    doc_.save(out, "", pugi::format_raw, pugi::encoding_utf8);
+    doc.save(out, "", pugi::format_raw, pugi::encoding_utf8);
     return out.str();
+}
+
+std::string Document::xml() const {
+    return serialise(doc_);
 }
 
 // Word keeps a paragraph after a table that ends the document and a paragraph at the end of

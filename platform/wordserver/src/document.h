@@ -20,6 +20,9 @@ namespace platform::wordserver {
 inline constexpr const char* kWordNamespace =
     "http://schemas.openxmlformats.org/wordprocessingml/2006/main";
 
+// An XML tree as the bytes of a package part: UTF-8, nothing added between the nodes.
+std::string serialise(const pugi::xml_document& doc);
+
 struct Span {
     std::size_t start = 0;
     std::size_t end = 0;  // exclusive

@@ -7,7 +7,6 @@
 #include <fstream>
 #include <map>
 #include <optional>
-#include <sstream>
 #include <thread>
 
 #include "document.h"
@@ -118,12 +117,6 @@ class Args {
 
 [[noreturn]] void notServed(const Member& m) {
     throw Exception("\"" + m.name + "\" is not a member this server serves");
-}
-
-std::string serialise(const pugi::xml_document& doc) {
-    std::ostringstream out;
-    doc.save(out, "", pugi::format_raw, pugi::encoding_utf8);
-    return out.str();
 }
 
 void parsePart(pugi::xml_document& doc, const std::string& bytes, const std::string& file,
