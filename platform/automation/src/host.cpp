@@ -94,43 +94,37 @@ Server* AutomationHost::liveServer(Control& control) {
     return control.server.get();
 }
 
-Reply AutomationHost::get(std::int32_t controlNo, std::string_view path) {
+Reply AutomationHost::call(std::int32_t controlNo, std::string_view path, std::string noServerText,
+                           const std::function<std::string(Server&, const Path&)>& action) {
     Control& control = controls_[controlNo];
     Server* server = liveServer(control);
     if (!server)
         return failure(control,
                        Error{Fault::NoServer, std::string(path), kHostSource,
                              "the control holds no automation object"},
-                       std::string(kNoInterface));
+                       std::move(noServerText));
     auto parsed = parsePath(path);
     if (auto* bad = std::get_if<SyntaxError>(&parsed))
         return failure(control, Error{Fault::Syntax, std::string(path), kHostSource,
                                       bad->message + " at " + std::to_string(bad->offset)});
     try {
-        return Reply{toText(server->get(std::get<Path>(parsed))), std::nullopt};
+        return Reply{action(*server, std::get<Path>(parsed)), std::nullopt};
     } catch (const Exception& e) {
         return failure(control,
                        Error{Fault::Exception, std::string(path), server->name(), e.what()});
     }
 }
 
+Reply AutomationHost::get(std::int32_t controlNo, std::string_view path) {
+    return call(controlNo, path, std::string(kNoInterface),
+                [](Server& server, const Path& parsed) { return toText(server.get(parsed)); });
+}
+
 Reply AutomationHost::set(std::int32_t controlNo, std::string_view path, std::string_view value) {
-    Control& control = controls_[controlNo];
-    Server* server = liveServer(control);
-    if (!server)
-        return failure(control, Error{Fault::NoServer, std::string(path), kHostSource,
-                                      "the control holds no automation object"});
-    auto parsed = parsePath(path);
-    if (auto* bad = std::get_if<SyntaxError>(&parsed))
-        return failure(control, Error{Fault::Syntax, std::string(path), kHostSource,
-                                      bad->message + " at " + std::to_string(bad->offset)});
-    try {
-        server->set(std::get<Path>(parsed), value);
-        return Reply{};
-    } catch (const Exception& e) {
-        return failure(control,
-                       Error{Fault::Exception, std::string(path), server->name(), e.what()});
-    }
+    return call(controlNo, path, {}, [value](Server& server, const Path& parsed) {
+        server.set(parsed, value);
+        return std::string();
+    });
 }
 
 Reply AutomationHost::setControl(std::int32_t controlNo, ControlProperty property,

@@ -163,6 +163,10 @@ class AutomationHost : public Host {
     };
     Reply failure(Control& control, Error error, std::string text = {});
     Server* liveServer(Control& control);
+    // Parses the path and runs the action on the control's server; a control without a server
+    // answers noServerText, and an automation exception becomes the failure reported.
+    Reply call(std::int32_t control, std::string_view path, std::string noServerText,
+               const std::function<std::string(Server&, const Path&)>& action);
 
     std::map<std::int32_t, Control> controls_;
     std::map<std::string, ServerFactory> factories_;
