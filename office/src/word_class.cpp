@@ -437,8 +437,8 @@ Status MSWordClass::SetMergeRecords(Long first, Long last) {
 Status MSWordClass::SetMergeSource(std::string_view source) {
     const std::string path(text::leftChars(text::clip(source), 255));
     // The file name without folder and extension; folders may be written either way.
-    std::string name = path.substr(
-        path.find_last_of("\\/:") == std::string::npos ? 0 : path.find_last_of("\\/:") + 1);
+    const auto folderEnd = path.find_last_of("\\/:");
+    std::string name = path.substr(folderEnd == std::string::npos ? 0 : folderEnd + 1);
     if (const auto dot = name.rfind('.'); dot != std::string::npos) name.erase(dot);
     const Outcome<Long> version = GetVersion();
     if (!version.ok()) return version.error();
