@@ -47,6 +47,16 @@ QRectF snapped(double x0, double y0, double x1, double y1) {
     return QRectF(l, t, r - l, b - t);
 }
 
+// The 3-D offset for columns about `slot` wide: none for narrow ones, at most kMaxDepth.
+double depthOf(const Chart& c, double slot) {
+    return c.threeD && slot >= 5 ? std::floor(std::min(kMaxDepth, slot * 0.35)) : 0;
+}
+
+// The space left between neighbouring columns of a slot.
+double gapOf(double slot) {
+    return slot >= 8 ? slot * 0.3 : slot >= 3 ? 1 : 0;
+}
+
 struct Scale {
     double low = 0, high = 1;
     bool empty = true;
@@ -234,14 +244,13 @@ Layout layout(const Chart& c, const QRectF& area) {
             }
         }
         const double slotGuess = n ? (right - left) / double(n) : 0;
-        L.depth =
-            c.threeD && slotGuess >= 5 ? std::floor(std::min(kMaxDepth, slotGuess * 0.35)) : 0;
+        L.depth = depthOf(c, slotGuess);
         const double top = a.top() + L.depth + (L.ticks.empty() ? 0 : lineHeight / 2);
         right -= L.depth;
         L.plot = snapped(left, top, right, bottom);
         if (L.plot.isNull()) return L;
         const double slot = n ? L.plot.width() / double(n) : 0;
-        const double gap = slot >= 8 ? slot * 0.3 : slot >= 3 ? 1 : 0;
+        const double gap = gapOf(slot);
         const auto yOf = [&](double v) {
             return L.plot.bottom() - (v - L.low) / (L.high - L.low) * L.plot.height();
         };
@@ -272,13 +281,12 @@ Layout layout(const Chart& c, const QRectF& area) {
         double right = a.right() - halfTick;
         double bottom = a.bottom() - (L.ticks.empty() ? 0 : lineHeight + kTickGap);
         const double slotGuess = n ? (bottom - a.top()) / double(n) : 0;
-        L.depth =
-            c.threeD && slotGuess >= 5 ? std::floor(std::min(kMaxDepth, slotGuess * 0.35)) : 0;
+        L.depth = depthOf(c, slotGuess);
         right -= L.depth;
         L.plot = snapped(left, a.top() + L.depth, right, bottom);
         if (L.plot.isNull()) return L;
         const double slot = n ? L.plot.height() / double(n) : 0;
-        const double gap = slot >= 8 ? slot * 0.3 : slot >= 3 ? 1 : 0;
+        const double gap = gapOf(slot);
         const auto xOf = [&](double v) {
             return L.plot.left() + (v - L.low) / (L.high - L.low) * L.plot.width();
         };
