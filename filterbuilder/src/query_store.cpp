@@ -17,6 +17,14 @@ bool needsQuotes(std::string_view f) {
     return f.front() == ' ' || f.front() == '\t' || f.back() == ' ' || f.back() == '\t';
 }
 
+// The query name of a list entry: its first field, or the whole entry when it does not read
+// as fields.
+std::string storedName(const std::string& raw) {
+    const auto fields = QueryStore::decodeFields(raw);
+    return std::string(text::trimBlanks(
+        fields && !fields->empty() ? std::string_view(fields->front()) : std::string_view(raw)));
+}
+
 Error writeFailed(const platform::IniWriteResult& r) {
     return Error{ErrorCode::WriteFailed, 0, r.message};
 }
@@ -92,11 +100,7 @@ std::vector<StoredQueryName> QueryStore::names() const {
     std::vector<StoredQueryName> out;
     const int n = ini_.readLong(listSection(), "ENTRIES", 0);
     for (int i = 1; i <= n; ++i) {
-        const std::string raw = ini_.readString(listSection(), entryKey(i));
-        const auto fields = decodeFields(raw);
-        const std::string name = fields && !fields->empty()
-                                     ? std::string(text::trimBlanks(fields->front()))
-                                     : std::string(text::trimBlanks(raw));
+        const std::string name = storedName(ini_.readString(listSection(), entryKey(i)));
         if (!name.empty()) out.push_back(StoredQueryName{i, name});
     }
     return out;
@@ -182,11 +186,7 @@ Outcome<std::vector<Condition>> QueryStore::fetch(std::string_view name) const {
 }
 
 Status QueryStore::remove(int slot) {
-    const std::string raw = ini_.readString(listSection(), entryKey(slot));
-    const auto fields = decodeFields(raw);
-    const std::string name = fields && !fields->empty()
-                                 ? std::string(text::trimBlanks(fields->front()))
-                                 : std::string(text::trimBlanks(raw));
+    const std::string name = storedName(ini_.readString(listSection(), entryKey(slot)));
     if (auto s = write(listSection(), entryKey(slot), ""); !s) return s;
     if (name.empty()) return ok();
     const std::string section = querySection(name);
