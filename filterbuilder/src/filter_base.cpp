@@ -12,12 +12,6 @@ namespace {
 
 namespace text = platform::text;
 
-std::string_view trim(std::string_view s) {
-    while (!s.empty() && (s.front() == ' ' || s.front() == '\t')) s.remove_prefix(1);
-    while (!s.empty() && (s.back() == ' ' || s.back() == '\t')) s.remove_suffix(1);
-    return s;
-}
-
 // ASCII letters only: enough to find placeholders and " AND " at the same byte positions.
 std::string asciiUpper(std::string_view s) {
     std::string out(s);
@@ -251,7 +245,7 @@ Outcome<std::string> Expander::dateTime(std::string_view typed,
         return fail(ErrorCode::UnsupportedPicture,
                     "the picture \"" + outputPicture + "\" does not suit the column");
     }
-    const auto u = unquoted(trim(typed));
+    const auto u = unquoted(text::trimBlanks(typed));
     if (!u)
         return fail(ErrorCode::BadQuotedValue,
                     "the quoted value " + std::string(typed) + " has an undoubled quote inside");
@@ -266,7 +260,7 @@ Outcome<std::string> Expander::dateTime(std::string_view typed,
 }
 
 Outcome<Piece> Expander::number(std::string_view typed) const {
-    const std::string_view t = trim(typed);
+    const std::string_view t = text::trimBlanks(typed);
     const auto v = parseNumber(t);
     if (!v) return fail(ErrorCode::BadNumber, "\"" + std::string(t) + "\" is not a number");
     Piece p;
@@ -284,7 +278,7 @@ Outcome<Piece> Expander::standalone(std::string_view typed, bool fromRange) cons
     }
     if (!isString()) return number(typed);
     if (!fromRange) return literal(cased(text::clip(typed)));
-    const auto u = unquoted(trim(typed));
+    const auto u = unquoted(text::trimBlanks(typed));
     if (!u)
         return fail(ErrorCode::BadQuotedValue,
                     "the quoted value " + std::string(typed) + " has an undoubled quote inside");
@@ -303,7 +297,7 @@ Outcome<std::string> Expander::inside(std::string_view typed, bool fromRange,
         if (!t) return t.error();
         content = *t;
     } else if (fromRange) {
-        const auto u = unquoted(trim(typed));
+        const auto u = unquoted(text::trimBlanks(typed));
         if (!u)
             return fail(ErrorCode::BadQuotedValue, "the quoted value " + std::string(typed) +
                                                        " has an undoubled quote inside");
@@ -330,8 +324,8 @@ Outcome<std::pair<std::string, std::string>> Expander::range(std::string_view va
                     "the value \"" + std::string(value) +
                         "\" needs two values separated by \",\" or \" AND \"");
     }
-    return std::pair{std::string(trim(value.substr(0, at))),
-                     std::string(trim(value.substr(at + skip)))};
+    return std::pair{std::string(text::trimBlanks(value.substr(0, at))),
+                     std::string(text::trimBlanks(value.substr(at + skip)))};
 }
 
 Outcome<Pieces> Expander::set(std::string_view values, std::string_view outputPicture) {
@@ -340,13 +334,13 @@ Outcome<Pieces> Expander::set(std::string_view values, std::string_view outputPi
     std::string token;
     for (char c : values) {
         if (c == '(' || c == ')' || c == ',' || c == '\'' || (c == ' ' && blankSeparates)) {
-            if (!trim(token).empty()) tokens.emplace_back(trim(token));
+            if (!text::trimBlanks(token).empty()) tokens.emplace_back(text::trimBlanks(token));
             token.clear();
         } else {
             token += c;
         }
     }
-    if (!trim(token).empty()) tokens.emplace_back(trim(token));
+    if (!text::trimBlanks(token).empty()) tokens.emplace_back(text::trimBlanks(token));
     if (tokens.empty()) {
         return fail(ErrorCode::EmptySet, "the value \"" + std::string(values) + "\" lists nothing");
     }
@@ -462,9 +456,10 @@ Outcome<Pieces> Expander::expand(std::string_view tmpl, std::string_view value) 
                 return fail(ErrorCode::BadTemplate,
                             "the template \"" + std::string(tmpl) + "\" places a value list badly");
             }
-            const std::string picture = rest.starts_with("[MV]")
-                                            ? "@d10"
-                                            : std::string(trim(tmpl.substr(i + 4, close - 4)));
+            const std::string picture =
+                rest.starts_with("[MV]")
+                    ? "@d10"
+                    : std::string(text::trimBlanks(tmpl.substr(i + 4, close - 4)));
             auto s = set(value, picture);
             if (!s) return s.error();
             appendPieces(out, *s);
@@ -474,7 +469,7 @@ Outcome<Pieces> Expander::expand(std::string_view tmpl, std::string_view value) 
                     rest.substr(rest.find(']') + 1).starts_with("[V1]") ||
                     rest.substr(rest.find(']') + 1).starts_with("[V2]"))) {
             const std::size_t close = rest.find(']');
-            const std::string picture(trim(tmpl.substr(i + 5, close - 5)));
+            const std::string picture(text::trimBlanks(tmpl.substr(i + 5, close - 5)));
             const std::string_view after = rest.substr(close + 1);
             const std::string_view token = after.starts_with("[VAL]")  ? "[VAL]"
                                            : after.starts_with("[V1]") ? "[V1]"
@@ -512,7 +507,7 @@ Outcome<Pieces> Expander::expand(std::string_view tmpl, std::string_view value) 
 
 // The canonical spelling of a connector, or nullptr when it is none of the eight.
 const std::string_view* canonicalConnector(std::string_view connector) {
-    const std::string folded = text::foldUpper(trim(connector));
+    const std::string folded = text::foldUpper(text::trimBlanks(connector));
     for (const std::string_view& c : kConnectors) {
         if (folded == c) return &c;
     }
@@ -651,7 +646,7 @@ Outcome<std::string> CFilterBase::generateSet(std::string_view values, const Col
     Column plain = column;
     plain.CASESENSITIVE = true;  // the caller upper-cases
     Expander e(plain, USESQL, 0);
-    auto pieces = e.set(values, defaultPicture ? "@d10" : std::string(trim(picture)));
+    auto pieces = e.set(values, defaultPicture ? "@d10" : std::string(text::trimBlanks(picture)));
     if (!pieces) return pieces.error();
     return renderInline(*pieces);
 }

@@ -11,14 +11,8 @@ namespace {
 
 namespace text = platform::text;
 
-std::string_view trim(std::string_view s) {
-    while (!s.empty() && (s.front() == ' ' || s.front() == '\t')) s.remove_prefix(1);
-    while (!s.empty() && (s.back() == ' ' || s.back() == '\t')) s.remove_suffix(1);
-    return s;
-}
-
 bool sameConnector(std::string_view a, std::string_view b) {
-    return text::equalsNoCase(trim(a), b);
+    return text::equalsNoCase(text::trimBlanks(a), b);
 }
 
 }  // namespace
@@ -145,7 +139,7 @@ bool CFilterList::onDrop(std::string_view dropText) {
             shown = convert(value, *parsePicture(date ? "d17" : "t4"), *to);
         } else {
             // The filter language drops the stored number of the day or the clock.
-            const std::string_view t = trim(value);
+            const std::string_view t = text::trimBlanks(value);
             const bool digits = !t.empty() && std::all_of(t.begin(), t.end(), [](char c) {
                 return c >= '0' && c <= '9';
             });
@@ -176,7 +170,8 @@ QueryStore CFilterList::store() const {
 }
 
 void CFilterList::askQueryName() {
-    CURRENTQUERY = prompts_ && ini_ ? std::string(trim(prompts_->askQueryName(store()))) : "";
+    CURRENTQUERY =
+        prompts_ && ini_ ? std::string(text::trimBlanks(prompts_->askQueryName(store()))) : "";
 }
 
 CFilterList::SaveResult CFilterList::saveQuery() {
@@ -189,8 +184,8 @@ CFilterList::SaveResult CFilterList::saveQuery() {
         return SaveResult::NotTerminated;
     }
     if (!ini_) return SaveResult::Failed;
-    if (trim(CURRENTQUERY).empty()) askQueryName();
-    if (trim(CURRENTQUERY).empty()) return SaveResult::NoName;
+    if (text::trimBlanks(CURRENTQUERY).empty()) askQueryName();
+    if (text::trimBlanks(CURRENTQUERY).empty()) return SaveResult::NoName;
     QueryStore s = store();
     if (auto r = s.save(CURRENTQUERY, FILTERQ); !r) {
         lastStoreError_ = r.error();

@@ -5,15 +5,10 @@
 #include <vector>
 
 #include "dictionary/dates.h"
+#include "platform/text.h"
 
 namespace korvan::filter {
 namespace {
-
-std::string_view trim(std::string_view s) {
-    while (!s.empty() && (s.front() == ' ' || s.front() == '\t')) s.remove_prefix(1);
-    while (!s.empty() && (s.back() == ' ' || s.back() == '\t')) s.remove_suffix(1);
-    return s;
-}
 
 // The order of the date fields and the width of the year.
 struct DateLayout {
@@ -136,7 +131,7 @@ int daysInMonth(int year, int month) {
 }  // namespace
 
 std::optional<Picture> parsePicture(std::string_view text) {
-    std::string_view t = trim(text);
+    std::string_view t = platform::text::trimBlanks(text);
     if (!t.empty() && t.front() == '@') t.remove_prefix(1);
     if (t.empty()) return std::nullopt;
     Picture p;
@@ -175,7 +170,7 @@ std::optional<std::int32_t> readDate(std::string_view text, const Picture& pictu
     if (picture.kind != Picture::Kind::Date) return std::nullopt;
     const auto layout = dateLayout(picture.number);
     if (!layout) return std::nullopt;
-    const std::string_view t = trim(text);
+    const std::string_view t = platform::text::trimBlanks(text);
     std::vector<int> widths;
     for (auto f : layout->order) widths.push_back(f == DateLayout::Year ? layout->yearDigits : 2);
     const auto groups = layout->separated ? separatedGroups(t) : fixedGroups(t, widths);
@@ -209,7 +204,7 @@ std::optional<std::int32_t> readTime(std::string_view text, const Picture& pictu
     if (picture.kind != Picture::Kind::Time) return std::nullopt;
     const auto layout = timeLayout(picture.number);
     if (!layout) return std::nullopt;
-    const std::string_view t = trim(text);
+    const std::string_view t = platform::text::trimBlanks(text);
     const std::vector<int> widths(std::size_t(layout->fields), 2);
     const auto groups = layout->separated ? separatedGroups(t) : fixedGroups(t, widths);
     if (!groups || int(groups->size()) != layout->fields) return std::nullopt;

@@ -7,12 +7,6 @@ namespace {
 
 namespace text = platform::text;
 
-std::string_view trim(std::string_view s) {
-    while (!s.empty() && (s.front() == ' ' || s.front() == '\t')) s.remove_prefix(1);
-    while (!s.empty() && (s.back() == ' ' || s.back() == '\t')) s.remove_suffix(1);
-    return s;
-}
-
 std::string entryKey(int i) {
     return "ENTRY_" + std::to_string(i);
 }
@@ -21,6 +15,14 @@ bool needsQuotes(std::string_view f) {
     if (f.empty()) return false;
     if (f.find_first_of(",\"'") != std::string_view::npos) return true;
     return f.front() == ' ' || f.front() == '\t' || f.back() == ' ' || f.back() == '\t';
+}
+
+// The query name of a list entry: its first field, or the whole entry when it does not read
+// as fields.
+std::string storedName(const std::string& raw) {
+    const auto fields = QueryStore::decodeFields(raw);
+    return std::string(text::trimBlanks(
+        fields && !fields->empty() ? std::string_view(fields->front()) : std::string_view(raw)));
 }
 
 Error writeFailed(const platform::IniWriteResult& r) {
@@ -34,7 +36,7 @@ QueryStore::QueryStore(platform::IniFile& ini, std::string_view appName, std::st
       prefix_(std::string(text::clip(appName)) + "_" + std::string(text::clip(procName))) {}
 
 std::string QueryStore::querySection(std::string_view name) const {
-    return prefix_ + "_" + std::string(trim(name));
+    return prefix_ + "_" + std::string(text::trimBlanks(name));
 }
 
 std::string QueryStore::encodeFields(const std::vector<std::string>& fields) {
@@ -98,10 +100,7 @@ std::vector<StoredQueryName> QueryStore::names() const {
     std::vector<StoredQueryName> out;
     const int n = ini_.readLong(listSection(), "ENTRIES", 0);
     for (int i = 1; i <= n; ++i) {
-        const std::string raw = ini_.readString(listSection(), entryKey(i));
-        const auto fields = decodeFields(raw);
-        const std::string name = fields && !fields->empty() ? std::string(trim(fields->front()))
-                                                            : std::string(trim(raw));
+        const std::string name = storedName(ini_.readString(listSection(), entryKey(i)));
         if (!name.empty()) out.push_back(StoredQueryName{i, name});
     }
     return out;
@@ -109,13 +108,13 @@ std::vector<StoredQueryName> QueryStore::names() const {
 
 std::optional<int> QueryStore::slotOf(std::string_view name) const {
     for (const StoredQueryName& q : names()) {
-        if (text::equalsNoCase(q.name, trim(name))) return q.slot;
+        if (text::equalsNoCase(q.name, text::trimBlanks(name))) return q.slot;
     }
     return std::nullopt;
 }
 
 NameCheck QueryStore::checkName(std::string_view name) const {
-    const std::string_view n = trim(name);
+    const std::string_view n = text::trimBlanks(name);
     if (n.empty()) return NameCheck::Empty;
     if (n.find_first_of("]\r\n") != std::string_view::npos) return NameCheck::Unstorable;
     if (text::equalsNoCase(n, "QUERIES") || slotOf(n)) return NameCheck::Taken;
@@ -137,7 +136,7 @@ Status QueryStore::clearEntries(std::string_view section) {
 }
 
 Status QueryStore::save(std::string_view name, const std::vector<Condition>& conditions) {
-    const std::string_view n = trim(name);
+    const std::string_view n = text::trimBlanks(name);
     if (n.empty() || n.find_first_of("]\r\n") != std::string_view::npos ||
         text::equalsNoCase(n, "QUERIES")) {
         return Error{ErrorCode::BadQueryName, 0,
@@ -187,10 +186,7 @@ Outcome<std::vector<Condition>> QueryStore::fetch(std::string_view name) const {
 }
 
 Status QueryStore::remove(int slot) {
-    const std::string raw = ini_.readString(listSection(), entryKey(slot));
-    const auto fields = decodeFields(raw);
-    const std::string name =
-        fields && !fields->empty() ? std::string(trim(fields->front())) : std::string(trim(raw));
+    const std::string name = storedName(ini_.readString(listSection(), entryKey(slot)));
     if (auto s = write(listSection(), entryKey(slot), ""); !s) return s;
     if (name.empty()) return ok();
     const std::string section = querySection(name);

@@ -1,15 +1,14 @@
 #include "mirell/tables.h"
 
-#include <fcntl.h>
 #include <sqlite3.h>
-#include <unistd.h>
 
-#include <atomic>
+#include <cerrno>
 #include <cstring>
 #include <span>
 
 #include "dictionary/sqlite.h"
 #include "platform/text.h"
+#include "platform/whole_file.h"
 
 namespace fs = std::filesystem;
 
@@ -231,9 +230,7 @@ Status check(const fs::path& path, SiblingFile f, const korvan::dict::OpenOption
 
 // A new file of that kind, complete or not at all; an existing file is never replaced.
 Status createFile(const fs::path& path, SiblingFile f) {
-    static std::atomic<unsigned> counter{0};
-    fs::path tmp = path;
-    tmp += ".new" + std::to_string(::getpid()) + "_" + std::to_string(counter++);
+    const fs::path tmp = platform::text::temporaryBeside(path, ".new");
     const auto failed = [&](const std::string& what) {
         std::error_code ec;
         fs::remove(tmp, ec);
@@ -251,13 +248,11 @@ Status createFile(const fs::path& path, SiblingFile f) {
                              "\nCOMMIT;";
         if (auto s = c.exec(script); !s) return failed(s.error().message);
     }
-    // link() refuses an existing target, so a file that appeared meanwhile stays as it is.
-    if (::link(tmp.c_str(), path.c_str()) != 0) {
-        const int err = errno;
+    // Linked into place, so a file that appeared meanwhile stays as it is.
+    if (const int err =
+            platform::text::putInPlace(tmp, path, platform::text::Placement::KeepExisting)) {
         return failed(err == EEXIST ? "a file of that name already exists" : std::strerror(err));
     }
-    std::error_code ec;
-    fs::remove(tmp, ec);
     return {};
 }
 

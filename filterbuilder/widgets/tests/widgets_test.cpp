@@ -2,7 +2,6 @@
 // the prompts that show them modally, and the condition list edited in place.
 
 #include <gtest/gtest.h>
-#include <unistd.h>
 
 #include <QApplication>
 #include <QClipboard>
@@ -25,6 +24,7 @@
 #include "filterbuilder/widgets/qt_prompts.h"
 #include "filterbuilder/widgets/query_dialogs.h"
 #include "platform/testing/application.h"
+#include "platform/testing/temporary_folder.h"
 
 using namespace korvan::filter;
 namespace fs = std::filesystem;
@@ -39,15 +39,10 @@ class Windows : public ::testing::Test {
   protected:
     void SetUp() override {
         app();
-        dir_ = fs::temp_directory_path() /
-               ("filter_widgets_" + std::to_string(::getpid()) + "_" +
-                ::testing::UnitTest::GetInstance()->current_test_info()->name());
-        fs::remove_all(dir_);
-        fs::create_directories(dir_);
+        dir_ = platform::testing::temporaryFolder();
         ini_ = std::make_unique<platform::IniFile>(dir_ / "Korvan.INI");
         store_ = std::make_unique<QueryStore>(*ini_, "App", "Browse");
     }
-    void TearDown() override { fs::remove_all(dir_); }
 
     void storeQueries(const std::vector<std::string>& names) {
         for (const auto& n : names) {

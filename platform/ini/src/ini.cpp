@@ -26,16 +26,8 @@ std::mutex& writeLock() {
     return m;
 }
 
-std::string_view trim(std::string_view s) {
-    const auto isBlank = [](char c) { return c == ' ' || c == '\t'; };
-    std::size_t b = 0, e = s.size();
-    while (b < e && isBlank(s[b])) ++b;
-    while (e > b && isBlank(s[e - 1])) --e;
-    return s.substr(b, e - b);
-}
-
 bool sameName(std::string_view a, std::string_view b) {
-    return text::equalsNoCase(trim(a), trim(b));
+    return text::equalsNoCase(text::trimBlanks(a), text::trimBlanks(b));
 }
 
 // The file as lines without their line ends, and how it ended its lines.
@@ -121,11 +113,11 @@ bool recentlyChanged(const FileStamp& s) {
 
 // A section header's name, or nullopt when the line is not one.
 std::optional<std::string_view> sectionName(std::string_view line) {
-    const std::string_view t = trim(line);
+    const std::string_view t = text::trimBlanks(line);
     if (t.empty() || t.front() != '[') return std::nullopt;
     const std::size_t close = t.find(']');
     if (close == std::string_view::npos) return std::nullopt;
-    return trim(t.substr(1, close - 1));
+    return text::trimBlanks(t.substr(1, close - 1));
 }
 
 struct KeyLine {
@@ -136,7 +128,7 @@ struct KeyLine {
 std::optional<KeyLine> keyLine(std::string_view line) {
     const std::size_t eq = line.find('=');
     if (eq == std::string_view::npos) return std::nullopt;
-    return KeyLine{trim(line.substr(0, eq)), trim(line.substr(eq + 1))};
+    return KeyLine{text::trimBlanks(line.substr(0, eq)), text::trimBlanks(line.substr(eq + 1))};
 }
 
 std::string unquote(std::string_view v) {
@@ -154,7 +146,7 @@ struct Location {
 };
 
 std::string sectionKey(std::string_view name) {
-    return text::foldUpper(trim(name));
+    return text::foldUpper(text::trimBlanks(name));
 }
 
 void indexSections(Document& doc) {
@@ -270,7 +262,7 @@ IniWriteResult IniFile::writeEntries(const std::vector<Entry>& entries) {
         // A line break would split the entry; a bracket or '=' in a name would make another.
         if (hasLineBreak(e.section) || hasLineBreak(e.key) || hasLineBreak(e.value) ||
             e.section.find(']') != std::string::npos || e.key.find('=') != std::string::npos ||
-            trim(e.section).empty() || trim(e.key).empty()) {
+            text::trimBlanks(e.section).empty() || text::trimBlanks(e.key).empty()) {
             if (refused.ok) refused = fail(path_, "invalid entry [" + e.section + "] " + e.key);
             continue;
         }
@@ -334,7 +326,7 @@ std::string IniFile::formatReal(double value) {
 }
 
 double IniFile::parseReal(std::string_view text) {
-    std::string_view t = trim(text);
+    std::string_view t = text::trimBlanks(text);
     bool negative = false;
     if (!t.empty() && (t.front() == '+' || t.front() == '-')) {
         negative = t.front() == '-';

@@ -5,15 +5,13 @@
 #include <QApplication>
 #include <QElapsedTimer>
 
+#include "platform/testing/application.h"
+
 using namespace platform;
 
 namespace {
 QApplication& app() {
-    static int argc = 1;
-    static char name[] = "qtwin_tests";
-    static char* argv[] = {name, nullptr};
-    static QApplication a(argc, argv);
-    return a;
+    return platform::testing::application("qtwin_tests");
 }
 
 class Receiver : public QWidget {

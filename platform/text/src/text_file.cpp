@@ -34,37 +34,32 @@ std::optional<InputFile> InputFile::open(const std::filesystem::path& path, Inpu
     // The type is looked at before opening, so that opening a device has no side effect, and
     // again on the open file, in case the name was replaced meanwhile. Opening without
     // blocking keeps a FIFO without a writer from stopping us.
+    const auto systemError = [&](InputError::Kind kind, int err) {
+        setError(error, kind, quoted(path) + ": " + std::strerror(err), err);
+        return std::nullopt;
+    };
+    const auto notRegular = [&](mode_t mode) {
+        setError(error, InputError::Kind::NotRegular,
+                 quoted(path) + " is " + kindOf(mode) + ", not a file");
+        return std::nullopt;
+    };
     struct stat st {};
     if (::stat(path.c_str(), &st) != 0) {
         const int err = errno;
-        setError(error, err == ENOENT ? InputError::Kind::Missing : InputError::Kind::CannotOpen,
-                 quoted(path) + ": " + std::strerror(err), err);
-        return std::nullopt;
+        return systemError(err == ENOENT ? InputError::Kind::Missing : InputError::Kind::CannotOpen,
+                           err);
     }
-    if (!S_ISREG(st.st_mode)) {
-        setError(error, InputError::Kind::NotRegular,
-                 quoted(path) + " is " + kindOf(st.st_mode) + ", not a file");
-        return std::nullopt;
-    }
+    if (!S_ISREG(st.st_mode)) return notRegular(st.st_mode);
     const int fd = ::open(path.c_str(), O_RDONLY | O_NONBLOCK | O_NOCTTY | O_CLOEXEC);
-    if (fd < 0) {
-        const int err = errno;
-        setError(error, InputError::Kind::CannotOpen, quoted(path) + ": " + std::strerror(err),
-                 err);
-        return std::nullopt;
-    }
+    if (fd < 0) return systemError(InputError::Kind::CannotOpen, errno);
     if (::fstat(fd, &st) != 0) {
         const int err = errno;
         ::close(fd);
-        setError(error, InputError::Kind::CannotOpen, quoted(path) + ": " + std::strerror(err),
-                 err);
-        return std::nullopt;
+        return systemError(InputError::Kind::CannotOpen, err);
     }
     if (!S_ISREG(st.st_mode)) {
         ::close(fd);
-        setError(error, InputError::Kind::NotRegular,
-                 quoted(path) + " is " + kindOf(st.st_mode) + ", not a file");
-        return std::nullopt;
+        return notRegular(st.st_mode);
     }
     const int flags = ::fcntl(fd, F_GETFL);
     if (flags >= 0) ::fcntl(fd, F_SETFL, flags & ~O_NONBLOCK);
@@ -98,13 +93,14 @@ std::ptrdiff_t InputFile::read(char* buffer, std::size_t size) {
 
 std::optional<std::string> readInputFile(const std::filesystem::path& path, std::size_t maxBytes,
                                          InputError* error) {
-    auto file = InputFile::open(path, error);
-    if (!file) return std::nullopt;
-    if (file->size() > std::int64_t(maxBytes)) {
+    const auto tooLarge = [&] {
         setError(error, InputError::Kind::TooLarge,
                  quoted(path) + " is larger than " + std::to_string(maxBytes) + " bytes");
         return std::nullopt;
-    }
+    };
+    auto file = InputFile::open(path, error);
+    if (!file) return std::nullopt;
+    if (file->size() > std::int64_t(maxBytes)) return tooLarge();
     std::string content;
     char buffer[64 * 1024];
     for (;;) {
@@ -117,11 +113,7 @@ std::optional<std::string> readInputFile(const std::filesystem::path& path, std:
         }
         if (n == 0) break;
         // A file that grows while it is read is still held to the limit.
-        if (content.size() + std::size_t(n) > maxBytes) {
-            setError(error, InputError::Kind::TooLarge,
-                     quoted(path) + " is larger than " + std::to_string(maxBytes) + " bytes");
-            return std::nullopt;
-        }
+        if (content.size() + std::size_t(n) > maxBytes) return tooLarge();
         content.append(buffer, std::size_t(n));
     }
     return content;

@@ -55,6 +55,13 @@ TEST(Characters, CountsAndCutsWholeCharacters) {
     EXPECT_TRUE(isBlank("   "));
 }
 
+TEST(Characters, TrimsBlanksAndTabsAtBothEndsOnly) {
+    EXPECT_EQ(trimBlanks(" \tРег a \t "), "Рег a");
+    EXPECT_EQ(trimBlanks("a\t\tb"), "a\t\tb");
+    EXPECT_EQ(trimBlanks(" \t "), "");
+    EXPECT_EQ(trimBlanks("\na\r"), "\na\r");  // line ends are the readers' business
+}
+
 TEST(Fold, FoldsLatinAndCyrillicOnly) {
     EXPECT_EQ(foldUpper("иванов ёж Abc-1 ґ"), "ИВАНОВ ЁЖ ABC-1 Ґ");
     EXPECT_TRUE(equalsNoCase("ИВАНОВ", "Иванов"));

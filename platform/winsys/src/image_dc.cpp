@@ -8,9 +8,7 @@ namespace platform {
 PixelImage::PixelImage(int width, int height, ColorRef fill)
     : width_(std::max(width, 0)),
       height_(std::max(height, 0)),
-      pixels_(std::size_t(width_) * std::size_t(height_), fill),
-      changedLeft_(0),
-      changedRight_(width_) {}
+      pixels_(std::size_t(width_) * std::size_t(height_), fill) {}
 
 void PixelImage::fill(const Rect& r, ColorRef c) {
     const int x0 = std::max(r.left, 0), x1 = std::min(r.right, width_);

@@ -30,6 +30,12 @@ std::string_view clip(std::string_view s);
 inline bool isBlank(std::string_view s) {
     return clip(s).empty();
 }
+// Without leading and trailing blanks and tabs: values typed by hand or read from settings.
+inline std::string_view trimBlanks(std::string_view s) {
+    while (!s.empty() && (s.front() == ' ' || s.front() == '\t')) s.remove_prefix(1);
+    while (!s.empty() && (s.back() == ' ' || s.back() == '\t')) s.remove_suffix(1);
+    return s;
+}
 
 // Upper-case fold of Latin (ASCII) and Cyrillic letters, Ё and ё included; every other
 // character is kept as it is. For comparing names without regard to letter case.
