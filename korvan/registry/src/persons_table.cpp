@@ -22,7 +22,6 @@
 #include "korvan/shell/placement.h"
 #include "korvan/shell/services.h"
 #include "korvan/shell/session.h"
-#include "korvan/shell/wait.h"
 #include "platform/text.h"
 
 namespace korvan::registry {
@@ -36,16 +35,9 @@ const QColor kActiveKey(255, 255, 196);
 
 PersonsTable* PersonsTable::open(Services& services, const EntryPoints& entryPoints,
                                  QWidget* parent) {
-    // Another workstation's lock is waited for, and the files are checked, off this thread.
-    const shell::ShellGlobals& g = services.shell().globals();
-    auto tables =
-        shell::runWhileWaiting([&] { return dict::Session::open(g.tables, g.tableOptions); });
-    if (!tables) {
-        services.shell().messages().inform(parent, tableErrorText(tables.error()),
-                                           shell::MessageIcon::Exclamation);
-        return nullptr;
-    }
-    return new PersonsTable(services, entryPoints, std::move(*tables), parent);
+    auto tables = openTables(services.shell(), parent);
+    if (!tables) return nullptr;
+    return new PersonsTable(services, entryPoints, std::move(tables), parent);
 }
 
 PersonsTable::PersonsTable(Services& services, const EntryPoints& entryPoints,
