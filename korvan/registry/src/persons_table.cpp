@@ -28,8 +28,6 @@ namespace korvan::registry {
 namespace {
 
 const char* const kSection = settings::section::kPersonsTable;
-// The column of the active key: light yellow fill, and light yellow text when selected.
-const QColor kActiveKey(255, 255, 196);
 
 }  // namespace
 
@@ -261,24 +259,7 @@ void PersonsTable::orderFollowsTab() {
         const auto p = persons_.rowAt(std::size_t(row));
         return p ? std::optional(p->id) : std::nullopt;
     }();
-    patients_->clearColumnColors();
-    shell::ColumnColors active;
-    active.fill = kActiveKey;
-    active.selectedText = kActiveKey;
-    if (currentTab() == 2) {
-        // By surname, narrowed by the locator.
-        persons_.setOrder(dict::PersonOrder::ByName);
-        persons_.setFilterPrefix(locator_->text());
-        patients_->setFilterLocator(locator_);
-        locator_->setEnabled(true);
-        patients_->setColumnColors(1, active);
-    } else {
-        persons_.setOrder(dict::PersonOrder::ByNumber);
-        patients_->setFilterLocator(nullptr);
-        persons_.setFilterPrefix({});
-        locator_->setEnabled(false);
-        patients_->setColumnColors(0, active);
-    }
+    orderPatients(*patients_, persons_, *locator_, currentTab() == 2);
     reloadPatients(keep);
 }
 
