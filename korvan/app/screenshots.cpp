@@ -5,17 +5,13 @@
 #include <QApplication>
 #include <QComboBox>
 #include <QDir>
-#include <QLibraryInfo>
 #include <QListWidget>
 #include <QMenu>
 #include <QMenuBar>
 #include <QPainter>
 #include <QPainterPath>
-#include <QStyleFactory>
 #include <QTabWidget>
 #include <QTemporaryDir>
-#include <QTranslator>
-#include <cstdio>
 
 #include "dictionary/dates.h"
 #include "dictionary/settings.h"
@@ -33,8 +29,6 @@
 
 using namespace korvan;
 using namespace korvan::shell::screenshot;
-
-namespace {}  // namespace
 
 int main(int argc, char** argv) {
     QApplication application(argc, argv);

@@ -22,30 +22,20 @@
 #include "korvan/shell/placement.h"
 #include "korvan/shell/services.h"
 #include "korvan/shell/session.h"
-#include "korvan/shell/wait.h"
 #include "platform/text.h"
 
 namespace korvan::registry {
 namespace {
 
 const char* const kSection = settings::section::kPersonsTable;
-// The column of the active key: light yellow fill, and light yellow text when selected.
-const QColor kActiveKey(255, 255, 196);
 
 }  // namespace
 
 PersonsTable* PersonsTable::open(Services& services, const EntryPoints& entryPoints,
                                  QWidget* parent) {
-    // Another workstation's lock is waited for, and the files are checked, off this thread.
-    const shell::ShellGlobals& g = services.shell().globals();
-    auto tables =
-        shell::runWhileWaiting([&] { return dict::Session::open(g.tables, g.tableOptions); });
-    if (!tables) {
-        services.shell().messages().inform(parent, tableErrorText(tables.error()),
-                                           shell::MessageIcon::Exclamation);
-        return nullptr;
-    }
-    return new PersonsTable(services, entryPoints, std::move(*tables), parent);
+    auto tables = openTables(services.shell(), parent);
+    if (!tables) return nullptr;
+    return new PersonsTable(services, entryPoints, std::move(tables), parent);
 }
 
 PersonsTable::PersonsTable(Services& services, const EntryPoints& entryPoints,
@@ -269,24 +259,7 @@ void PersonsTable::orderFollowsTab() {
         const auto p = persons_.rowAt(std::size_t(row));
         return p ? std::optional(p->id) : std::nullopt;
     }();
-    patients_->clearColumnColors();
-    shell::ColumnColors active;
-    active.fill = kActiveKey;
-    active.selectedText = kActiveKey;
-    if (currentTab() == 2) {
-        // By surname, narrowed by the locator.
-        persons_.setOrder(dict::PersonOrder::ByName);
-        persons_.setFilterPrefix(locator_->text());
-        patients_->setFilterLocator(locator_);
-        locator_->setEnabled(true);
-        patients_->setColumnColors(1, active);
-    } else {
-        persons_.setOrder(dict::PersonOrder::ByNumber);
-        patients_->setFilterLocator(nullptr);
-        persons_.setFilterPrefix({});
-        locator_->setEnabled(false);
-        patients_->setColumnColors(0, active);
-    }
+    orderPatients(*patients_, persons_, *locator_, currentTab() == 2);
     reloadPatients(keep);
 }
 

@@ -1,5 +1,6 @@
 #include "korvan/registry/sources.h"
 
+#include <QLineEdit>
 #include <algorithm>
 
 #include "dictionary/dates.h"
@@ -16,6 +17,9 @@ QString qs(const std::string& s) {
 
 constexpr Qt::Alignment kLeft = Qt::AlignLeft | Qt::AlignVCenter;
 constexpr Qt::Alignment kCentre = Qt::AlignHCenter | Qt::AlignVCenter;
+
+// The column of the active key: light yellow fill, and light yellow text when selected.
+const QColor kActiveKey(255, 255, 196);
 
 }  // namespace
 
@@ -101,6 +105,27 @@ std::int64_t PersonsSource::rowOf(dict::RowId id) {
         return -1;
     }
     return *at;
+}
+
+void orderPatients(shell::BrowseList& list, PersonsSource& persons, QLineEdit& locator,
+                   bool bySurname) {
+    list.clearColumnColors();
+    shell::ColumnColors active;
+    active.fill = kActiveKey;
+    active.selectedText = kActiveKey;
+    if (bySurname) {
+        persons.setOrder(dict::PersonOrder::ByName);
+        persons.setFilterPrefix(locator.text());
+        list.setFilterLocator(&locator);
+        locator.setEnabled(true);
+        list.setColumnColors(1, active);
+    } else {
+        persons.setOrder(dict::PersonOrder::ByNumber);
+        list.setFilterLocator(nullptr);
+        persons.setFilterPrefix({});
+        locator.setEnabled(false);
+        list.setColumnColors(0, active);
+    }
 }
 
 // ---- InspectionsSource -------------------------------------------------------------------

@@ -1,6 +1,9 @@
 #include "korvan/registry/table_errors.h"
 
 #include "korvan/shell/log.h"
+#include "korvan/shell/message_box.h"
+#include "korvan/shell/session.h"
+#include "korvan/shell/wait.h"
 
 namespace korvan::registry {
 namespace {
@@ -54,6 +57,18 @@ QString headline(const dict::Error& e) {
 QString tableErrorText(const dict::Error& error) {
     shell::logFailure(error);
     return headline(error);
+}
+
+std::unique_ptr<dict::Session> openTables(shell::Session& shell, QWidget* parent) {
+    const shell::ShellGlobals& g = shell.globals();
+    auto tables =
+        shell::runWhileWaiting([&] { return dict::Session::open(g.tables, g.tableOptions); });
+    if (!tables) {
+        shell.messages().inform(parent, tableErrorText(tables.error()),
+                                shell::MessageIcon::Exclamation);
+        return nullptr;
+    }
+    return std::move(*tables);
 }
 
 }  // namespace korvan::registry

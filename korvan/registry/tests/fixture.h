@@ -133,7 +133,7 @@ inline void showActive(QWidget* w) {
     if (!QTest::qWaitForWindowActive(w)) ADD_FAILURE() << "window did not become active";
 }
 
-// Closes a dialog the way its buttons would and reports whether it was accepted.
+// Whether the buttons the handler pressed left the dialog accepted.
 inline bool accepted(QDialog& d) {
     return d.result() == QDialog::Accepted;
 }

@@ -14,7 +14,6 @@
 #include "korvan/shell/events.h"
 #include "korvan/shell/message_box.h"
 #include "korvan/shell/session.h"
-#include "korvan/shell/wait.h"
 
 namespace korvan::requests {
 namespace {
@@ -30,16 +29,12 @@ constexpr qint64 kSliceMs = 80;
 
 DeleteAllRecordsWindow* DeleteAllRecordsWindow::open(shell::Session& shell,
                                                      const std::string& number, QWidget* parent) {
-    const shell::ShellGlobals& g = shell.globals();
-    auto tables =
-        shell::runWhileWaiting([&] { return dict::Session::open(g.tables, g.tableOptions); });
+    auto tables = registry::openTables(shell, parent);
     if (!tables) {
-        shell.messages().inform(parent, registry::tableErrorText(tables.error()),
-                                shell::MessageIcon::Exclamation);
         shell.postToMainThread(shell::closeDownEventType());
         return nullptr;
     }
-    return new DeleteAllRecordsWindow(shell, std::move(*tables), number, parent);
+    return new DeleteAllRecordsWindow(shell, std::move(tables), number, parent);
 }
 
 DeleteAllRecordsWindow::DeleteAllRecordsWindow(shell::Session& shell,

@@ -15,7 +15,6 @@
 #include "korvan/shell/main_frame.h"
 #include "korvan/shell/message_box.h"
 #include "korvan/shell/session.h"
-#include "korvan/shell/wait.h"
 
 namespace korvan::requests {
 
@@ -56,18 +55,6 @@ void RequestRunner::install() {
 
 void RequestRunner::closeDown() {
     shell_.postToMainThread(shell::closeDownEventType());
-}
-
-std::unique_ptr<dict::Session> RequestRunner::openTables(QWidget* parent) {
-    const shell::ShellGlobals& g = shell_.globals();
-    auto tables =
-        shell::runWhileWaiting([&] { return dict::Session::open(g.tables, g.tableOptions); });
-    if (!tables) {
-        shell_.messages().inform(parent, registry::tableErrorText(tables.error()),
-                                 shell::MessageIcon::Exclamation);
-        return nullptr;
-    }
-    return std::move(*tables);
 }
 
 std::optional<dict::Stored<dict::PersonRecord>> RequestRunner::requestedPatient(
@@ -120,7 +107,7 @@ std::optional<dict::RowId> RequestRunner::requestedExamination(QWidget* parent,
 void RequestRunner::run(shell::MainFrame& frame) {
     const ExternalRequest& r = shell_.globals().request;
     if (!r.namesPatient()) return;  // any other number: nothing to start
-    std::unique_ptr<dict::Session> tables = openTables(&frame);
+    std::unique_ptr<dict::Session> tables = registry::openTables(shell_, &frame);
     if (!tables) {
         if (r.number != kPreselect) closeDown();
         return;

@@ -84,8 +84,8 @@ EnabledControls enabledControls(const CriteriaForm& f) {
     e.patient = t.byPatient;
     e.birthdayTick = !t.byPatient;
     e.sexTick = !t.byPatient;
-    e.birthdayRange = !t.byPatient && t.byBirthday;
-    e.sexOption = !t.byPatient && t.bySex;
+    e.birthdayRange = birthdayApplies(f);
+    e.sexOption = sexApplies(f);
     e.dateRange = t.byDate;
     e.timeRange = t.byTime;
     for (int a = 0; a < kAttributes; ++a)

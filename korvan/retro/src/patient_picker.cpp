@@ -20,8 +20,6 @@ namespace korvan::retro {
 namespace {
 
 const char* const kSection = settings::section::kSelectPers;
-// The column of the active order: light yellow fill, and light yellow text when selected.
-const QColor kActiveKey(255, 255, 196);
 
 }  // namespace
 
@@ -106,23 +104,7 @@ void PatientPicker::orderFollowsTab() {
         auto found = tables_.persons().fetchByNumber(current_, false);
         if (found && *found) keep = (*found)->id;
     }
-    list_->clearColumnColors();
-    shell::ColumnColors active;
-    active.fill = kActiveKey;
-    active.selectedText = kActiveKey;
-    if (tabs_->currentIndex() == 1) {
-        persons_.setOrder(dict::PersonOrder::ByName);
-        persons_.setFilterPrefix(locator_->text());
-        list_->setFilterLocator(locator_);
-        locator_->setEnabled(true);
-        list_->setColumnColors(1, active);
-    } else {
-        persons_.setOrder(dict::PersonOrder::ByNumber);
-        list_->setFilterLocator(nullptr);
-        persons_.setFilterPrefix({});
-        locator_->setEnabled(false);
-        list_->setColumnColors(0, active);
-    }
+    registry::orderPatients(*list_, persons_, *locator_, tabs_->currentIndex() == 1);
     persons_.invalidate();
     list_->reload();
     if (persons_.lastError()) {

@@ -13,9 +13,9 @@
 #include <filesystem>
 #include <memory>
 
+#include "analysis_blob.h"
 #include "dictionary/dates.h"
 #include "dictionary/session.h"
-#include "pulvek/groups.h"
 
 namespace korvan::retro {
 namespace {
@@ -32,17 +32,10 @@ QCoreApplication& app() {
 
 // An analysis BLOB whose mean interval tells the examinations apart.
 std::vector<std::uint8_t> blobWithMato(double mato) {
-    auto g = std::make_unique<pulvek::KorvanGroup>();
-    g->TESTINGTIME = 120000;
-    g->MATO = mato;
-    std::vector<std::uint8_t> kb(pulvek::kKorvanGroupBytes), eb(pulvek::kExtremumGroupBytes);
-    pulvek::writeBytes(*g,
-                       std::span<std::uint8_t, pulvek::kKorvanGroupBytes>(kb.data(), kb.size()));
-    pulvek::writeBytes(pulvek::ExtremumGroup{},
-                       std::span<std::uint8_t, pulvek::kExtremumGroupBytes>(eb.data(), eb.size()));
-    return pulvek::makeAnalysisBlob(
-        std::span<const std::uint8_t, pulvek::kKorvanGroupBytes>(kb.data(), kb.size()),
-        std::span<const std::uint8_t, pulvek::kExtremumGroupBytes>(eb.data(), eb.size()));
+    dict::ExaminationIndices x;
+    x.TESTINGTIME = 120000;
+    x.MATO = mato;
+    return test::blobWith(x);
 }
 
 class SearchRunTest : public ::testing::Test {

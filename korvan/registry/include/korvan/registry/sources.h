@@ -13,6 +13,8 @@
 #include "dictionary/session.h"
 #include "korvan/shell/browse.h"
 
+class QLineEdit;
+
 namespace korvan::registry {
 
 // The patient list of the registry: "Рег. №", "Фамилия", "Имя", "Отчество".
@@ -48,6 +50,11 @@ class PersonsSource final : public shell::BrowseSource {
     std::map<std::size_t, dict::PersonRow> seen_;
     std::optional<dict::Error> error_;
 };
+
+// A patient list put in the order of its tab: by surname, narrowed by the locator, or by number
+// with the locator off. The column of the order is tinted. The list reloads afterwards.
+void orderPatients(shell::BrowseList& list, PersonsSource& persons, QLineEdit& locator,
+                   bool bySurname);
 
 // One patient's examinations in INSP:NUMBER_KEY order (newest first): "Дата", "Время".
 class InspectionsSource final : public shell::BrowseSource {

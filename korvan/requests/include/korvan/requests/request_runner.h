@@ -52,7 +52,6 @@ class RequestRunner {
     void run(shell::MainFrame& frame);
 
   private:
-    std::unique_ptr<dict::Session> openTables(QWidget* parent);
     // The requested patient, or nothing after the operator was told that there is none.
     std::optional<dict::Stored<dict::PersonRecord>> requestedPatient(QWidget* parent,
                                                                      dict::Session& tables);
