@@ -367,8 +367,8 @@ void TestingWindow::libraryMessage(std::uint32_t event, std::intptr_t lParam) {
 }
 
 void TestingWindow::testComplete(std::intptr_t uncoveredPercent) {
-    model_.libraryEvent(kEventTestComplete, uncoveredPercent);
-    // The groups as the library left them: the BLOB keeps its values.
+    // The groups as the library left them: the BLOB keeps its values. finishTest ends the
+    // recording state itself.
     finished_ = copyFinishedTest(reinterpret_cast<const std::uint8_t*>(GetKorvanAddress()),
                                  reinterpret_cast<const std::uint8_t*>(GetExtremumAddress()));
     const Quality quality = model_.finishTest(std::int32_t(uncoveredPercent));
