@@ -36,11 +36,7 @@ class Filler {
     Status run(const Content& c, const fs::path& templateFile, const fs::path& output);
 
   private:
-    Status step(const office::Status& s, const std::string& what) {
-        if (s.ok()) return Done{};
-        return Failure{Failure::Kind::Word, "Не удалось заполнить отчет (" + what + ").",
-                       s.error().path + ": " + s.error().message};
-    }
+    // Also takes an office::Status, which is an Outcome<void>.
     template <class T>
     Status step(const office::Outcome<T>& s, const std::string& what) {
         if (s.ok()) return Done{};

@@ -20,12 +20,21 @@ namespace {
 
 namespace fs = std::filesystem;
 
+// The tests' files, removed with their folder when the process ends: the huge line alone is
+// 16 MiB, which must not stay behind after every run.
+struct ScratchFolder {
+    fs::path path = fs::temp_directory_path() / ("pulvek_faults_" + std::to_string(::getpid()));
+    ScratchFolder() { fs::create_directories(path); }
+    ~ScratchFolder() {
+        std::error_code ec;
+        fs::remove_all(path, ec);
+    }
+};
+
 fs::path writeFile(const std::string& name, const std::string& text) {
-    const fs::path dir =
-        fs::temp_directory_path() / ("pulvek_faults_" + std::to_string(::getpid()));
-    fs::create_directories(dir);
-    std::ofstream(dir / name, std::ios::binary) << text;
-    return dir / name;
+    static const ScratchFolder folder;
+    std::ofstream(folder.path / name, std::ios::binary) << text;
+    return folder.path / name;
 }
 
 std::vector<std::int16_t> repeated(std::size_t n, std::int16_t v) {

@@ -142,7 +142,8 @@ BENCHMARK(BM_WindowTick)->Iterations(10000)->UseManualTime()->Unit(benchmark::kM
 
 void BM_SaveExamination(benchmark::State& state) {
     Workplace w;
-    std::vector<std::uint8_t> korvan(pulvek::kKorvanGroupBytes), extremum(360);
+    std::vector<std::uint8_t> korvan(pulvek::kKorvanGroupBytes),
+        extremum(pulvek::kExtremumGroupBytes);
     for (std::size_t i = 0; i < korvan.size(); ++i) korvan[i] = std::uint8_t(i * 31 + 7);
     const recording::FinishedTest test =
         recording::copyFinishedTest(korvan.data(), extremum.data());

@@ -16,6 +16,16 @@ QPixmap canvas() {
     return p;
 }
 
+// The scale's value to the right of its little screen.
+void caption(QPainter& p, double left, const QString& text) {
+    QFont f = p.font();
+    f.setPixelSize(11);
+    f.setBold(true);
+    p.setFont(f);
+    p.setPen(QColor(40, 40, 40));
+    p.drawText(QRectF(left, 0, kWidth - left, kHeight), Qt::AlignCenter, text);
+}
+
 }  // namespace
 
 QIcon amplitude(int gain) {
@@ -35,13 +45,7 @@ QIcon amplitude(int gain) {
     beat.lineTo(24, base);
     p.setPen(QPen(QColor(0, 230, 0), 1.4));
     p.drawPath(beat);
-    QFont f = p.font();
-    f.setPixelSize(11);
-    f.setBold(true);
-    p.setFont(f);
-    p.setPen(QColor(40, 40, 40));
-    p.drawText(QRectF(26, 0, kWidth - 26, kHeight), Qt::AlignCenter,
-               QStringLiteral("×%1").arg(gain));
+    caption(p, 26, QStringLiteral("×%1").arg(gain));
     p.end();
     return QIcon(pixmap);
 }
@@ -59,13 +63,7 @@ QIcon sweep(int seconds) {
         const double x = 3 + (s + 0.5) * 20.0 / seconds;
         p.drawLine(QPointF(x, y), QPointF(x, y - 8));
     }
-    QFont f = p.font();
-    f.setPixelSize(11);
-    f.setBold(true);
-    p.setFont(f);
-    p.setPen(QColor(40, 40, 40));
-    p.drawText(QRectF(25, 0, kWidth - 25, kHeight), Qt::AlignCenter,
-               QStringLiteral("%1 с").arg(seconds));
+    caption(p, 25, QStringLiteral("%1 с").arg(seconds));
     p.end();
     return QIcon(pixmap);
 }

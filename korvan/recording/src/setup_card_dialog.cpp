@@ -57,10 +57,10 @@ QComboBox* dropList(QWidget* parent, const char* name, const QStringList& items,
 
 // A filter's check box and the group of its fields, enabled while the box is checked.
 QGroupBox* filterGroup(QWidget* parent, const char* flagName, const QString& caption,
-                       std::uint8_t on, QFormLayout*& form, QCheckBox*& flag) {
+                       std::uint8_t on, QFormLayout*& form) {
     auto* box = new QGroupBox(parent);
     auto* outer = new QVBoxLayout(box);
-    flag = new QCheckBox(caption, box);
+    auto* flag = new QCheckBox(caption, box);
     flag->setObjectName(QString::fromLatin1(flagName));
     flag->setChecked(on != 0);
     auto* fields = new QWidget(box);
@@ -85,16 +85,15 @@ SetupCardDialog::SetupCardDialog(shell::Session& session, QWidget* parent)
     auto* pageLayout = new QVBoxLayout(page);
 
     QFormLayout* form = nullptr;
-    QCheckBox* flagBox = nullptr;
-    pageLayout->addWidget(filterGroup(page, "LOC:HF_BYTE", QStringLiteral("Фильтр ВЧ"),
-                                      local_.HF_BYTE, form, flagBox));
+    pageLayout->addWidget(
+        filterGroup(page, "LOC:HF_BYTE", QStringLiteral("Фильтр ВЧ"), local_.HF_BYTE, form));
     form->addRow(QStringLiteral("Постоянная времени фильтра, сек.:"),
                  wholeField(page, "LOC:HF_PARAM3", 4, local_.HF_PARAM3));
     form->addRow(QStringLiteral("Частота среза фильтра, Гц.:"),
                  realField(page, "LOC:HF_PARAM4", 6, 3, local_.HF_PARAM4));
 
-    pageLayout->addWidget(filterGroup(page, "LOC:WF_BYTE", QStringLiteral("Фильтр НЧ"),
-                                      local_.WF_BYTE, form, flagBox));
+    pageLayout->addWidget(
+        filterGroup(page, "LOC:WF_BYTE", QStringLiteral("Фильтр НЧ"), local_.WF_BYTE, form));
     form->addRow(QStringLiteral("Частота первого минимума, Гц.:"),
                  wholeField(page, "LOC:WF_PARAM3", 4, local_.WF_PARAM3));
     form->addRow(QStringLiteral("Длина окна фильтра, сек.:"),
@@ -102,12 +101,12 @@ SetupCardDialog::SetupCardDialog(shell::Session& session, QWidget* parent)
 
     pageLayout->addWidget(filterGroup(page, "LOC:AF_BYTE",
                                       QStringLiteral("Адаптивный режекторный фильтр"),
-                                      local_.AF_BYTE, form, flagBox));
+                                      local_.AF_BYTE, form));
     form->addRow(QStringLiteral("Частота подавления фильтра, Гц.:"),
                  wholeField(page, "LOC:AF_PARAM3", 2, local_.AF_PARAM3));
 
     pageLayout->addWidget(filterGroup(page, "LOC:BF_BYTE", QStringLiteral("Фильтр Баттерворта"),
-                                      local_.BF_BYTE, form, flagBox));
+                                      local_.BF_BYTE, form));
     form->addRow(QStringLiteral("Тип фильтра:"),
                  dropList(page, "LOC:BF_PARAM2",
                           {QStringLiteral("НЧ"), QStringLiteral("ВЧ"), QStringLiteral("Полосовой"),

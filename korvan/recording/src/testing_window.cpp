@@ -55,6 +55,15 @@ QRadioButton* radio(QWidget* parent, QButtonGroup* group, int id, const QString&
     return r;
 }
 
+// The library keeps its own copy of the four filters' parameters: the window hands them over
+// on loading and again whenever the setup card changes them.
+void handOverFilters(const settings::FilterSettings& f) {
+    SetHFParam(f.HF_BYTE, f.HF_PARAM3, f.HF_PARAM4);
+    SetWFParam(f.WF_BYTE, f.WF_PARAM3, f.WF_PARAM4);
+    SetAFParam(f.AF_BYTE, f.AF_PARAM3);
+    SetBFParam(f.BF_BYTE, f.BF_PARAM2, f.BF_PARAM3, f.BF_PARAM5, f.BF_PARAM6);
+}
+
 }  // namespace
 
 TestingWindow::TestingWindow(Services& services, dict::Session& tables,
@@ -307,17 +316,13 @@ void TestingWindow::loadLibrary() {
     services_.library().prepare(&problem);
     if (!problem.empty()) qWarning("korvan: the electrocardiograph setting: %s", problem.c_str());
     const shell::ShellGlobals& g = services_.shell().globals();
-    const settings::FilterSettings& f = g.filters;
     SetTestingTime(g.options.testingTimeByte, g.options.testingType);
     SetStandart(g.options.standartByte);
     SetTimerParam(10, 25);
     SetYdirection(modaY_);
     SetXdirection(modaX_);
     SetTypeSignal(gtype_);
-    SetHFParam(f.HF_BYTE, f.HF_PARAM3, f.HF_PARAM4);
-    SetWFParam(f.WF_BYTE, f.WF_PARAM3, f.WF_PARAM4);
-    SetAFParam(f.AF_BYTE, f.AF_PARAM3);
-    SetBFParam(f.BF_BYTE, f.BF_PARAM2, f.BF_PARAM3, f.BF_PARAM5, f.BF_PARAM6);
+    handOverFilters(g.filters);
     SetCurrentChannel(g.currentChannel);
     // Norms and criteria take the age in whole years.
     const std::int32_t age = dict::wholeYears(patient_.BIRTHDAY, record_.RESDATE);
@@ -334,13 +339,7 @@ void TestingWindow::startPressed() {
 void TestingWindow::optionsPressed() {
     StartDevice(0);
     SetupCardDialog dialog(services_.shell(), this);
-    if (services_.exec(dialog)) {
-        const settings::FilterSettings& f = services_.shell().globals().filters;
-        SetHFParam(f.HF_BYTE, f.HF_PARAM3, f.HF_PARAM4);
-        SetWFParam(f.WF_BYTE, f.WF_PARAM3, f.WF_PARAM4);
-        SetAFParam(f.AF_BYTE, f.AF_PARAM3);
-        SetBFParam(f.BF_BYTE, f.BF_PARAM2, f.BF_PARAM3, f.BF_PARAM5, f.BF_PARAM6);
-    }
+    if (services_.exec(dialog)) handOverFilters(services_.shell().globals().filters);
     // Restarting the device hands the running filters their parameters.
     StartDevice(1);
     comment_->setFocus();
@@ -368,8 +367,8 @@ void TestingWindow::libraryMessage(std::uint32_t event, std::intptr_t lParam) {
 }
 
 void TestingWindow::testComplete(std::intptr_t uncoveredPercent) {
-    model_.libraryEvent(kEventTestComplete, uncoveredPercent);
-    // The groups as the library left them: the BLOB keeps its values.
+    // The groups as the library left them: the BLOB keeps its values. finishTest ends the
+    // recording state itself.
     finished_ = copyFinishedTest(reinterpret_cast<const std::uint8_t*>(GetKorvanAddress()),
                                  reinterpret_cast<const std::uint8_t*>(GetExtremumAddress()));
     const Quality quality = model_.finishTest(std::int32_t(uncoveredPercent));

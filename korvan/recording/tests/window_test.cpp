@@ -621,7 +621,8 @@ TEST(TestingWindow, ThePatientPanel) {
 TEST(TestingWindow, DeletingAnExaminationFromTheRegistryAsksFirstAndTakesItsAnalysis) {
     RecordingFixture f;
     const auto patient = f.addPatient();
-    std::vector<std::uint8_t> korvan(pulvek::kKorvanGroupBytes), extremum(360);
+    std::vector<std::uint8_t> korvan(pulvek::kKorvanGroupBytes),
+        extremum(pulvek::kExtremumGroupBytes);
     const FinishedTest t = copyFinishedTest(korvan.data(), extremum.data());
     dict::InspectionRecord r = primeExamination(patient.record.NUMBER, 75000, 1, {});
     const dict::RowId id = *f.tables().inspections().insert(r, t.blob, t.indices);

@@ -150,8 +150,7 @@ int main(int argc, char** argv) {
             settle();
             ok &= save(framed(grab(window), window.windowTitle()), out,
                        "results-ectopic-somatic.png");
-        }
-        if (name == "ectopic") {
+
             // The ECG viewer as the window opens it; the last one is paged to the end first.
             const char* shot = "ecg-viewer.png";
             bool toEnd = false;

@@ -92,11 +92,15 @@ struct AttributeField {
     const char* field;
     const char* button;
     const char* list;
+    std::string dict::InspectionRecord::*value;
 };
 constexpr AttributeField kAttributes[] = {
-    {"THEME", "BUTTON100", "Theme.txt"},       {"GROUPNAME", "BUTTON101", "Group.txt"},
-    {"FACTOR", "BUTTON102", "Factor.txt"},     {"RESERVE1", "BUTTON103", "Reserve1.txt"},
-    {"RESERVE2", "BUTTON104", "Reserve2.txt"}, {"RESERVE3", "BUTTON105", "Reserve3.txt"},
+    {"THEME", "BUTTON100", "Theme.txt", &dict::InspectionRecord::THEME},
+    {"GROUPNAME", "BUTTON101", "Group.txt", &dict::InspectionRecord::GROUPNAME},
+    {"FACTOR", "BUTTON102", "Factor.txt", &dict::InspectionRecord::FACTOR},
+    {"RESERVE1", "BUTTON103", "Reserve1.txt", &dict::InspectionRecord::RESERVE1},
+    {"RESERVE2", "BUTTON104", "Reserve2.txt", &dict::InspectionRecord::RESERVE2},
+    {"RESERVE3", "BUTTON105", "Reserve3.txt", &dict::InspectionRecord::RESERVE3},
 };
 
 const char* const kPageTitles[] = {"Состояние",   nullptr,  "Интервалограмма",
@@ -333,8 +337,6 @@ QWidget* ResultsWindow::buildStatisticsTab() {
 QWidget* ResultsWindow::buildExtraTab() {
     auto* tab = new QWidget(this);
     const dict::InspectionRecord& insp = exam_->inspection.record;
-    const std::string* values[] = {&insp.THEME,    &insp.GROUPNAME, &insp.FACTOR,
-                                   &insp.RESERVE1, &insp.RESERVE2,  &insp.RESERVE3};
     const char* captions[] = {"Тема:", "Группа:", "Фактор:", "1:", "2:", "3:"};
     const char* tips[] = {"Список тем",
                           "Список групп",
@@ -352,7 +354,7 @@ QWidget* ResultsWindow::buildExtraTab() {
         QGridLayout* grid = i < 3 ? mainGrid : extraGrid;
         const int row = int(i % 3);
         QLineEdit* e = registry::lineField(box, kAttributes[i].field, dict::width::kAttribute, 12);
-        e->setText(QString::fromStdString(*values[i]));
+        e->setText(QString::fromStdString(insp.*kAttributes[i].value));
         QToolButton* b =
             registry::ellipsisButton(box, kAttributes[i].button, QString::fromUtf8(tips[i]));
         const char* field = kAttributes[i].field;
@@ -638,15 +640,9 @@ void ResultsWindow::pickAttribute(const char* field) {
 
 dict::InspectionRecord ResultsWindow::editedRecord() const {
     dict::InspectionRecord r = opened_;
-    const auto text = [this](const char* field) {
-        return registry::clipped(attribute(field)->text()).toStdString();
-    };
-    r.THEME = text("THEME");
-    r.GROUPNAME = text("GROUPNAME");
-    r.FACTOR = text("FACTOR");
-    r.RESERVE1 = text("RESERVE1");
-    r.RESERVE2 = text("RESERVE2");
-    r.RESERVE3 = text("RESERVE3");
+    for (const auto& a : kAttributes) {
+        r.*a.value = registry::clipped(attribute(a.field)->text()).toStdString();
+    }
     for (int v = 1; v <= 3; ++v) {
         if (stage(v)->isChecked()) r.FACTORMODE = std::uint8_t(v);
     }

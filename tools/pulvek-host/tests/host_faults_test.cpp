@@ -21,11 +21,20 @@ using pulvek_host_test::has;
 using pulvek_host_test::host;
 using pulvek_host_test::HostRun;
 
+// The tests' files, removed with their folder when the process ends.
+struct ScratchFolder {
+    fs::path path = fs::temp_directory_path() / ("host_faults_" + std::to_string(::getpid()));
+    ScratchFolder() { fs::create_directories(path); }
+    ~ScratchFolder() {
+        std::error_code ec;
+        fs::remove_all(path, ec);
+    }
+};
+
 fs::path scratch(const std::string& name, const std::string& content) {
-    const fs::path dir = fs::temp_directory_path() / ("host_faults_" + std::to_string(::getpid()));
-    fs::create_directories(dir);
-    std::ofstream(dir / name, std::ios::binary) << content;
-    return dir / name;
+    static const ScratchFolder folder;
+    std::ofstream(folder.path / name, std::ios::binary) << content;
+    return folder.path / name;
 }
 
 TEST(FaultHostOptions, NonsenseIsRefusedWithAClearMessage) {

@@ -9,17 +9,14 @@
 #include "dictionary/files.h"
 #include "dictionary/session.h"
 #include "korvan/shell/log.h"
+#include "platform/testing/application.h"
 #include "report.h"
 
 namespace dict = korvan::dict;
 
 namespace {
 QApplication& app() {
-    static int argc = 1;
-    static char name[] = "tandrel_tests";
-    static char* argv[] = {name, nullptr};
-    static QApplication a(argc, argv);
-    return a;
+    return platform::testing::application("tandrel_tests");
 }
 }  // namespace
 

@@ -9,20 +9,22 @@
 
 #include "korvan/recording/summary.h"
 #include "platform/winsys.h"
+#include "pulvek/library.h"
 
 namespace korvan::recording {
 
 inline constexpr platform::ColorRef kRed = platform::rgb(255, 0, 0);
 inline constexpr platform::ColorRef kGreen = platform::rgb(0, 128, 0);
 
-// Events of the library's messages WM_USER+3 .. WM_USER+9, as the window receives them.
-inline constexpr std::uint32_t kEventTestComplete = 1027;
-inline constexpr std::uint32_t kEventTestFatal = 1028;
-inline constexpr std::uint32_t kEventTestSpare = 1029;
-inline constexpr std::uint32_t kEventDeviceError = 1030;
-inline constexpr std::uint32_t kEventNewRR = 1031;
-inline constexpr std::uint32_t kEventLowQuality = 1032;
-inline constexpr std::uint32_t kEventDetectionArmed = 1033;
+// Events of the library's messages WM_USER+3 .. WM_USER+9, as the window receives them. The
+// library never posts WM_USER+4 and +5; the window still names them.
+inline constexpr std::uint32_t kEventTestComplete = pulvek::kMsgTestComplete;
+inline constexpr std::uint32_t kEventTestFatal = platform::kWmUser + 4;
+inline constexpr std::uint32_t kEventTestSpare = platform::kWmUser + 5;
+inline constexpr std::uint32_t kEventDeviceError = pulvek::kMsgDeviceError;
+inline constexpr std::uint32_t kEventNewRR = pulvek::kMsgNewRR;
+inline constexpr std::uint32_t kEventLowQuality = pulvek::kMsgLowQuality;
+inline constexpr std::uint32_t kEventDetectionArmed = pulvek::kMsgDetectionArmed;
 
 // The warning timer that follows a poor-signal message.
 inline constexpr int kWarningTimerMs = 3000;
