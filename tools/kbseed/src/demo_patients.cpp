@@ -25,10 +25,6 @@ using namespace korvan::dict;
 
 namespace {
 
-Error sourceError(const SourceRecord& r, const std::string& what) {
-    return Error{ErrorCode::InvalidValue, {}, {}, r.where + ": " + what};
-}
-
 // The fields each kind of record may have; anything else is a slip in the source.
 const std::map<std::string, std::set<std::string>>& knownFields() {
     static const std::map<std::string, std::set<std::string>> m = {
