@@ -329,6 +329,17 @@ Status Inspections::update(RowId id, const InspectionRecord& record) {
     return scope.commit();
 }
 
+InspectionRecord Inspections::asStored(InspectionRecord r) {
+    r.NUMBER = cut(r.NUMBER, width::kNumber);
+    r.DOCTOR = cut(r.DOCTOR, width::kDoctor);
+    for (std::string* a :
+         {&r.THEME, &r.GROUPNAME, &r.FACTOR, &r.RESERVE1, &r.RESERVE2, &r.RESERVE3}) {
+        *a = cut(*a, width::kAttribute);
+    }
+    r.COMMENT = cut(r.COMMENT, width::kInspectionComment);
+    return r;
+}
+
 Status Inspections::remove(RowId id) {
     if (Status st = needPatientData(s_, kTable); !st) return st;
     sql::Connection& c = s_->connection();
