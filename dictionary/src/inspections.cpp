@@ -253,6 +253,20 @@ Result<RowId> store(Session* s, const InspectionRecord& record, std::span<const 
     return *id;
 }
 
+// An examination's BLOB, its indices and its row, the row last: the caller reads from the
+// connection whether that last delete found it.
+Status deleteRows(sql::Connection& c, RowId id) {
+    for (const char* sqlText : {"DELETE FROM insp.inspection_blob WHERE id = ?",
+                                "DELETE FROM insp.inspection_indices WHERE id = ?",
+                                "DELETE FROM insp.inspection WHERE id = ?"}) {
+        auto st = c.prepare(sqlText);
+        if (!st) return st.error();
+        st->bind(1, id);
+        if (Status r = run(c, *st, kTable, "delete"); !r) return r;
+    }
+    return {};
+}
+
 }  // namespace
 
 Result<RowId> Inspections::insert(const InspectionRecord& record,
@@ -315,19 +329,23 @@ Status Inspections::update(RowId id, const InspectionRecord& record) {
     return scope.commit();
 }
 
+InspectionRecord Inspections::asStored(InspectionRecord r) {
+    r.NUMBER = cut(r.NUMBER, width::kNumber);
+    r.DOCTOR = cut(r.DOCTOR, width::kDoctor);
+    for (std::string* a :
+         {&r.THEME, &r.GROUPNAME, &r.FACTOR, &r.RESERVE1, &r.RESERVE2, &r.RESERVE3}) {
+        *a = cut(*a, width::kAttribute);
+    }
+    r.COMMENT = cut(r.COMMENT, width::kInspectionComment);
+    return r;
+}
+
 Status Inspections::remove(RowId id) {
     if (Status st = needPatientData(s_, kTable); !st) return st;
     sql::Connection& c = s_->connection();
     WriteScope scope(c, kTable);
     if (Status st = scope.begin(); !st) return st;
-    for (const char* sqlText : {"DELETE FROM insp.inspection_blob WHERE id = ?",
-                                "DELETE FROM insp.inspection_indices WHERE id = ?",
-                                "DELETE FROM insp.inspection WHERE id = ?"}) {
-        auto st = c.prepare(sqlText);
-        if (!st) return st.error();
-        st->bind(1, id);
-        if (Status r = run(c, *st, kTable, "delete"); !r) return r;
-    }
+    if (Status r = deleteRows(c, id); !r) return r;
     if (sqlite3_changes(c.handle()) == 0) {
         return Error{ErrorCode::NoRecord, kTable, {}, "Inspection: the record is gone"};
     }
@@ -353,14 +371,7 @@ Result<bool> Inspections::removeFirstOfPatient(std::string_view number) {
         if (rc != SQLITE_ROW) return failure(c, kTable, "find the patient's examination");
         id = find->i64(0);
     }
-    for (const char* sqlText : {"DELETE FROM insp.inspection_blob WHERE id = ?",
-                                "DELETE FROM insp.inspection_indices WHERE id = ?",
-                                "DELETE FROM insp.inspection WHERE id = ?"}) {
-        auto st = c.prepare(sqlText);
-        if (!st) return st.error();
-        st->bind(1, id);
-        if (Status r = run(c, *st, kTable, "delete"); !r) return r.error();
-    }
+    if (Status r = deleteRows(c, id); !r) return r.error();
     if (Status st = scope.commit(); !st) return st.error();
     return true;
 }

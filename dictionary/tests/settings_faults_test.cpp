@@ -12,6 +12,7 @@
 #include <sstream>
 
 #include "dictionary/settings.h"
+#include "settings_fixture.h"
 
 namespace fs = std::filesystem;
 using namespace korvan::settings;
@@ -28,27 +29,13 @@ std::int64_t bytesWritten() {
     return -1;
 }
 
-class FaultSettings : public ::testing::Test {
+// The tests make the file read-only: it is made writable again before it goes.
+class FaultSettings : public korvan::settings::testing::SettingsTest {
   protected:
-    void SetUp() override {
-        dir_ = fs::temp_directory_path() / ("settings_faults_" + std::to_string(::getpid()));
-        fs::create_directories(dir_);
-        ::chmod(file().c_str(), 0644);
-        fs::remove(file());
-    }
     void TearDown() override {
         ::chmod(file().c_str(), 0644);
-        fs::remove_all(dir_);
+        SettingsTest::TearDown();
     }
-    fs::path file() const { return dir_ / kFileName; }
-    void put(const std::string& s) const { std::ofstream(file(), std::ios::binary) << s; }
-    std::string get() const {
-        std::ifstream in(file(), std::ios::binary);
-        std::ostringstream ss;
-        ss << in.rdbuf();
-        return ss.str();
-    }
-    fs::path dir_;
 };
 
 TEST_F(FaultSettings, EveryFailedWriteReachesTheHandlerAndLeavesTheFile) {

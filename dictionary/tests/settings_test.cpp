@@ -6,31 +6,14 @@
 #include <fstream>
 #include <sstream>
 
+#include "settings_fixture.h"
+
 namespace fs = std::filesystem;
 using namespace korvan::settings;
 
 namespace {
 
-class SettingsTest : public ::testing::Test {
-  protected:
-    void SetUp() override {
-        dir_ = fs::temp_directory_path() /
-               ("settings_test_" + std::to_string(::getpid()) + "_" +
-                ::testing::UnitTest::GetInstance()->current_test_info()->name());
-        fs::remove_all(dir_);
-        fs::create_directories(dir_);
-    }
-    void TearDown() override { fs::remove_all(dir_); }
-    fs::path file() const { return dir_ / kFileName; }
-    void put(const std::string& s) const { std::ofstream(file(), std::ios::binary) << s; }
-    std::string get() const {
-        std::ifstream in(file(), std::ios::binary);
-        std::ostringstream ss;
-        ss << in.rdbuf();
-        return ss.str();
-    }
-    fs::path dir_;
-};
+using korvan::settings::testing::SettingsTest;
 
 TEST_F(SettingsTest, FirstStartCreatesTheFoldersAndANormalExitAddsTheOptions) {
     Settings s(file());

@@ -21,14 +21,11 @@ std::size_t seriesLength(std::int32_t count) {
     return std::size_t(std::clamp<std::int32_t>(count, 0, std::int32_t(pulvek::kMaxRR)));
 }
 
-double finite(double v) {
-    return std::isfinite(v) ? v : 0.0;
-}
-
 using detail::above;
 using detail::atLeast;
 using detail::atMost;
 using detail::below;
+using pulvek::finiteOr0;
 
 std::vector<ChartColumn> intervalColumns(const pulvek::KorvanGroup& g) {
     std::vector<ChartColumn> out;
@@ -116,7 +113,7 @@ std::vector<ChartColumn> zoneHistogramColumns(const pulvek::KorvanGroup& g,
 std::vector<ChartColumn> spectrumColumns(const pulvek::KorvanGroup& g) {
     std::vector<ChartColumn> out;
     for (std::size_t i = 1; i <= 80; ++i) {
-        const double v = pulvek::roundHalfAway(finite(g.FSP[i]) * 1000 * 200) / 200;
+        const double v = pulvek::roundHalfAway(finiteOr0(g.FSP[i]) * 1000 * 200) / 200;
         const Rgb c = i <= 2    ? colour::kViolet
                       : i <= 8  ? colour::kGreen
                       : i <= 30 ? colour::kYellow
@@ -152,14 +149,16 @@ std::array<std::string, 3> peakTexts(const pulvek::ExtremumGroup& peaks,
 std::vector<ChartColumn> channelColumns(const std::array<double, kChannels>& values) {
     std::vector<ChartColumn> out;
     for (int k = 0; k < kChannels; ++k) {
-        out.push_back({finite(values[k]), colour::kYellow, kChannelLabels[k], 0});
+        out.push_back({finiteOr0(values[k]), colour::kYellow, kChannelLabels[k], 0});
     }
     return out;
 }
 
 std::vector<ChartColumn> synthesisColumns(const std::array<double, kChannels>& values) {
     std::array<double, kChannels> rounded{};
-    for (int k = 0; k < kChannels; ++k) rounded[k] = pulvek::roundToDecimals(finite(values[k]), 2);
+    for (int k = 0; k < kChannels; ++k) {
+        rounded[k] = pulvek::roundToDecimals(finiteOr0(values[k]), 2);
+    }
     return channelColumns(rounded);
 }
 

@@ -2,7 +2,6 @@
 
 #include "dictionary/dates.h"
 #include "exam/somatic.h"
-#include "platform/text.h"
 #include "pulvek/norms.h"
 
 namespace korvan::exam {
@@ -82,26 +81,9 @@ dict::Result<std::unique_ptr<Examination>> openExamination(
     return e;
 }
 
-namespace {
-
-dict::InspectionRecord asStored(dict::InspectionRecord r) {
-    const auto cut = [](std::string& s, int width) {
-        s = std::string(platform::text::clip(platform::text::leftChars(s, std::size_t(width))));
-    };
-    cut(r.NUMBER, dict::width::kNumber);
-    cut(r.DOCTOR, dict::width::kDoctor);
-    for (std::string* a :
-         {&r.THEME, &r.GROUPNAME, &r.FACTOR, &r.RESERVE1, &r.RESERVE2, &r.RESERVE3}) {
-        cut(*a, dict::width::kAttribute);
-    }
-    cut(r.COMMENT, dict::width::kInspectionComment);
-    return r;
-}
-
-}  // namespace
-
 bool inspectionChanged(const dict::InspectionRecord& opened, const dict::InspectionRecord& now) {
-    return !(asStored(opened) == asStored(now));
+    using dict::Inspections;
+    return !(Inspections::asStored(opened) == Inspections::asStored(now));
 }
 
 std::filesystem::path somaticFilePath(const std::filesystem::path& workingFolder) {

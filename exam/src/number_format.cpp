@@ -63,9 +63,7 @@ std::string formatPlain(double value) {
     if (value == std::trunc(value) && std::fabs(value) < 1e15) {
         return signedText(value == 0 ? 0.0 : value, 0, false);
     }
-    // Four decimals, halves away from zero, scaled in long double as roundToDecimals does.
-    double rounded =
-        static_cast<double>(std::round(static_cast<long double>(value) * 10000) / 10000.0L);
+    double rounded = pulvek::roundToDecimals(value, 4);
     if (rounded == 0) rounded = 0;
     std::string s = signedText(rounded, 4, false);
     while (!s.empty() && s.back() == '0') s.pop_back();

@@ -204,6 +204,9 @@ class Inspections {
                          const pulvek::ExtremumGroup& extremum);
     // Changes the fields and the comment; the BLOB stays as it is.
     Status update(RowId id, const InspectionRecord& record);
+    // The record as insert and update store it: each text cut to its field's width, trailing
+    // blanks off.
+    static InspectionRecord asStored(InspectionRecord record);
     Status remove(RowId id);
     // Deletes the first examination of the patient in INSP:NUMBER_KEY order (the newest) with
     // its comment, BLOB and indices, in one transaction that also finds it, so that what goes

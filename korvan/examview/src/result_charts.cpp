@@ -1,6 +1,9 @@
 #include "korvan/examview/result_charts.h"
 
 #include <cmath>
+#include <string_view>
+
+#include "platform/text.h"
 
 namespace korvan::examview {
 namespace {
@@ -65,9 +68,8 @@ Design designOf(ResultChart which) {
 
 // The entry's text as a fixed-width field holds it: trailing blanks are padding.
 QString clipped(const std::string& text) {
-    QString s = QString::fromStdString(text);
-    while (s.endsWith(QLatin1Char(' '))) s.chop(1);
-    return s;
+    const std::string_view s = platform::text::clip(text);
+    return QString::fromUtf8(s.data(), qsizetype(s.size()));
 }
 
 std::vector<ChartEntry> entries(const std::vector<exam::ChartColumn>& columns) {

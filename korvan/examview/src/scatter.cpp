@@ -5,6 +5,7 @@
 #include <cmath>
 
 #include "korvan/examview/figure_style.h"
+#include "pulvek/numeric.h"
 
 namespace korvan::examview {
 namespace {
@@ -18,12 +19,6 @@ int pixel(double v) {
     return int(std::trunc(std::clamp(v, -kFarOut, kFarOut)));
 }
 
-// Two REALs are equal when they differ by less than 2^-50 of either (0 counting as 1).
-bool sameReal(double a, double b) {
-    const double scale = std::max(a == 0 ? 1.0 : std::fabs(a), b == 0 ? 1.0 : std::fabs(b));
-    return std::fabs(a - b) < std::ldexp(scale, -50);
-}
-
 double roundTenth(double v) {
     return std::round(v * 10) / 10;  // halves away from zero
 }
@@ -31,11 +26,11 @@ double roundTenth(double v) {
 // A minimum moves down to a multiple of 0.1 and a maximum up, always leaving a margin.
 double lowerBound(double v) {
     const double r = roundTenth(v);
-    return v > r && !sameReal(v, r) ? r : r - 0.1;
+    return v > r && !pulvek::realEquals(v, r) ? r : r - 0.1;
 }
 double upperBound(double v) {
     const double r = roundTenth(v);
-    return v > r || sameReal(v, r) ? r + 0.1 : r;
+    return v > r || pulvek::realEquals(v, r) ? r + 0.1 : r;
 }
 
 }  // namespace

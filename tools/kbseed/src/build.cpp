@@ -19,13 +19,9 @@ namespace {
 constexpr const char* kChannelLabels[12] = {"P", "GI", "E",  "RP", "C",  "IG",
                                             "V", "R",  "MC", "TR", "VB", "F"};
 
-Error bad(const SourceRecord& r, const std::string& what) {
-    return Error{ErrorCode::InvalidValue, {}, {}, r.where + ": " + what};
-}
-
 Status needKeys(const SourceRecord& r, std::size_t n) {
     if (r.keys.size() == n) return {};
-    return bad(r, "@" + r.table + " needs " + std::to_string(n) + " keys");
+    return sourceError(r, "@" + r.table + " needs " + std::to_string(n) + " keys");
 }
 
 std::int16_t s16(long v) {
@@ -96,7 +92,7 @@ Status addKnowledge(DatabaseBuilder& b, const std::vector<SourceRecord>& records
             }
             channels[r.keys[0]] = t;
         } else {
-            return bad(r, "unknown table @" + r.table);
+            return sourceError(r, "unknown table @" + r.table);
         }
         if (!st)
             return Error{st.error().code, st.error().table, st.error().key,

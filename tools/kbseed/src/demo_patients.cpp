@@ -25,10 +25,6 @@ using namespace korvan::dict;
 
 namespace {
 
-Error sourceError(const SourceRecord& r, const std::string& what) {
-    return Error{ErrorCode::InvalidValue, {}, {}, r.where + ": " + what};
-}
-
 // The fields each kind of record may have; anything else is a slip in the source.
 const std::map<std::string, std::set<std::string>>& knownFields() {
     static const std::map<std::string, std::set<std::string>> m = {
@@ -111,6 +107,25 @@ Result<int> wholeField(const SourceRecord& r, const std::string& name, int low, 
     return v;
 }
 
+// The examination attributes and the comment, which a patient keeps as the defaults of his
+// next examination and an examination records. A blank factor mode is the lowest the record
+// allows: a patient's always names one (1 to 3), an examination's may be 0, none.
+template <class Record>
+Status attributeFields(const SourceRecord& r, Record& x, int lowestMode) {
+    x.DOCTOR = r.field("DOCTOR");
+    x.THEME = r.field("THEME");
+    x.GROUPNAME = r.field("GROUPNAME");
+    x.FACTOR = r.field("FACTOR");
+    auto mode = wholeField(r, "FACTORMODE", lowestMode, 3, lowestMode);
+    if (!mode) return mode.error();
+    x.FACTORMODE = std::uint8_t(*mode);
+    x.RESERVE1 = r.field("RESERVE1");
+    x.RESERVE2 = r.field("RESERVE2");
+    x.RESERVE3 = r.field("RESERVE3");
+    x.COMMENT = r.field("COMMENT");
+    return {};
+}
+
 Result<PersonRecord> personOf(Session& s, const SourceRecord& r) {
     PersonRecord p;
     // The running number is drawn when he is stored, as for a patient the registry stores:
@@ -152,17 +167,7 @@ Result<PersonRecord> personOf(Session& s, const SourceRecord& r) {
     auto policy = dateField(r, "DATEINSURANCEPOLICY", false);
     if (!policy) return policy.error();
     p.DATEINSURANCEPOLICY = *policy;
-    p.DOCTOR = r.field("DOCTOR");
-    p.THEME = r.field("THEME");
-    p.GROUPNAME = r.field("GROUPNAME");
-    p.FACTOR = r.field("FACTOR");
-    auto mode = wholeField(r, "FACTORMODE", 1, 3, 1);
-    if (!mode) return mode.error();
-    p.FACTORMODE = std::uint8_t(*mode);
-    p.RESERVE1 = r.field("RESERVE1");
-    p.RESERVE2 = r.field("RESERVE2");
-    p.RESERVE3 = r.field("RESERVE3");
-    p.COMMENT = r.field("COMMENT");
+    if (Status st = attributeFields(r, p, 1); !st) return st.error();
     auto last = dateField(r, "LASTINSPECTIONDATE", false);
     if (!last) return last.error();
     p.LASTINSPECTIONDATE = *last;
@@ -214,17 +219,7 @@ Result<InspectionRecord> examinationOf(const SourceRecord& r, DemoTest& test) {
     int h = 0, m = 0;
     if (Status st = timeField(r, "RESTIME", h, m); !st) return st.error();
     x.RESTIME = clockValue(h, m, 0);
-    x.DOCTOR = r.field("DOCTOR");
-    x.THEME = r.field("THEME");
-    x.GROUPNAME = r.field("GROUPNAME");
-    x.FACTOR = r.field("FACTOR");
-    auto mode = wholeField(r, "FACTORMODE", 0, 3, 0);
-    if (!mode) return mode.error();
-    x.FACTORMODE = std::uint8_t(*mode);
-    x.RESERVE1 = r.field("RESERVE1");
-    x.RESERVE2 = r.field("RESERVE2");
-    x.RESERVE3 = r.field("RESERVE3");
-    x.COMMENT = r.field("COMMENT");
+    if (Status st = attributeFields(r, x, 0); !st) return st.error();
     test.device = r.field("DEVICE");
     if (test.device.empty()) return sourceError(r, "no DEVICE");
     auto minutes = wholeField(r, "MINUTES", 2, 5, 2);

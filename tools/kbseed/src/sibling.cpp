@@ -26,10 +26,6 @@ namespace {
 
 namespace dict = korvan::dict;
 
-Error sourceError(const SourceRecord& r, const std::string& what) {
-    return Error{ErrorCode::InvalidValue, {}, {}, r.where + ": " + what};
-}
-
 // "dd.mm.yyyy" as a day number; 0 when blank or malformed.
 std::int32_t parseDate(const std::string& s) {
     int d = 0, m = 0, y = 0;

@@ -40,6 +40,10 @@ std::string SourceRecord::field(const std::string& name) const {
     return it == fields.end() ? std::string() : it->second;
 }
 
+Error sourceError(const SourceRecord& r, const std::string& what) {
+    return sourceError(r.where, what);
+}
+
 Result<std::vector<SourceRecord>> parseRecords(const fs::path& file) {
     std::ifstream in(file, std::ios::binary);
     if (!in) return Error{ErrorCode::FileMissing, {}, {}, file.string() + " not found"};

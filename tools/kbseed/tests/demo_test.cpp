@@ -18,6 +18,7 @@
 #include "dictionary/dates.h"
 #include "kbseed/portrait.h"
 #include "pulvek/groups.h"
+#include "test_folder.h"
 
 using namespace kbseed;
 namespace dict = korvan::dict;
@@ -86,13 +87,11 @@ RESTIME: 11:30
 DEVICE: sim:hr=90,seed=4
 )";
 
-class DemoPatients : public ::testing::Test {
+class DemoPatients : public kbseed_tests::TestFolder {
   protected:
+    DemoPatients() : TestFolder("kbseed_demo_") {}
     void SetUp() override {
-        root_ = fs::temp_directory_path() /
-                ("kbseed_demo_" + std::to_string(::getpid()) + "_" +
-                 ::testing::UnitTest::GetInstance()->current_test_info()->name());
-        fs::remove_all(root_);
+        TestFolder::SetUp();
         fs::create_directories(root_ / "DataBase");
         fs::create_directories(root_ / "DataBase1");
         BuildOptions o;
@@ -101,7 +100,6 @@ class DemoPatients : public ::testing::Test {
         std::vector<std::string> log;
         ASSERT_TRUE(buildKnowledge(o, log));
     }
-    void TearDown() override { fs::remove_all(root_); }
 
     std::unique_ptr<dict::Session> open() {
         auto s = dict::Session::open(
@@ -117,7 +115,6 @@ class DemoPatients : public ::testing::Test {
         auto s = open();
         return addDemoPatients(*s, *records, log, 2);
     }
-    fs::path root_;
 };
 
 dict::PersonRecord someone(const std::string& number, const std::string& surname,

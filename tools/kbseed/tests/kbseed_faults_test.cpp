@@ -9,27 +9,20 @@
 
 #include "dictionary/builder.h"
 #include "kbseed/seed.h"
+#include "test_folder.h"
 
 using namespace kbseed;
 namespace dict = korvan::dict;
 
 namespace {
 
-class FaultSeed : public ::testing::Test {
+class FaultSeed : public kbseed_tests::TestFolder {
   protected:
-    void SetUp() override {
-        root_ = fs::temp_directory_path() /
-                ("kbseed_faults_" + std::to_string(::getpid()) + "_" +
-                 ::testing::UnitTest::GetInstance()->current_test_info()->name());
-        fs::remove_all(root_);
-        fs::create_directories(root_);
-    }
-    void TearDown() override { fs::remove_all(root_); }
+    FaultSeed() : TestFolder("kbseed_faults_") {}
     fs::path write(const std::string& name, const std::string& text) {
         std::ofstream(root_ / name, std::ios::binary) << text;
         return root_ / name;
     }
-    fs::path root_;
 };
 
 TEST_F(FaultSeed, CoordinatesOutsideTheEarthAreRefusedWithTheirCity) {

@@ -11,22 +11,16 @@
 #include "dictionary/dates.h"
 #include "dictionary/session.h"
 #include "kbseed/seed.h"
+#include "test_folder.h"
 
 using namespace kbseed;
 namespace dict = korvan::dict;
 
 namespace {
 
-class Seed : public ::testing::Test {
+class Seed : public kbseed_tests::TestFolder {
   protected:
-    void SetUp() override {
-        root_ = fs::temp_directory_path() /
-                ("kbseed_test_" + std::to_string(::getpid()) + "_" +
-                 ::testing::UnitTest::GetInstance()->current_test_info()->name());
-        fs::remove_all(root_);
-        fs::create_directories(root_);
-    }
-    void TearDown() override { fs::remove_all(root_); }
+    Seed() : TestFolder("kbseed_test_") {}
     fs::path write(const std::string& name, const std::string& text) {
         const fs::path p = root_ / name;
         fs::create_directories(p.parent_path());
@@ -52,7 +46,6 @@ class Seed : public ::testing::Test {
         EXPECT_TRUE(st) << (st ? "" : st.error().message);
         return kb;
     }
-    fs::path root_;
 };
 
 // The entries of a zip archive with their bytes, read with libzip.

@@ -36,6 +36,9 @@ struct SourceRecord {
     std::string field(const std::string& name) const;
 };
 
+// A slip in a record of the sources, told with the place of its @ line.
+Error sourceError(const SourceRecord& r, const std::string& what);
+
 Result<std::vector<SourceRecord>> parseRecords(const fs::path& file);
 // Tab-separated rows; '#' lines and empty lines skipped.
 Result<std::vector<std::vector<std::string>>> parseTsv(const fs::path& file);
