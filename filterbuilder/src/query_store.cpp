@@ -121,18 +121,16 @@ NameCheck QueryStore::checkName(std::string_view name) const {
     return NameCheck::Ok;
 }
 
-Status QueryStore::write(std::string_view section, std::string_view key, std::string_view value) {
-    const platform::IniWriteResult r = ini_.writeString(section, key, value);
+Status QueryStore::write(const std::vector<platform::IniFile::Entry>& entries) {
+    const platform::IniWriteResult r = ini_.writeEntries(entries);
     if (!r) return writeFailed(r);
     return ok();
 }
 
-Status QueryStore::clearEntries(std::string_view section) {
+void QueryStore::clearEntries(std::string_view section,
+                              std::vector<platform::IniFile::Entry>& out) const {
     const int n = ini_.readLong(section, "ENTRIES", 0);
-    for (int i = 1; i <= n; ++i) {
-        if (auto s = write(section, entryKey(i), ""); !s) return s;
-    }
-    return ok();
+    for (int i = 1; i <= n; ++i) out.push_back({std::string(section), entryKey(i), ""});
 }
 
 Status QueryStore::save(std::string_view name, const std::vector<Condition>& conditions) {
@@ -151,22 +149,21 @@ Status QueryStore::save(std::string_view name, const std::vector<Condition>& con
         }
     }
     const std::string section = querySection(n);
+    std::vector<platform::IniFile::Entry> entries;
     if (slotOf(n)) {
-        if (auto s = clearEntries(section); !s) return s;
+        clearEntries(section, entries);
     } else {
         const int slot = ini_.readLong(listSection(), "ENTRIES", 0) + 1;
-        if (auto s = write(listSection(), "ENTRIES", std::to_string(slot)); !s) return s;
-        if (auto s = write(listSection(), entryKey(slot), encodeFields({std::string(n)})); !s) {
-            return s;
-        }
+        entries.push_back({listSection(), "ENTRIES", std::to_string(slot)});
+        entries.push_back({listSection(), entryKey(slot), encodeFields({std::string(n)})});
     }
-    if (auto s = write(section, "ENTRIES", std::to_string(conditions.size())); !s) return s;
+    entries.push_back({section, "ENTRIES", std::to_string(conditions.size())});
     for (std::size_t i = 0; i < conditions.size(); ++i) {
         const Condition& c = conditions[i];
-        const std::string line = encodeFields({c.COLUMN, c.OPERATOR, c.VALUE, c.CONNECTION});
-        if (auto s = write(section, entryKey(int(i + 1)), line); !s) return s;
+        entries.push_back({section, entryKey(int(i + 1)),
+                           encodeFields({c.COLUMN, c.OPERATOR, c.VALUE, c.CONNECTION})});
     }
-    return ok();
+    return write(entries);
 }
 
 Outcome<std::vector<Condition>> QueryStore::fetch(std::string_view name) const {
@@ -187,11 +184,13 @@ Outcome<std::vector<Condition>> QueryStore::fetch(std::string_view name) const {
 
 Status QueryStore::remove(int slot) {
     const std::string name = storedName(ini_.readString(listSection(), entryKey(slot)));
-    if (auto s = write(listSection(), entryKey(slot), ""); !s) return s;
-    if (name.empty()) return ok();
-    const std::string section = querySection(name);
-    if (auto s = clearEntries(section); !s) return s;
-    return write(section, "ENTRIES", "");
+    std::vector<platform::IniFile::Entry> entries{{listSection(), entryKey(slot), ""}};
+    if (!name.empty()) {
+        const std::string section = querySection(name);
+        clearEntries(section, entries);
+        entries.push_back({section, "ENTRIES", ""});
+    }
+    return write(entries);
 }
 
 }  // namespace korvan::filter

@@ -61,8 +61,10 @@ class QueryStore {
   private:
     std::string listSection() const { return prefix_ + "_QUERIES"; }
     std::string querySection(std::string_view name) const;
-    Status write(std::string_view section, std::string_view key, std::string_view value);
-    Status clearEntries(std::string_view section);
+    // Every entry in one rewrite of the file: a query is never left half written.
+    Status write(const std::vector<platform::IniFile::Entry>& entries);
+    // Blanks the condition entries of a query's section.
+    void clearEntries(std::string_view section, std::vector<platform::IniFile::Entry>& out) const;
     std::optional<int> slotOf(std::string_view name) const;
 
     platform::IniFile& ini_;
