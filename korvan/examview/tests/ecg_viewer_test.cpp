@@ -18,14 +18,11 @@
 
 #include "dictionary/dates.h"
 #include "korvan/examview/ecg_paint.h"
+#include "platform/testing/qstring_print.h"
 #include "test_app.h"
 
 using namespace korvan;
 using namespace korvan::examview;
-
-inline void PrintTo(const QString& s, std::ostream* os) {
-    *os << '"' << s.toStdString() << '"';
-}
 
 namespace {
 

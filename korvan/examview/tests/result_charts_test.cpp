@@ -9,14 +9,11 @@
 #include <QGuiApplication>
 
 #include "core_app.h"
+#include "platform/testing/qstring_print.h"
 
 using namespace korvan::examview;
 using platform::chart::Chart;
 namespace exam = korvan::exam;
-
-inline void PrintTo(const QString& s, std::ostream* os) {
-    *os << '"' << s.toStdString() << '"';
-}
 
 namespace {
 

@@ -15,14 +15,11 @@
 
 #include "exam/rr_file.h"
 #include "korvan/shell/message_box.h"
+#include "platform/testing/qstring_print.h"
 #include "test_app.h"
 
 using namespace korvan;
 using namespace korvan::examview;
-
-inline void PrintTo(const QString& s, std::ostream* os) {
-    *os << '"' << s.toStdString() << '"';
-}
 
 namespace {
 

@@ -13,13 +13,10 @@
 #include <cmath>
 #include <limits>
 
+#include "platform/testing/qstring_print.h"
 #include "test_app.h"
 
 using namespace platform::chart;
-
-inline void PrintTo(const QString& s, std::ostream* os) {
-    *os << '"' << s.toStdString() << '"';
-}
 
 namespace {
 

@@ -11,13 +11,10 @@
 #include <QTest>
 #include <QToolTip>
 
+#include "platform/testing/qstring_print.h"
 #include "test_app.h"
 
 using namespace platform::chart;
-
-inline void PrintTo(const QString& s, std::ostream* os) {
-    *os << '"' << s.toStdString() << '"';
-}
 
 namespace {
 
