@@ -5,14 +5,6 @@
 
 namespace mirell {
 
-namespace {
-
-QColor fromWindowsColour(std::int32_t c) {
-    return QColor(c & 0xFF, (c >> 8) & 0xFF, (c >> 16) & 0xFF);
-}
-
-}  // namespace
-
 platform::chart::Chart chartOf(ChartId id, const ChartQueue& queue, const QString& title) {
     const ChartDef& def = chartDef(id);
     platform::chart::Chart c;
@@ -26,7 +18,7 @@ platform::chart::Chart chartOf(ChartId id, const ChartQueue& queue, const QStrin
     c.tips = false;
     for (const ChartEntry& e : queue) {
         const QString text = QString::fromStdString(e.text);
-        c.add(e.value, fromWindowsColour(e.colour), text, text);
+        c.add(e.value, platform::chart::fromColorRef(e.colour), text, text);
     }
     return c;
 }

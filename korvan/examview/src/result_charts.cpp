@@ -99,10 +99,6 @@ ChartQueues chartQueues(const exam::ChartData& data) {
     return q;
 }
 
-QColor windowsColour(std::uint32_t value) {
-    return QColor(int(value & 0xFF), int((value >> 8) & 0xFF), int((value >> 16) & 0xFF));
-}
-
 Chart resultChart(ResultChart which, const ChartQueues& queues) {
     const Design d = designOf(which);
     Chart c;
@@ -123,7 +119,8 @@ Chart resultChart(ResultChart which, const ChartQueues& queues) {
     c.columns.reserve(queue.size());
     for (const ChartEntry& e : queue) {
         const QString text = clipped(e.text);
-        c.add(e.value, windowsColour(e.colour), d.column ? QString::fromUtf8(d.column) : text,
+        c.add(e.value, platform::chart::fromColorRef(e.colour),
+              d.column ? QString::fromUtf8(d.column) : text,
               d.cluster ? QString::fromUtf8(d.cluster) : text);
     }
     return c;

@@ -173,10 +173,11 @@ TEST(ResultCharts, TipsNameTheSeriesTheColumnAndItsValue) {
 
 TEST(ResultCharts, ColumnsTakeTheirEntrysColour) {
     coreApp();
-    EXPECT_EQ(windowsColour(0x00FA00), QColor(0, 250, 0));
-    EXPECT_EQ(windowsColour(0xFF8080), QColor(128, 128, 255));
-    EXPECT_EQ(windowsColour(0xFD7B2D), QColor(45, 123, 253));
-    EXPECT_EQ(windowsColour(0xFF000000u | 0x0000FF), QColor(255, 0, 0));  // high byte ignored
+    EXPECT_EQ(platform::chart::fromColorRef(0x00FA00), QColor(0, 250, 0));
+    EXPECT_EQ(platform::chart::fromColorRef(0xFF8080), QColor(128, 128, 255));
+    EXPECT_EQ(platform::chart::fromColorRef(0xFD7B2D), QColor(45, 123, 253));
+    EXPECT_EQ(platform::chart::fromColorRef(0xFF000000u | 0x0000FF),
+              QColor(255, 0, 0));  // high byte ignored
 
     const ChartQueues q = queues();
     Chart c = resultChart(ResultChart::Intervals, q);

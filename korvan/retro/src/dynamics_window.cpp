@@ -19,18 +19,13 @@ namespace {
 
 const char* const kSection = settings::section::kShowRetro;
 
-QColor colourOf(std::uint32_t windowsColour) {
-    return QColor(int(windowsColour & 0xFF), int((windowsColour >> 8) & 0xFF),
-                  int((windowsColour >> 16) & 0xFF));
-}
-
 // A small filled square of the legend.
 QLabel* legendBox(QWidget* parent, std::uint32_t colour) {
     auto* box = new QLabel(parent);
     box->setFixedSize(14, 14);
     box->setAutoFillBackground(true);
     QPalette p = box->palette();
-    p.setColor(QPalette::Window, colourOf(colour));
+    p.setColor(QPalette::Window, platform::chart::fromColorRef(colour));
     box->setPalette(p);
     box->setFrameShape(QFrame::Box);
     return box;
@@ -49,12 +44,12 @@ platform::chart::Chart chartOf(const DynamicsChart& data, const Indicator& indic
     c.categoryGrid = true;
     c.tips = true;
     c.tipContent = platform::chart::TipContent::ColumnValue;
-    c.tipBackground = colourOf(0x80FFFF);
+    c.tipBackground = platform::chart::fromColorRef(0x80FFFF);
     c.valueDecimals = indicator.decimals;
     c.columns.reserve(data.columns.size());
     for (const DynamicsColumn& col : data.columns) {
-        c.add(col.value, colourOf(col.colour), QString::fromStdString(col.name),
-              QString::fromStdString(data.clusters[col.cluster]));
+        c.add(col.value, platform::chart::fromColorRef(col.colour),
+              QString::fromStdString(col.name), QString::fromStdString(data.clusters[col.cluster]));
     }
     return c;
 }

@@ -16,10 +16,16 @@
 #include <QRectF>
 #include <QSize>
 #include <QString>
+#include <cstdint>
 #include <optional>
 #include <vector>
 
 namespace platform::chart {
+
+// A colour as the stored settings and tables keep it: 0x00BBGGRR.
+inline QColor fromColorRef(std::uint32_t bgr) {
+    return QColor(int(bgr & 0xFF), int((bgr >> 8) & 0xFF), int((bgr >> 16) & 0xFF));
+}
 
 enum class Kind {
     Columns,         // categories left to right, values upwards

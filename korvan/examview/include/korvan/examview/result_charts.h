@@ -60,8 +60,6 @@ inline constexpr std::array<ResultChart, 7> kRefreshOrder = {
     ResultChart::Spectrum,
 };
 
-QColor windowsColour(std::uint32_t value);
-
 // The chart of that kind from the window's queues. A column's index is its queue entry's
 // position (0-based); an empty queue gives the series with no columns.
 platform::chart::Chart resultChart(ResultChart which, const ChartQueues& queues);
