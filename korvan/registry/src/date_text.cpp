@@ -3,15 +3,10 @@
 #include <charconv>
 
 #include "dictionary/dates.h"
+#include "platform/text.h"
 
 namespace korvan::registry {
 namespace {
-
-std::string_view trimmed(std::string_view s) {
-    while (!s.empty() && (s.front() == ' ' || s.front() == '\t')) s.remove_prefix(1);
-    while (!s.empty() && (s.back() == ' ' || s.back() == '\t')) s.remove_suffix(1);
-    return s;
-}
 
 // A part of one to `maxDigits` digits; -1 otherwise.
 int number(std::string_view s, std::size_t minDigits, std::size_t maxDigits) {
@@ -31,7 +26,7 @@ std::int32_t dateOf(int y, int m, int d) {
 }  // namespace
 
 std::int32_t dateFromText(std::string_view text) {
-    const std::string_view s = trimmed(text);
+    const std::string_view s = platform::text::trimBlanks(text);
     if (s.find('.') == std::string_view::npos) {
         // Eight digits typed without separators.
         if (s.size() != 8 || number(s, 8, 8) < 0) return 0;
@@ -49,7 +44,7 @@ std::int32_t dateFromText(std::string_view text) {
 }
 
 bool isBlankDate(std::string_view text) {
-    return trimmed(text).empty();
+    return platform::text::trimBlanks(text).empty();
 }
 
 }  // namespace korvan::registry

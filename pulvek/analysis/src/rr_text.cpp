@@ -4,6 +4,7 @@
 
 #include <charconv>
 
+#include "platform/text.h"
 #include "platform/text_file.h"
 #include "pulvek/groups.h"
 
@@ -14,13 +15,6 @@ RRTextResult failure(RRTextError::Kind kind, std::size_t line, std::string messa
     RRTextResult r;
     r.error = RRTextError{kind, line, std::move(message)};
     return r;
-}
-
-std::string_view trimBlanks(std::string_view s) {
-    const auto blank = [](char c) { return c == ' ' || c == '\t'; };
-    while (!s.empty() && blank(s.front())) s.remove_prefix(1);
-    while (!s.empty() && blank(s.back())) s.remove_suffix(1);
-    return s;
 }
 
 std::string lineText(std::string_view s) {
@@ -39,7 +33,7 @@ RRTextResult parseRRText(std::string_view text) {
         text.remove_prefix(eol == std::string_view::npos ? text.size() : eol + 1);
         ++lineNo;
         if (!line.empty() && line.back() == '\r') line.remove_suffix(1);
-        const std::string_view field = trimBlanks(line);
+        const std::string_view field = platform::text::trimBlanks(line);
         std::int64_t value = 0;
         const auto [end, ec] = std::from_chars(field.data(), field.data() + field.size(), value);
         if (field.empty() || ec == std::errc::invalid_argument ||
