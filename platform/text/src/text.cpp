@@ -9,55 +9,6 @@
 namespace platform::text {
 namespace {
 
-// One decoded character: its code point, or -1 for a malformed byte, and its length in bytes.
-struct Decoded {
-    std::int32_t cp;
-    std::size_t len;
-};
-
-Decoded decodeOne(std::string_view s, std::size_t i) {
-    const auto b0 = static_cast<unsigned char>(s[i]);
-    if (b0 < 0x80) return {b0, 1};
-    std::size_t len = 0;
-    std::int32_t cp = 0;
-    std::int32_t min = 0;
-    if ((b0 & 0xE0) == 0xC0) {
-        len = 2, cp = b0 & 0x1F, min = 0x80;
-    } else if ((b0 & 0xF0) == 0xE0) {
-        len = 3, cp = b0 & 0x0F, min = 0x800;
-    } else if ((b0 & 0xF8) == 0xF0) {
-        len = 4, cp = b0 & 0x07, min = 0x10000;
-    } else {
-        return {-1, 1};
-    }
-    if (i + len > s.size()) return {-1, 1};
-    for (std::size_t k = 1; k < len; ++k) {
-        const auto b = static_cast<unsigned char>(s[i + k]);
-        if ((b & 0xC0) != 0x80) return {-1, 1};
-        cp = (cp << 6) | (b & 0x3F);
-    }
-    if (cp < min || cp > 0x10FFFF || (cp >= 0xD800 && cp <= 0xDFFF)) return {-1, 1};
-    return {cp, len};
-}
-
-void appendUtf8(std::string& out, std::int32_t cp) {
-    if (cp < 0x80) {
-        out += static_cast<char>(cp);
-    } else if (cp < 0x800) {
-        out += static_cast<char>(0xC0 | (cp >> 6));
-        out += static_cast<char>(0x80 | (cp & 0x3F));
-    } else if (cp < 0x10000) {
-        out += static_cast<char>(0xE0 | (cp >> 12));
-        out += static_cast<char>(0x80 | ((cp >> 6) & 0x3F));
-        out += static_cast<char>(0x80 | (cp & 0x3F));
-    } else {
-        out += static_cast<char>(0xF0 | (cp >> 18));
-        out += static_cast<char>(0x80 | ((cp >> 12) & 0x3F));
-        out += static_cast<char>(0x80 | ((cp >> 6) & 0x3F));
-        out += static_cast<char>(0x80 | (cp & 0x3F));
-    }
-}
-
 std::int32_t foldCp(std::int32_t cp) {
     if (cp >= 'a' && cp <= 'z') return cp - 0x20;
     if (cp >= 0x0430 && cp <= 0x044F) return cp - 0x20;  // а..я
@@ -111,9 +62,52 @@ std::string convert(const char* to, const char* from, std::string_view in, std::
 
 }  // namespace
 
+Utf8Char decodeUtf8(std::string_view s, std::size_t i) {
+    const auto b0 = static_cast<unsigned char>(s[i]);
+    if (b0 < 0x80) return {b0, 1};
+    std::size_t len = 0;
+    std::int32_t cp = 0;
+    std::int32_t min = 0;
+    if ((b0 & 0xE0) == 0xC0) {
+        len = 2, cp = b0 & 0x1F, min = 0x80;
+    } else if ((b0 & 0xF0) == 0xE0) {
+        len = 3, cp = b0 & 0x0F, min = 0x800;
+    } else if ((b0 & 0xF8) == 0xF0) {
+        len = 4, cp = b0 & 0x07, min = 0x10000;
+    } else {
+        return {-1, 1};
+    }
+    if (i + len > s.size()) return {-1, 1};
+    for (std::size_t k = 1; k < len; ++k) {
+        const auto b = static_cast<unsigned char>(s[i + k]);
+        if ((b & 0xC0) != 0x80) return {-1, 1};
+        cp = (cp << 6) | (b & 0x3F);
+    }
+    if (cp < min || cp > 0x10FFFF || (cp >= 0xD800 && cp <= 0xDFFF)) return {-1, 1};
+    return {cp, len};
+}
+
+void appendUtf8(std::string& out, std::int32_t cp) {
+    if (cp < 0x80) {
+        out += static_cast<char>(cp);
+    } else if (cp < 0x800) {
+        out += static_cast<char>(0xC0 | (cp >> 6));
+        out += static_cast<char>(0x80 | (cp & 0x3F));
+    } else if (cp < 0x10000) {
+        out += static_cast<char>(0xE0 | (cp >> 12));
+        out += static_cast<char>(0x80 | ((cp >> 6) & 0x3F));
+        out += static_cast<char>(0x80 | (cp & 0x3F));
+    } else {
+        out += static_cast<char>(0xF0 | (cp >> 18));
+        out += static_cast<char>(0x80 | ((cp >> 12) & 0x3F));
+        out += static_cast<char>(0x80 | ((cp >> 6) & 0x3F));
+        out += static_cast<char>(0x80 | (cp & 0x3F));
+    }
+}
+
 bool isValidUtf8(std::string_view s) {
     for (std::size_t i = 0; i < s.size();) {
-        const Decoded d = decodeOne(s, i);
+        const Utf8Char d = decodeUtf8(s, i);
         if (d.cp < 0) return false;
         i += d.len;
     }
@@ -122,7 +116,7 @@ bool isValidUtf8(std::string_view s) {
 
 std::string toCp1251(std::string_view utf8) {
     return convert("CP1251", "UTF-8", utf8, "?",
-                   [&](std::size_t pos) { return decodeOne(utf8, pos).len; });
+                   [&](std::size_t pos) { return decodeUtf8(utf8, pos).len; });
 }
 
 std::string fromCp1251(std::string_view cp1251) {
@@ -135,13 +129,13 @@ std::string fromUtf8OrCp1251(std::string_view bytes) {
 
 std::size_t charCount(std::string_view utf8) {
     std::size_t n = 0;
-    for (std::size_t i = 0; i < utf8.size(); ++n) i += decodeOne(utf8, i).len;
+    for (std::size_t i = 0; i < utf8.size(); ++n) i += decodeUtf8(utf8, i).len;
     return n;
 }
 
 std::string_view leftChars(std::string_view utf8, std::size_t maxChars) {
     std::size_t i = 0;
-    for (std::size_t n = 0; n < maxChars && i < utf8.size(); ++n) i += decodeOne(utf8, i).len;
+    for (std::size_t n = 0; n < maxChars && i < utf8.size(); ++n) i += decodeUtf8(utf8, i).len;
     return utf8.substr(0, i);
 }
 
@@ -155,7 +149,7 @@ std::string foldUpper(std::string_view utf8) {
     std::string out;
     out.reserve(utf8.size());
     for (std::size_t i = 0; i < utf8.size();) {
-        const Decoded d = decodeOne(utf8, i);
+        const Utf8Char d = decodeUtf8(utf8, i);
         if (d.cp < 0) {
             out += utf8[i];
         } else {
@@ -175,7 +169,7 @@ std::string sortKey(std::string_view utf8) {
     std::string out;
     out.reserve(s.size());
     for (std::size_t i = 0; i < s.size();) {
-        const Decoded d = decodeOne(s, i);
+        const Utf8Char d = decodeUtf8(s, i);
         if (d.cp < 0) {
             out += s[i];
         } else {

@@ -55,6 +55,38 @@ TEST(Characters, CountsAndCutsWholeCharacters) {
     EXPECT_TRUE(isBlank("   "));
 }
 
+// Malformed bytes are characters of their own, so a reader steps over them one at a time.
+TEST(Characters, DecodesOneUtf8CharacterAndEncodesItBack) {
+    struct Case {
+        const char* what;
+        std::string bytes;
+        std::int32_t cp;
+        std::size_t len;
+    };
+    const Case cases[] = {
+        {"ASCII", "A", 'A', 1},
+        {"Cyrillic", "Ж", 0x0416, 2},
+        {"three bytes", "\xE2\x84\x96", 0x2116, 3},
+        {"four bytes", "\xF0\x9F\x98\x80", 0x1F600, 4},
+        {"overlong", "\xC0\xAF", -1, 1},
+        {"surrogate", "\xED\xA0\x80", -1, 1},
+        {"beyond U+10FFFF", "\xF4\x90\x80\x80", -1, 1},
+        {"cut short", "\xD0", -1, 1},
+        {"lone continuation", "\x80", -1, 1},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        const Utf8Char d = decodeUtf8(c.bytes, 0);
+        EXPECT_EQ(d.cp, c.cp);
+        EXPECT_EQ(d.len, c.len);
+        if (d.cp >= 0) {
+            std::string back;
+            appendUtf8(back, d.cp);
+            EXPECT_EQ(back, c.bytes);
+        }
+    }
+}
+
 TEST(Characters, TrimsBlanksAndTabsAtBothEndsOnly) {
     EXPECT_EQ(trimBlanks(" \tРег a \t "), "Рег a");
     EXPECT_EQ(trimBlanks("a\t\tb"), "a\t\tb");

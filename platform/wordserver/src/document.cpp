@@ -23,44 +23,6 @@ pugi::xml_node firstElement(pugi::xml_node parent, const char* name) {
     return {};
 }
 
-// Decodes one UTF-8 character; malformed bytes come back one at a time as -1.
-std::int32_t decode(std::string_view s, std::size_t i, std::size_t& len) {
-    const auto b = [&](std::size_t k) { return std::uint8_t(s[k]); };
-    const std::uint8_t c = b(i);
-    len = 1;
-    if (c < 0x80) return c;
-    std::size_t n = c >= 0xF0 ? 4 : c >= 0xE0 ? 3 : c >= 0xC0 ? 2 : 0;
-    if (n == 0 || c > 0xF4 || i + n > s.size()) return -1;
-    std::int32_t cp = c & (0x3F >> (n - 1));
-    for (std::size_t k = 1; k < n; ++k) {
-        if ((b(i + k) & 0xC0) != 0x80) return -1;
-        cp = (cp << 6) | (b(i + k) & 0x3F);
-    }
-    if ((n == 2 && cp < 0x80) || (n == 3 && cp < 0x800) || (n == 4 && cp < 0x10000) ||
-        (cp >= 0xD800 && cp <= 0xDFFF) || cp > 0x10FFFF)
-        return -1;
-    len = n;
-    return cp;
-}
-
-void appendUtf8(std::string& out, std::int32_t cp) {
-    if (cp < 0x80) {
-        out += char(cp);
-    } else if (cp < 0x800) {
-        out += char(0xC0 | (cp >> 6));
-        out += char(0x80 | (cp & 0x3F));
-    } else if (cp < 0x10000) {
-        out += char(0xE0 | (cp >> 12));
-        out += char(0x80 | ((cp >> 6) & 0x3F));
-        out += char(0x80 | (cp & 0x3F));
-    } else {
-        out += char(0xF0 | (cp >> 18));
-        out += char(0x80 | ((cp >> 12) & 0x3F));
-        out += char(0x80 | ((cp >> 6) & 0x3F));
-        out += char(0x80 | (cp & 0x3F));
-    }
-}
-
 bool isWordChar(std::int32_t cp) {
     return (cp >= '0' && cp <= '9') || (cp >= 'A' && cp <= 'Z') || (cp >= 'a' && cp <= 'z') ||
            cp == '_' || (cp >= 0xC0 && cp <= 0x24F && cp != 0xD7 && cp != 0xF7) ||
@@ -306,13 +268,12 @@ std::optional<Span> Document::find(std::string_view what, Span within, FindOptio
     };
     auto wholeWordAt = [&](std::size_t b, std::size_t e) {
         if (!options.wholeWord) return true;
-        std::size_t len = 0;
         if (b > 0) {
             std::size_t p = b - 1;
             while (p > 0 && (std::uint8_t(story_[p]) & 0xC0) == 0x80) --p;
-            if (isWordChar(decode(story_, p, len))) return false;
+            if (isWordChar(platform::text::decodeUtf8(story_, p).cp)) return false;
         }
-        if (e < story_.size() && isWordChar(decode(story_, e, len))) return false;
+        if (e < story_.size() && isWordChar(platform::text::decodeUtf8(story_, e).cp)) return false;
         return true;
     };
     if (forward) {
@@ -484,8 +445,7 @@ std::size_t Document::insertText(Anchor anchor, std::string_view text, pugi::xml
         if (rPr && rPr.first_child()) run.append_copy(rPr);
     };
     for (std::size_t i = 0; i < text.size();) {
-        std::size_t len = 1;
-        std::int32_t cp = decode(text, i, len);
+        const auto [cp, len] = platform::text::decodeUtf8(text, i);
         const std::string_view raw = text.substr(i, len);
         i += len;
         if (cp == '\r' || cp == '\n') {
@@ -513,7 +473,7 @@ std::size_t Document::insertText(Anchor anchor, std::string_view text, pugi::xml
                 setPreserve(t);
             }
             if (cp < 0)
-                appendUtf8(pending, 0xFFFD);
+                platform::text::appendUtf8(pending, 0xFFFD);
             else
                 pending += raw;
             ++count;

@@ -4,6 +4,7 @@
 // through a fold that knows Latin and Cyrillic letters, so "ИВАНОВ" and "Иванов" are one key.
 
 #include <cstddef>
+#include <cstdint>
 #include <string>
 #include <string_view>
 
@@ -11,6 +12,16 @@ namespace platform::text {
 
 // True when every byte sequence is well-formed UTF-8 (no overlongs, no surrogates).
 bool isValidUtf8(std::string_view s);
+
+// One UTF-8 character at byte `i` (i < s.size()): its code point and its length in bytes; a
+// malformed byte is one character of its own with the code point -1.
+struct Utf8Char {
+    std::int32_t cp;
+    std::size_t len;
+};
+Utf8Char decodeUtf8(std::string_view s, std::size_t i);
+// Appends a code point (0..0x10FFFF) as UTF-8.
+void appendUtf8(std::string& out, std::int32_t cp);
 
 // UTF-8 -> Windows-1251. Characters the code page lacks, and malformed input, become '?'
 // (one per character), as the platform's own conversion does.
