@@ -10,6 +10,7 @@
 
 #include "library_env.h"
 #include "platform/testing/mutations.h"
+#include "platform/testing/scratch_folder.h"
 #include "platform/testing/special_files.h"
 #include "pulvek/signal_import.h"
 
@@ -20,19 +21,8 @@ namespace {
 
 namespace fs = std::filesystem;
 
-// The tests' files, removed with their folder when the process ends: the huge line alone is
-// 16 MiB, which must not stay behind after every run.
-struct ScratchFolder {
-    fs::path path = fs::temp_directory_path() / ("pulvek_faults_" + std::to_string(::getpid()));
-    ScratchFolder() { fs::create_directories(path); }
-    ~ScratchFolder() {
-        std::error_code ec;
-        fs::remove_all(path, ec);
-    }
-};
-
 fs::path writeFile(const std::string& name, const std::string& text) {
-    static const ScratchFolder folder;
+    static const platform::testing::ScratchFolder folder("pulvek_faults");
     std::ofstream(folder.path / name, std::ios::binary) << text;
     return folder.path / name;
 }

@@ -11,6 +11,7 @@
 #include <string>
 
 #include "host_run.h"
+#include "platform/testing/scratch_folder.h"
 #include "platform/testing/special_files.h"
 
 namespace {
@@ -21,18 +22,8 @@ using pulvek_host_test::has;
 using pulvek_host_test::host;
 using pulvek_host_test::HostRun;
 
-// The tests' files, removed with their folder when the process ends.
-struct ScratchFolder {
-    fs::path path = fs::temp_directory_path() / ("host_faults_" + std::to_string(::getpid()));
-    ScratchFolder() { fs::create_directories(path); }
-    ~ScratchFolder() {
-        std::error_code ec;
-        fs::remove_all(path, ec);
-    }
-};
-
 fs::path scratch(const std::string& name, const std::string& content) {
-    static const ScratchFolder folder;
+    static const platform::testing::ScratchFolder folder("host_faults");
     std::ofstream(folder.path / name, std::ios::binary) << content;
     return folder.path / name;
 }

@@ -13,7 +13,6 @@
 #include <cstdio>
 #include <cstring>
 #include <fstream>
-#include <random>
 #include <sstream>
 
 extern char** environ;
@@ -266,20 +265,6 @@ std::string bmp(unsigned width, unsigned height, unsigned pixelsPerMetre) {
         out.append(stride - width * 3, '\0');
     }
     return out;
-}
-
-TempDir::TempDir() {
-    std::random_device rd;
-    for (;;) {
-        path = std::filesystem::temp_directory_path() /
-               ("korvan-office-" + std::to_string(rd()) + std::to_string(rd()));
-        if (std::filesystem::create_directory(path)) break;
-    }
-}
-
-TempDir::~TempDir() {
-    std::error_code ec;
-    std::filesystem::remove_all(path, ec);
 }
 
 bool convertWithLibreOffice(const std::vector<std::filesystem::path>& files,

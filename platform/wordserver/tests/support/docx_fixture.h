@@ -10,6 +10,8 @@
 #include <string_view>
 #include <vector>
 
+#include "platform/testing/scratch_folder.h"
+
 namespace wordtest {
 
 inline constexpr const char* kDocumentType =
@@ -48,13 +50,8 @@ std::string jpeg(unsigned width, unsigned height, unsigned dpi);
 std::string bmp(unsigned width, unsigned height, unsigned pixelsPerMetre);
 
 // A fresh folder under the system's temporary folder, removed with its content.
-struct TempDir {
-    TempDir();
-    ~TempDir();
-    TempDir(const TempDir&) = delete;
-    TempDir& operator=(const TempDir&) = delete;
-    std::filesystem::path operator/(std::string_view name) const { return path / name; }
-    std::filesystem::path path;
+struct TempDir : platform::testing::ScratchFolder {
+    TempDir() : ScratchFolder("korvan-office") {}
 };
 
 // Converts the files with LibreOffice (headless, a private profile in `profile`, at most
