@@ -9,10 +9,7 @@
 #include "exam/chart_data.h"
 #include "exam/examination.h"
 #include "platform/lomtan.h"
-#include "platform/memory_windows.h"
-#include "platform/vasto2.h"
-#include "platform/virtual_time.h"
-#include "pulvek/library.h"
+#include "pulvek/in_process.h"
 
 namespace korvan::examview::demo {
 
@@ -20,57 +17,20 @@ namespace {
 
 std::optional<Examination> run(int minutes, const std::string& device,
                                const std::string& importFile) {
-    platform::VirtualClock clock;
-    platform::VirtualTimerService timers(clock);
-    platform::MemoryWindowSystem windows;
-    platform::ScriptedUi ui;
-    if (!importFile.empty()) ui.fileAnswers.push_back(importFile);
-    auto dev = vasto2::makeDevice(device, clock, nullptr);
-    if (!dev) return std::nullopt;
-    const platform::Handle client =
-        windows.createWindow({0, 0, 800, 420}, platform::rgb(240, 240, 240));
-    const platform::Handle trace =
-        windows.createWindow({10, 10, 790, 330}, platform::rgb(0, 0, 0), client);
-    const platform::Handle progress =
-        windows.createWindow({10, 350, 790, 370}, platform::rgb(192, 192, 192), client);
-
-    const std::uint8_t sex = 1;
-    const std::int32_t age = 42;
-    bool complete = false;
+    pulvek::InProcessTest test;
+    test.device = device;
+    test.minutes = minutes;
+    test.testingType = importFile.empty() ? 0 : 11;
+    test.importFile = importFile;
+    test.sex = 1;
+    test.age = 42;
+    auto recorded = pulvek::recordInProcess(test);
+    if (!recorded) return std::nullopt;
     Examination ex;
-    {
-        pulvek::Library lib(pulvek::Environment{&windows, &timers, &ui, dev.get()});
-        lib.SetTestingTime(minutes == 5 ? 1 : 0, importFile.empty() ? 0 : 11);
-        lib.SetStandart(0);
-        lib.SetTimerParam(10, 25);
-        lib.SetYdirection(1);
-        lib.SetXdirection(1);
-        lib.SetTypeSignal(1);
-        lib.SetHFParam(0, 0, 0);
-        lib.SetWFParam(0, 0, 0);
-        lib.SetAFParam(0, 0);
-        lib.SetBFParam(0, 0, 0, 0, 0);
-        lib.SetCurrentChannel(2);
-        if (lib.InitialKorvanLibrary(client, trace, progress, sex, age) != pulvek::kLoaded) {
-            return std::nullopt;
-        }
-        lib.StartTesting(0);
-        const std::int64_t limitMs = std::int64_t(minutes) * 60000 + 60000;
-        while (!complete && clock.nowMs() < limitMs) {
-            timers.advance(10);
-            for (const auto& m : windows.takeMessages()) {
-                complete |= m.message == pulvek::kMsgTestComplete;
-            }
-        }
-        if (complete) {
-            ex.korvan = std::make_unique<pulvek::KorvanGroup>(lib.korvan());
-            ex.extremum = std::make_unique<pulvek::ExtremumGroup>(lib.extremum());
-            lib.GetNormaAddress(sex, age);
-            ex.norma = std::make_unique<pulvek::NormaGroup>(lib.norma());
-        }
-        lib.KillKorvanLibrary();
-    }
-    if (!complete) return std::nullopt;
+    ex.korvan = std::move(recorded->korvan);
+    ex.extremum = std::move(recorded->extremum);
+    ex.norma = std::move(recorded->norma);
+    const std::uint8_t sex = test.sex;
 
     ex.person.NUMBER = "00042/25/П";
     ex.person.FIRSTNAME = "Соколов";

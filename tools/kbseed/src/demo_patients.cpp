@@ -14,10 +14,7 @@
 #include "kbseed/demo.h"
 #include "kbseed/portrait.h"
 #include "platform/lomtan.h"
-#include "platform/memory_windows.h"
-#include "platform/vasto2.h"
-#include "platform/virtual_time.h"
-#include "pulvek/library.h"
+#include "pulvek/in_process.h"
 
 namespace kbseed {
 
@@ -247,50 +244,17 @@ std::string plural(std::size_t n, const char* one, const char* many) {
 }  // namespace
 
 std::unique_ptr<AnalysisGroups> recordDemoTest(const DemoTest& test) {
-    platform::VirtualClock clock;
-    platform::VirtualTimerService timers(clock);
-    platform::MemoryWindowSystem windows;
-    platform::ScriptedUi ui;
     // The demo's patients are its own: the device override of the environment is not theirs.
-    auto dev = vasto2::makeDevice(test.device, clock);
-    if (!dev) return nullptr;
-    const platform::Handle client =
-        windows.createWindow({0, 0, 800, 420}, platform::rgb(240, 240, 240));
-    const platform::Handle trace =
-        windows.createWindow({10, 10, 790, 330}, platform::rgb(0, 0, 0), client);
-    const platform::Handle progress =
-        windows.createWindow({10, 350, 790, 370}, platform::rgb(192, 192, 192), client);
-    pulvek::Library lib(pulvek::Environment{&windows, &timers, &ui, dev.get()});
-    lib.SetTestingTime(test.minutes == 5 ? 1 : 0, 0);
-    lib.SetStandart(0);
-    lib.SetTimerParam(10, 25);
-    lib.SetYdirection(1);
-    lib.SetXdirection(1);
-    lib.SetTypeSignal(1);
-    lib.SetHFParam(0, 0, 0);
-    lib.SetWFParam(0, 0, 0);
-    lib.SetAFParam(0, 0);
-    lib.SetBFParam(0, 0, 0, 0, 0);
-    lib.SetCurrentChannel(2);
-    if (lib.InitialKorvanLibrary(client, trace, progress, std::uint8_t(test.sex), test.ageYears) !=
-        pulvek::kLoaded) {
-        return nullptr;
-    }
-    lib.StartTesting(0);
-    bool complete = false, failed = false;
-    const std::int64_t limitMs = std::int64_t(test.minutes) * 60000 + 60000;
-    while (!complete && !failed && clock.nowMs() < limitMs) {
-        timers.advance(10);
-        for (const auto& m : windows.takeMessages()) {
-            complete |= m.message == pulvek::kMsgTestComplete;
-            failed |= m.message == pulvek::kMsgDeviceError;
-        }
-    }
-    lib.KillKorvanLibrary();
-    if (!complete) return nullptr;
+    pulvek::InProcessTest t;
+    t.device = test.device;
+    t.minutes = test.minutes;
+    t.sex = std::uint8_t(test.sex);
+    t.age = test.ageYears;
+    auto recorded = pulvek::recordInProcess(t);
+    if (!recorded) return nullptr;
     auto groups = std::make_unique<AnalysisGroups>();
-    groups->korvan = lib.korvan();
-    groups->extremum = lib.extremum();
+    groups->korvan = *recorded->korvan;
+    groups->extremum = *recorded->extremum;
     return groups;
 }
 

@@ -15,10 +15,7 @@
 #include "mirell/tables.h"
 #include "platform/ini.h"
 #include "platform/lomtan.h"
-#include "platform/memory_windows.h"
-#include "platform/vasto2.h"
-#include "platform/virtual_time.h"
-#include "pulvek/library.h"
+#include "pulvek/in_process.h"
 
 namespace kbseed {
 
@@ -106,54 +103,28 @@ Status addKnowledge(mirell::Database& db, const std::vector<SourceRecord>& recor
 // no test, or one of too low a quality to be stored (the main program then sends no arrays).
 std::optional<dict::ImportGroup> recordReply(const std::string& device, int minutes, int sex,
                                              int age, std::span<const dict::SpectrRecord> spectr) {
-    platform::VirtualClock clock;
-    platform::VirtualTimerService timers(clock);
-    platform::MemoryWindowSystem windows;
-    platform::ScriptedUi ui;
-    auto dev = vasto2::makeDevice(device, clock);
-    if (!dev) return std::nullopt;
-    const platform::Handle client =
-        windows.createWindow({0, 0, 800, 420}, platform::rgb(240, 240, 240));
-    const platform::Handle trace =
-        windows.createWindow({10, 10, 790, 330}, platform::rgb(0, 0, 0), client);
-    const platform::Handle progress =
-        windows.createWindow({10, 350, 790, 370}, platform::rgb(192, 192, 192), client);
+    // The recording window's default trace and filter settings, lead I.
     const korvan::settings::FilterSettings f;
     const korvan::settings::TraceSettings t;
-    pulvek::Library lib(pulvek::Environment{&windows, &timers, &ui, dev.get()});
-    lib.SetTestingTime(minutes == 5 ? 1 : 0, 0);
-    lib.SetStandart(0);
-    lib.SetTimerParam(10, 25);
-    lib.SetYdirection(t.MODA_Y);
-    lib.SetXdirection(t.MODA_X);
-    lib.SetTypeSignal(t.GTYPE);
-    lib.SetHFParam(f.HF_BYTE, f.HF_PARAM3, f.HF_PARAM4);
-    lib.SetWFParam(f.WF_BYTE, f.WF_PARAM3, f.WF_PARAM4);
-    lib.SetAFParam(f.AF_BYTE, f.AF_PARAM3);
-    lib.SetBFParam(f.BF_BYTE, f.BF_PARAM2, f.BF_PARAM3, f.BF_PARAM5, f.BF_PARAM6);
-    lib.SetCurrentChannel(1);
-    if (lib.InitialKorvanLibrary(client, trace, progress, std::uint8_t(sex), age) !=
-        pulvek::kLoaded) {
-        return std::nullopt;
-    }
-    lib.StartTesting(0);
-    std::optional<std::intptr_t> uncovered;
-    bool failed = false;
-    const std::int64_t limitMs = std::int64_t(minutes) * 60000 + 60000;
-    while (!uncovered && !failed && clock.nowMs() < limitMs) {
-        timers.advance(10);
-        for (const auto& m : windows.takeMessages()) {
-            if (m.message == pulvek::kMsgTestComplete) uncovered = m.lParam;
-            failed |= m.message == pulvek::kMsgDeviceError;
-        }
-    }
-    std::optional<dict::ImportGroup> reply;
+    pulvek::InProcessTest test;
+    test.device = device;
+    test.minutes = minutes;
+    test.sex = std::uint8_t(sex);
+    test.age = age;
+    test.lead = 1;
+    test.traceY = t.MODA_Y;
+    test.traceX = t.MODA_X;
+    test.signalType = t.GTYPE;
+    test.hfOn = f.HF_BYTE, test.hf3 = f.HF_PARAM3, test.hf4 = f.HF_PARAM4;
+    test.wfOn = f.WF_BYTE, test.wf3 = f.WF_PARAM3, test.wf4 = f.WF_PARAM4;
+    test.afOn = f.AF_BYTE, test.af3 = f.AF_PARAM3;
+    test.bfOn = f.BF_BYTE, test.bf2 = f.BF_PARAM2, test.bf3 = f.BF_PARAM3;
+    test.bf5 = f.BF_PARAM5, test.bf6 = f.BF_PARAM6;
+    const auto recorded = pulvek::recordInProcess(test);
     // A quality of 50 or less is a test the recording window cannot store.
-    if (uncovered && 100 - *uncovered > 50) {
-        reply.emplace();
-        korvan::exam::fillReplyArrays(*reply, lib.extremum(), spectr);
-    }
-    lib.KillKorvanLibrary();
+    if (!recorded || 100 - recorded->uncovered <= 50) return std::nullopt;
+    dict::ImportGroup reply;
+    korvan::exam::fillReplyArrays(reply, *recorded->extremum, spectr);
     return reply;
 }
 
