@@ -11,6 +11,7 @@
 #include "dictionary/dates.h"
 #include "kb_fixture.h"
 #include "pulvek/library.h"
+#include "stored_blob.h"
 
 namespace korvan::exam {
 namespace {
@@ -286,23 +287,6 @@ TEST_F(Stored, NormsForTheAgeInWholeYearsAndTheBandConvention) {
     }
 }
 
-void setBlob(const std::filesystem::path& db, dict::RowId id, int bytes) {
-    sqlite3* h = nullptr;
-    ASSERT_EQ(sqlite3_open(db.c_str(), &h), SQLITE_OK);
-    sqlite3_stmt* st = nullptr;
-    ASSERT_EQ(
-        sqlite3_prepare_v2(h, "UPDATE inspection_blob SET korvangroup = zeroblob(?) WHERE id = ?",
-                           -1, &st, nullptr),
-        SQLITE_OK)
-        << sqlite3_errmsg(h);
-    sqlite3_bind_int(st, 1, bytes);
-    sqlite3_bind_int64(st, 2, id);
-    EXPECT_EQ(sqlite3_step(st), SQLITE_DONE);
-    EXPECT_EQ(sqlite3_changes(h), 1);
-    sqlite3_finalize(st);
-    sqlite3_close(h);
-}
-
 // An examination stored without analysis, or with a BLOB of another size, opens with nothing
 // derived from the analysis: no rows, no chart columns, no warning; the patient's own texts
 // and synthesis values still show.
@@ -311,7 +295,7 @@ TEST_F(Stored, AnalysisThatCannotBeUsedShowsNoData) {
     const auto patient = addPatient(1, dict::dayNumber(1970, 1, 1));
     const dict::RowId none = addExamination(date, {});
     const dict::RowId damaged = addExamination(date + 1, analyse(1, 37).blob);
-    setBlob(kb.paths.inspection, damaged, 781024);
+    testing::resizeStoredBlob(kb.paths.inspection, damaged, 781024);
     for (dict::RowId id : {none, damaged}) {
         const auto e = open(patient, id);
         ASSERT_TRUE(e);

@@ -9,6 +9,7 @@
 #include "dictionary/dates.h"
 #include "kbseed/seed.h"
 #include "platform/ini.h"
+#include "stored_blob.h"
 
 namespace ostrel::testing {
 
@@ -130,20 +131,7 @@ dict::RowId WorkingFolder::addExamination(const dict::InspectionRecord& r,
 }
 
 void WorkingFolder::damageBlob(dict::RowId id, int bytes) {
-    sqlite3* h = nullptr;
-    ASSERT_EQ(sqlite3_open((path_ / "DataBase" / "Korvan.db").c_str(), &h), SQLITE_OK);
-    sqlite3_stmt* st = nullptr;
-    ASSERT_EQ(
-        sqlite3_prepare_v2(h, "UPDATE inspection_blob SET korvangroup = zeroblob(?) WHERE id = ?",
-                           -1, &st, nullptr),
-        SQLITE_OK)
-        << sqlite3_errmsg(h);
-    sqlite3_bind_int(st, 1, bytes);
-    sqlite3_bind_int64(st, 2, id);
-    EXPECT_EQ(sqlite3_step(st), SQLITE_DONE);
-    EXPECT_EQ(sqlite3_changes(h), 1);
-    sqlite3_finalize(st);
-    sqlite3_close(h);
+    korvan::exam::testing::resizeStoredBlob(path_ / "DataBase" / "Korvan.db", id, bytes);
 }
 
 dict::PersonRecord patient(const std::string& number, std::uint8_t sex) {
