@@ -1,7 +1,6 @@
 #include "exam/examination.h"
 
 #include <gtest/gtest.h>
-#include <sqlite3.h>
 
 #include <cmath>
 #include <cstdio>

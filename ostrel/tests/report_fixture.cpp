@@ -1,7 +1,6 @@
 #include "report_fixture.h"
 
 #include <gtest/gtest.h>
-#include <sqlite3.h>
 
 #include <random>
 
