@@ -1,15 +1,20 @@
-# korvan_add_test(name [GUI] [LABELS l1 l2] [SUITE_LABELS label filter ...]
+# korvan_add_test(name [GUI] [FONTS] [LABELS l1 l2] [SUITE_LABELS label filter ...]
 #                 SOURCES a.cpp b.cpp LIBS lib1 lib2)
 # One GoogleTest executable registered with CTest; GUI tests run on the offscreen platform.
+# FONTS: a test without windows that still draws text (leaks of the font libraries ignored).
 # LABELS name the work the tests belong to, so `ctest -L <label>` runs just those.
 # SUITE_LABELS pairs give the tests that a GoogleTest filter selects ("Fault*:Other.*") one
 # more label, so that one executable per library can hold the tests of several pieces of work.
 function(korvan_add_test name)
-  cmake_parse_arguments(T "GUI" "" "SOURCES;LIBS;LABELS;SUITE_LABELS" ${ARGN})
+  cmake_parse_arguments(T "GUI;FONTS" "" "SOURCES;LIBS;LABELS;SUITE_LABELS" ${ARGN})
   add_executable(${name} ${T_SOURCES})
   target_link_libraries(${name} PRIVATE ${T_LIBS} GTest::gtest GTest::gtest_main)
   if(T_GUI)
     target_link_libraries(${name} PRIVATE platform_qt_testing)
+  endif()
+  # What the font and desktop libraries keep until exit is not reported as our leak.
+  if(T_GUI OR T_FONTS)
+    target_sources(${name} PRIVATE ${PROJECT_SOURCE_DIR}/platform/qtwin/testing/lsan_suppressions.cpp)
   endif()
   # The code under test keeps the build's optimisation; the tests' own sources are mostly
   # GoogleTest macros, which take about 40 % longer to compile optimised and run no faster.
