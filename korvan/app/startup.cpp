@@ -74,13 +74,15 @@ int run(QApplication& application) {
         qWarning("Qt's Russian translations are not installed: Qt's own texts stay English");
     }
 
+    // Message boxes first: they outlive everything that may still report through them, the
+    // help's openers among them.
+    shell::QtMessageBoxService messages;
     // 1. The program's help: the HTML pages, opened in the desktop's browser.
     shell::DesktopHelpService help(shell::DesktopHelpService::locateFolder());
     // 2-3. Errors travel as results to the windows that report them, and nothing here matches
     // text fuzzily, so there is no global error or matcher object to set up.
     // 4. The settings object on "Korvan.INI" in the working directory.
     settings::Settings settings(settings::kFileName);
-    shell::QtMessageBoxService messages;
     shell::QtFolderChooser folders;
     platform::QtTimerService timers;
     shell::Session session(settings, messages, folders, help, timers);

@@ -350,10 +350,7 @@ void MainFrame::clipboard(const char* slot) {
 }
 
 void MainFrame::openHelp(const QString& page) {
-    if (session_.help().open(page)) return;
-    session_.messages().inform(
-        this, QStringLiteral("Не удалось открыть страницу справки «%1».").arg(page),
-        MessageIcon::Exclamation);
+    showHelpPage(session_.help(), session_.messages(), this, page);
 }
 
 void MainFrame::readExternalRequest() {

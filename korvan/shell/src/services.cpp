@@ -1,12 +1,14 @@
 #include "korvan/shell/services.h"
 
 #include <QCoreApplication>
-#include <QDesktopServices>
 #include <QDir>
 #include <QFileDialog>
 #include <QFileInfo>
 #include <QKeyEvent>
+#include <QPointer>
+#include <QProcess>
 
+#include "korvan/shell/log.h"
 #include "korvan/shell/message_box.h"
 
 namespace korvan::shell {
@@ -28,19 +30,108 @@ std::optional<QString> ScriptedFolderChooser::choose(QWidget*, const QString& ti
     return a;
 }
 
+QString helpFailureText(const HelpFailure& f) {
+    QString why;
+    switch (f.kind) {
+        case HelpFailure::Kind::MissingPage:
+            why = QStringLiteral("Страница справки не найдена: такого файла нет.");
+            break;
+        case HelpFailure::Kind::NoOpener:
+            why = QStringLiteral(
+                      "Страница справки не открыта: не удалось запустить программу %1, которая "
+                      "передает страницы браузеру (она входит в пакет xdg-utils).")
+                      .arg(f.opener);
+            break;
+        case HelpFailure::Kind::OpenerFailed:
+            // xdg-open's 3: nothing on this desktop opens the page; 4: what it chose failed.
+            if (f.exitCode == 3) {
+                why = QStringLiteral(
+                    "Страница справки не открыта: в системе не найден браузер, который может ее "
+                    "показать.");
+            } else if (f.exitCode == 4) {
+                why = QStringLiteral("Страница справки не открыта: браузер не смог ее показать.");
+            } else if (f.exitCode < 0) {
+                why = QStringLiteral(
+                          "Страница справки не открыта: программа %1 завершилась аварийно.")
+                          .arg(f.opener);
+            } else {
+                why = QStringLiteral(
+                          "Страница справки не открыта: программа %1 завершилась с ошибкой "
+                          "(код %2).")
+                          .arg(f.opener)
+                          .arg(f.exitCode);
+            }
+            break;
+    }
+    QString text = why + QStringLiteral("\nСтраница: %1").arg(f.file);
+    if (f.kind != HelpFailure::Kind::MissingPage) {
+        text += QStringLiteral("\nЕе можно открыть в любом браузере.");
+    }
+    return text;
+}
+
+DesktopHelpService::DesktopHelpService(QString folder, QString opener)
+    : folder_(std::move(folder)), opener_(std::move(opener)) {}
+
+DesktopHelpService::~DesktopHelpService() {
+    for (QProcess* process : running_.findChildren<QProcess*>()) {
+        // Nobody is told any more: the program is closing.
+        process->disconnect();
+        process->kill();
+        process->waitForFinished(1000);
+    }
+}
+
+QString DesktopHelpService::pageFile(const QString& page) const {
+    return QDir(folder_).absoluteFilePath(page.section(QLatin1Char('#'), 0, 0));
+}
+
 QUrl DesktopHelpService::pageUrl(const QString& page) const {
-    const QString file = page.section(QLatin1Char('#'), 0, 0);
     const QString fragment = page.section(QLatin1Char('#'), 1);
-    const QFileInfo info(QDir(folder_), file);
+    const QFileInfo info(pageFile(page));
     if (!info.isFile()) return {};
     QUrl url = QUrl::fromLocalFile(info.absoluteFilePath());
     if (!fragment.isEmpty()) url.setFragment(fragment);
     return url;
 }
 
-bool DesktopHelpService::open(const QString& page) {
+void DesktopHelpService::open(const QString& page, FailureHandler failed) {
+    HelpFailure f;
+    f.page = page;
+    f.file = QDir::cleanPath(pageFile(page));
+    f.opener = opener_;
     const QUrl url = pageUrl(page);
-    return url.isValid() && QDesktopServices::openUrl(url);
+    if (!url.isValid()) {
+        f.kind = HelpFailure::Kind::MissingPage;
+        f.detail = QStringLiteral("no such file");
+        if (failed) failed(f);
+        return;
+    }
+    auto* process = new QProcess(&running_);
+    process->setProcessChannelMode(QProcess::ForwardedChannels);
+    process->setStandardInputFile(QProcess::nullDevice());
+    QObject::connect(
+        process, &QProcess::errorOccurred, process,
+        [process, f, failed](QProcess::ProcessError error) mutable {
+            if (error != QProcess::FailedToStart) return;
+            f.kind = HelpFailure::Kind::NoOpener;
+            f.detail = QStringLiteral("cannot start %1: %2").arg(f.opener, process->errorString());
+            process->deleteLater();
+            if (failed) failed(f);
+        });
+    QObject::connect(
+        process, &QProcess::finished, process,
+        [process, f, failed](int code, QProcess::ExitStatus status) mutable {
+            process->deleteLater();
+            if (status == QProcess::NormalExit && code == 0) return;
+            f.kind = HelpFailure::Kind::OpenerFailed;
+            f.exitCode = status == QProcess::NormalExit ? code : -1;
+            f.detail = status == QProcess::NormalExit
+                           ? QStringLiteral("%1 ended with exit code %2").arg(f.opener).arg(code)
+                           : QStringLiteral("%1 crashed").arg(f.opener);
+            if (failed) failed(f);
+        });
+    process->start(opener_, {url.toString(QUrl::FullyEncoded)});
 }
 
 QString DesktopHelpService::locateFolder() {
@@ -77,6 +168,15 @@ QString helpPageOf(const QWidget* widget) {
     return QStringLiteral("index.html");
 }
 
+void showHelpPage(HelpService& help, MessageBoxService& messages, QWidget* window,
+                  const QString& page) {
+    QPointer<QWidget> over(window);
+    help.open(page, [&messages, over](const HelpFailure& f) {
+        logFailure({f.file.toStdString(), "help page", f.detail.toStdString()});
+        messages.inform(over.data(), helpFailureText(f), MessageIcon::Exclamation);
+    });
+}
+
 HelpKey::HelpKey(HelpService& help, MessageBoxService& messages)
     : help_(help), messages_(messages) {
     QCoreApplication::instance()->installEventFilter(this);
@@ -95,12 +195,7 @@ bool HelpKey::eventFilter(QObject* watched, QEvent* event) {
     }
     if (event->type() == QEvent::KeyPress && isHelpKey(event)) {
         auto* widget = static_cast<QWidget*>(watched);
-        const QString page = helpPageOf(widget);
-        if (!help_.open(page)) {
-            messages_.inform(widget->window(),
-                             QStringLiteral("Не удалось открыть страницу справки «%1».").arg(page),
-                             MessageIcon::Exclamation);
-        }
+        showHelpPage(help_, messages_, widget->window(), helpPageOf(widget));
         return true;
     }
     return false;

@@ -8,6 +8,7 @@
 #include <QUrl>
 #include <QWidget>
 #include <deque>
+#include <functional>
 #include <optional>
 #include <vector>
 
@@ -48,22 +49,51 @@ class ScriptedFolderChooser final : public FolderChooser {
     std::vector<Call> calls_;
 };
 
+// Why a help page was not shown.
+struct HelpFailure {
+    enum class Kind {
+        MissingPage,   // the page's file is not in the help folder
+        NoOpener,      // the program that hands pages to the browser could not be started
+        OpenerFailed,  // it ran but ended unsuccessfully (no browser that can show the page)
+    };
+    Kind kind = Kind::MissingPage;
+    QString page;      // as asked for: "settings.html#folders"
+    QString file;      // the page's file, absolute
+    QString opener;    // the program the page was handed to
+    int exitCode = 0;  // OpenerFailed: its exit code; -1 when it crashed
+    QString detail;    // for the technical log
+};
+
+// The operator's sentence for a failure: what failed, and where the page is, so that it can be
+// opened by hand.
+QString helpFailureText(const HelpFailure& failure);
+
 // The program's help: HTML pages in one folder, opened in the desktop's browser.
 class HelpService {
   public:
+    using FailureHandler = std::function<void(const HelpFailure&)>;
     virtual ~HelpService() = default;
-    // Opens a page of the help folder ("index.html", "settings.html#folders"); false when the
-    // page is missing or the desktop cannot open it.
-    virtual bool open(const QString& page) = 0;
+    // Opens a page of the help folder ("index.html", "settings.html#folders"). When it cannot
+    // be shown, `failed` is called: at once for a missing page or an opener that does not
+    // start, later (on this thread, from the event loop) when the opener gives up.
+    virtual void open(const QString& page, FailureHandler failed) = 0;
 };
 
+// The pages are handed to the desktop's opener (xdg-open), which starts the browser. The opener
+// ends at once on a desktop that passes the page on, or stays while a browser it started itself
+// runs; its exit code says whether anything could show the page. Its own messages go where the
+// program's stderr goes.
 class DesktopHelpService final : public HelpService {
   public:
-    explicit DesktopHelpService(QString folder) : folder_(std::move(folder)) {}
-    bool open(const QString& page) override;
+    explicit DesktopHelpService(QString folder, QString opener = QStringLiteral("xdg-open"));
+    // An opener still running is stopped without a word (a browser it started keeps running).
+    ~DesktopHelpService() override;
+    void open(const QString& page, FailureHandler failed) override;
     const QString& folder() const { return folder_; }
     // The URL of a page (file URL with its fragment), or an empty URL when it is missing.
     QUrl pageUrl(const QString& page) const;
+    // The page's file in the folder, absolute, whether it exists or not.
+    QString pageFile(const QString& page) const;
 
     // The help folder: $KORVAN_HELP_DIR, else "help" beside the program, else
     // "../share/korvan/help" from it, else the source tree's data/help.
@@ -71,7 +101,14 @@ class DesktopHelpService final : public HelpService {
 
   private:
     QString folder_;
+    QString opener_;
+    QObject running_;  // parent of the openers that have not ended yet
 };
+
+// Opens `page` and, when it cannot be shown, tells the operator in a message box over `window`
+// (when that is still open by then) and writes the details to the technical log.
+void showHelpPage(HelpService& help, MessageBoxService& messages, QWidget* window,
+                  const QString& page);
 
 // The help page of a window ("registry.html"): F1 anywhere in it opens that page.
 void setHelpPage(QWidget* window, const QString& page);
@@ -96,10 +133,7 @@ class HelpKey final : public QObject {
 
 class RecordingHelpService final : public HelpService {
   public:
-    bool open(const QString& page) override {
-        opened_.push_back(page);
-        return true;
-    }
+    void open(const QString& page, FailureHandler) override { opened_.push_back(page); }
     const QStringList& opened() const { return opened_; }
 
   private:
