@@ -8,6 +8,7 @@
 #include "dictionary/settings.h"
 #include "korvan/shell/log.h"
 #include "korvan/shell/message_box.h"
+#include "korvan/shell/services.h"
 #include "korvan/shell/translations.h"
 #include "mirell/chart_pictures.h"
 #include "mirell/command_line.h"
@@ -26,6 +27,9 @@ int main(int argc, char** argv) {
     korvan::shell::installRussianTexts(app);
     korvan::shell::LogFile log("Mirell.log");
     korvan::shell::QtMessageBoxService messages;
+    // F1 opens the help page of the report window.
+    korvan::shell::DesktopHelpService help(korvan::shell::DesktopHelpService::locateFolder());
+    korvan::shell::HelpKey helpKey(help, messages);
     korvan::settings::Settings own(mirell::kOwnSettingsFile);
 
     const mirell::ReportSettings settings = mirell::readReportSettings(command->settingsFile);

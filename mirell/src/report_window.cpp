@@ -20,6 +20,7 @@
 #include "korvan/shell/log.h"
 #include "korvan/shell/message_box.h"
 #include "korvan/shell/placement.h"
+#include "korvan/shell/services.h"
 #include "mirell/chart_pictures.h"
 #include "mirell/file_errors.h"
 #include "platform/chart_widget.h"
@@ -141,6 +142,7 @@ ReportWindow::ReportWindow(ReportProcedure& procedure, platform::automation::Hos
       pictures_(pictures),
       messages_(messages) {
     setWindowTitle(QStringLiteral("Подготовка отчета"));
+    korvan::shell::setHelpPage(this, QStringLiteral("mirell.html"));
     setWindowIcon(printerIcon());
     buildPages();
     resize(sizeHint().expandedTo(QSize(900, 560)));

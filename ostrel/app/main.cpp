@@ -5,6 +5,7 @@
 
 #include "korvan/shell/log.h"
 #include "korvan/shell/message_box.h"
+#include "korvan/shell/services.h"
 #include "korvan/shell/translations.h"
 #include "program.h"
 
@@ -17,6 +18,9 @@ int main(int argc, char** argv) {
     korvan::shell::LogFile log(korvan::shell::kLogFileName);
     korvan::shell::installRussianTexts(application);
     korvan::shell::QtMessageBoxService messages;
+    // F1 opens the help page of the report window.
+    korvan::shell::DesktopHelpService help(korvan::shell::DesktopHelpService::locateFolder());
+    korvan::shell::HelpKey helpKey(help, messages);
     QStringList arguments = QCoreApplication::arguments();
     arguments.removeFirst();
     return ostrel::app::runProgram(arguments, {messages, std::filesystem::current_path(), {}});

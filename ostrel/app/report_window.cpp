@@ -8,6 +8,7 @@
 #include <QStyle>
 #include <QVBoxLayout>
 
+#include "korvan/shell/services.h"
 #include "ostrel/report.h"
 
 namespace ostrel::app {
@@ -15,6 +16,7 @@ namespace ostrel::app {
 ReportWindow::ReportWindow(QWidget* parent) : QDialog(parent) {
     setObjectName(QString::fromLatin1(kSection));
     setWindowTitle(QStringLiteral("Подготовка отчета"));
+    korvan::shell::setHelpPage(this, QStringLiteral("report.html"));
     setWindowIcon(QIcon::fromTheme(QStringLiteral("document-print"),
                                    style()->standardIcon(QStyle::SP_FileIcon)));
     setWindowFlag(Qt::WindowContextHelpButtonHint, false);

@@ -21,6 +21,7 @@
 #include "dictionary/session.h"
 #include "korvan/examview/ecg_paint.h"
 #include "korvan/shell/placement.h"
+#include "korvan/shell/services.h"
 #include "korvan/shell/session.h"
 #include "platform/text.h"
 
@@ -195,6 +196,7 @@ EcgViewer::EcgViewer(settings::Settings& settings, const pulvek::KorvanGroup& gr
                      const QString& conclusion, double startSeconds, QWidget* parent)
     : QDialog(parent), settings_(settings) {
     setWindowTitle(cardioCaption(person, inspection));
+    shell::setHelpPage(this, QStringLiteral("ecg.html"));
     const settings::TraceSettings trace = settings_.readTrace();
     model_ = std::make_unique<EcgPageModel>(group, startSeconds, trace.MODA_X, trace.MODA_Y);
 

@@ -17,6 +17,7 @@
 #include "korvan/registry/fields.h"
 #include "korvan/shell/form.h"
 #include "korvan/shell/placement.h"
+#include "korvan/shell/services.h"
 #include "korvan/shell/session.h"
 
 namespace korvan::recording {
@@ -54,6 +55,7 @@ LoadParamDialog::LoadParamDialog(Services& services, const dict::PersonRecord& p
                                  QWidget* parent)
     : QDialog(parent), services_(services) {
     setObjectName(QStringLiteral("LoadParam"));
+    shell::setHelpPage(this, QStringLiteral("recording.html#attributes"));
     setWindowTitle(QStringLiteral("Параметры обследования"));
     dict::ExaminationAttributes& param = services_.shell().globals().param;
     param = attributesOf(patient);

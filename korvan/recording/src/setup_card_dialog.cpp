@@ -16,6 +16,7 @@
 
 #include "korvan/registry/fields.h"
 #include "korvan/shell/placement.h"
+#include "korvan/shell/services.h"
 #include "korvan/shell/session.h"
 
 namespace korvan::recording {
@@ -78,6 +79,7 @@ QGroupBox* filterGroup(QWidget* parent, const char* flagName, const QString& cap
 SetupCardDialog::SetupCardDialog(shell::Session& session, QWidget* parent)
     : QDialog(parent), session_(session), local_(session.globals().filters) {
     setObjectName(QStringLiteral("SetupCard"));
+    shell::setHelpPage(this, QStringLiteral("recording.html#filters"));
     setWindowTitle(QStringLiteral("Настройки"));
     auto* tabs = new QTabWidget(this);
     auto* page = new QWidget(tabs);

@@ -25,6 +25,7 @@
 #include "korvan/shell/log.h"
 #include "korvan/shell/message_box.h"
 #include "korvan/shell/placement.h"
+#include "korvan/shell/services.h"
 #include "korvan/shell/session.h"
 #include "platform/qt_windows.h"
 #include "pulvek/exports.h"
@@ -70,6 +71,7 @@ TestingWindow::TestingWindow(Services& services, dict::Session& tables,
                              const dict::PersonRecord& patient, QWidget* parent, Caller caller)
     : QDialog(parent), services_(services), tables_(tables), caller_(caller), patient_(patient) {
     setObjectName(QStringLiteral("Testing"));
+    shell::setHelpPage(this, QStringLiteral("recording.html"));
     const shell::ShellGlobals& g = services_.shell().globals();
     // A calling program's examination is dated as its reply record (the frame set it to the
     // moment the request was read); the registry's is dated now and, recorded while a request

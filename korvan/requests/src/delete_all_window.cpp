@@ -13,6 +13,7 @@
 #include "korvan/registry/table_errors.h"
 #include "korvan/shell/events.h"
 #include "korvan/shell/message_box.h"
+#include "korvan/shell/services.h"
 #include "korvan/shell/session.h"
 
 namespace korvan::requests {
@@ -42,6 +43,7 @@ DeleteAllRecordsWindow::DeleteAllRecordsWindow(shell::Session& shell,
                                                const std::string& number, QWidget* parent)
     : QWidget(parent), shell_(shell), tables_(std::move(tables)), run_(*tables_, number) {
     setObjectName(QStringLiteral("DeleteAllRecords"));
+    shell::setHelpPage(this, QStringLiteral("requests.html#deleteall"));
     setWindowTitle(QStringLiteral("Processing Records"));
     setWindowIcon(style()->standardIcon(QStyle::SP_TrashIcon));
 

@@ -31,6 +31,7 @@
 #include "korvan/results/statistics_model.h"
 #include "korvan/shell/message_box.h"
 #include "korvan/shell/placement.h"
+#include "korvan/shell/services.h"
 #include "korvan/shell/session.h"
 
 namespace korvan::results {
@@ -105,6 +106,15 @@ constexpr AttributeField kAttributes[] = {
 
 const char* const kPageTitles[] = {"Состояние",   nullptr,  "Интервалограмма",
                                    "Гистограмма", "Спектр", "Скатерограмма"};
+// The help pages of the chart pages, in the order of ChartPage.
+const char* const kPageHelp[] = {"charts.html#state",     "charts.html#systems",
+                                 "charts.html#intervals", "charts.html#histogram",
+                                 "charts.html#spectrum",  "charts.html#scatter"};
+
+QWidget* withHelp(QWidget* tab, const char* page) {
+    shell::setHelpPage(tab, QString::fromLatin1(page));
+    return tab;
+}
 
 }  // namespace
 
@@ -209,13 +219,21 @@ void ResultsWindow::buildWindow() {
     for (std::size_t i = 0; i < pages_.size(); ++i) {
         pages_[i] = new QWidget(this);
         pages_[i]->setObjectName(QStringLiteral("chartPage%1").arg(i));
+        withHelp(pages_[i], kPageHelp[i]);
         new QVBoxLayout(pages_[i]);
         pages_[i]->hide();
     }
-    tabs_->addTab(buildConclusionTab(), QStringLiteral("Заключение"));
-    tabs_->addTab(buildSystemsTab(), QStringLiteral("Функциональные системы"));
-    tabs_->addTab(buildStatisticsTab(), QStringLiteral("Статистика"));
-    tabs_->addTab(buildExtraTab(), QStringLiteral("Дополнительно"));
+    tabs_->addTab(withHelp(buildConclusionTab(), "conclusion.html"), QStringLiteral("Заключение"));
+    tabs_->addTab(withHelp(buildSystemsTab(), "charts.html#systems"),
+                  QStringLiteral("Функциональные системы"));
+    tabs_->addTab(withHelp(buildStatisticsTab(), "statistics.html"), QStringLiteral("Статистика"));
+    tabs_->addTab(withHelp(buildExtraTab(), "results.html#extra"), QStringLiteral("Дополнительно"));
+    // F1 anywhere in the window opens the help page of the tab on view.
+    const auto followTab = [this] {
+        shell::setHelpPage(this, shell::helpPageOf(tabs_->currentWidget()));
+    };
+    connect(tabs_, &QTabWidget::currentChanged, this, followTab);
+    followTab();
 
     QPushButton* close =
         registry::commandButton(this, "CLOSE", QStringLiteral("Закрыть"),

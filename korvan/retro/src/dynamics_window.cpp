@@ -11,6 +11,7 @@
 
 #include "korvan/retro/services.h"
 #include "korvan/shell/placement.h"
+#include "korvan/shell/services.h"
 #include "korvan/shell/session.h"
 #include "platform/chart_widget.h"
 
@@ -57,6 +58,7 @@ platform::chart::Chart chartOf(const DynamicsChart& data, const Indicator& indic
 DynamicsWindow::DynamicsWindow(Services& services, const ResultQueue& queue, QWidget* parent)
     : QDialog(parent), services_(services), queue_(queue) {
     setObjectName(QStringLiteral("Show_Retro"));
+    shell::setHelpPage(this, QStringLiteral("dynamics.html"));
     setWindowTitle(QStringLiteral("Изменение показателей"));
     setWindowFlag(Qt::WindowMaximizeButtonHint, true);
     tabs_ = new QTabBar(this);

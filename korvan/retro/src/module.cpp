@@ -7,6 +7,7 @@
 #include "korvan/retro/search_dialog.h"
 #include "korvan/retro/services.h"
 #include "korvan/shell/message_box.h"
+#include "korvan/shell/services.h"
 #include "korvan/shell/session.h"
 
 namespace korvan::retro {
@@ -39,6 +40,8 @@ void Module::showDynamics(QWidget* parent, dict::Session& tables, const Highligh
 void Module::exportIndices(QWidget* parent, dict::Session& tables, const Highlighted& highlighted) {
     state_.queue.clear();
     if (search(parent, tables, highlighted)) {
+        // F1 in the file dialog and in the messages of the export opens the export's page.
+        const shell::HelpPageScope help(parent, QStringLiteral("export.html"));
         const auto path = services_.saveFile(
             parent, QStringLiteral("Выберите результирующий файл"),
             QStringLiteral("Файлы Excel (*.xls);;Текстовые файлы (*.txt);;Все файлы (*)"),

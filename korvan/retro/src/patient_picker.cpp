@@ -14,6 +14,7 @@
 #include "korvan/shell/browse.h"
 #include "korvan/shell/message_box.h"
 #include "korvan/shell/placement.h"
+#include "korvan/shell/services.h"
 #include "korvan/shell/session.h"
 
 namespace korvan::retro {
@@ -27,6 +28,7 @@ PatientPicker::PatientPicker(Services& services, dict::Session& tables, const st
                              QWidget* parent)
     : QDialog(parent), services_(services), tables_(tables), persons_(tables), current_(current) {
     setObjectName(QStringLiteral("SelectPers"));
+    shell::setHelpPage(this, QStringLiteral("retro.html#patient"));
     setWindowTitle(QStringLiteral("Выбор пациента"));
     tabs_ = new QTabBar(this);
     tabs_->setObjectName(QStringLiteral("CURRENTTAB"));

@@ -23,6 +23,7 @@
 #include "korvan/retro/services.h"
 #include "korvan/shell/message_box.h"
 #include "korvan/shell/placement.h"
+#include "korvan/shell/services.h"
 #include "korvan/shell/session.h"
 
 namespace korvan::retro {
@@ -72,6 +73,7 @@ SearchDialog::SearchDialog(Services& services, RetroState& state, dict::Session&
                            const std::optional<Preselection>& preselection, QWidget* parent)
     : QDialog(parent), services_(services), state_(state), tables_(tables) {
     setObjectName(QStringLiteral("Search_For_Retro"));
+    shell::setHelpPage(this, QStringLiteral("retro.html"));
     setWindowTitle(QStringLiteral("Поиск записей в базе данных"));
     state_.found = false;
     state_.queue.clear();

@@ -9,6 +9,7 @@
 
 #include "korvan/retro/services.h"
 #include "korvan/shell/placement.h"
+#include "korvan/shell/services.h"
 #include "korvan/shell/session.h"
 
 namespace korvan::retro {
@@ -23,6 +24,7 @@ SearchProgress::SearchProgress(Services& services, dict::TablePaths paths,
                                QWidget* parent, std::size_t batchRows)
     : QDialog(parent), services_(services), run_(std::move(paths), std::move(criteria), batchRows) {
     setObjectName(QStringLiteral("SearchRetroProc"));
+    shell::setHelpPage(this, QStringLiteral("retro.html#progress"));
     setWindowTitle(QStringLiteral("Поиск записей"));
     bar_ = new QProgressBar(this);
     bar_->setRange(0, 100);

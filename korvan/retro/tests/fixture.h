@@ -57,9 +57,9 @@ class TestServices final : public Services {
         pickListAnswers.pop_front();
         return a;
     }
-    std::optional<QString> saveFile(QWidget*, const QString& title, const QString& filters,
+    std::optional<QString> saveFile(QWidget* parent, const QString& title, const QString& filters,
                                     const QString& suggested) override {
-        saveCalls.push_back({title, filters, suggested});
+        saveCalls.push_back({title, filters, suggested, shell::helpPageOf(parent)});
         if (saveAnswers.empty()) return std::nullopt;
         const QString a = saveAnswers.front();
         saveAnswers.pop_front();
@@ -81,6 +81,7 @@ class TestServices final : public Services {
     std::deque<QString> pickListAnswers;
     struct SaveCall {
         QString title, filters, suggested;
+        QString helpPage;  // what F1 in the dialog opens
     };
     std::vector<SaveCall> saveCalls;
     std::deque<QString> saveAnswers;  // a null text answers "cancelled"

@@ -5,7 +5,6 @@
 #include <QFileDialog>
 #include <QFileInfo>
 #include <QKeyEvent>
-#include <QPointer>
 #include <QProcess>
 
 #include "korvan/shell/log.h"
@@ -166,6 +165,16 @@ QString helpPageOf(const QWidget* widget) {
         if (!page.isEmpty()) return page;
     }
     return QStringLiteral("index.html");
+}
+
+HelpPageScope::HelpPageScope(QWidget* window, const QString& page) : window_(window) {
+    if (!window_) return;
+    previous_ = window_->property(kHelpPageProperty);
+    setHelpPage(window_, page);
+}
+
+HelpPageScope::~HelpPageScope() {
+    if (window_) window_->setProperty(kHelpPageProperty, previous_);
 }
 
 void showHelpPage(HelpService& help, MessageBoxService& messages, QWidget* window,

@@ -3,9 +3,11 @@
 // them: the folder dialog and the help pages.
 
 #include <QObject>
+#include <QPointer>
 #include <QString>
 #include <QStringList>
 #include <QUrl>
+#include <QVariant>
 #include <QWidget>
 #include <deque>
 #include <functional>
@@ -114,6 +116,21 @@ void showHelpPage(HelpService& help, MessageBoxService& messages, QWidget* windo
 void setHelpPage(QWidget* window, const QString& page);
 // The page of the widget's window, or of the nearest window around it; "index.html" for none.
 QString helpPageOf(const QWidget* widget);
+
+// While it lives, `window` (may be null) has `page` as its help page, and its own comes back
+// after: for a step whose dialog (a file dialog of the desktop's) opens over that window and
+// has no page of its own.
+class HelpPageScope {
+  public:
+    HelpPageScope(QWidget* window, const QString& page);
+    ~HelpPageScope();
+    HelpPageScope(const HelpPageScope&) = delete;
+    HelpPageScope& operator=(const HelpPageScope&) = delete;
+
+  private:
+    QPointer<QWidget> window_;
+    QVariant previous_;
+};
 
 // F1 in any window of the program, modal dialogs included, opens the help page of the window
 // that has the keyboard (its own page, else that of the window it lies in). While it lives it

@@ -1,0 +1,64 @@
+// F1 in the windows that the main program's frame does not own: the deletion of all of a
+// patient's examinations for a calling program, and the two report programs' windows.
+
+#include <QTreeWidget>
+
+#include "help_check.h"
+#include "korvan/registry/tests/fixture.h"
+#include "korvan/requests/delete_all_window.h"
+#include "mirell/chart_pictures.h"
+#include "mirell/report_window.h"
+#include "mirell/tests/support.h"
+#include "platform/wordserver/word_server.h"
+#include "report_window.h"
+
+namespace korvan::help::test {
+namespace {
+
+TEST(ProgramsHelp, TheDeletionForACallingProgramOpensTheRequestsPage) {
+    registry::test::RegistryFixture f;
+    auto tables = dict::Session::open(f.paths());
+    ASSERT_TRUE(tables) << tables.error().message;
+    // Not shown: shown, it would start deleting.
+    requests::DeleteAllRecordsWindow w(f.session, std::move(*tables), "00001/07/П");
+    QWidget* cancel = w.findChild<QAbstractButton*>();
+    ASSERT_NE(cancel, nullptr);
+    expectOwnPage(pressF1(cancel, f.help, f.messages), QStringLiteral("requests.html#deleteall"),
+                  "deletion of all examinations");
+    EXPECT_EQ(unnamedCaptions(&w, {QStringLiteral("requests.html")}), QStringList());
+}
+
+TEST(ProgramsHelp, TheExaminationReportsWindowOpensTheReportPage) {
+    registry::test::app();
+    shell::RecordingHelpService help;
+    shell::ScriptedMessageBoxService messages;
+    ostrel::app::ReportWindow w;
+    w.show();
+    expectOwnPage(pressF1(&w, help, messages), QStringLiteral("report.html"), "ostrel");
+}
+
+TEST(ProgramsHelp, TheSiblingReportsWindowOpensItsPage) {
+    registry::test::app();
+    const mirelltest::SampleCopy sample;
+    const std::unique_ptr<mirell::Database> db = sample.open();
+    ASSERT_TRUE(db);
+    platform::automation::AutomationHost host;
+    platform::wordserver::registerWordServer(host);
+    const mirell::CommandLine command{mirelltest::kMan, mirelltest::kManDate, mirelltest::kManTime,
+                                      (sample.folder / "Dorsen.INI").string()};
+    mirell::ReportProcedure procedure(command, command.settingsFile,
+                                      mirell::readReportSettings(command.settingsFile), *db,
+                                      sample.folder);
+    mirell::PngChartPictures pictures;
+    shell::RecordingHelpService help;
+    shell::ScriptedMessageBoxService messages;
+    settings::Settings placement(sample.folder / "Mirell.INI");
+    mirell::ReportWindow w(procedure, host, pictures, messages, placement);
+    w.show();
+    expectOwnPage(pressF1(w.themeList(), help, messages), QStringLiteral("mirell.html"), "mirell");
+    EXPECT_EQ(unnamedCaptions(&w, {QStringLiteral("mirell.html")}), QStringList());
+    EXPECT_TRUE(messages.shown().empty());
+}
+
+}  // namespace
+}  // namespace korvan::help::test

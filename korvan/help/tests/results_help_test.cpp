@@ -1,0 +1,132 @@
+// F1 in the results window and in the ECG viewer it opens: each tab of the window has its page
+// (the page of the tab on view, wherever the keyboard is), the viewer has its own, and the
+// pages name the controls of the windows and the F2 key.
+
+#include <QPlainTextEdit>
+#include <QRadioButton>
+#include <QTabWidget>
+#include <QTableView>
+#include <QTreeWidget>
+
+#include "exam/tests/analysed.h"
+#include "exam/tests/kb_fixture.h"
+#include "help_check.h"
+#include "korvan/examview/ecg_viewer.h"
+#include "korvan/examview/rr_export.h"
+#include "korvan/registry/tests/fixture.h"
+#include "korvan/results/charts.h"
+#include "korvan/results/results_window.h"
+
+namespace korvan::help::test {
+namespace {
+
+using registry::test::showActive;
+
+class ResultsHelp : public ::testing::Test, public registry::test::RegistryFixture {
+  protected:
+    ResultsHelp() {
+        exam::testing::buildKnowledge(paths().knowledge);
+        hooks = results::chartHooks(files);
+    }
+
+    dict::Stored<dict::PersonRecord> patient() {
+        dict::PersonRecord p;
+        p.NUMBER = "00017/07/П";
+        p.FIRSTNAME = "Петрова";
+        p.SECONDNAME = "Анна";
+        p.LASTNAME = "Ивановна";
+        p.SEX = 2;
+        p.BIRTHDAY = dict::dayNumber(1962, 8, 30);
+        auto id = tables().persons().insert(p);
+        EXPECT_TRUE(id) << id.error().message;
+        return {id ? *id : 0, p};
+    }
+
+    dict::RowId examination() {
+        dict::InspectionRecord r;
+        r.NUMBER = "00017/07/П";
+        r.RESDATE = dict::dayNumber(2007, 3, 14);
+        r.RESTIME = dict::clockValue(9, 30, 0);
+        r.FACTORMODE = 1;
+        auto id = tables().inspections().insert(r, exam::testing::analyse(2, 44).blob);
+        EXPECT_TRUE(id) << id.error().message;
+        return id ? *id : 0;
+    }
+
+    examview::ScriptedSaveFileChooser files;
+    results::ResultsHooks hooks;
+};
+
+TEST_F(ResultsHelp, F1OpensThePageOfTheTabOnViewWhereverTheKeyboardIs) {
+    results::ResultsWindow w(services, tables(), patient(), examination(), hooks);
+    ASSERT_TRUE(w.isOpen());
+    showActive(&w);
+    auto* tabs = w.findChild<QTabWidget*>(QStringLiteral("tabs"));
+    ASSERT_NE(tabs, nullptr);
+    struct Case {
+        const char* tab;
+        const char* page;
+    };
+    const Case cases[] = {
+        {"Состояние", "charts.html#state"},
+        {"Заключение", "conclusion.html"},
+        {"Функциональные системы", "charts.html#systems"},
+        {"Статистика", "statistics.html"},
+        {"Интервалограмма", "charts.html#intervals"},
+        {"Гистограмма", "charts.html#histogram"},
+        {"Спектр", "charts.html#spectrum"},
+        {"Скатерограмма", "charts.html#scatter"},
+        {"Дополнительно", "results.html#extra"},
+    };
+    ASSERT_EQ(tabs->count(), int(std::size(cases)));
+    auto* comment = w.findChild<QPlainTextEdit*>(QStringLiteral("COMMENT"));
+    ASSERT_NE(comment, nullptr);
+    QStringList pages;
+    for (int i = 0; i < tabs->count(); ++i) {
+        const Case& c = cases[i];
+        tabs->setCurrentIndex(i);
+        ASSERT_EQ(tabs->tabText(i), QString::fromUtf8(c.tab));
+        const QString page = QString::fromUtf8(c.page);
+        // From the tab bar, from a field above the tabs, and from inside the page.
+        expectOwnPage(pressF1(tabs->tabBar(), help, messages), page, c.tab);
+        expectOwnPage(pressF1(comment, help, messages), page, c.tab);
+        expectOwnPage(pressF1(tabs->currentWidget(), help, messages), page, c.tab);
+        // The page says what the tab shows under its own title.
+        EXPECT_TRUE(pageText(page).contains(QString::fromUtf8(c.tab))) << c.tab;
+        pages << page;
+    }
+    tabs->setCurrentIndex(3);
+    expectOwnPage(pressF1(w.findChild<QTableView*>(QStringLiteral("LIST1")), help, messages),
+                  QStringLiteral("statistics.html"), "the statistics list");
+    tabs->setCurrentIndex(1);
+    expectOwnPage(pressF1(w.findChild<QTreeWidget*>(QStringLiteral("RELTREE")), help, messages),
+                  QStringLiteral("conclusion.html"), "the interpretation tree");
+
+    // Whatever the operator can press is named on the window's pages, and so is F2, which no
+    // button shows.
+    pages << QStringLiteral("results.html");
+    EXPECT_EQ(unnamedCaptions(&w, pages), QStringList());
+    EXPECT_TRUE(pageText(QStringLiteral("results.html")).contains(QStringLiteral("<kbd>F2</kbd>")));
+    EXPECT_TRUE(messages.shown().empty());
+    w.reject();
+}
+
+TEST_F(ResultsHelp, TheEcgViewerHasItsOwnPage) {
+    const exam::testing::Analysed a = exam::testing::analyse(1, 35);
+    dict::PersonRecord person;
+    person.FIRSTNAME = "Иванов";
+    dict::InspectionRecord inspection;
+    inspection.RESDATE = dict::dayNumber(2007, 3, 14);
+    examview::EcgViewer viewer(settings, a.library->korvan(), person, inspection,
+                               QStringLiteral("Заключение"), 0);
+    showActive(&viewer);
+    expectOwnPage(pressF1(viewer.trace(), help, messages), QStringLiteral("ecg.html"),
+                  "ECG viewer");
+    expectOwnPage(pressF1(viewer.amplitudeChoice(2), help, messages), QStringLiteral("ecg.html"),
+                  "ECG viewer");
+    EXPECT_EQ(unnamedCaptions(&viewer, {QStringLiteral("ecg.html")}), QStringList());
+    viewer.reject();
+}
+
+}  // namespace
+}  // namespace korvan::help::test
