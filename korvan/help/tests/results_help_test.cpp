@@ -22,6 +22,17 @@ namespace {
 
 using registry::test::showActive;
 
+// The save dialog of F2, answered as cancelled; notes what F1 in it would open.
+class PageNotingChooser final : public examview::SaveFileChooser {
+  public:
+    std::optional<QString> chooseSaveFile(QWidget* parent, const QString&,
+                                          const QString&) override {
+        pages << shell::helpPageOf(parent);
+        return std::nullopt;
+    }
+    QStringList pages;
+};
+
 class ResultsHelp : public ::testing::Test, public registry::test::RegistryFixture {
   protected:
     ResultsHelp() {
@@ -53,7 +64,7 @@ class ResultsHelp : public ::testing::Test, public registry::test::RegistryFixtu
         return id ? *id : 0;
     }
 
-    examview::ScriptedSaveFileChooser files;
+    PageNotingChooser files;
     results::ResultsHooks hooks;
 };
 
@@ -101,6 +112,14 @@ TEST_F(ResultsHelp, F1OpensThePageOfTheTabOnViewWhereverTheKeyboardIs) {
     tabs->setCurrentIndex(1);
     expectOwnPage(pressF1(w.findChild<QTreeWidget*>(QStringLiteral("RELTREE")), help, messages),
                   QStringLiteral("conclusion.html"), "the interpretation tree");
+
+    // F2's file dialog has the page on the RR-interval file; the tab's page comes back after.
+    QTest::keyClick(tabs->tabBar(), Qt::Key_F2);
+    ASSERT_EQ(files.pages.size(), 1);
+    EXPECT_EQ(files.pages[0], QStringLiteral("results.html#rrfile"));
+    EXPECT_EQ(pageProblem(files.pages[0]), "");
+    expectOwnPage(pressF1(tabs->tabBar(), help, messages), QStringLiteral("conclusion.html"),
+                  "after F2");
 
     // Whatever the operator can press is named on the window's pages, and so is F2, which no
     // button shows.
