@@ -43,9 +43,6 @@ class ResultsHelp : public ::testing::Test, public registry::test::RegistryFixtu
     dict::Stored<dict::PersonRecord> patient() {
         dict::PersonRecord p;
         p.NUMBER = "00017/07/П";
-        p.FIRSTNAME = "Петрова";
-        p.SECONDNAME = "Анна";
-        p.LASTNAME = "Ивановна";
         p.SEX = 2;
         p.BIRTHDAY = dict::dayNumber(1962, 8, 30);
         auto id = tables().persons().insert(p);
