@@ -1,8 +1,11 @@
 #pragma once
 // An Office Open XML package held in memory: the zip entries in their stored order. Reading
-// refuses what is not a zip archive; writing goes to a temporary file beside the target, which
-// then takes the target's name, so a failed save leaves the old file as it was.
+// refuses what is not a regular file or not a zip archive, entries whose names lead out of the
+// package, and entries that would unpack beyond what a document holds; writing goes to a
+// temporary file beside the target, which then takes the target's name, so a failed save
+// leaves the old file as it was.
 
+#include <cstdint>
 #include <filesystem>
 #include <string>
 #include <string_view>
@@ -10,6 +13,12 @@
 #include <vector>
 
 namespace platform::wordserver {
+
+// What a document of this kind holds at most: a template of some pages, its styles and a few
+// pictures. A package past these limits is refused before anything is inflated, so that a
+// small file cannot make the program take gigabytes.
+inline constexpr std::uint64_t kMaxPartBytes = 64ull << 20;
+inline constexpr std::uint64_t kMaxPackageBytes = 256ull << 20;
 
 class Package {
   public:
@@ -23,6 +32,9 @@ class Package {
     const std::vector<std::pair<std::string, std::string>>& entries() const { return entries_; }
 
   private:
+    // The package as a zip archive; failures name the file as `shown`.
+    std::string zipped(const std::string& shown) const;
+
     std::vector<std::pair<std::string, std::string>> entries_;
 };
 
