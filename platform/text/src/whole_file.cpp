@@ -101,7 +101,7 @@ std::optional<WriteError> writeWholeFile(const std::filesystem::path& target,
 std::optional<std::filesystem::path> createTemporaryBeside(const std::filesystem::path& target,
                                                            std::string_view tag, int* error) {
     std::filesystem::path temporary;
-    const int fd = createExclusively(target, tag, 0666, temporary);
+    const int fd = createExclusively(target, tag, 0644, temporary);
     if (fd < 0) {
         if (error) *error = errno;
         return std::nullopt;

@@ -47,7 +47,8 @@ std::filesystem::path temporaryBeside(const std::filesystem::path& target, std::
 
 // For another writer (SQLite) that builds a file beside its target, opening it by its name: a
 // new empty file under such a name, created exclusively (never a file or a link that was
-// there), for that writer to fill. nullopt, with the errno in `error`, when none could be made.
+// there), for that writer to fill, with the permissions SQLite gives its files (0644 less the
+// umask). nullopt, with the errno in `error`, when none could be made.
 std::optional<std::filesystem::path> createTemporaryBeside(const std::filesystem::path& target,
                                                            std::string_view tag,
                                                            int* error = nullptr);
