@@ -11,6 +11,7 @@
 #include "platform/automation/host.h"
 #include "platform/text_file.h"
 #include "platform/whole_file.h"
+#include "platform/wordserver/word_server.h"
 
 namespace platform::wordserver {
 
@@ -209,6 +210,13 @@ void Package::save(const std::filesystem::path& file) const {
     // leaves the old file as it was, and a link of that name is replaced, never written through.
     if (const auto failed = text::writeWholeFile(file, zipped(shown)))
         throw Exception("cannot write " + shown + ": " + failed->message);
+}
+
+void writePackage(const std::filesystem::path& file,
+                  const std::vector<std::pair<std::string, std::string>>& parts) {
+    Package package;
+    for (const auto& [name, bytes] : parts) package.put(name, bytes);
+    package.save(file);
 }
 
 bool Package::has(std::string_view name) const {

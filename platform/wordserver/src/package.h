@@ -5,7 +5,6 @@
 // temporary file beside the target, which then takes the target's name, so a failed save
 // leaves the old file as it was.
 
-#include <cstdint>
 #include <filesystem>
 #include <string>
 #include <string_view>
@@ -13,12 +12,6 @@
 #include <vector>
 
 namespace platform::wordserver {
-
-// What a document of this kind holds at most: a template of some pages, its styles and a few
-// pictures. A package past these limits is refused before anything is inflated, so that a
-// small file cannot make the program take gigabytes.
-inline constexpr std::uint64_t kMaxPartBytes = 64ull << 20;
-inline constexpr std::uint64_t kMaxPackageBytes = 256ull << 20;
 
 class Package {
   public:
