@@ -7,6 +7,7 @@
 #include <cstring>
 #include <memory>
 #include <optional>
+#include <utility>
 
 #include "platform/automation/host.h"
 #include "platform/text_file.h"
@@ -228,6 +229,12 @@ bool Package::has(std::string_view name) const {
 const std::string& Package::bytes(std::string_view name) const {
     for (const auto& e : entries_)
         if (e.first == name) return e.second;
+    throw Exception("the package has no part \"" + std::string(name) + "\"");
+}
+
+std::string Package::take(std::string_view name) {
+    for (auto& e : entries_)
+        if (e.first == name) return std::exchange(e.second, std::string());
     throw Exception("the package has no part \"" + std::string(name) + "\"");
 }
 

@@ -22,6 +22,8 @@ class Package {
     bool has(std::string_view name) const;
     const std::string& bytes(std::string_view name) const;  // throws when absent
     void put(std::string_view name, std::string bytes);     // replaces or appends
+    // The bytes of a part, moved out: the part stays, empty, until put() gives it new ones.
+    std::string take(std::string_view name);
     const std::vector<std::pair<std::string, std::string>>& entries() const { return entries_; }
 
   private:

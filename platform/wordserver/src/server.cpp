@@ -808,7 +808,9 @@ std::unique_ptr<OpenDocument> WordServer::open(const std::string& file, bool rea
         throw Exception(shown + " is not a word-processing document" +
                         (contentType.empty() ? std::string() : " (" + contentType + ")"));
     try {
-        d->doc = std::make_unique<Document>(d->package.bytes(d->mainPart));
+        // The main part's bytes go to the document, which keeps the only copy until the save
+        // puts its own text back.
+        d->doc = std::make_unique<Document>(d->package.take(d->mainPart));
     } catch (const Exception& e) {
         throw Exception(shown + ": " + e.what());
     }
