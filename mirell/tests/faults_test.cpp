@@ -9,7 +9,6 @@
 #include "mirell/command_line.h"
 #include "mirell/report.h"
 #include "platform/testing/special_files.h"
-#include "platform/wordserver/word_server.h"
 #include "support.h"
 
 using namespace mirell;
@@ -31,17 +30,11 @@ Outcome buildAndClose(const SampleCopy& sample, ChartPictureWriter& pictures, bo
     mirelltest::app();
     auto db = sample.open();
     EXPECT_TRUE(db && db->setAllMarks(1));
-    platform::automation::AutomationHost host;
-    platform::wordserver::Options options;
-    options.showDocument = [](const fs::path&) {};
-    platform::wordserver::registerWordServer(host, options);
-    office::MSWordClass word;
-    word.WINDOW = &host;
-    word.CONTROL = 1;
+    mirelltest::WordOnServer word;
     ReportProcedure procedure(kWomanReport, sample.folder / "Dorsen.INI", {}, *db, sample.folder);
     BuildObserver observer;
     Outcome run;
-    run.error = procedure.build(word, pictures, observer);
+    run.error = procedure.build(word.word, pictures, observer);
     run.picturesWritten = procedure.picturesWritten();
     if (close) {
         EXPECT_TRUE(procedure.close(true));
