@@ -203,9 +203,19 @@ Status checkDatabaseIntegrity(const fs::path& path, FileKind kind, const OpenOpt
 }
 
 Status createDatabaseFile(const fs::path& path, FileKind kind) {
-    // Built under a temporary name beside the target, then linked into place: link() fails
-    // when the target exists, so a file that appeared meanwhile is never replaced.
-    const fs::path tmp = platform::text::temporaryBeside(path, ".new");
+    // Built in a new file of our own beside the target (never a file or a link that was there),
+    // then linked into place: link() fails when the target exists, so a file that appeared
+    // meanwhile is never replaced.
+    int err = 0;
+    const std::optional<fs::path> created =
+        platform::text::createTemporaryBeside(path, ".new", &err);
+    if (!created) {
+        return Error{ErrorCode::Io,
+                     tableLabel(kind),
+                     {},
+                     "create " + path.string() + ": " + std::strerror(err)};
+    }
+    const fs::path tmp = *created;
     const auto fail = [&](const std::string& what) {
         std::error_code ec;
         fs::remove(tmp, ec);

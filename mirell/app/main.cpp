@@ -4,6 +4,7 @@
 
 #include <QApplication>
 #include <filesystem>
+#include <new>
 
 #include "dictionary/settings.h"
 #include "korvan/shell/log.h"
@@ -18,21 +19,22 @@
 #include "platform/automation/host.h"
 #include "platform/wordserver/word_server.h"
 
-int main(int argc, char** argv) {
-    const std::vector<std::string> arguments(argv + (argc > 0 ? 1 : 0), argv + argc);
-    const std::optional<mirell::CommandLine> command = mirell::parseCommandLine(arguments);
-    if (!command) return 0;
+namespace {
 
-    QApplication app(argc, argv);
-    korvan::shell::installRussianTexts(app);
-    korvan::shell::LogFile log("Mirell.log");
-    korvan::shell::QtMessageBoxService messages;
-    // F1 opens the help page of the report window.
-    korvan::shell::DesktopHelpService help(korvan::shell::DesktopHelpService::locateFolder());
-    korvan::shell::HelpKey helpKey(help, messages);
-    korvan::settings::Settings own(mirell::kOwnSettingsFile);
-
-    const mirell::ReportSettings settings = mirell::readReportSettings(command->settingsFile);
+int run(const mirell::CommandLine& command, korvan::shell::MessageBoxService& messages,
+        korvan::settings::Settings& own, QApplication& app) {
+    std::string problem;
+    const mirell::ReportSettings settings =
+        mirell::readReportSettings(command.settingsFile, &problem);
+    if (!problem.empty()) {
+        // The folders it names are not known: nothing is opened, nothing created.
+        korvan::shell::logFailure({command.settingsFile, "read", problem});
+        messages.inform(nullptr,
+                        QStringLiteral("Файл настроек %1 не читается.\nОтчет не построен.")
+                            .arg(QString::fromStdString(command.settingsFile)),
+                        korvan::shell::MessageIcon::Hand);
+        return 1;
+    }
     const mirell::SiblingPaths paths = mirell::siblingPaths(settings.workDir, settings.workDir1);
     auto db = mirell::Database::open(paths);
     if (!db) {
@@ -53,10 +55,34 @@ int main(int argc, char** argv) {
 
     platform::automation::AutomationHost automation;
     platform::wordserver::registerWordServer(automation);
-    mirell::ReportProcedure procedure(*command, command->settingsFile, settings, **db,
+    mirell::ReportProcedure procedure(command, command.settingsFile, settings, **db,
                                       std::filesystem::current_path());
     mirell::PngChartPictures pictures;
     mirell::ReportWindow window(procedure, automation, pictures, messages, own);
     window.show();
     return app.exec();
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+    const std::vector<std::string> arguments(argv + (argc > 0 ? 1 : 0), argv + argc);
+    const std::optional<mirell::CommandLine> command = mirell::parseCommandLine(arguments);
+    if (!command) return 0;
+
+    QApplication app(argc, argv);
+    korvan::shell::installRussianTexts(app);
+    korvan::shell::LogFile log("Mirell.log");
+    korvan::shell::QtMessageBoxService messages;
+    // F1 opens the help page of the report window.
+    korvan::shell::DesktopHelpService help(korvan::shell::DesktopHelpService::locateFolder());
+    korvan::shell::HelpKey helpKey(help, messages);
+    korvan::settings::Settings own(mirell::kOwnSettingsFile);
+    // The report build tells of memory that runs out itself; this is for what lies around it.
+    try {
+        return run(*command, messages, own, app);
+    } catch (const std::bad_alloc& e) {
+        korvan::shell::logFailure({"Mirell", "report", std::string("out of memory: ") + e.what()});
+        return 1;
+    }
 }

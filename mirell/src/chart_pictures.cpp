@@ -1,7 +1,6 @@
 #include "mirell/chart_pictures.h"
 
 #include <QPainter>
-#include <QSaveFile>
 
 namespace mirell {
 
@@ -51,16 +50,11 @@ QImage renderPicture(ChartId id, const ChartQueue& queue, const QString& title) 
 
 std::string PngChartPictures::write(ChartId id, const ChartQueue& queue, const std::string& title,
                                     const std::filesystem::path& file) {
-    const QString path = QString::fromStdString(file.string());
-    QSaveFile out(path);
-    if (!out.open(QIODevice::WriteOnly))
-        return file.string() + ": " + out.errorString().toStdString();
     // Light compression: eighteen pictures per build, and the document packs them again.
-    if (!renderPicture(id, queue, QString::fromStdString(title)).save(&out, "PNG", 80)) {
-        out.cancelWriting();
-        return file.string() + ": cannot encode the picture";
-    }
-    if (!out.commit()) return file.string() + ": " + out.errorString().toStdString();
+    QString error;
+    if (!platform::chart::writePng(renderPicture(id, queue, QString::fromStdString(title)),
+                                   QString::fromStdString(file.string()), 80, &error))
+        return file.string() + ": " + error.toStdString();
     return {};
 }
 

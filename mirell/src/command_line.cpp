@@ -23,10 +23,11 @@ std::optional<CommandLine> parseCommandLine(std::span<const std::string> argumen
     return c;
 }
 
-ReportSettings readReportSettings(const std::filesystem::path& file) {
+ReportSettings readReportSettings(const std::filesystem::path& file, std::string* problem) {
     ReportSettings s;
     if (file.empty()) return s;
     const platform::IniFile ini(file);
+    if (problem) *problem = ini.problem().value_or(std::string());
     if (std::string d = ini.readString("Config", "WorkDir"); !platform::text::isBlank(d)) {
         s.workDir = std::string(platform::text::clip(d));
     }

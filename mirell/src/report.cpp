@@ -1,13 +1,10 @@
 #include "mirell/report.h"
 
-#include <fcntl.h>
-#include <unistd.h>
-
-#include <cerrno>
-#include <cstring>
+#include <new>
 
 #include "dictionary/dates.h"
 #include "platform/text.h"
+#include "platform/whole_file.h"
 
 namespace fs = std::filesystem;
 
@@ -37,24 +34,13 @@ MarkCounts countMarks(std::span<const HeadingRow> headings) {
 BlobWriteResult writeBlob(const fs::path& file, std::span<const std::uint8_t> blob) {
     if (platform::text::isBlank(file.string())) return {36, "no file name"};
     if (blob.empty()) return {};
-    const int fd = ::open(file.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0644);
-    if (fd < 0) return {errno, file.string() + ": " + std::strerror(errno)};
-    constexpr std::size_t kSlice = 32768;
-    BlobWriteResult result;
-    for (std::size_t at = 0; at < blob.size();) {
-        const std::size_t n = std::min(kSlice, blob.size() - at);
-        const ssize_t w = ::write(fd, blob.data() + at, n);
-        if (w < 0) {
-            if (errno == EINTR) continue;
-            result = {errno, file.string() + ": " + std::strerror(errno)};
-            break;
-        }
-        at += std::size_t(w);
-    }
-    if (::close(fd) != 0 && result.code == 0) {
-        result = {errno, file.string() + ": " + std::strerror(errno)};
-    }
-    return result;
+    // Written whole and renamed into place: a link of that name in the template folder is
+    // replaced by the picture, never written through.
+    const auto failed = platform::text::writeWholeFile(
+        file, std::string_view(reinterpret_cast<const char*>(blob.data()), blob.size()),
+        {.newFileMode = 0644});
+    if (failed) return {failed->systemError, file.string() + ": " + failed->message};
+    return {};
 }
 
 fs::path synthesisPicture(const fs::path& folder, ChartId id) {
@@ -372,7 +358,13 @@ std::optional<BuildError> ReportProcedure::build(office::MSWordClass& word,
                                                  ChartPictureWriter& pictures,
                                                  BuildObserver& observer) {
     Build b(*this, db_, word, pictures, observer, settings_.countLevel, nextPicture_);
-    return b.run();
+    try {
+        return b.run();
+    } catch (const std::bad_alloc& e) {
+        return BuildError{BuildFailure::OutOfMemory,
+                          std::string("out of memory while building the report (") + e.what() + ")",
+                          {}};
+    }
 }
 
 platform::IniWriteResult ReportProcedure::close(bool windowOpened) {

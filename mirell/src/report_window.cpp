@@ -391,6 +391,10 @@ void ReportWindow::buildFailure(const BuildError& error) {
                            "Template/Mirell.doc.\n") +
                        notBuilt;
             break;
+        case BuildFailure::OutOfMemory:
+            box.icon = korvan::shell::MessageIcon::Hand;
+            box.text = QStringLiteral("Недостаточно памяти для построения отчета.\n") + notBuilt;
+            break;
     }
     if (error.table) {
         korvan::shell::logFailure(*error.table);

@@ -230,7 +230,13 @@ Status check(const fs::path& path, SiblingFile f, const korvan::dict::OpenOption
 
 // A new file of that kind, complete or not at all; an existing file is never replaced.
 Status createFile(const fs::path& path, SiblingFile f) {
-    const fs::path tmp = platform::text::temporaryBeside(path, ".new");
+    // A new file of our own, never a file or a link that was there, for SQLite to fill.
+    int err = 0;
+    const std::optional<fs::path> created =
+        platform::text::createTemporaryBeside(path, ".new", &err);
+    if (!created)
+        return fail(f, ErrorCode::Io, "create " + path.string() + ": " + std::strerror(err));
+    const fs::path tmp = *created;
     const auto failed = [&](const std::string& what) {
         std::error_code ec;
         fs::remove(tmp, ec);

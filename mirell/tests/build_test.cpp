@@ -9,7 +9,6 @@
 #include "mirell/chart_pictures.h"
 #include "mirell/report.h"
 #include "platform/automation/recording_host.h"
-#include "platform/wordserver/word_server.h"
 #include "support.h"
 
 using namespace mirell;
@@ -47,19 +46,14 @@ Built build(const SampleCopy& sample, Database& db, const CommandLine& command,
             std::uint8_t pictureByte, int countLevel = 1) {
     mirelltest::app();
     Built out;
-    platform::automation::AutomationHost host;
-    platform::wordserver::Options options;
-    options.showDocument = [&](const fs::path& f) { out.shown.push_back(f); };
-    platform::wordserver::registerWordServer(host, options);
-    office::MSWordClass word;
-    word.WINDOW = &host;
-    word.CONTROL = 1;
+    mirelltest::WordOnServer word;
     ReportSettings settings;
     settings.pictureByte = pictureByte;
     settings.countLevel = std::uint8_t(countLevel);
     ReportProcedure procedure(command, sample.folder / "Dorsen.INI", settings, db, sample.folder);
     PngChartPictures pictures;
-    out.error = procedure.build(word, pictures, out.observer);
+    out.error = procedure.build(word.word, pictures, out.observer);
+    out.shown = word.shown;
     out.countLevel = procedure.countLevel();
     out.document = reportFile(sample.folder);
     if (!out.error && fs::exists(out.document)) {
@@ -641,19 +635,13 @@ TEST(MirellClose, ThePictureFilesOfTheRunAreDeleted) {
     auto db = sample.open();
     ASSERT_TRUE(db->setAllMarks(1));
     mirelltest::app();
-    platform::automation::AutomationHost host;
-    platform::wordserver::Options options;
-    options.showDocument = [](const fs::path&) {};
-    platform::wordserver::registerWordServer(host, options);
-    office::MSWordClass word;
-    word.WINDOW = &host;
-    word.CONTROL = 1;
+    mirelltest::WordOnServer word;
     ReportProcedure procedure(
         {mirelltest::kWoman, mirelltest::kWomanDate, mirelltest::kWomanTime, ""}, "", {}, *db,
         sample.folder);
     PngChartPictures pictures;
     Observer observer;
-    ASSERT_FALSE(procedure.build(word, pictures, observer));
+    ASSERT_FALSE(procedure.build(word.word, pictures, observer));
     // The woman: section 1 twice her heading picture, section 2 the men's three level pictures,
     // section 3 the men's heading picture four times, section 4 her heading picture six times.
     EXPECT_EQ(procedure.picturesWritten(), 2 + 3 + 4 + 6);

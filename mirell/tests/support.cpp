@@ -9,6 +9,7 @@
 #include "dictionary/sqlite.h"
 #include "kbseed/seed.h"
 #include "kbseed/sibling.h"
+#include "platform/wordserver/word_server.h"
 
 namespace mirelltest {
 
@@ -69,6 +70,14 @@ std::unique_ptr<mirell::Database> SampleCopy::open() const {
     auto db = mirell::Database::open(paths);
     EXPECT_TRUE(db) << (db ? "" : db.error().message);
     return db ? std::move(*db) : nullptr;
+}
+
+WordOnServer::WordOnServer() {
+    platform::wordserver::Options options;
+    options.showDocument = [this](const fs::path& f) { shown.push_back(f); };
+    platform::wordserver::registerWordServer(host, options);
+    word.WINDOW = &host;
+    word.CONTROL = 1;
 }
 
 }  // namespace mirelltest

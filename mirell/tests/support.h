@@ -7,8 +7,11 @@
 #include <filesystem>
 #include <memory>
 #include <string>
+#include <vector>
 
 #include "mirell/tables.h"
+#include "office/word_class.h"
+#include "platform/automation/host.h"
 #include "support/docx_fixture.h"
 
 namespace mirelltest {
@@ -40,6 +43,17 @@ struct SampleCopy {
     // Runs SQL on one of the copy's database files (to change marks, exclusions, sex).
     void exec(const fs::path& file, const std::string& sql) const;
     std::unique_ptr<mirell::Database> open() const;
+};
+
+// Word as a build drives it: our Word server on a host of its own and the Word class on its
+// control; the documents it was asked to show are noted.
+struct WordOnServer {
+    WordOnServer();
+    WordOnServer(const WordOnServer&) = delete;
+    WordOnServer& operator=(const WordOnServer&) = delete;
+    platform::automation::AutomationHost host;
+    office::MSWordClass word;
+    std::vector<fs::path> shown;
 };
 
 }  // namespace mirelltest

@@ -12,8 +12,10 @@
 #include <QTabWidget>
 #include <QTest>
 #include <QTreeWidget>
+#include <new>
 
 #include "dictionary/settings.h"
+#include "korvan/shell/log.h"
 #include "korvan/shell/message_box.h"
 #include "mirell/chart_pictures.h"
 #include "mirell/report_window.h"
@@ -240,6 +242,39 @@ TEST_F(Window, AHeadingGoneFromTheTableIsReportedAndLeavesTheList) {
     ASSERT_EQ(messages.shown().size(), 1u);
     EXPECT_EQ(messages.shown()[0].text, QStringLiteral("Запись не обнаружена.\nТаблица: Dorsen_I"));
     EXPECT_EQ(texts(window->headingList()), QStringList{"Общая характеристика"});
+}
+
+// A picture writer for which memory runs out.
+struct StarvedPictures : ChartPictureWriter {
+    std::string write(ChartId, const ChartQueue&, const std::string&, const fs::path&) override {
+        throw std::bad_alloc();
+    }
+};
+
+TEST(FaultWindow, MemoryThatRunsOutIsToldAndLoggedAndTheWindowStays) {
+    mirelltest::app();
+    SampleCopy sample;
+    auto db = sample.open();
+    ASSERT_TRUE(db);
+    platform::automation::AutomationHost host;
+    platform::wordserver::registerWordServer(host);
+    ReportProcedure procedure({mirelltest::kMan, mirelltest::kManDate, mirelltest::kManTime, ""},
+                              "", {}, *db, sample.folder);
+    StarvedPictures pictures;
+    korvan::shell::ScriptedMessageBoxService messages;
+    wordtest::TempDir dir;
+    korvan::settings::Settings placement{dir / "Mirell.INI"};
+    const fs::path logFile = dir / "Mirell.log";
+    korvan::shell::LogFile log(logFile);
+    ReportWindow window(procedure, host, pictures, messages, placement);
+    window.show();
+    QTest::mouseClick(window.applyButton(), Qt::LeftButton);
+    ASSERT_EQ(messages.shown().size(), 1u);
+    EXPECT_EQ(messages.shown()[0].text,
+              QStringLiteral("Недостаточно памяти для построения отчета.\nОтчет не построен."));
+    EXPECT_TRUE(window.isVisible());
+    EXPECT_NE(wordtest::readFile(logFile).find("out of memory"), std::string::npos);
+    EXPECT_FALSE(fs::exists(reportFile(sample.folder)));
 }
 
 }  // namespace

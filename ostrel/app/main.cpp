@@ -2,6 +2,7 @@
 
 #include <QApplication>
 #include <filesystem>
+#include <new>
 
 #include "korvan/shell/log.h"
 #include "korvan/shell/message_box.h"
@@ -23,5 +24,11 @@ int main(int argc, char** argv) {
     korvan::shell::HelpKey helpKey(help, messages);
     QStringList arguments = QCoreApplication::arguments();
     arguments.removeFirst();
-    return ostrel::app::runProgram(arguments, {messages, std::filesystem::current_path(), {}});
+    // The report itself tells of memory that ran out; this is for what lies around it.
+    try {
+        return ostrel::app::runProgram(arguments, {messages, std::filesystem::current_path(), {}});
+    } catch (const std::bad_alloc& e) {
+        korvan::shell::logFailure({"ostrel", "report", std::string("out of memory: ") + e.what()});
+        return ostrel::app::kNoReport;
+    }
 }

@@ -1,3 +1,5 @@
+#include <new>
+
 #include "office/word_class.h"
 #include "ostrel/report.h"
 #include "platform/automation/host.h"
@@ -202,8 +204,10 @@ Status Filler::save(const fs::path& output) {
 
 Status Filler::run(const Content& c, const fs::path& templateFile, const fs::path& output) {
     if (Status s = connect(); !s) return s;
+    // Only a missing template is "not found"; one that is no file (a folder, a device, a FIFO)
+    // is refused by Word's opening, which names what it is.
     std::error_code ec;
-    if (!fs::is_regular_file(templateFile, ec)) {
+    if (!fs::exists(templateFile, ec)) {
         return Failure{Failure::Kind::NoTemplate,
                        "Шаблон отчета " + templateFile.string() + " не найден. Отчет не создан.",
                        templateFile.string() + ": no such file"};
@@ -243,7 +247,9 @@ fs::path outputPath(const fs::path& workingFolder) {
     return workingFolder / "Ostrel.doc";
 }
 
-Result<fs::path> runReport(const Request& request, const Environment& env) {
+namespace {
+
+Result<fs::path> makeReport(const Request& request, const Environment& env) {
     if (env.progress) env.progress("Запуск Microsoft Word", 0);
     auto inputs = readInputs(request, env.workingFolder);
     if (!inputs) return inputs.failure();
@@ -264,6 +270,20 @@ Result<fs::path> runReport(const Request& request, const Environment& env) {
         return s.failure();
     }
     return output;
+}
+
+}  // namespace
+
+Result<fs::path> runReport(const Request& request, const Environment& env) {
+    // Memory that runs out anywhere in the making (a huge template, a huge text) ends this
+    // report with the program's own message, not the whole process with an abort.
+    try {
+        return makeReport(request, env);
+    } catch (const std::bad_alloc& e) {
+        return Failure{Failure::Kind::OutOfMemory,
+                       "Недостаточно памяти для построения отчета. Отчет не создан.",
+                       std::string("out of memory while making the report (") + e.what() + ")"};
+    }
 }
 
 }  // namespace ostrel

@@ -29,12 +29,20 @@ struct Folders {
 };
 
 // The two data folders and the band convention of the norms, as the results window reads them
-// from the same file. Without a settings file, the defaults.
-Folders readSettings(const Request& r, const fs::path& workingFolder) {
+// from the same file. Without a settings file, the defaults; a settings file that is there but
+// cannot be read (a folder, a device, a FIFO, too large) is a failure, since the folders it
+// names are not known.
+Result<Folders> readSettings(const Request& r, const fs::path& workingFolder) {
     settings::DataFolders folders{settings::kDefaultWorkDir, settings::kDefaultWorkDir1};
     Folders out;
     if (!r.settingsFile.empty()) {
-        const settings::Settings s(under(workingFolder, r.settingsFile));
+        const fs::path file = under(workingFolder, r.settingsFile);
+        const settings::Settings s(file);
+        if (std::optional<std::string> problem = s.ini().problem()) {
+            return Failure{Failure::Kind::Settings,
+                           "Файл настроек " + file.string() + " не читается. Отчет не создан.",
+                           std::move(*problem)};
+        }
         folders = s.readDataFoldersForReport();
         out.standartByte = s.readConfigOptions().standartByte;
     }
@@ -63,7 +71,9 @@ std::optional<Failure> checkPatientFiles(const dict::TablePaths& paths) {
 }  // namespace
 
 Result<Inputs> readInputs(const Request& r, const fs::path& workingFolder) {
-    const Folders folders = readSettings(r, workingFolder);
+    const Result<Folders> read = readSettings(r, workingFolder);
+    if (!read) return read.failure();
+    const Folders& folders = *read;
     const dict::TablePaths paths =
         dict::tablePaths(folders.patients.string(), folders.knowledge.string());
     if (auto f = checkPatientFiles(paths)) return *f;

@@ -10,6 +10,7 @@
 #include <QProgressBar>
 #include <QPushButton>
 #include <fstream>
+#include <new>
 
 #include "analysed.h"
 #include "dictionary/dates.h"
@@ -17,7 +18,9 @@
 #include "fixture.h"
 #include "korvan/results/report_launch.h"
 #include "korvan/results/results_window.h"
+#include "korvan/shell/log.h"
 #include "korvan/shell/message_box.h"
+#include "platform/testing/special_files.h"
 #include "report_fixture.h"
 #include "report_window.h"
 
@@ -120,6 +123,46 @@ TEST_F(Program, TheExecutableEndsAtOnceWithoutARequest) {
     }
     EXPECT_FALSE(fs::exists(wf.path() / "Ostrel.doc"));
     EXPECT_FALSE(fs::exists(wf.path() / "Korvan.log")) << "an empty command line opens nothing";
+}
+
+// What the operator is told and the log keeps when the report cannot be made for a settings
+// file that is no file, or for memory that ran out.
+class FaultProgram : public Program {
+  protected:
+    std::string logged() const {
+        std::ifstream in(logFile, std::ios::binary);
+        return std::string(std::istreambuf_iterator<char>(in), {});
+    }
+    fs::path logFile = wf.path() / shell::kLogFileName;
+    shell::LogFile log{logFile};
+};
+
+TEST_F(FaultProgram, ASettingsFileThatIsNoFileIsToldAndLogged) {
+    platform::testing::SpecialFiles special;
+    for (const fs::path& settings : {fs::path("/dev/zero"), special.fifo()}) {
+        SCOPED_TRACE(settings.string());
+        QStringList args = arguments();
+        args.back() = QString::fromStdString(settings.string());
+        EXPECT_EQ(run(args), app::kNoReport);
+        ASSERT_FALSE(messages.shown().empty());
+        EXPECT_EQ(messages.shown().back().text,
+                  QString::fromStdString("Файл настроек " + settings.string() +
+                                         " не читается. Отчет не создан."));
+        EXPECT_NE(logged().find("\"" + settings.string() + "\" is a "), std::string::npos)
+            << logged();
+    }
+    EXPECT_FALSE(fs::exists(wf.path() / "Ostrel.doc"));
+    EXPECT_TRUE(shown.empty());
+}
+
+TEST_F(FaultProgram, MemoryThatRunsOutIsToldAndLogged) {
+    const int status = runProgram(
+        arguments(), {messages, wf.path(), [](const fs::path&) { throw std::bad_alloc(); }});
+    EXPECT_EQ(status, app::kNoReport);
+    ASSERT_EQ(messages.shown().size(), 1u);
+    EXPECT_EQ(messages.shown()[0].text,
+              QStringLiteral("Недостаточно памяти для построения отчета. Отчет не создан."));
+    EXPECT_NE(logged().find("out of memory"), std::string::npos) << logged();
 }
 
 TEST(ReportWindow, ShowsItsStagesAndStaysOpenUntilTheReportIsDone) {

@@ -1,5 +1,10 @@
 #include "korvan/shell/log.h"
 
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <cerrno>
 #include <cstdio>
 #include <mutex>
 
@@ -74,9 +79,22 @@ LogFile::~LogFile() {
 
 void LogFile::write(const QString& line) const {
     const QByteArray bytes = line.toUtf8() + '\n';
-    if (std::FILE* f = std::fopen(path_.c_str(), "ab")) {
-        std::fwrite(bytes.constData(), 1, std::size_t(bytes.size()), f);
-        std::fclose(f);
+    // Appended to a regular file of that name only: a link there is not followed (the lines
+    // would land in whatever file it points at), and a FIFO or a device is not waited for.
+    const int fd = ::open(
+        path_.c_str(), O_WRONLY | O_APPEND | O_CREAT | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC, 0666);
+    if (fd >= 0) {
+        struct stat st {};
+        if (::fstat(fd, &st) == 0 && S_ISREG(st.st_mode)) {
+            for (qsizetype done = 0; done < bytes.size();) {
+                const ssize_t n =
+                    ::write(fd, bytes.constData() + done, std::size_t(bytes.size() - done));
+                if (n < 0 && errno == EINTR) continue;
+                if (n <= 0) break;
+                done += n;
+            }
+        }
+        ::close(fd);
     }
     std::fwrite(bytes.constData(), 1, std::size_t(bytes.size()), stderr);
     std::fflush(stderr);

@@ -1,4 +1,5 @@
-// Wild window places from the settings file, and a settings file that cannot be written.
+// Wild window places from the settings file, a settings file that cannot be written, and a link
+// in place of the log file.
 
 #include <gtest/gtest.h>
 #include <sys/stat.h>
@@ -6,8 +7,11 @@
 #include <QListWidget>
 #include <QMdiSubWindow>
 #include <QScreen>
+#include <QTemporaryDir>
+#include <fstream>
 
 #include "fixture.h"
+#include "korvan/shell/log.h"
 #include "korvan/shell/main_frame.h"
 #include "korvan/shell/pick_list_dialog.h"
 #include "korvan/shell/placement.h"
@@ -173,3 +177,35 @@ TEST(FaultPickListWindow, AMixedListShowsEveryEntryAndIsWrittenBackInItsOwnWay) 
 }
 
 }  // namespace
+
+TEST(FaultLogFile, ALinkInPlaceOfTheLogIsNotWrittenThrough) {
+    const auto content = [](const std::filesystem::path& p) {
+        std::ifstream in(p, std::ios::binary);
+        return std::string(std::istreambuf_iterator<char>(in), {});
+    };
+    QTemporaryDir folder, outside;
+    const std::filesystem::path dir = folder.path().toStdString();
+    const std::filesystem::path victim =
+        std::filesystem::path(outside.path().toStdString()) / "victim";
+    std::ofstream(victim, std::ios::binary) << "outside";
+    const std::filesystem::path absent =
+        std::filesystem::path(outside.path().toStdString()) / "absent";
+    std::filesystem::create_symlink(victim, dir / "Mirell.log");
+    std::filesystem::create_symlink(absent, dir / "Korvan.log");
+    for (const char* name : {"Mirell.log", "Korvan.log"}) {
+        SCOPED_TRACE(name);
+        LogFile log(dir / name);
+        logFailure({"Persons", "insert", "disk full"});
+        EXPECT_TRUE(std::filesystem::is_symlink(dir / name));
+    }
+    EXPECT_EQ(content(victim), "outside");
+    EXPECT_FALSE(std::filesystem::exists(absent));
+
+    // A regular log file still takes the line.
+    {
+        LogFile log(dir / "Own.log");
+        logFailure({"Persons", "insert", "disk full"});
+    }
+    EXPECT_NE(content(dir / "Own.log").find("table Persons, operation insert: disk full"),
+              std::string::npos);
+}

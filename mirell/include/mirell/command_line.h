@@ -47,8 +47,11 @@ struct ReportSettings {
 };
 
 // Absent keys (and an absent or unnamed file) take the defaults; an empty folder becomes
-// "DataBase" or "DataBase1", a CountLevel of 0 becomes 1.
-ReportSettings readReportSettings(const std::filesystem::path& file);
+// "DataBase" or "DataBase1", a CountLevel of 0 becomes 1. A file of that name that cannot be
+// read (a folder, a device, a FIFO, too large) reads as absent, and `problem` tells why; it is
+// empty otherwise.
+ReportSettings readReportSettings(const std::filesystem::path& file,
+                                  std::string* problem = nullptr);
 
 // PictureByte, then CountLevel, in one rewrite of the file.
 platform::IniWriteResult writeReportSettings(const std::filesystem::path& file,

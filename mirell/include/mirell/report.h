@@ -39,8 +39,9 @@ struct MarkCounts {
 };
 MarkCounts countMarks(std::span<const HeadingRow> headings);
 
-// Writes a BLOB's bytes unchanged into a new file: 0 when done or when the BLOB is empty (no
-// file is made then), 36 for a blank file name, else the system's error number.
+// Writes a BLOB's bytes unchanged into a new file, whole (a link of that name is replaced, never
+// written through): 0 when done or when the BLOB is empty (no file is made then), 36 for a
+// blank file name, else the system's error number.
 struct BlobWriteResult {
     int code = 0;
     std::string message;  // names the file; empty when code is 0
@@ -85,6 +86,7 @@ enum class BuildFailure {
     Table,              // a table could not be read
     Picture,            // a chart or knowledge-base picture could not be written
     Word,               // Word refused a step
+    OutOfMemory,        // memory ran out on the way
 };
 struct BuildError {
     BuildFailure kind;
@@ -118,7 +120,7 @@ class ReportProcedure {
 
     // Builds and saves the report through `word` (whose WINDOW and CONTROL are set) and makes
     // it visible. Nothing is built when the patient or the examination is missing; any step
-    // that fails ends the build with its reason.
+    // that fails ends the build with its reason, and so does memory that runs out.
     std::optional<BuildError> build(office::MSWordClass& word, ChartPictureWriter& pictures,
                                     BuildObserver& observer);
     // The knowledge-base pictures written so far (Temp1.bmp to Temp<n>.bmp).

@@ -38,6 +38,7 @@ namespace exam = korvan::exam;
 // Why no report was written.
 struct Failure {
     enum class Kind {
+        Settings,         // the settings file is there but could not be read
         Tables,           // a data folder or table could not be read
         NoPatient,        // no patient with the registration number
         NoExamination,    // no examination of the patient at that date and time
@@ -45,6 +46,7 @@ struct Failure {
         NoTemplate,       // the template is missing or lacks a place the filling needs
         Word,             // Word refused a step of the filling
         Save,             // the document could not be saved
+        OutOfMemory,      // memory ran out while the report was made
     };
     Kind kind = Kind::Tables;
     std::string text;    // the operator's sentence
@@ -150,7 +152,7 @@ struct Environment {
 };
 
 // The whole run: reads, fills through our Word server, saves; the saved report's path. The first
-// stage is told before anything is read.
+// stage is told before anything is read. Memory that runs out on the way is a failure too.
 Result<fs::path> runReport(const Request& request, const Environment& environment);
 
 }  // namespace ostrel

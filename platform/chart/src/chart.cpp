@@ -458,11 +458,11 @@ QImage render(const Chart& c, const QSize& size) {
     return image;
 }
 
-bool savePng(const Chart& c, const QSize& size, const QString& path, QString* error) {
+bool writePng(const QImage& image, const QString& path, int quality, QString* error) {
     QByteArray bytes;
     QBuffer buffer(&bytes);
     buffer.open(QIODevice::WriteOnly);
-    if (!render(c, size).save(&buffer, "PNG")) {
+    if (!image.save(&buffer, "PNG", quality)) {
         if (error) *error = QStringLiteral("cannot encode the picture");
         return false;
     }
@@ -471,6 +471,10 @@ bool savePng(const Chart& c, const QSize& size, const QString& path, QString* er
                              std::string_view(bytes.constData(), std::size_t(bytes.size())));
     if (failed && error) *error = QString::fromStdString(failed->message);
     return !failed;
+}
+
+bool savePng(const Chart& c, const QSize& size, const QString& path, QString* error) {
+    return writePng(render(c, size), path, -1, error);
 }
 
 int columnAt(const Chart& c, const QRectF& area, const QPointF& point) {

@@ -9,6 +9,7 @@
 #include <QApplication>
 #include <QDir>
 #include <QFile>
+#include <QFileInfo>
 #include <QTemporaryDir>
 #include <cmath>
 #include <limits>
@@ -394,6 +395,42 @@ TEST(ChartFormat, ValuesAsTipsWriteThem) {
         SCOPED_TRACE(k.expected);
         EXPECT_EQ(formatValue(k.value, k.decimals), k.expected);
     }
+}
+
+// A picture's name in a folder others may write, planted as a link to a file elsewhere or to a
+// name elsewhere: the link gives way to the picture, nothing elsewhere is written or made.
+TEST(FaultChartPictures, ALinkOfThePicturesNameIsReplacedAndNeverWrittenThrough) {
+    testApp();
+    QTemporaryDir dir, outside;
+    ASSERT_TRUE(dir.isValid() && outside.isValid());
+    const QString victim = outside.filePath("victim.txt");
+    {
+        QFile f(victim);
+        ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+        f.write("outside");
+    }
+    Chart c;
+    c.add(800, kGreen, "RR - интервал", "RR - интервалы");
+    const QImage image = render(c, QSize(120, 80));
+    for (const QString& target : {victim, outside.filePath("absent.png")}) {
+        SCOPED_TRACE(target.toStdString());
+        const QString path = dir.filePath("Graph1.png");
+        QFile::remove(path);
+        ASSERT_TRUE(QFile::link(target, path));
+        QString error;
+        ASSERT_TRUE(savePng(c, QSize(120, 80), path, &error)) << error.toStdString();
+        EXPECT_FALSE(QFileInfo(path).isSymLink());
+        EXPECT_EQ(QImage(path, "PNG").convertToFormat(QImage::Format_ARGB32),
+                  image.convertToFormat(QImage::Format_ARGB32));
+        ASSERT_TRUE(QFile::remove(path));
+        ASSERT_TRUE(QFile::link(target, path));
+        ASSERT_TRUE(writePng(image, path, 80, &error)) << error.toStdString();
+        EXPECT_FALSE(QFileInfo(path).isSymLink());
+    }
+    QFile f(victim);
+    ASSERT_TRUE(f.open(QIODevice::ReadOnly));
+    EXPECT_EQ(f.readAll(), QByteArray("outside"));
+    EXPECT_FALSE(QFile::exists(outside.filePath("absent.png")));
 }
 
 TEST_F(ChartTest, PictureFilesAreWrittenWholeOrNotAtAll) {

@@ -7,13 +7,12 @@
 #include <cctype>
 #include <charconv>
 #include <cmath>
-#include <fstream>
 #include <limits>
 #include <mutex>
-#include <sstream>
 #include <unordered_map>
 
 #include "platform/text.h"
+#include "platform/text_file.h"
 #include "platform/whole_file.h"
 
 namespace platform {
@@ -36,19 +35,28 @@ struct Document {
     std::vector<std::string> lines;
     bool crlf = false;
     bool exists = false;
+    // Why a file of that name could not be read (not a regular file, too large, no rights).
+    std::optional<std::string> problem;
     // The line of the first header of each section, by folded name: a key is found without
     // walking the sections before its own.
     std::unordered_map<std::string, std::size_t> sections;
 };
 
+// Far more than any settings file holds; a larger one is not taken in.
+constexpr std::size_t kMaxFileBytes = 16 * 1024 * 1024;
+
 Document load(const std::filesystem::path& path, IniFile::Encoding encoding) {
     Document doc;
-    std::ifstream in(path, std::ios::binary);
-    if (!in) return doc;
+    // A regular file only: a device or a FIFO in its place is refused at once, where reading it
+    // would never end or never begin.
+    text::InputError why;
+    std::optional<std::string> content = text::readInputFile(path, kMaxFileBytes, &why);
+    if (!content) {
+        if (why.kind != text::InputError::Kind::Missing) doc.problem = why.message;
+        return doc;
+    }
     doc.exists = true;
-    std::ostringstream ss;
-    ss << in.rdbuf();
-    std::string raw = ss.str();
+    std::string raw = std::move(*content);
     if (raw.rfind("\xEF\xBB\xBF", 0) == 0) {
         doc.bom = raw.substr(0, 3);
         raw.erase(0, 3);
@@ -257,6 +265,8 @@ IniWriteResult IniFile::writeEntries(const std::vector<Entry>& entries) {
     std::lock_guard<std::mutex> guard(writeLock());
     std::lock_guard<std::mutex> cacheGuard(cache_->m);
     Document& doc = cache_->fresh(path_, encoding_);
+    // What could not be read is not rewritten from what little was understood of it.
+    if (doc.problem) return fail(path_, *doc.problem + "; it was left as it is");
     bool changed = false;
     for (const Entry& e : entries) {
         // A line break would split the entry; a bracket or '=' in a name would make another.
@@ -302,6 +312,11 @@ IniWriteResult IniFile::writeLong(std::string_view section, std::string_view key
 
 IniWriteResult IniFile::writeReal(std::string_view section, std::string_view key, double value) {
     return writeString(section, key, formatReal(value));
+}
+
+std::optional<std::string> IniFile::problem() const {
+    std::lock_guard<std::mutex> guard(cache_->m);
+    return cache_->fresh(path_, encoding_).problem;
 }
 
 std::vector<std::string> IniFile::sections() const {

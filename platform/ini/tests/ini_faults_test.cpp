@@ -12,6 +12,7 @@
 #include <sstream>
 
 #include "platform/ini.h"
+#include "platform/testing/special_files.h"
 
 namespace fs = std::filesystem;
 using platform::IniFile;
@@ -173,6 +174,49 @@ TEST_F(FaultIniFile, AGroupKeepsItsGoodKeysWhenOneCannotBeWritten) {
     EXPECT_FALSE(r.ok);
     EXPECT_NE(r.message.find("bad=key"), std::string::npos) << r.message;
     EXPECT_EQ(get(), "[A]\nk=v\nx=1\ny=3\n");
+}
+
+TEST_F(FaultIniFile, WhatIsNotARegularFileReadsAsAbsentIsToldAndIsNeverWritten) {
+    platform::testing::SpecialFiles special;
+    const fs::path zeros = dir_ / "zeros.ini";
+    fs::create_symlink("/dev/zero", zeros);
+    struct Case {
+        const char* what;
+        fs::path path;
+        const char* word;
+    };
+    std::vector<Case> cases = {{"a device without end", zeros, "device"}};
+    for (const auto& c : special.cases()) cases.push_back({c.what, c.path, c.word});
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        const auto before = fs::symlink_status(c.path).type();
+        IniFile ini(c.path);
+        EXPECT_EQ(ini.readString("Config", "WorkDir", "DataBase"), "DataBase");
+        EXPECT_EQ(ini.readLong("LomtanReport", "CountLevel", 1), 1);
+        const std::optional<std::string> problem = ini.problem();
+        ASSERT_TRUE(problem.has_value());
+        EXPECT_NE(problem->find(c.path.string()), std::string::npos) << *problem;
+        EXPECT_NE(problem->find(c.word), std::string::npos) << *problem;
+        const platform::IniWriteResult r = ini.writeString("Config", "WorkDir", "Other");
+        EXPECT_FALSE(r.ok);
+        EXPECT_NE(r.message.find(c.path.string()), std::string::npos) << r.message;
+        EXPECT_EQ(fs::symlink_status(c.path).type(), before) << "it was replaced";
+    }
+    EXPECT_EQ(fs::read_symlink(zeros), "/dev/zero");
+
+    // A file too large for settings is not taken in, nor rewritten from nothing.
+    put(std::string(17 * 1024 * 1024, ';'));
+    IniFile big(file());
+    EXPECT_EQ(big.readString("Config", "WorkDir", "DataBase"), "DataBase");
+    ASSERT_TRUE(big.problem().has_value());
+    EXPECT_NE(big.problem()->find("larger than"), std::string::npos) << *big.problem();
+    EXPECT_FALSE(big.writeString("Config", "WorkDir", "Other").ok);
+    EXPECT_EQ(fs::file_size(file()), 17u * 1024 * 1024);
+
+    // Absent and readable files have no problem.
+    EXPECT_FALSE(IniFile(dir_ / "absent.ini").problem().has_value());
+    put("[Config]\nWorkDir=Data\n");
+    EXPECT_FALSE(IniFile(file()).problem().has_value());
 }
 
 }  // namespace

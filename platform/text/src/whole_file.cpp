@@ -29,11 +29,26 @@ bool writeAll(int fd, std::string_view bytes) {
 }
 
 void flushToDisk(const std::filesystem::path& file) {
-    const int fd = ::open(file.c_str(), O_RDONLY | O_CLOEXEC);
+    const int fd = ::open(file.c_str(), O_RDONLY | O_NOFOLLOW | O_CLOEXEC);
     if (fd >= 0) {
         ::fsync(fd);
         ::close(fd);
     }
+}
+
+// A new file of our own beside the target, open for writing: never a file or a link that is
+// already there (a leftover of a process that had the same id, or a link planted to make us
+// write elsewhere). -1 with errno set when none could be made.
+int createExclusively(const std::filesystem::path& target, std::string_view tag, mode_t mode,
+                      std::filesystem::path& temporary) {
+    for (int attempt = 0; attempt < 100; ++attempt) {
+        temporary = temporaryBeside(target, tag);
+        const int fd =
+            ::open(temporary.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, mode);
+        if (fd >= 0 || errno != EEXIST) return fd;
+    }
+    errno = EEXIST;
+    return -1;
 }
 
 }  // namespace
@@ -49,8 +64,10 @@ std::optional<WriteError> writeWholeFile(const std::filesystem::path& target,
                                          std::string_view bytes, const WholeFileOptions& options) {
     auto mode = static_cast<mode_t>(options.newFileMode);
     if (options.respectExisting) {
+        // The name itself, not what a link there points at: the rename replaces the link, so
+        // the permissions of a file elsewhere are neither copied nor a reason to refuse.
         struct stat st {};
-        if (::stat(target.c_str(), &st) == 0) {
+        if (::lstat(target.c_str(), &st) == 0 && !S_ISLNK(st.st_mode)) {
             // The rename below would replace the file whatever its own permissions say.
             if ((st.st_mode & 0222) == 0 || ::access(target.c_str(), W_OK) != 0) {
                 return WriteError{WriteError::Step::ReadOnly, EACCES,
@@ -59,15 +76,8 @@ std::optional<WriteError> writeWholeFile(const std::filesystem::path& target,
             mode = st.st_mode & 07777;
         }
     }
-    // A new name of our own: never a file or a link that is already there (a leftover of a
-    // process that had the same id).
     std::filesystem::path temporary;
-    int fd = -1;
-    for (int attempt = 0; attempt < 100 && fd < 0; ++attempt) {
-        temporary = temporaryBeside(target, ".tmp");
-        fd = ::open(temporary.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, mode);
-        if (fd < 0 && errno != EEXIST) break;
-    }
+    const int fd = createExclusively(target, ".tmp", mode, temporary);
     if (fd < 0) return failure(WriteError::Step::Create, errno);
     if (!writeAll(fd, bytes) || ::fsync(fd) != 0) {
         const int err = errno;
@@ -86,6 +96,18 @@ std::optional<WriteError> writeWholeFile(const std::filesystem::path& target,
         return failure(WriteError::Step::Replace, err);
     }
     return std::nullopt;
+}
+
+std::optional<std::filesystem::path> createTemporaryBeside(const std::filesystem::path& target,
+                                                           std::string_view tag, int* error) {
+    std::filesystem::path temporary;
+    const int fd = createExclusively(target, tag, 0644, temporary);
+    if (fd < 0) {
+        if (error) *error = errno;
+        return std::nullopt;
+    }
+    ::close(fd);
+    return temporary;
 }
 
 int putInPlace(const std::filesystem::path& temporary, const std::filesystem::path& target,

@@ -9,6 +9,7 @@
 
 #include <algorithm>
 #include <csignal>
+#include <cstring>
 #include <fstream>
 #include <sstream>
 #include <thread>
@@ -215,6 +216,89 @@ TEST(WholeFile, AFinishedFileIsPutInPlaceOrTheExistingTargetKept) {
     EXPECT_EQ(putInPlace(temporary, dir.root() / "missing" / "x.db", Placement::KeepExisting),
               ENOENT);
     EXPECT_TRUE(fs::exists(temporary));
+}
+
+// The names the next calls of temporaryBeside will give for `target` and `tag`: the number at
+// the end of a name counts up by one per call.
+std::vector<fs::path> nextTemporaries(const fs::path& target, std::string_view tag, int count) {
+    const std::string probe = temporaryBeside(target, tag).string();
+    const std::size_t cut = probe.rfind('_') + 1;
+    const unsigned long last = std::stoul(probe.substr(cut));
+    std::vector<fs::path> out;
+    for (int i = 1; i <= count; ++i)
+        out.emplace_back(probe.substr(0, cut) + std::to_string(last + i));
+    return out;
+}
+
+bool isRegularFile(const fs::path& p) {
+    return fs::is_regular_file(fs::symlink_status(p));
+}
+
+TEST(FaultWholeFile, ALinkAtTheTargetIsReplacedAndNeverFollowed) {
+    TempFolder dir, outside;
+    const unsigned umask = currentUmask();
+    const fs::path victim = outside.root() / "victim.txt";
+    put(victim, "outside");
+    // Read-only: were the link followed, its permissions would refuse or be copied.
+    fs::permissions(victim, fs::perms::owner_read);
+    const fs::path absent = outside.root() / "absent.txt";
+
+    const struct {
+        const char* what;
+        fs::path pointsAt;
+    } cases[] = {{"a link to a file elsewhere", victim},
+                 {"a link to a name elsewhere that does not exist", absent}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        const fs::path target = dir.root() / "Temp1.bmp";
+        fs::remove(target);
+        fs::create_symlink(c.pointsAt, target);
+        ASSERT_EQ(writeWholeFile(target, "picture"), std::nullopt);
+        EXPECT_TRUE(isRegularFile(target));
+        EXPECT_EQ(bytesOf(target), "picture");
+        EXPECT_EQ(modeOf(target), 0666u & ~umask);
+    }
+    EXPECT_EQ(bytesOf(victim), "outside");
+    EXPECT_EQ(modeOf(victim), 0400u);
+    EXPECT_FALSE(fs::exists(absent));
+    EXPECT_EQ(outside.names(), std::vector<std::string>{"victim.txt"});
+}
+
+TEST(FaultWholeFile, LinksPlantedAtTheNextTemporaryNamesAreSteppedOver) {
+    TempFolder dir, outside;
+    const fs::path victim = outside.root() / "victim.txt";
+    put(victim, "");
+    const fs::path target = dir.root() / "Mirell.doc";
+
+    for (const fs::path& planted : nextTemporaries(target, ".tmp", 3))
+        fs::create_symlink(victim, planted);
+    ASSERT_EQ(writeWholeFile(target, "document"), std::nullopt);
+    EXPECT_EQ(bytesOf(target), "document");
+
+    // A writer that opens the file by its name gets a new empty file, not a planted link.
+    for (const fs::path& planted : nextTemporaries(target, ".new", 3))
+        fs::create_symlink(victim, planted);
+    int error = 0;
+    const auto temporary = createTemporaryBeside(target, ".new", &error);
+    ASSERT_TRUE(temporary.has_value()) << std::strerror(error);
+    EXPECT_TRUE(isRegularFile(*temporary));
+    EXPECT_EQ(fs::file_size(*temporary), 0u);
+    put(*temporary, "database");
+    EXPECT_EQ(bytesOf(victim), "");
+
+    // Put in place: a link at the target is replaced, or kept when the target is to be kept.
+    const fs::path kept = dir.root() / "Kept.db";
+    fs::create_symlink(victim, kept);
+    EXPECT_EQ(putInPlace(*temporary, kept, Placement::KeepExisting), EEXIST);
+    EXPECT_TRUE(fs::is_symlink(kept));
+    EXPECT_EQ(putInPlace(*temporary, kept, Placement::Replace), 0);
+    EXPECT_TRUE(isRegularFile(kept));
+    EXPECT_EQ(bytesOf(kept), "database");
+    EXPECT_EQ(bytesOf(victim), "");
+
+    // A folder where nothing can be made: the errno.
+    EXPECT_FALSE(createTemporaryBeside(dir.root() / "missing" / "x.db", ".new", &error));
+    EXPECT_EQ(error, ENOENT);
 }
 
 }  // namespace

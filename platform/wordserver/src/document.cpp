@@ -2,7 +2,6 @@
 
 #include <algorithm>
 #include <cstring>
-#include <sstream>
 
 #include "platform/automation/host.h"
 #include "platform/text.h"
@@ -55,9 +54,10 @@ pugi::xml_node firstContent(pugi::xml_node run) {
 
 }  // namespace
 
-Document::Document(const std::string& xml) {
-    const pugi::xml_parse_result parsed = doc_.load_buffer(
-        xml.data(), xml.size(),
+Document::Document(std::string xml) : source_(std::move(xml)) {
+    // In place: a second copy of a large main part would only double what the tree costs.
+    const pugi::xml_parse_result parsed = doc_.load_buffer_inplace(
+        source_.data(), source_.size(),
         pugi::parse_default | pugi::parse_declaration | pugi::parse_ws_pcdata, pugi::encoding_auto);
     if (!parsed)
         throw Exception(std::string("the document's main part is not well-formed XML (") +
@@ -74,9 +74,15 @@ Document::Document(const std::string& xml) {
 }
 
 std::string serialise(const pugi::xml_document& doc) {
-    std::ostringstream out;
-    doc.save(out, "", pugi::format_raw, pugi::encoding_utf8);
-    return out.str();
+    // Straight into the string, without a stream's buffer and its copy.
+    struct Writer : pugi::xml_writer {
+        std::string out;
+        void write(const void* data, std::size_t size) override {
+            out.append(static_cast<const char*>(data), size);
+        }
+    } writer;
+    doc.save(writer, "", pugi::format_raw, pugi::encoding_utf8);
+    return std::move(writer.out);
 }
 
 std::string Document::xml() const {

@@ -36,9 +36,9 @@ struct FindOptions {
 
 class Document {
   public:
-    // The main part's XML. Throws automation::Exception when it is not a WordprocessingML
-    // document of the transitional kind.
-    explicit Document(const std::string& xml);
+    // The main part's XML, kept and parsed where it lies (the tree points into it). Throws
+    // automation::Exception when it is not a WordprocessingML document of the transitional kind.
+    explicit Document(std::string xml);
     std::string xml() const;
 
     std::size_t size();      // number of positions
@@ -123,6 +123,7 @@ class Document {
     Anchor splitParagraph(Anchor anchor);
     const std::string& folded();
 
+    std::string source_;  // the parsed XML, which the tree's names and texts point into
     pugi::xml_document doc_;
     pugi::xml_node body_;
     std::vector<Atom> atoms_;

@@ -4,7 +4,6 @@
 #include <cmath>
 #include <cstdio>
 #include <cstring>
-#include <fstream>
 #include <map>
 #include <optional>
 #include <thread>
@@ -12,6 +11,7 @@
 #include "document.h"
 #include "images.h"
 #include "package.h"
+#include "platform/text_file.h"
 #include "platform/wordserver/word_server.h"
 
 extern char** environ;
@@ -808,7 +808,9 @@ std::unique_ptr<OpenDocument> WordServer::open(const std::string& file, bool rea
         throw Exception(shown + " is not a word-processing document" +
                         (contentType.empty() ? std::string() : " (" + contentType + ")"));
     try {
-        d->doc = std::make_unique<Document>(d->package.bytes(d->mainPart));
+        // The main part's bytes go to the document, which keeps the only copy until the save
+        // puts its own text back.
+        d->doc = std::make_unique<Document>(d->package.take(d->mainPart));
     } catch (const Exception& e) {
         throw Exception(shown + ": " + e.what());
     }
@@ -984,9 +986,16 @@ void WordServer::addPicture(OpenDocument& d, const Member& m) {
         throw Exception(
             "AddPicture: a picture only linked to its file is not supported; "
             "pictures are saved with the document");
-    std::ifstream in(file, std::ios::binary);
-    if (!in) throw Exception("AddPicture: cannot open the picture \"" + file + "\"");
-    std::string bytes((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+    // A regular file of at most a part's size: a device or a FIFO is refused at once.
+    text::InputError why;
+    std::optional<std::string> read = text::readInputFile(file, kMaxPartBytes, &why);
+    if (!read) {
+        if (why.kind == text::InputError::Kind::Missing ||
+            why.kind == text::InputError::Kind::CannotOpen)
+            throw Exception("AddPicture: cannot open the picture \"" + file + "\"");
+        throw Exception("AddPicture: " + why.message);
+    }
+    std::string bytes = std::move(*read);
     const auto info = probeImage(bytes);
     if (!info) throw Exception("AddPicture: \"" + file + "\" is not a PNG, JPEG or BMP picture");
 

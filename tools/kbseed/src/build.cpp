@@ -8,6 +8,8 @@
 
 #include "dictionary/files.h"
 #include "kbseed/seed.h"
+#include "platform/text_file.h"
+#include "platform/whole_file.h"
 
 namespace kbseed {
 
@@ -15,6 +17,9 @@ using korvan::dict::DatabaseBuilder;
 using korvan::dict::FileKind;
 
 namespace {
+
+// A pick list is a few hundred lines; far more is not a pick list.
+constexpr std::size_t kMaxPickListBytes = 16 * 1024 * 1024;
 
 constexpr const char* kChannelLabels[12] = {"P", "GI", "E",  "RP", "C",  "IG",
                                             "V", "R",  "MC", "TR", "VB", "F"};
@@ -230,7 +235,7 @@ Status buildKnowledge(const BuildOptions& o, std::vector<std::string>& log) {
                                                       {"Mkb10.db", buildMkb10File},
                                                       {"City.db", buildCityFile}};
         for (const auto& [file, step] : steps) {
-            if (o.skipExisting && fs::exists(o.outDir / file)) {
+            if (o.skipExisting && keptAsItIs(o.outDir / file)) {
                 log.push_back(std::string(file) + ": kept as it is");
                 continue;
             }
@@ -241,12 +246,16 @@ Status buildKnowledge(const BuildOptions& o, std::vector<std::string>& log) {
     }
     for (const auto& e : fs::directory_iterator(o.sourceDir / "picklists", ec)) {
         const fs::path target = o.outDir / e.path().filename();
-        if (fs::exists(target)) {
+        if (keptAsItIs(target)) {
             log.push_back(target.filename().string() + ": kept as it is");
             continue;
         }
-        fs::copy_file(e.path(), target, ec);
-        if (ec) return Error{ErrorCode::Io, {}, {}, target.string() + ": " + ec.message()};
+        platform::text::InputError why;
+        const auto bytes = platform::text::readInputFile(e.path(), kMaxPickListBytes, &why);
+        if (!bytes) return Error{ErrorCode::Io, {}, {}, why.message};
+        if (const auto failed =
+                platform::text::writeWholeFile(target, *bytes, {.newFileMode = 0644}))
+            return Error{ErrorCode::Io, {}, {}, target.string() + ": " + failed->message};
         log.push_back(target.filename().string() + ": copied");
     }
     return {};

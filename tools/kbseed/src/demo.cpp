@@ -17,7 +17,7 @@ Status prepareDemo(const fs::path& folder, const fs::path& sourceDir,
     if (ec) return Error{ErrorCode::Io, {}, {}, folder.string() + ": " + ec.message()};
 
     const fs::path ini = folder / "Korvan.INI";
-    if (fs::exists(ini)) {
+    if (keptAsItIs(ini)) {
         log.push_back("Korvan.INI: kept as it is");
     } else {
         platform::IniFile f(ini);
@@ -39,7 +39,7 @@ Status prepareDemo(const fs::path& folder, const fs::path& sourceDir,
     if (Status st = buildKnowledge(o, log); !st) return st;
 
     const fs::path templ = reportTemplateFile(folder);
-    if (fs::exists(templ)) {
+    if (keptAsItIs(templ)) {
         log.push_back("Template/Ostrel.doc: kept as it is");
     } else {
         if (Status st = writeTemplate(reportTemplateParts(sourceDir), templ); !st) return st;

@@ -3,9 +3,9 @@
 #include <unistd.h>
 
 #include <cstdio>
-#include <fstream>
 
 #include "dictionary/dates.h"
+#include "platform/whole_file.h"
 
 namespace kbseed {
 
@@ -16,7 +16,12 @@ std::unique_ptr<DemoFolder> DemoFolder::make(const std::string& ini, const fs::p
         return nullptr;
     }
     std::unique_ptr<DemoFolder> folder(new DemoFolder(pattern));
-    if (!ini.empty()) std::ofstream(folder->root_ / "Korvan.INI", std::ios::binary) << ini;
+    if (!ini.empty()) {
+        if (const auto failed = platform::text::writeWholeFile(folder->root_ / "Korvan.INI", ini)) {
+            std::fprintf(stderr, "Korvan.INI: %s\n", failed->message.c_str());
+            return nullptr;
+        }
+    }
     std::vector<std::string> log;
     if (Status st = prepareDemo(folder->root_, sourceDir, log); !st) {
         std::fprintf(stderr, "the demo folder was not made: %s\n", st.error().message.c_str());

@@ -205,7 +205,7 @@ Status addPatients(mirell::Database& db, const std::vector<SourceRecord>& record
 }
 
 Status writeSettings(const fs::path& file, std::vector<std::string>& log) {
-    if (fs::exists(file)) {
+    if (keptAsItIs(file)) {
         log.push_back(std::string(kSiblingSettings) + ": kept as it is");
         return {};
     }
@@ -227,7 +227,7 @@ Status prepareSiblingDemo(const fs::path& folder, const fs::path& sourceDir,
 
     std::error_code ec;
     const fs::path templ = folder / "Template" / "Mirell.doc";
-    if (fs::exists(templ, ec)) {
+    if (keptAsItIs(templ)) {
         log.push_back("Template/Mirell.doc: kept as it is");
     } else {
         fs::create_directories(templ.parent_path(), ec);

@@ -1,13 +1,10 @@
 // The report templates: Office Open XML packages zipped from their parts under data/templates.
 
-#include <zip.h>
-
 #include <algorithm>
-#include <fstream>
-#include <iterator>
-#include <memory>
 
 #include "kbseed/seed.h"
+#include "platform/text_file.h"
+#include "platform/wordserver/word_server.h"
 
 namespace kbseed {
 
@@ -17,13 +14,17 @@ Error ioError(const std::string& what) {
     return Error{ErrorCode::Io, {}, {}, what};
 }
 
-std::optional<std::string> readAll(const fs::path& file) {
-    std::ifstream in(file, std::ios::binary);
-    if (!in) return std::nullopt;
-    return std::string((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
-}
-
 }  // namespace
+
+bool keptAsItIs(const fs::path& file) {
+    std::error_code ec;
+    const fs::file_status status = fs::symlink_status(file, ec);
+    if (fs::is_symlink(status)) {
+        fs::remove(file, ec);
+        return false;
+    }
+    return fs::exists(status);
+}
 
 Status writeTemplate(const fs::path& partsFolder, const fs::path& target) {
     std::error_code ec;
@@ -44,42 +45,19 @@ Status writeTemplate(const fs::path& partsFolder, const fs::path& target) {
         return ta != tb ? ta : a < b;
     });
 
-    fs::create_directories(target.parent_path(), ec);
-    const fs::path partial = target.string() + ".partial";
-    fs::remove(partial, ec);
-    int error = 0;
-    zip_t* archive = zip_open(partial.c_str(), ZIP_CREATE | ZIP_EXCL, &error);
-    if (!archive)
-        return ioError(partial.string() + ": cannot create (libzip error " + std::to_string(error) +
-                       ")");
-    std::vector<std::unique_ptr<std::string>> contents;  // kept until the archive is written
+    std::vector<std::pair<std::string, std::string>> parts;
     for (const std::string& name : names) {
-        auto bytes = readAll(partsFolder / name);
-        if (!bytes) {
-            zip_discard(archive);
-            return ioError((partsFolder / name).string() + ": cannot read");
-        }
-        contents.push_back(std::make_unique<std::string>(std::move(*bytes)));
-        zip_source_t* source =
-            zip_source_buffer(archive, contents.back()->data(), contents.back()->size(), 0);
-        if (!source || zip_file_add(archive, name.c_str(), source, ZIP_FL_ENC_UTF_8) < 0) {
-            const std::string why = zip_strerror(archive);
-            if (source) zip_source_free(source);
-            zip_discard(archive);
-            return ioError(partial.string() + ": " + why);
-        }
+        platform::text::InputError why;
+        auto bytes = platform::text::readInputFile(partsFolder / name,
+                                                   platform::wordserver::kMaxPartBytes, &why);
+        if (!bytes) return ioError(why.message);
+        parts.emplace_back(name, std::move(*bytes));
     }
-    if (zip_close(archive) != 0) {
-        const std::string why = zip_strerror(archive);
-        zip_discard(archive);
-        fs::remove(partial, ec);
-        return ioError(partial.string() + ": " + why);
-    }
-    fs::rename(partial, target, ec);
-    if (ec) {
-        const std::string why = ec.message();
-        fs::remove(partial, ec);
-        return ioError(target.string() + ": " + why);
+    fs::create_directories(target.parent_path(), ec);
+    try {
+        platform::wordserver::writePackage(target, parts);
+    } catch (const platform::automation::Exception& e) {
+        return ioError(e.what());
     }
     return {};
 }

@@ -1,14 +1,18 @@
-// The seed tool against wild coordinates and a damaged knowledge base.
+// The seed tool against wild coordinates, a damaged knowledge base and links planted in place of
+// the files it makes.
 
 #include <gtest/gtest.h>
 #include <sqlite3.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <fstream>
 #include <iterator>
 
 #include "dictionary/builder.h"
 #include "kbseed/seed.h"
+#include "kbseed/sibling.h"
+#include "platform/ini.h"
 #include "test_folder.h"
 
 using namespace kbseed;
@@ -22,6 +26,10 @@ class FaultSeed : public kbseed_tests::TestFolder {
     fs::path write(const std::string& name, const std::string& text) {
         std::ofstream(root_ / name, std::ios::binary) << text;
         return root_ / name;
+    }
+    static std::string slurp(const fs::path& p) {
+        std::ifstream in(p, std::ios::binary);
+        return std::string(std::istreambuf_iterator<char>(in), {});
     }
 };
 
@@ -96,6 +104,60 @@ TEST_F(FaultSeed, CheckReportsADamagedFileAlone) {
     ASSERT_EQ(problems.size(), 1u);
     EXPECT_NE(problems[0].find("Mkb10.db is a damaged mkb10 database"), std::string::npos)
         << problems[0];
+}
+
+// Each file the demo preparation makes, planted beforehand as a link to a file elsewhere or to a
+// name elsewhere that is not there: the link gives way to the file, and nothing elsewhere is
+// read, written or made.
+TEST_F(FaultSeed, LinksInPlaceOfTheFilesItMakesAreReplacedAndNeverFollowed) {
+    const fs::path sources = root_ / "data";
+    fs::copy(fs::path(KORVAN_SOURCE_DIR) / "data", sources, fs::copy_options::recursive);
+    write("data/demo/followup.txt", "# none\n");
+    const fs::path outside = root_ / "outside";
+    fs::create_directories(outside);
+    const fs::path victim = write("outside/victim", "[Config]\nWorkDir=Elsewhere\n");
+
+    const fs::path demo = root_ / "demo";
+    std::vector<fs::path> made = {demo / "Korvan.INI",
+                                  reportTemplateFile(demo),
+                                  demo / "DataBase1" / "Korvan_I.db",
+                                  demo / "DataBase1" / "Mkb10.db",
+                                  demo / "DataBase1" / "City.db",
+                                  demo / kSiblingSettings,
+                                  demo / "Template" / "Mirell.doc"};
+    for (const auto& e : fs::directory_iterator(sources / "picklists"))
+        made.push_back(demo / "DataBase1" / e.path().filename());
+    std::vector<fs::path> absent;
+    for (std::size_t i = 0; i < made.size(); ++i) {
+        fs::create_directories(made[i].parent_path());
+        if (i % 2 == 0) {
+            fs::create_symlink(victim, made[i]);
+        } else {
+            absent.push_back(outside / ("absent" + std::to_string(i)));
+            fs::create_symlink(absent.back(), made[i]);
+        }
+    }
+
+    std::vector<std::string> log;
+    const Status demoMade = prepareDemo(demo, sources, log);
+    ASSERT_TRUE(demoMade) << demoMade.error().message;
+    const Status siblingMade = prepareSiblingDemo(demo, sources, log);
+    ASSERT_TRUE(siblingMade) << siblingMade.error().message;
+    for (const fs::path& p : made) {
+        EXPECT_TRUE(fs::is_regular_file(fs::symlink_status(p))) << p;
+        EXPECT_GT(fs::file_size(p), 0u) << p;
+    }
+    EXPECT_TRUE(checkKnowledge(demo / "DataBase1").empty());
+    EXPECT_EQ(platform::IniFile(demo / "Korvan.INI").readString("Config", "WorkDir"), "DataBase");
+    EXPECT_EQ(slurp(victim), "[Config]\nWorkDir=Elsewhere\n");
+    for (const fs::path& p : absent) EXPECT_FALSE(fs::exists(p)) << p;
+
+    // Made once, they are kept as they are.
+    const std::string ini = slurp(demo / "Korvan.INI");
+    log.clear();
+    ASSERT_TRUE(prepareDemo(demo, sources, log));
+    EXPECT_EQ(slurp(demo / "Korvan.INI"), ini);
+    EXPECT_NE(std::find(log.begin(), log.end(), "Korvan.INI: kept as it is"), log.end());
 }
 
 }  // namespace

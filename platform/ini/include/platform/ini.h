@@ -10,7 +10,9 @@
 // The file is read once and kept: later reads take the kept copy for as long as the file on
 // disk is the one read (same identity, size and times), and read it again when another writer
 // changed it. Several keys written together are one rewrite of the file. A read-only file is
-// never replaced: writing it fails and leaves it as it is.
+// never replaced: writing it fails and leaves it as it is. Only a regular file is read: a
+// folder, a device or a FIFO of that name (and a file too large for settings) reads as absent,
+// problem() tells why, and it is never written over.
 //
 // Thread safety: calls on one path from several threads of the process are serialised.
 
@@ -63,6 +65,10 @@ class IniFile {
     IniWriteResult writeLong(std::string_view section, std::string_view key, std::int64_t value);
     // Shortest decimal text that reads back as the same double ("0.5", "100").
     IniWriteResult writeReal(std::string_view section, std::string_view key, double value);
+
+    // Why the file that has this name could not be read (it is not a regular file, is too
+    // large or may not be read), naming it; nullopt when it was read or is absent.
+    std::optional<std::string> problem() const;
 
     // Section names in file order (first spelling of each).
     std::vector<std::string> sections() const;

@@ -2,6 +2,9 @@
 // Files written whole. The new content goes to a temporary file beside the target, is flushed
 // to the disk and then renamed over the target, so that a reader, a crash or a full disk
 // leaves the target either as it was or complete, and a failed write leaves nothing behind.
+// The temporary is always a new file (created exclusively, never through a link), and a
+// symbolic link at the target's name is replaced by the file, never followed: a link planted
+// in a working folder cannot make a program write elsewhere.
 
 #include <filesystem>
 #include <optional>
@@ -27,6 +30,7 @@ struct WholeFileOptions {
     unsigned newFileMode = 0666;
     // An existing target keeps its permissions, and one that nobody may write (not even the
     // administrator, as on Windows) or this process may not write is left alone (ReadOnly).
+    // A link is no such file: it is replaced by a new file of newFileMode.
     // Off: the new file takes newFileMode and replaces whatever the folder lets it replace.
     bool respectExisting = true;
 };
@@ -36,9 +40,18 @@ std::optional<WriteError> writeWholeFile(const std::filesystem::path& target,
                                          std::string_view bytes,
                                          const WholeFileOptions& options = {});
 
-// For a file that another writer (SQLite) builds beside its target before it is put in place:
-// the target's name followed by `tag`, the process id and a number, new at every call.
+// A name beside the target for a file that is built there before it is put in place: the
+// target's name followed by `tag`, the process id and a number, new at every call. Only a
+// name: who creates the file there must create it exclusively (link() does).
 std::filesystem::path temporaryBeside(const std::filesystem::path& target, std::string_view tag);
+
+// For another writer (SQLite) that builds a file beside its target, opening it by its name: a
+// new empty file under such a name, created exclusively (never a file or a link that was
+// there), for that writer to fill, with the permissions SQLite gives its files (0644 less the
+// umask). nullopt, with the errno in `error`, when none could be made.
+std::optional<std::filesystem::path> createTemporaryBeside(const std::filesystem::path& target,
+                                                           std::string_view tag,
+                                                           int* error = nullptr);
 
 enum class Placement {
     Replace,       // renamed over the target

@@ -77,8 +77,14 @@ Status buildKnowledge(const BuildOptions& options, std::vector<std::string>& log
 // alone, one line per file.
 std::vector<std::string> checkKnowledge(const fs::path& kbDir);
 
+// Whether a file the seed makes is there already and is kept as it is. A symbolic link of that
+// name is not: it is removed (what it points at is never read or written), and the caller
+// makes the file in its place.
+bool keptAsItIs(const fs::path& file);
+
 // Zips the parts of an Office Open XML package (every file under `partsFolder`, by its path
-// there) into `target`, which appears complete or not at all; an existing target is replaced.
+// there) into `target`, which appears complete or not at all; an existing target (or a link of
+// that name) is replaced.
 Status writeTemplate(const fs::path& partsFolder, const fs::path& target);
 // The parts of the examination report's template in the data folder, and where a working
 // folder keeps the template.
@@ -94,7 +100,7 @@ inline fs::path reportTemplateFile(const fs::path& workingFolder) {
 // diagnoses and examinations over months, each recorded by the acquisition library from the
 // simulated electrocardiograph its demo record names and stored with its analysis BLOB, and
 // Template/Ostrel.doc (the report's template). Only what is absent is created; nothing that
-// exists is changed.
+// exists is changed (a link in place of a file is no file of ours, and is replaced).
 Status prepareDemo(const fs::path& folder, const fs::path& sourceDir,
                    std::vector<std::string>& log);
 

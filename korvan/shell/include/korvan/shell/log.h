@@ -41,7 +41,9 @@ QString logLine(const QDateTime& time, const char* category, const QString& mess
 
 // While it lives, every message of the program from warnings up, and every failure record,
 // is appended to the file (created when missing) and printed on stderr, one line each. The
-// file is opened for each line only, so it is never held open. The handler it replaced comes
+// file is opened for each line only, so it is never held open. Only a regular file of that
+// name takes the lines: a link there is not followed, a FIFO or a device is skipped (stderr
+// still has the line). The handler it replaced comes
 // back when it goes. One lives at a time (the program entry owns it).
 class LogFile {
   public:

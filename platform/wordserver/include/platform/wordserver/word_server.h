@@ -24,15 +24,26 @@
 // A document opened read-only is never written over: Save refuses it, and SaveAs refuses its
 // own file as the target.
 
+#include <cstdint>
 #include <filesystem>
 #include <functional>
 #include <memory>
+#include <string>
+#include <utility>
+#include <vector>
 
 #include "platform/automation/host.h"
 
 namespace platform::wordserver {
 
 inline constexpr std::string_view kProgId = "Word.Application";
+
+// What a document of this kind holds at most: a template of some pages, its styles and a few
+// pictures. A package whose parts would unpack past these limits is refused before anything is
+// unpacked, so that a small file cannot make the program take gigabytes; a picture file larger
+// than a part is refused too.
+inline constexpr std::uint64_t kMaxPartBytes = 64ull << 20;
+inline constexpr std::uint64_t kMaxPackageBytes = 256ull << 20;
 
 struct Options {
     // Called when Visible is set to true after the active document was saved: shows that
@@ -43,6 +54,13 @@ struct Options {
 std::shared_ptr<automation::Server> makeWordServer(Options options = {});
 // Makes Create("Word.Application") on the host's controls start (or attach to) our server.
 void registerWordServer(automation::AutomationHost& host, const Options& options = {});
+
+// Writes an Office Open XML package of these parts (name and bytes; the content types first,
+// then the others in this order) as `file`, whole: written beside it and renamed over it, so a
+// failed write leaves the old file as it was and a link of that name is replaced, never written
+// through. Throws automation::Exception with a sentence naming the file when it cannot.
+void writePackage(const std::filesystem::path& file,
+                  const std::vector<std::pair<std::string, std::string>>& parts);
 
 // Opens a file with the desktop's default application (xdg-open), started with an argument
 // list and not waited for.
