@@ -90,12 +90,13 @@ TEST_P(SimulatedRecording, DetectsEveryBeatWithinTwoMillisecondsAndReportsInOrde
 INSTANTIATE_TEST_SUITE_P(TwoAndFiveMinutes, SimulatedRecording,
                          ::testing::Values(Byte(0), Byte(1)));
 
-// The learning phase ends on the falling half of a complex, the filter output still above the
-// new threshold, and the next beat follows within 0.8 s: that complex is the first peak and
-// the first interval is the true one. A wait at arming for the output to drop took the
-// complex's second lobe for the first peak instead and made the first interval 57 ms short.
-TEST(SimulatedRecording, ArmingOnTheFallOfAComplexTakesThatComplexForTheFirstPeak) {
-    for (const char* seed : {"19", "290"}) {
+// The learning phase ends inside a complex, the filter output above the new threshold on the
+// rise of the complex's first lobe (seed 19) or just past its top (seed 384), and the next beat
+// follows within 0.8 s: that complex is the first peak and the first interval is the true one.
+// A wait at arming for the output to drop took the complex's second lobe for the first peak
+// instead and made the first interval 57 ms short.
+TEST(SimulatedRecording, ArmingInsideAComplexTakesThatComplexForTheFirstPeak) {
+    for (const char* seed : {"19", "384"}) {
         SCOPED_TRACE(seed);
         Recording r(std::string("sim:hr=72,rsa=45,slow=25,jitter=12,seed=") + seed);
         r.record(0);
