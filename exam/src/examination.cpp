@@ -24,6 +24,24 @@ Warning warningFor(const pulvek::KorvanGroup& g, const pulvek::NormaGroup& n) {
     return Warning::None;
 }
 
+NormsAge normsAge(std::int32_t birthday, std::int32_t examinationDate) {
+    if (birthday <= 0) return NormsAge::NoBirthday;
+    if (birthday > examinationDate) return NormsAge::BirthdayAfterExamination;
+    return NormsAge::Matched;
+}
+
+std::string normsAgeNote(NormsAge a) {
+    switch (a) {
+        case NormsAge::NoBirthday:
+            return "Нормы не соответствуют возрасту: дата рождения не указана.";
+        case NormsAge::BirthdayAfterExamination:
+            return "Нормы не соответствуют возрасту: дата рождения позже даты обследования.";
+        case NormsAge::Matched:
+            break;
+    }
+    return {};
+}
+
 pulvek::NormaGroup normsFor(const pulvek::KorvanGroup& g, std::uint8_t sex, std::int32_t ageYears,
                             std::uint8_t standartByte) {
     pulvek::NormaInputs in;
@@ -72,6 +90,7 @@ dict::Result<std::unique_ptr<Examination>> openExamination(
         return e;
     }
     e->norma = normsFor(*e->korvan, p.SEX, e->ageYears, standartByte);
+    e->normsAge = normsAge(p.BIRTHDAY, e->inspection.record.RESDATE);
     e->statistics = statisticsRows(*e->korvan, e->norma);
     auto spectr = kb.spectr();
     if (!spectr) return spectr.error();

@@ -286,6 +286,40 @@ TEST_F(Stored, NormsForTheAgeInWholeYearsAndTheBandConvention) {
     }
 }
 
+// A patient stored without a birthday, or with one after the examination, gets norms of an age
+// that is not his: the examination says so, with the line shown beside them. A newborn on the
+// day of his birth is of a known age. Without usable analysis no norms are shown, and nothing
+// is said of them.
+TEST_F(Stored, NormsOfAnUnknownAgeAreSaidNotToBeAgeMatched) {
+    const std::int32_t date = dict::dayNumber(2007, 3, 14);
+    const struct {
+        std::int32_t birthday;
+        NormsAge expected;
+        const char* note;
+    } cases[] = {
+        {0, NormsAge::NoBirthday, "Нормы не соответствуют возрасту: дата рождения не указана."},
+        {date + 1, NormsAge::BirthdayAfterExamination,
+         "Нормы не соответствуют возрасту: дата рождения позже даты обследования."},
+        {date, NormsAge::Matched, ""},
+        {dict::dayNumber(1970, 1, 1), NormsAge::Matched, ""},
+    };
+    auto patient = addPatient(1, 0);
+    const dict::RowId id = addExamination(date, analyse(1, 1).blob);
+    const dict::RowId none = addExamination(date + 2, {});
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.birthday);
+        patient.record.BIRTHDAY = c.birthday;  // as the window and the report hand him over
+        const auto e = open(patient, id);
+        ASSERT_TRUE(e);
+        ASSERT_FALSE(e->statistics.empty());
+        EXPECT_EQ(e->normsAge, c.expected);
+        EXPECT_EQ(normsAgeNote(e->normsAge), c.note);
+        const auto unusable = open(patient, none);
+        ASSERT_TRUE(unusable);
+        EXPECT_EQ(unusable->normsAge, NormsAge::Matched) << "no norms, nothing to say of them";
+    }
+}
+
 // An examination stored without analysis, or with a BLOB of another size, opens with nothing
 // derived from the analysis: no rows, no chart columns, no warning; the patient's own texts
 // and synthesis values still show.

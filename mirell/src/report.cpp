@@ -310,16 +310,17 @@ std::optional<BuildError> Build::run() {
     if (auto e = word(word_.OpenDoc(templateFile(p_.currentFolder()).string(), 1))) return e;
 
     observer_.message("Паспортные данные");
-    std::vector<std::pair<const char*, std::string>> placeholders = {
-        {"Fio1", std::string(platform::text::clip(person_.FIRSTNAME))},
-        {"Fio2", std::string(platform::text::clip(person_.SECONDNAME))},
-        {"Fio3", std::string(platform::text::clip(person_.LASTNAME))},
-    };
+    // The names go last: a name that holds a placeholder's letters ("Sexton") is not to be
+    // replaced in its turn.
+    std::vector<std::pair<const char*, std::string>> placeholders;
     if (person_.SEX == 1) placeholders.push_back({"Sex", "Мужской"});
     if (person_.SEX == 2) placeholders.push_back({"Sex", "Женский"});
     placeholders.push_back({"Data1", korvan::dict::formatDate(person_.BIRTHDAY)});
     placeholders.push_back({"Data2", korvan::dict::formatDate(inspection_.IMPORTGROUP.RESDATE)});
     placeholders.push_back({"Time2", korvan::dict::formatTimeHms(inspection_.IMPORTGROUP.RESTIME)});
+    placeholders.push_back({"Fio1", std::string(platform::text::clip(person_.FIRSTNAME))});
+    placeholders.push_back({"Fio2", std::string(platform::text::clip(person_.SECONDNAME))});
+    placeholders.push_back({"Fio3", std::string(platform::text::clip(person_.LASTNAME))});
     for (const auto& [find, value] : placeholders) {
         if (auto e = word(word_.Replace(find, value, 0, 0))) return e;
     }

@@ -328,6 +328,27 @@ TEST(MirellBuild, ThePatientPlaceholdersAreFilled) {
     }
 }
 
+// Names that hold the later placeholders (found whatever their case) are typed as they stand:
+// the names are filled after the other placeholders.
+TEST(MirellBuild, NamesHoldingALaterPlaceholderStayAsTheyAre) {
+    SampleCopy sample;
+    sample.exec(sample.paths.persons,
+                "UPDATE persons SET firstname = 'Sexton', secondname = 'Data1-Time2', "
+                "lastname = 'DATA2' WHERE number = '" +
+                    std::string(mirelltest::kMan) + "'");
+    auto db = sample.open();
+    ASSERT_TRUE(db);
+    const Built b =
+        build(sample, *db,
+              CommandLine{mirelltest::kMan, mirelltest::kManDate, mirelltest::kManTime, ""}, 1);
+    ASSERT_FALSE(b.error) << b.error->detail;
+    const auto doc = wordtest::parsePart(b.document, "word/document.xml");
+    std::vector<std::string> values;
+    for (const auto& row : wordtest::tableRows(doc, 0)) values.push_back(row.at(1));
+    EXPECT_EQ(values, (std::vector<std::string>{"Sexton", "Data1-Time2", "DATA2", "Мужской",
+                                                "21.05.1976", "14.10.2025, время 09:30:00"}));
+}
+
 TEST(MirellBuild, EveryHeadingMarkedPutsEverySectionOnItsOwnPage) {
     SampleCopy sample;
     auto db = sample.open();

@@ -91,6 +91,7 @@ Content makeContent(const Inputs& in) {
         c.missingTexts.push_back(keyText(2, 0, g.ZAKL));
     }
     c.statistics = e.statistics;
+    c.normsNote = exam::normsAgeNote(e.normsAge);
     return c;
 }
 

@@ -178,6 +178,14 @@ Status Filler::statistics(const Content& c) {
     if (Status s = find(kStatisticsAnchor); !s) return s;
     if (Status s = left(); !s) return s;
     if (Status s = step(w_.NewPage(), "разрыв страницы"); !s) return s;
+    if (!c.normsNote.empty()) {
+        // A line of its own under the heading, over the table as in the results window; the
+        // search below starts behind it, so the note's own "Нормы" is not taken for the table's.
+        if (Status s = find(kStatisticsAnchor); !s) return s;
+        if (Status s = right(1, kCharacter); !s) return s;
+        if (Status s = format(kRed); !s) return s;
+        if (Status s = type("\r\n" + c.normsNote); !s) return s;
+    }
     if (Status s = find(kStatisticsHeading); !s) return s;
     for (const exam::StatisticsRow& row : c.statistics) {
         const Long colour = rowColour(row.kind);

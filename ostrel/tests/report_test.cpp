@@ -240,8 +240,60 @@ TEST_F(Report, PatientAndKnowledgeTextsArriveWhole) {
     EXPECT_TRUE(has(testing::recommendationText(testing::kTrickyConclusion)));
 }
 
-// The state row by the sum of the criteria: 0 and 1 share the first row, 10 takes the last, and a
-// sum above 10 emphasises none.
+// Norms of a patient without a birthday, or with one after the examination, are not his age's:
+// a red line between the statistics' heading and their table says so, as the results window
+// does over its list. With a known age there is no such line.
+TEST_F(Report, NormsOfAnUnknownAgeAreSaidNotToBeAgeMatched) {
+    const struct {
+        std::int32_t birthday;
+        std::string note;
+    } cases[] = {
+        {0, "Нормы не соответствуют возрасту: дата рождения не указана."},
+        {examinationDate() + 1,
+         "Нормы не соответствуют возрасту: дата рождения позже даты обследования."},
+        {dict::dayNumber(1979, 4, 23), ""},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.birthday);
+        WorkingFolder folder;
+        dict::PersonRecord person = testing::patient(kNumber);
+        person.BIRTHDAY = c.birthday;
+        folder.addPatient(person);
+        folder.addExamination(testing::examination(kNumber, examinationDate(), kTime),
+                              korvan::exam::testing::analyse(2, 44).blob);
+        const ReportRun r = run(folder, request());
+        ASSERT_TRUE(r.ok()) << why(r);
+        const auto doc = parsePart(**r.outcome, "word/document.xml");
+        EXPECT_EQ(wordtest::tableRows(doc, 2).size(), 49u) << "the statistics are all there";
+        const auto all = paragraphs(doc);
+        const auto heading = std::find(all.begin(), all.end(), "\fСтатистика:");
+        ASSERT_NE(heading, all.end());
+        ASSERT_NE(heading + 1, all.end());
+        if (c.note.empty()) {
+            EXPECT_EQ(*(heading + 1), "Показатель") << "the table follows the heading";
+            EXPECT_EQ(
+                std::count_if(all.begin(), all.end(),
+                              [](const std::string& p) { return p.rfind("Нормы не", 0) == 0; }),
+                0);
+            continue;
+        }
+        EXPECT_EQ(*(heading + 1), c.note) << "a line of its own over the table";
+        EXPECT_EQ(*(heading + 2), "Показатель");
+        const auto bodyParagraphs = doc.select_nodes("//w:body/w:p[w:r/w:t]");
+        std::vector<std::string> colours;
+        for (const auto& paragraph : bodyParagraphs) {
+            std::string text;
+            for (const auto& t : paragraph.node().select_nodes(".//w:t"))
+                text += t.node().text().get();
+            if (text != c.note) continue;
+            for (const auto& run : paragraph.node().select_nodes(".//w:r[w:t]"))
+                colours.push_back(colourOf(run.node()));
+        }
+        ASSERT_FALSE(colours.empty());
+        EXPECT_EQ(colours, std::vector<std::string>(colours.size(), "FF0000")) << "in red";
+    }
+}
+
 TEST_F(Report, StateRowByTheSum) {
     patient();
     const std::pair<std::uint32_t, int> cases[] = {{0, 0}, {1, 0}, {10, 9}, {11, -1}};

@@ -176,7 +176,6 @@ void QrsDetector::reset(double samplingConstant) {
     INDRR = 0;
     envelopeSecond = -1;
     envelopeCurrentMax = envelopePreviousMax = 0;
-    quietSinceArming = true;
     SUMMA.fill(0.0);
     OVERBUF.fill(0);
 }
@@ -213,7 +212,6 @@ DetectorEvents QrsDetector::detect(Long T, Long F, KorvanGroup& g) {
         RRREGFLAG = 0;
         COUNTLBUF = 0;
         PREVINDRR = INDRR;
-        quietSinceArming = QRSVALUE <= MAXRRF;
         ev.armed = true;
     } else if (T == 10 * F) {
         ev.startCheck = true;
@@ -234,11 +232,12 @@ DetectorEvents QrsDetector::detect(Long T, Long F, KorvanGroup& g) {
         floor = thresholdFloor();
     }
 
+    // An arming inside a complex opens its window at once, as at any other time. A complex
+    // gives two lobes of output; waiting for the output to drop skips the rest of the complex
+    // when the arming falls on the second lobe, but when it falls on the first the wait ends
+    // between them and takes the second for the first peak (the first interval 57 ms short),
+    // and an artefact that keeps the output up makes the wait swallow the next beat.
     if (COUNTLBUF == 0) {
-        if (!quietSinceArming) {
-            if (QRSVALUE > MAXRRF) return ev;
-            quietSinceArming = true;
-        }
         if (QRSVALUE > MAXRRF && QRSVALUE > floor) {
             INDRR = T;
             MAXV2 = QRSVALUE;

@@ -124,30 +124,36 @@ TEST(RPeakDetector, RefractoryPeriodAndFirstPeak) {
     }
 }
 
-// Arming in the middle of a complex: the rest of it is not the first peak. Before the mend the
-// window opened on the complex's falling half at arming, took its first sample for the peak,
-// and the first interval came out short (840 ms here, where the heart beats every 850).
-TEST(RPeakDetector, ArmingInsideAComplexWaitsForTheNextBeat_FirstIntervalNotShort) {
+// Arming inside a long stretch of output above the threshold (a motion artefact, muscle noise):
+// the detector goes on as usual, and the true beat that rises out of the artefact 730 samples
+// after arming is found with its interval. A wait at arming for the output to drop lasted as
+// long as the artefact and swallowed that beat.
+TEST(RPeakDetector, ArmingInsideALongArtefactDoesNotHideTheBeatThatFollows) {
     Detector t;
-    // Triangular complexes of height 1000 and 30 samples each side, one every 850 samples; the
-    // fourth peaks 10 samples before the end of learning, so at arming the output is 667, above
-    // the new threshold of 650.
-    const auto complexAt = [](Long peak, Long s) {
+    // Complexes of 1000 during learning teach the threshold 650; after arming, complexes of 3000
+    // every 850 samples from 4730. Under the first of them an artefact keeps the output at 700
+    // or above from 3800 to 4800, with humps of 900 at 3990 (falling at arming), 4300 and 4500.
+    const auto triangle = [](Long peak, Long height, Long half, Long s) {
         const Long d = s > peak ? s - peak : peak - s;
-        return d >= 30 ? Long(0) : 1000 * (30 - d) / 30;
+        return d >= half ? Long(0) : height * (half - d) / half;
     };
-    std::vector<Long> peaks;
-    for (Long p = 1440; p <= 7400; p += 850) peaks.push_back(p);
-    ASSERT_EQ(peaks[3], 3990);
-    while (t.T < 7500) {
-        Long q = 0;
-        for (Long p : peaks) q = std::max(q, complexAt(p, t.T + 1));
+    const std::vector<Long> learnt = {1440, 2290, 3140}, humps = {3990, 4300, 4500},
+                            beats = {4730, 5580, 6430, 7280};
+    while (t.T < 7400) {
+        const Long s = t.T + 1;
+        Long q = s > 3800 && s < 4800 ? 700 : 0;
+        for (Long p : learnt) q = std::max(q, triangle(p, 1000, 30, s));
+        for (Long p : humps) q = std::max(q, triangle(p, 900, 150, s));
+        for (Long p : beats) q = std::max(q, triangle(p, 3000, 30, s));
         t.feed(q);
     }
-    EXPECT_EQ(t.armedAt, 4000);
-    EXPECT_EQ(t.intervals, (std::vector<Long>{850, 850, 850}));
+    ASSERT_EQ(t.armedAt, 4000);
     ASSERT_FALSE(t.marks.empty());
-    EXPECT_GT(t.marks.front(), 4840) << "the first mark belongs to the first whole complex";
+    EXPECT_EQ(t.marks.front(), 4045) << "the window opened at arming gives the first peak";
+    // The artefact's humps give intervals of their own; the true beats' follow, from the first.
+    ASSERT_GE(t.intervals.size(), 3u);
+    EXPECT_EQ(std::vector<Long>(t.intervals.end() - 3, t.intervals.end()),
+              (std::vector<Long>{850, 850, 850}));
 }
 
 TEST(RPeakDetector, WindowKeepsTheEarliestOfEqualMaxima) {

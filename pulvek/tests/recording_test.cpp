@@ -90,6 +90,37 @@ TEST_P(SimulatedRecording, DetectsEveryBeatWithinTwoMillisecondsAndReportsInOrde
 INSTANTIATE_TEST_SUITE_P(TwoAndFiveMinutes, SimulatedRecording,
                          ::testing::Values(Byte(0), Byte(1)));
 
+// The learning phase ends inside a complex, the filter output above the new threshold on the
+// rise of the complex's first lobe (seed 19) or just past its top (seed 384), and the next beat
+// follows within 0.8 s: that complex is the first peak and the first interval is the true one.
+// A wait at arming for the output to drop took the complex's second lobe for the first peak
+// instead and made the first interval 57 ms short.
+TEST(SimulatedRecording, ArmingInsideAComplexTakesThatComplexForTheFirstPeak) {
+    for (const char* seed : {"19", "384"}) {
+        SCOPED_TRACE(seed);
+        Recording r(std::string("sim:hr=72,rsa=45,slow=25,jitter=12,seed=") + seed);
+        r.record(0);
+        ASSERT_EQ(r.messages.back().message, kMsgTestComplete);
+        std::vector<std::int64_t> trueSamples;
+        for (const auto& b : vasto2::simulatorOf(*r.device)->beats())
+            trueSamples.push_back(std::llround(b.timeMs) + 1);
+        const auto next = std::upper_bound(trueSamples.begin(), trueSamples.end(), 4000);
+        ASSERT_NE(next, trueSamples.begin());
+        const std::int64_t underArming = *(next - 1);
+        ASSERT_GT(underArming, 3980) << "the arming falls inside that complex";
+        ASSERT_LT(*next - 4000, 800);
+
+        const auto peaks = detectedPeaks(*r.lib);
+        ASSERT_GT(peaks.size(), 100u);
+        EXPECT_GE(peaks.front(), underArming);
+        EXPECT_LE(peaks.front(), underArming + 20) << "the first peak is the complex's own";
+        EXPECT_NEAR(double(r.lib->korvan().RR[1]), double(*next - underArming), 2.0);
+        const BeatScore score = scoreBeats(peaks, trueSamples, 50);
+        EXPECT_EQ(score.falseNegative, 0);
+        EXPECT_EQ(score.falsePositive, 0);
+    }
+}
+
 TEST(ImportedRecording, RealEcgIsDetectedWithNinetyNinePercentSensitivityAndPredictivity) {
     const std::filesystem::path dir =
         std::filesystem::path(KORVAN_SHARED_DATA) / "ecg" / "mitdb-100";

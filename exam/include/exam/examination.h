@@ -32,6 +32,14 @@ Warning warningFor(const pulvek::KorvanGroup& korvan, const pulvek::NormaGroup& 
 pulvek::NormaGroup normsFor(const pulvek::KorvanGroup& korvan, std::uint8_t sex,
                             std::int32_t ageYears, std::uint8_t standartByte);
 
+// Whether the norms shown for an examination are those of the patient's age. A patient may be
+// stored without a birthday (day number 0), or with one after the examination, and the norms
+// are then looked up for an age that is not his: what shows them says so beside them.
+enum class NormsAge { Matched, NoBirthday, BirthdayAfterExamination };
+NormsAge normsAge(std::int32_t birthday, std::int32_t examinationDate);
+// The line shown beside norms that are not age-matched; empty when they are.
+std::string normsAgeNote(NormsAge a);
+
 struct Examination {
     dict::Stored<dict::PersonRecord> patient;
     dict::Stored<dict::InspectionRecord> inspection;
@@ -42,7 +50,8 @@ struct Examination {
     pulvek::ExtremumGroup extremum;
     pulvek::NormaGroup norma;
     std::int32_t ageYears = 0;
-    platform::lomtan::PassGroup pass;  // only the sex set: what the synthesis windows get
+    NormsAge normsAge = NormsAge::Matched;  // Matched too when no norms are derived
+    platform::lomtan::PassGroup pass;       // only the sex set: what the synthesis windows get
     std::vector<StatisticsRow> statistics;
     ChartData charts;
     std::string predisposition;  // the somatic-features text

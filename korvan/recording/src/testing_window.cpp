@@ -477,9 +477,11 @@ void TestingWindow::done(int result) {
 }
 
 void TestingWindow::completeReply() {
-    // A recording is reported only once it is stored: the caller keeps the reply as its own
-    // examination, which must exist here too.
-    if (!storedId_ || !finished_) return;
+    // A usable test is reported whether or not it was stored here: the caller keeps the reply
+    // as its own examination, and the operator's No to saving it in this program's tables does
+    // not take it from the caller. The date and time stay those of the test, which key the
+    // examination here only when it was saved.
+    if (!finished_ || classify(model_.quality()) == Quality::Unusable) return;
     shell::ShellGlobals& g = services_.shell().globals();
     auto spectr = tables_.knowledge().spectr();
     if (!spectr) shell::logFailure(spectr.error());
@@ -488,7 +490,8 @@ void TestingWindow::completeReply() {
                                  : std::span<const dict::SpectrRecord>());
     g.importGroup.RESDATE = record_.RESDATE;
     g.importGroup.RESTIME = record_.RESTIME;
-    // The comment as stored, with whatever the operator added after the test.
+    // The comment as stored, with whatever the operator added after the test; unsaved, the
+    // summary of the test's end.
     g.importGroup.COMMENT = record_.COMMENT;
     g.sendTestComplete = true;
 }

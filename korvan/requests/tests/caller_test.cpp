@@ -200,6 +200,69 @@ TEST(Caller, RequestOneRecordsOnAVirtualClockStoresAndRepliesWithTheExamination)
     EXPECT_NE(g.REZULT122, (std::array<double, 12>{})) << "the test had spectral peaks";
 }
 
+// A usable test that the operator closes with No to saving it is still the caller's: the reply
+// reports it complete, with the channel values the same test gets when it is saved. The test
+// runs on an imported real ECG, so that both runs record the very same signal.
+TEST(Caller, RequestOneClosedWithoutSavingRepliesWithTheValuesOfTheSameTestSaved) {
+    const fs::path ecg = fs::path(KORVAN_SHARED_DATA) / "ecg" / "mitdb-100" / "100-first305s.Hrv";
+    if (!fs::exists(ecg)) GTEST_SKIP() << "no real ECG at " << ecg;
+    struct Outcome {
+        std::map<std::string, std::string> fields;
+        dict::ImportGroup group;
+        std::vector<std::string> operatorLog;
+        std::int64_t stored = 0;
+    };
+    const auto run = [&ecg](bool save) {
+        Outcome o;
+        WorkFolder folder;
+        folder.tables.addPatient("00001/24/П");
+        folder.tables.closeSession();
+        // The signal of the test comes from a file, which the operator names.
+        std::ofstream(folder.root() / "Korvan.INI", std::ios::app)
+            << "TestingType=11\nTestingTimeByte=0\n";
+        const fs::path log = folder.root() / "operator.log";
+        const QString script =
+            QStringLiteral("file:%1;box:ok;window:Testing;click:START;")
+                .arg(QString::fromStdString(ecg.string())) +
+            (save ? QStringLiteral("click:OK") : QStringLiteral("enabled:OK;click:CANCEL;box:no"));
+        const CallerRun r = callKorvan(
+            request(folder, 1, "00001/24/П", KORVAN_OPERATED_PROGRAM), script, log,
+            {QStringLiteral("KORVAN_CLOCK_SPEED=1000"), QStringLiteral("KORVAN_DEVICE=none")});
+        o.fields = r.fields();
+        o.operatorLog = logLines(log);
+        EXPECT_EQ(r.exitCode, 0) << r.err << slurp(log);
+        const std::string kept = slurp(folder.root() / "Reply.bin");
+        EXPECT_EQ(kept.size(), 5440u);
+        if (kept.size() == 5440u) {
+            o.group = dict::readImportGroup(std::span<const std::uint8_t, 5440>(
+                reinterpret_cast<const std::uint8_t*>(kept.data()), 5440));
+        }
+        o.stored = folder.tables.examinationsOf("00001/24/П");
+        return o;
+    };
+    const Outcome saved = run(true);
+    const Outcome unsaved = run(false);
+    ASSERT_EQ(saved.stored, 1);
+    ASSERT_NE(saved.fields.at("wparam"), "0");
+    ASSERT_NE(saved.group.REZULT122, (std::array<double, 12>{})) << "the test had spectral peaks";
+
+    EXPECT_EQ(unsaved.operatorLog.back(),
+              "box caption=Корван-Трево text=Результаты тестирования не сохранены ! Сохранить ?");
+    EXPECT_EQ(unsaved.stored, 0) << "No keeps it out of this program's tables";
+    EXPECT_NE(unsaved.fields.at("wparam"), "0") << "the test is reported complete";
+    EXPECT_EQ(unsaved.fields.at("bytes"), "5440");
+    EXPECT_EQ(unsaved.fields.at("resdate"), std::to_string(dict::today())) << "dated as the test";
+    EXPECT_EQ(unsaved.group.REZULT2, saved.group.REZULT2);
+    EXPECT_EQ(unsaved.group.REZULT3, saved.group.REZULT3);
+    EXPECT_EQ(unsaved.group.REZULT4, saved.group.REZULT4);
+    EXPECT_EQ(unsaved.group.REZULT7, saved.group.REZULT7);
+    EXPECT_EQ(unsaved.group.REZULT121, saved.group.REZULT121);
+    EXPECT_EQ(unsaved.group.REZULT121_1, saved.group.REZULT121_1);
+    EXPECT_EQ(unsaved.group.REZULT122, saved.group.REZULT122);
+    EXPECT_EQ(unsaved.fields.at("comment"), saved.fields.at("comment"))
+        << "the summary of the same test";
+}
+
 TEST(Caller, RequestSevenPreselectsThePatientInTheSearchAndLeavesTheFoldersOfTheSettings) {
     WorkFolder folder;
     folder.tables.addPatient("00001/24/П");

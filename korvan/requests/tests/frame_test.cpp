@@ -9,6 +9,7 @@
 #include <QProgressBar>
 #include <QPushButton>
 #include <QTimer>
+#include <optional>
 
 #include "dictionary/dates.h"
 #include "exam/reply.h"
@@ -227,8 +228,13 @@ TEST(Requests, TheDeletionWindowShowsItsProgressAndStopsOnCancel) {
         << "its place is kept";
 }
 
-TEST(Requests, ARequestedRecordingIsReportedOnlyOnceStored) {
+// A usable test is reported with its channel values whether the operator saves it or closes
+// the window and answers No to saving it; an unusable one is not reported. The simulated
+// patient on the virtual clock gives the same test in every run, so the unsaved reply must
+// carry the saved one's values.
+TEST(Requests, ACompletedRecordingIsReportedWhetherSavedOrNot) {
     enum class End { Saved, ClosedWithoutSaving, Unusable };
+    std::optional<dict::ImportGroup> savedReply;
     for (const End end : {End::Saved, End::ClosedWithoutSaving, End::Unusable}) {
         SCOPED_TRACE(int(end));
         WorkFolder folder;
@@ -256,6 +262,7 @@ TEST(Requests, ARequestedRecordingIsReportedOnlyOnceStored) {
         Program::endTestCovering(end == End::Unusable ? 60000 : 114000);
         ASSERT_NE(w->finishedTest(), nullptr);
         const std::uint32_t handleOfFrame = p.frame->windowHandle();
+        const std::int32_t timeOfTest = w->record().RESTIME;
         switch (end) {
             case End::Saved:
                 w->comment()->setPlainText(w->comment()->toPlainText() + "\nДописано");
@@ -281,17 +288,31 @@ TEST(Requests, ARequestedRecordingIsReportedOnlyOnceStored) {
         EXPECT_EQ(g.RESDATE, today);
         auto stored = folder.tables.session().inspections().pageOfPatient("00001/24/П", 0, 10);
         ASSERT_TRUE(stored);
-        if (end != End::Saved) {
+        if (end == End::Unusable) {
             EXPECT_EQ(reply->wParam, 0u);
             EXPECT_TRUE(stored->empty());
             EXPECT_EQ(g.REZULT122, (std::array<double, 12>{})) << "no channel values";
-            if (end == End::Unusable) {
-                EXPECT_EQ(g.COMMENT.rfind("Запрос\r\nНеудовлетворительное качество записи ЭКГ.", 0),
-                          0u)
-                    << g.COMMENT;
-            }
+            EXPECT_EQ(g.COMMENT.rfind("Запрос\r\nНеудовлетворительное качество записи ЭКГ.", 0), 0u)
+                << g.COMMENT;
             continue;
         }
+        if (end == End::ClosedWithoutSaving) {
+            EXPECT_EQ(reply->wParam, handleOfFrame) << "the test is reported complete";
+            EXPECT_TRUE(stored->empty()) << "and is not kept here";
+            ASSERT_TRUE(savedReply);
+            EXPECT_EQ(g.RESTIME, timeOfTest) << "dated as the test";
+            EXPECT_EQ(g.REZULT2, savedReply->REZULT2);
+            EXPECT_EQ(g.REZULT3, savedReply->REZULT3);
+            EXPECT_EQ(g.REZULT4, savedReply->REZULT4);
+            EXPECT_EQ(g.REZULT7, savedReply->REZULT7);
+            EXPECT_EQ(g.REZULT121, savedReply->REZULT121);
+            EXPECT_EQ(g.REZULT121_1, savedReply->REZULT121_1);
+            EXPECT_EQ(g.REZULT122, savedReply->REZULT122);
+            EXPECT_EQ(g.COMMENT.rfind("Запрос\r\n", 0), 0u) << "the summary of the test's end";
+            EXPECT_NE(g.COMMENT.find("ЧСС, уд/мин: "), std::string::npos) << g.COMMENT;
+            continue;
+        }
+        savedReply = g;
         EXPECT_EQ(reply->wParam, handleOfFrame);
         EXPECT_NE(reply->wParam, 0u);
         ASSERT_EQ(stored->size(), 1u);

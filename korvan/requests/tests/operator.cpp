@@ -7,6 +7,7 @@
 #include <QApplication>
 #include <QCheckBox>
 #include <QFile>
+#include <QFileDialog>
 #include <QLabel>
 #include <QLineEdit>
 #include <QMessageBox>
@@ -98,6 +99,17 @@ bool Operator::attempt(const QString& step) {
         }
         return false;
     }
+    if (kind == QLatin1String("file")) {
+        for (QWidget* w : QApplication::topLevelWidgets()) {
+            auto* dialog = qobject_cast<QFileDialog*>(w);
+            if (!dialog || !dialog->isVisible()) continue;
+            log(QStringLiteral("file %1").arg(dialog->windowTitle()));
+            dialog->selectFile(arg);
+            QMetaObject::invokeMethod(dialog, &QDialog::accept, Qt::QueuedConnection);
+            return true;
+        }
+        return false;
+    }
     if (kind == QLatin1String("menu")) {
         for (QWidget* w : QApplication::topLevelWidgets()) {
             if (auto* a = w->findChild<QAction*>(arg)) {
@@ -110,11 +122,16 @@ bool Operator::attempt(const QString& step) {
         return false;
     }
     if (!current_) return false;
-    if (kind == QLatin1String("click")) {
+    if (kind == QLatin1String("click") || kind == QLatin1String("enabled")) {
         auto* b = current_->findChild<QAbstractButton*>(arg);
         if (!b || !b->isVisible() || !b->isEnabled()) return false;
-        log(QStringLiteral("click %1").arg(arg));
-        QMetaObject::invokeMethod(b, &QAbstractButton::click, Qt::QueuedConnection);
+        // As for a person at the screen, a modal dialog over the window keeps its buttons
+        // out of reach until it has closed.
+        const QWidget* modal = QApplication::activeModalWidget();
+        if (modal && modal != current_ && !modal->isAncestorOf(b)) return false;
+        log(QStringLiteral("%1 %2").arg(kind, arg));
+        if (kind == QLatin1String("click"))
+            QMetaObject::invokeMethod(b, &QAbstractButton::click, Qt::QueuedConnection);
         return true;
     }
     if (kind == QLatin1String("text")) {

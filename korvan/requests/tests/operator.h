@@ -6,12 +6,15 @@
 //   window:NAME    wait for a shown widget of that object name; it becomes the current window
 //                  (logs "window NAME title=<title>")
 //   click:NAME     wait until that button of the current window is shown and enabled; click
+//   enabled:NAME   wait until that button of the current window is shown and enabled (logs
+//                  "enabled NAME")
 //   menu:NAME      trigger the frame's command of that name
 //   text:NAME      log "text NAME=<text>" of a field or label of the current window
 //   checked:NAME   log "checked NAME=0|1" of a check box of the current window
 //   box:BUTTON     wait for a message box; log "box caption=<c> text=<t>"; press ok, yes, no
 //                  or cancel
 //   close          close the current window
+//   file:PATH      wait for a file dialog; log "file <title>"; choose PATH in it
 // A script that is not done within its deadline logs "stuck at <step>" and ends the program
 // with exit status 3.
 

@@ -3,7 +3,8 @@
 // seed tool, its examinations recorded by the library from its simulated electrocardiograph) - a
 // healthy man at rest and a recording with premature beats - the chaosgram of the second, and
 // the ECG viewer as the window opens it: from "Кардиограмма", from a double-click on the first
-// premature interval, and paged to the end. No window manager runs under the virtual display, so
+// premature interval, and paged to the end; and the statistics of the first as for a patient
+// stored without a birthday. No window manager runs under the virtual display, so
 // the title bars are drawn here around each window's content, as the shell's renderer does.
 
 #include <QAbstractButton>
@@ -43,10 +44,12 @@ using namespace korvan::shell::screenshot;
 namespace {
 
 // An examination of the demo folder: the patient's number, the date and time it was recorded.
+// `noBirthday`: shown as for that patient stored without a birthday, the statistics tab only.
 struct Case {
     const char* name;
     const char* number;
     int y, m, d, hh, mm;
+    bool noBirthday = false;
 };
 
 // The services of the screenshots: a modal dialog is handed to `onExec`, which takes its
@@ -109,6 +112,7 @@ int main(int argc, char** argv) {
     const Case cases[] = {
         {"healthy", kbseed::demo_patients::kControl, 2026, 8, 10, 9, 0},
         {"ectopic", kbseed::demo_patients::kPremature, 2026, 3, 19, 11, 15},
+        {"no-birthday", kbseed::demo_patients::kControl, 2026, 8, 10, 9, 0, true},
     };
     bool ok = true;
     for (const Case& c : cases) {
@@ -119,7 +123,9 @@ int main(int argc, char** argv) {
             std::fprintf(stderr, "the demo folder has no %s examination\n", c.name);
             return 1;
         }
-        results::ResultsWindow window(services, **tables, **p, (*x)->id, hooks);
+        dict::Stored<dict::PersonRecord> patient = **p;
+        if (c.noBirthday) patient.record.BIRTHDAY = 0;
+        results::ResultsWindow window(services, **tables, patient, (*x)->id, hooks);
         if (!window.isOpen()) return 1;
         window.show();
         settle();
@@ -127,6 +133,7 @@ int main(int argc, char** argv) {
         for (int t = 0; t < window.tabs()->count(); ++t) {
             window.tabs()->setCurrentIndex(t);
             const std::string tab = tabFileName(window.tabs()->tabText(t));
+            if (c.noBirthday && tab != "statistics") continue;
             if (tab == "conclusion" && name == "ectopic") {
                 // The physician's first question here: the automatism indicator.
                 window.tree()->setCurrentItem(window.tree()->topLevelItem(0)->child(1));

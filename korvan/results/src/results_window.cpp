@@ -347,8 +347,15 @@ QWidget* ResultsWindow::buildStatisticsTab() {
     statistics_->verticalHeader()->hide();
     statistics_->verticalHeader()->setSectionResizeMode(QHeaderView::ResizeToContents);
     statistics_->horizontalHeader()->setHighlightSections(false);
+    normsNote_ = new QLabel(tab);
+    normsNote_->setObjectName(QStringLiteral("NORMSNOTE"));
+    normsNote_->setWordWrap(true);
+    QPalette red = normsNote_->palette();
+    red.setColor(QPalette::WindowText, Qt::red);
+    normsNote_->setPalette(red);
     auto* layout = new QVBoxLayout(tab);
-    layout->addWidget(statistics_);
+    layout->addWidget(normsNote_);
+    layout->addWidget(statistics_, 1);
     return tab;
 }
 
@@ -422,6 +429,9 @@ void ResultsWindow::showExamination() {
     header->setSectionResizeMode(0, QHeaderView::Stretch);
     header->setSectionResizeMode(1, QHeaderView::ResizeToContents);
     header->setSectionResizeMode(2, QHeaderView::ResizeToContents);
+    const std::string note = exam::normsAgeNote(exam_->normsAge);
+    normsNote_->setText(QString::fromStdString(note));
+    normsNote_->setVisible(!note.empty());
 
     systemTexts_[0]->setPlainText(shownText(exam_->predisposition));
     for (std::size_t i = 0; i < 3; ++i) {

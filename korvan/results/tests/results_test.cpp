@@ -157,6 +157,41 @@ TEST_F(Results, ShowsTheExaminationWithItsFortyEightRowsColouredByTheirNorms) {
     EXPECT_TRUE(w->findChild<QPlainTextEdit*>(QStringLiteral("PERS:COMMENT"))->isReadOnly());
 }
 
+// Norms of a patient without a birthday, or with one after the examination, are not his age's:
+// a line over the statistics says so. With a known age there is no line.
+TEST_F(Results, NormsOfAnUnknownAgeAreSaidNotToBeAgeMatched) {
+    auto p = patient();
+    const dict::RowId id = examination(analysedBlob(), dict::clockValue(9, 30, 5));
+    const std::int32_t date = dict::dayNumber(2007, 3, 14);
+    const struct {
+        std::int32_t birthday;
+        QString note;
+    } cases[] = {
+        {0, QStringLiteral("Нормы не соответствуют возрасту: дата рождения не указана.")},
+        {date + 1,
+         QStringLiteral("Нормы не соответствуют возрасту: дата рождения позже даты обследования.")},
+        {dict::dayNumber(1962, 8, 30), QString()},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.birthday);
+        p.record.BIRTHDAY = c.birthday;
+        auto w = open(p, id);
+        registry::test::showActive(w.get());
+        w->tabs()->setCurrentIndex(2);
+        ASSERT_TRUE(w->statistics()->isVisible());
+        ASSERT_EQ(w->statistics()->model()->rowCount(), 48) << "the norms are shown";
+        EXPECT_EQ(w->normsNote()->isVisible(), !c.note.isEmpty());
+        EXPECT_EQ(w->normsNote()->text(), c.note);
+        if (!c.note.isEmpty()) {
+            EXPECT_LT(w->normsNote()->geometry().bottom(), w->statistics()->geometry().top())
+                << "over the statistics";
+            EXPECT_GE(w->normsNote()->width(), w->normsNote()->sizeHint().width())
+                << "the line fits the tab";
+        }
+        w->close();
+    }
+}
+
 TEST_F(Results, WarningOfQualityOrExtrasystolesBesideTheTree) {
     struct Case {
         const char* what;

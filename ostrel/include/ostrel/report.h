@@ -122,6 +122,8 @@ struct Content {
     std::array<Assessment, 5> criteria;
     std::string recommendation;
     std::vector<exam::StatisticsRow> statistics;
+    // Over the statistics, when their norms are not the patient's age's; empty when they are.
+    std::string normsNote;
     // Keys of knowledge-base texts that are missing ("1, 3, 5"): their places stay empty.
     std::vector<std::string> missingTexts;
 };

@@ -42,10 +42,6 @@ struct QrsDetector {
     // threshold learned while the signal was absent (electrodes not yet on, a flat start)
     // sits at noise level and the relative updates never lift it off there; a tenth of the
     // envelope bounds it from below, which in a normal recording it never reaches.
-    // False from an arming that fell inside a complex (the filter output above the new
-    // threshold) until the output first drops to the threshold: a window opened on the rest of
-    // that complex would take its tail for the first peak and make the first interval short.
-    bool quietSinceArming = true;
     Long envelopeSecond = -1;
     Long envelopeCurrentMax = 0, envelopePreviousMax = 0;
 

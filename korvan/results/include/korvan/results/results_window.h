@@ -98,6 +98,8 @@ class ResultsWindow final : public QDialog {
     QGroupBox* warningArea() const { return warningArea_; }
     QLabel* warningLabel() const { return warningLabel_; }
     QTableView* statistics() const { return statistics_; }
+    // Over the statistics: that their norms are not the patient's age's, when they are not.
+    QLabel* normsNote() const { return normsNote_; }
     QPlainTextEdit* comment() const { return comment_; }
     // "THEME", "GROUPNAME", "FACTOR", "RESERVE1" .. "RESERVE3".
     QLineEdit* attribute(const char* field) const;
@@ -163,6 +165,7 @@ class ResultsWindow final : public QDialog {
     QGroupBox* warningArea_ = nullptr;
     QLabel* warningLabel_ = nullptr;
     QTableView* statistics_ = nullptr;
+    QLabel* normsNote_ = nullptr;
     StatisticsModel* statisticsModel_ = nullptr;
     QPlainTextEdit* comment_ = nullptr;
     QLabel* photo_ = nullptr;
