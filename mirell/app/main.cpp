@@ -9,6 +9,7 @@
 #include "korvan/shell/log.h"
 #include "korvan/shell/message_box.h"
 #include "korvan/shell/translations.h"
+#include "korvan/shell/window_habits.h"
 #include "mirell/chart_pictures.h"
 #include "mirell/command_line.h"
 #include "mirell/file_errors.h"
@@ -24,6 +25,7 @@ int main(int argc, char** argv) {
 
     QApplication app(argc, argv);
     korvan::shell::installRussianTexts(app);
+    korvan::shell::installWindowHabits(app);
     korvan::shell::LogFile log("Mirell.log");
     korvan::shell::QtMessageBoxService messages;
     korvan::settings::Settings own(mirell::kOwnSettingsFile);

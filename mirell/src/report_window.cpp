@@ -159,9 +159,10 @@ void ReportWindow::buildPages() {
     auto* choice = new QWidget;
     auto* page1 = new QVBoxLayout(choice);
     sections_ = new QTabBar;
-    // Every section's caption whole: the window is at least as wide as the seven tabs.
+    // Every section's caption whole: the window opens as wide as the seven tabs, and on a
+    // screen narrower than that they scroll rather than push the window off it.
     sections_->setExpanding(false);
-    sections_->setUsesScrollButtons(false);
+    sections_->setUsesScrollButtons(true);
     sections_->setElideMode(Qt::ElideNone);
     for (const SectionDef& s : kSectionDefs) sections_->addTab(q(s.tab));
     page1->addWidget(sections_);

@@ -6,6 +6,7 @@
 #include "korvan/shell/log.h"
 #include "korvan/shell/message_box.h"
 #include "korvan/shell/translations.h"
+#include "korvan/shell/window_habits.h"
 #include "program.h"
 
 int main(int argc, char** argv) {
@@ -16,6 +17,7 @@ int main(int argc, char** argv) {
     // Started in the main program's working folder: failures go to its log file too.
     korvan::shell::LogFile log(korvan::shell::kLogFileName);
     korvan::shell::installRussianTexts(application);
+    korvan::shell::installWindowHabits(application);
     korvan::shell::QtMessageBoxService messages;
     QStringList arguments = QCoreApplication::arguments();
     arguments.removeFirst();

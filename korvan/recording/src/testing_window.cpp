@@ -140,7 +140,8 @@ void TestingWindow::buildControls(const dict::PersonRecord& patient) {
     comment_->setObjectName(QStringLiteral("INSP:COMMENT"));
     comment_->setTabChangesFocus(true);
     registry::limitLength(comment_, dict::width::kInspectionComment);
-    comment_->setFixedHeight(150);
+    // As tall as the photo beside it, with its caption: the window fits a 1024x768 screen.
+    comment_->setFixedHeight(100);
     auto* commentLabel = new QLabel(QStringLiteral("&Комментарии:"), this);
     commentLabel->setBuddy(comment_);
     auto* commentColumn = new QVBoxLayout;

@@ -99,11 +99,12 @@ DynamicsWindow::DynamicsWindow(Services& services, const ResultQueue& queue, QWi
     layout->addWidget(tabs_);
     layout->addLayout(body, 1);
     layout->addLayout(legend);
-    // Every tab caption shows whole.
-    tabs_->setUsesScrollButtons(false);
+    // Every tab caption shows whole: the window opens as wide as the tabs, and on a screen
+    // narrower than that the tabs scroll rather than push the window off it.
+    tabs_->setElideMode(Qt::ElideNone);
+    tabs_->setUsesScrollButtons(true);
     const QMargins m = layout->contentsMargins();
-    setMinimumWidth(tabs_->sizeHint().width() + m.left() + m.right());
-    resize(std::max(1000, minimumWidth()), 560);
+    resize(std::max(1000, tabs_->sizeHint().width() + m.left() + m.right()), 560);
 
     loadGroup(1);
     showIndex();

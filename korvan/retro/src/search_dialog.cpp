@@ -230,9 +230,11 @@ SearchDialog::SearchDialog(Services& services, RetroState& state, dict::Session&
     }
     factorModes_[std::clamp(int(f.factorMode), 1, 3) - 1]->setChecked(true);
     connect(factorModeTick_, &QCheckBox::toggled, this, &SearchDialog::applyEnabling);
-    attributeGrid->addWidget(reserveBox, 3, 0, 1, 2);
-    attributeGrid->addWidget(factorModeTick_, 0, 2);
-    attributeGrid->addWidget(factorModeOption, 1, 2, 3, 1, Qt::AlignTop);
+    // Side by side, so that the dialog fits a 1024x768 screen: the attributes, the reserve
+    // fields and the stage.
+    attributeGrid->addWidget(reserveBox, 0, 2, 3, 1, Qt::AlignTop);
+    attributeGrid->addWidget(factorModeTick_, 0, 3);
+    attributeGrid->addWidget(factorModeOption, 1, 3, 2, 1, Qt::AlignTop);
     attributeGrid->setColumnStretch(1, 1);
 
     // The module's ticks are the module's state from the moment they change.
