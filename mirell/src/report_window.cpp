@@ -184,11 +184,11 @@ void ReportWindow::buildPages() {
     lists->addWidget(headings_, 1);
     page1->addLayout(lists, 1);
     auto* buttons = new QHBoxLayout;
-    markAll_ = new QPushButton(markIcon(true), QStringLiteral("Отметить все разделы"));
-    clearAll_ = new QPushButton(markIcon(false), QStringLiteral("Убрать все отметки"));
-    pictureBox_ = new QCheckBox(QStringLiteral("Включать картинки в отчет"));
+    markAll_ = new QPushButton(markIcon(true), QStringLiteral("&Отметить все разделы"));
+    clearAll_ = new QPushButton(markIcon(false), QStringLiteral("&Убрать все отметки"));
+    pictureBox_ = new QCheckBox(QStringLiteral("Включать &картинки в отчет"));
     pictureBox_->setChecked(procedure_.pictureByte() != 0);
-    apply_ = new QPushButton(printerIcon(), QStringLiteral("Применить"));
+    apply_ = new QPushButton(printerIcon(), QStringLiteral("&Применить"));
     apply_->setDefault(true);
     // A click leaves the focus where it was (on the list the operator works in).
     markAll_->setFocusPolicy(Qt::TabFocus);

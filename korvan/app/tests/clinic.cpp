@@ -6,6 +6,7 @@
 #include "korvan/recording/procedures.h"
 #include "korvan/registry/persons_table.h"
 #include "korvan/results/charts.h"
+#include "korvan/shell/main_frame.h"
 #include "korvan/shell/translations.h"
 #include "korvan/shell/window_habits.h"
 #include "platform/testing/application.h"
@@ -41,8 +42,7 @@ void showActive(QWidget* window) {
 }
 
 bool ModalLog::run(QDialog& dialog) {
-    opened << (dialog.objectName().isEmpty() ? QString::fromLatin1(dialog.metaObject()->className())
-                                             : dialog.objectName());
+    opened << QString::fromLatin1(dialog.metaObject()->className());
     const bool accepted = onExec && onExec(dialog);
     if (dialog.isVisible()) dialog.reject();
     return accepted;
@@ -91,6 +91,7 @@ Clinic::Clinic()
 }
 
 Clinic::~Clinic() {
+    closeRegistry();
     // A test that left the library loaded must not hand it to the next one.
     KillKorvanLibrary();
 }
@@ -108,11 +109,36 @@ dict::RowId Clinic::latestExamination(const char* number) {
     return rows->front().id;
 }
 
+QWidget* Clinic::registry() {
+    if (!frame_) {
+        auto frame = std::make_unique<shell::MainFrame>(session);
+        frame->show();
+        settle();
+        frame->startProcedure(QString::fromLatin1(registry::PersonsTable::kProcedure));
+        frame_ = std::move(frame);
+    }
+    auto* r = frame_->findChild<registry::PersonsTable*>();
+    if (!r) throw std::runtime_error("the registry did not open");
+    return r;
+}
+
+void Clinic::closeRegistry() {
+    behind.clear();
+    frame_.reset();
+}
+
 std::unique_ptr<results::ResultsWindow> Clinic::resultsWindow(const char* number) {
     auto w = std::make_unique<results::ResultsWindow>(services, *tables_, patient(number),
-                                                      latestExamination(number), hooks);
+                                                      latestExamination(number), hooks, registry());
     if (!w->isOpen()) throw std::runtime_error("the results window did not open");
     return w;
+}
+
+void Clinic::runClock(std::int64_t ms) {
+    for (std::int64_t t = 0; t < ms; t += 10) {
+        scripted.timers.advance(10);
+        QCoreApplication::sendPostedEvents();
+    }
 }
 
 }  // namespace korvan::usability

@@ -44,7 +44,7 @@ void showActive(QWidget* window);
 // A modal dialog as the tests meet it: what opened, in order, and a hook that acts on each
 // while it is shown (it is closed afterwards when the hook leaves it open).
 struct ModalLog {
-    QStringList opened;  // each dialog's object name, else its class name
+    QStringList opened;  // each dialog's class name
     std::function<bool(QDialog&)> onExec;
     bool run(QDialog& dialog);
 };
@@ -92,9 +92,18 @@ class Clinic {
     dict::Stored<dict::PersonRecord> patient(const char* number);
     dict::RowId latestExamination(const char* number);
 
-    // Results, with the charts, F2 and the report button as the program wires them; the
-    // report button notes what it would start.
+    // The registry in a frame of its own, as the program opens it: the parent of the windows
+    // it opens. Both live until closeRegistry() (call it once those windows are gone).
+    QWidget* registry();
+    void closeRegistry();
+    // Windows behind the one under test (a results window behind its ECG viewer), deleted by
+    // closeRegistry() before the registry.
+    std::vector<std::unique_ptr<QWidget>> behind;
+    // Results, with the charts, F2 and the report button as the program wires them, opened
+    // over the registry; the report button notes what it would start.
     std::unique_ptr<results::ResultsWindow> resultsWindow(const char* number);
+    // Moves the virtual clock on: the acquisition library's timers run and its messages arrive.
+    void runClock(std::int64_t ms);
 
   private:
     std::unique_ptr<kbseed::DemoFolder> demo_;
@@ -116,6 +125,7 @@ class Clinic {
 
   private:
     std::unique_ptr<dict::Session> tables_;
+    std::unique_ptr<QWidget> frame_;
 };
 
 }  // namespace korvan::usability

@@ -392,7 +392,8 @@ EcgViewer::EcgViewer(settings::Settings& settings, const pulvek::KorvanGroup& gr
         readoutGrid->addWidget(readouts_[k], int(k % 2), int(k / 2) * 2 + 1);
     }
 
-    auto* closeButton = new QPushButton(QStringLiteral("Закрыть"), this);
+    auto* closeButton = new QPushButton(QStringLiteral("&Закрыть"), this);
+    closeButton->setObjectName(QStringLiteral("CLOSE"));
     connect(closeButton, &QPushButton::clicked, this, &QDialog::reject);
 
     // Navigation and scales above; legend, readouts and "Закрыть" below when they must wrap.

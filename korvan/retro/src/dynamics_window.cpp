@@ -74,7 +74,7 @@ DynamicsWindow::DynamicsWindow(Services& services, const ResultQueue& queue, QWi
     norm_->setObjectName(QStringLiteral("normText"));
     auto* outside = new QLabel(QStringLiteral("- Вне диапазона нормы"), this);
     auto* close = new QPushButton(style()->standardIcon(QStyle::SP_DialogCloseButton),
-                                  QStringLiteral("Закрыть"), this);
+                                  QStringLiteral("&Закрыть"), this);
     close->setObjectName(QStringLiteral("close"));
     connect(close, &QPushButton::clicked, this, &DynamicsWindow::accept);
     connect(tabs_, &QTabBar::currentChanged, this, [this](int tab) {

@@ -261,11 +261,11 @@ SearchDialog::SearchDialog(Services& services, RetroState& state, dict::Session&
             [this] { pickDate(birthday2_, QStringLiteral("Дата рождения")); });
 
     auto* searchButton = new QPushButton(style()->standardIcon(QStyle::SP_FileDialogContentsView),
-                                         QStringLiteral("  Искать"), this);
+                                         QStringLiteral("  &Искать"), this);
     searchButton->setObjectName(QStringLiteral("search"));
     searchButton->setDefault(true);
     auto* closeButton = new QPushButton(style()->standardIcon(QStyle::SP_DialogCloseButton),
-                                        QStringLiteral("Закрыть"), this);
+                                        QStringLiteral("&Закрыть"), this);
     closeButton->setObjectName(QStringLiteral("close"));
     closeButton->setAutoDefault(false);
     connect(searchButton, &QPushButton::clicked, this, &SearchDialog::search);

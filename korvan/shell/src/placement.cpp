@@ -1,6 +1,7 @@
 #include "korvan/shell/placement.h"
 
 #include <QApplication>
+#include <QDialog>
 #include <QMdiSubWindow>
 #include <QScreen>
 #include <QWindow>
@@ -124,9 +125,17 @@ void fitToScreen(QWidget* window) {
     if (!area && anchor->screen()) area = anchor->screen()->availableGeometry();
     if (!area) return;
     const QRect room = area->marginsRemoved(frameMargins(window));
-    const QRect fit = boundedPlace(placed ? now.x() : room.x(), placed ? now.y() : room.y(),
-                                   now.width(), now.height(), room, window->minimumSize());
-    if (placed && fit != now) {
+    QRect fit = boundedPlace(placed ? now.x() : room.x(), placed ? now.y() : room.y(), now.width(),
+                             now.height(), room, window->minimumSize());
+    if (!placed && qobject_cast<const QDialog*>(window)) {
+        // A dialog opens centred over the window it belongs to, as Qt places it, but with its
+        // whole frame kept in the area (Qt allows for the frame on one side only).
+        const QWidget* over = window->parentWidget() ? window->parentWidget()->window() : nullptr;
+        fit.moveCenter(over && over->isVisible() ? over->frameGeometry().center() : area->center());
+        fit =
+            boundedPlace(fit.x(), fit.y(), fit.width(), fit.height(), room, window->minimumSize());
+        window->setGeometry(fit);
+    } else if (placed && fit != now) {
         window->setGeometry(fit);
     } else if (!placed && fit.size() != now.size()) {
         window->resize(fit.size());

@@ -7,6 +7,7 @@
 #include <QPushButton>
 #include <QTabBar>
 #include <QTabWidget>
+#include <QTimer>
 
 #include "korvan/shell/placement.h"
 
@@ -97,6 +98,10 @@ class WindowHabits final : public QObject {
         auto* w = static_cast<QWidget*>(watched);
         if (event->type() == QEvent::Show && w->isWindow() && !event->spontaneous()) {
             fitToScreen(w);
+            // Ahead of the application filters that windows install (the frame's MDI area
+            // takes Ctrl+Tab for its own windows from every window the area is an ancestor
+            // of, dialogs opened from the registry included): the last installed goes first.
+            QTimer::singleShot(0, this, [this] { qApp->installEventFilter(this); });
         } else if (event->type() == QEvent::KeyPress) {
             return keyPressed(w, *static_cast<QKeyEvent*>(event));
         }

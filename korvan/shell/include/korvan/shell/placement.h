@@ -37,9 +37,10 @@ QMargins frameMargins(const QWidget* window);
 
 // Bounds a top-level window, frame included, to the available area of its screen: no larger
 // than the area (but at least its minimum size), and, when the window has a place of its own
-// (restored or moved), moved onto the area. A window without one is left where the window
-// manager or its dialog's centring puts it, which keeps a window that fits inside the area.
-// Maximised, minimised and full-screen windows are the window manager's.
+// (restored or moved), moved onto the area. A dialog without one is centred over the window it
+// belongs to (else on the screen) inside the area; another window without one is left where
+// the window manager puts it, which keeps a window that fits inside the area. Maximised,
+// minimised and full-screen windows are the window manager's.
 void fitToScreen(QWidget* window);
 
 }  // namespace korvan::shell
