@@ -164,6 +164,7 @@ void ReportWindow::buildPages() {
     sections_->setExpanding(false);
     sections_->setUsesScrollButtons(true);
     sections_->setElideMode(Qt::ElideNone);
+    korvan::shell::compactTabs(sections_);
     for (const SectionDef& s : kSectionDefs) sections_->addTab(q(s.tab));
     page1->addWidget(sections_);
     auto* lists = new QHBoxLayout;

@@ -1,13 +1,14 @@
 // Every window and dialog of the programs on a 1024x768 screen: it opens within the screen's
 // available area, frame included, whether at its design size or at a place kept from a larger
-// screen, and every button it shows (on every page of its tabs) lies inside the window, cut by
-// nothing around it.
+// screen, every button it shows (on every page of its tabs) lies inside the window, cut by
+// nothing around it, and its tabs show all their captions.
 
 #include <QAbstractButton>
 #include <QGuiApplication>
 #include <QMdiArea>
 #include <QMdiSubWindow>
 #include <QScreen>
+#include <QTabBar>
 #include <QTabWidget>
 #include <filesystem>
 #include <vector>
@@ -23,8 +24,17 @@ QRect inWindow(const QWidget* w, const QWidget* window) {
     return QRect(w->mapTo(window, QPoint()), w->size());
 }
 
-// Every button shown lies within each widget around it up to the window.
+// Every button shown lies within each widget around it up to the window, and every row of tabs
+// shows all its captions whole.
 void expectButtonsInView(QWidget& window, const QString& where) {
+    for (QTabBar* bar : window.findChildren<QTabBar*>()) {
+        if (!bar->isVisible()) continue;
+        for (int i = 0; i < bar->count(); ++i) {
+            EXPECT_TRUE(QRect(QPoint(), bar->size()).contains(bar->tabRect(i)))
+                << where.toStdString() << ": tab \"" << bar->tabText(i).toStdString()
+                << "\" is not in view";
+        }
+    }
     for (QAbstractButton* b : window.findChildren<QAbstractButton*>()) {
         if (!b->isVisible()) continue;
         const QRect r = inWindow(b, &window);

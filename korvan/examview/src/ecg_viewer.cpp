@@ -419,7 +419,8 @@ EcgViewer::EcgViewer(settings::Settings& settings, const pulvek::KorvanGroup& gr
     connect(trace_, &TraceView::crossLeft, this, &EcgViewer::blankReadouts);
     connect(trace_, &TraceView::referenceSet, this, [this](QPoint) { showReadouts(); });
 
-    resize(1000, 560);
+    // The controls in one row where the screen allows it.
+    resize(std::max(1000, sizeHint().width()), 560);
     shell::restorePlacement(this, settings_, settings::section::kViewCardio);
     blankReadouts();
     pageChanged();

@@ -206,6 +206,7 @@ void ResultsWindow::buildWindow() {
     // The tabs; chart pages wait outside them until their charts exist.
     tabs_ = new QTabWidget(this);
     tabs_->setObjectName(QStringLiteral("tabs"));
+    shell::compactTabs(tabs_->tabBar());
     for (std::size_t i = 0; i < pages_.size(); ++i) {
         pages_[i] = new QWidget(this);
         pages_[i]->setObjectName(QStringLiteral("chartPage%1").arg(i));

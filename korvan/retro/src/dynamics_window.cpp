@@ -103,6 +103,7 @@ DynamicsWindow::DynamicsWindow(Services& services, const ResultQueue& queue, QWi
     // narrower than that the tabs scroll rather than push the window off it.
     tabs_->setElideMode(Qt::ElideNone);
     tabs_->setUsesScrollButtons(true);
+    shell::compactTabs(tabs_);
     const QMargins m = layout->contentsMargins();
     resize(std::max(1000, tabs_->sizeHint().width() + m.left() + m.right()), 560);
 

@@ -3,6 +3,7 @@
 #include <QApplication>
 #include <QDialog>
 #include <QMdiSubWindow>
+#include <QProxyStyle>
 #include <QScreen>
 #include <QWindow>
 #include <algorithm>
@@ -73,6 +74,15 @@ bool framed(const QWidget* w) {
            !w->windowFlags().testFlag(Qt::FramelessWindowHint);
 }
 
+class CompactTabStyle final : public QProxyStyle {
+  public:
+    int pixelMetric(PixelMetric metric, const QStyleOption* option,
+                    const QWidget* widget) const override {
+        const int value = QProxyStyle::pixelMetric(metric, option, widget);
+        return metric == PM_TabBarTabHSpace ? value / 2 : value;
+    }
+};
+
 class PlacementKeeper final : public QObject {
   public:
     PlacementKeeper(QWidget* window, settings::Settings& settings, const char* section)
@@ -140,6 +150,12 @@ void fitToScreen(QWidget* window) {
     } else if (!placed && fit.size() != now.size()) {
         window->resize(fit.size());
     }
+}
+
+void compactTabs(QTabBar* tabs) {
+    auto* style = new CompactTabStyle;
+    style->setParent(tabs);
+    tabs->setStyle(style);
 }
 
 QRect boundedPlace(std::int64_t x, std::int64_t y, std::int64_t width, std::int64_t height,

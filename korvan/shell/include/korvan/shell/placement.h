@@ -4,6 +4,7 @@
 // MDI area stores its sub-window's geometry in the area's pixels.
 
 #include <QMargins>
+#include <QTabBar>
 #include <QWidget>
 #include <cstdint>
 
@@ -42,5 +43,9 @@ QMargins frameMargins(const QWidget* window);
 // the window manager puts it, which keeps a window that fits inside the area. Maximised,
 // minimised and full-screen windows are the window manager's.
 void fitToScreen(QWidget* window);
+
+// Gives a window's row of tabs half the style's room beside each caption, so that a row of
+// long captions still fits a window as wide as a 1024x768 screen (a narrower one scrolls).
+void compactTabs(QTabBar* tabs);
 
 }  // namespace korvan::shell
