@@ -1,7 +1,6 @@
 #include "korvan/shell/placement.h"
 
 #include <QApplication>
-#include <QDialog>
 #include <QMdiSubWindow>
 #include <QProxyStyle>
 #include <QScreen>
@@ -123,33 +122,36 @@ QMargins frameMargins(const QWidget* window) {
     return kUsualFrame;
 }
 
-void fitToScreen(QWidget* window) {
+namespace {
+
+// The window bounded to the available area of a screen, frame included: that of the screen
+// that shows most of it when `placed`, else that of the window it belongs to (or its own).
+void bound(QWidget* window, bool placed) {
     if (!window->isWindow() || window->windowState() != Qt::WindowNoState) return;
     const QRect now = window->geometry();
-    const bool placed = window->testAttribute(Qt::WA_Moved);
-    // An unplaced window opens where the window manager (or, for a dialog, its parent) puts
-    // it: on that screen.
     const QWidget* anchor =
         placed || !window->parentWidget() ? window : window->parentWidget()->window();
     std::optional<QRect> area = placed ? screenOf(now) : std::nullopt;
     if (!area && anchor->screen()) area = anchor->screen()->availableGeometry();
     if (!area) return;
     const QRect room = area->marginsRemoved(frameMargins(window));
-    QRect fit = boundedPlace(placed ? now.x() : room.x(), placed ? now.y() : room.y(), now.width(),
-                             now.height(), room, window->minimumSize());
-    if (!placed && qobject_cast<const QDialog*>(window)) {
-        // A dialog opens centred over the window it belongs to, as Qt places it, but with its
-        // whole frame kept in the area (Qt allows for the frame on one side only).
-        const QWidget* over = window->parentWidget() ? window->parentWidget()->window() : nullptr;
-        fit.moveCenter(over && over->isVisible() ? over->frameGeometry().center() : area->center());
-        fit =
-            boundedPlace(fit.x(), fit.y(), fit.width(), fit.height(), room, window->minimumSize());
-        window->setGeometry(fit);
-    } else if (placed && fit != now) {
+    const QRect fit = boundedPlace(placed ? now.x() : room.x(), placed ? now.y() : room.y(),
+                                   now.width(), now.height(), room, window->minimumSize());
+    if (placed && fit != now) {
         window->setGeometry(fit);
     } else if (!placed && fit.size() != now.size()) {
         window->resize(fit.size());
     }
+}
+
+}  // namespace
+
+void fitToScreen(QWidget* window) {
+    bound(window, window->testAttribute(Qt::WA_Moved));
+}
+
+void keepOnScreen(QWidget* window) {
+    bound(window, true);
 }
 
 void compactTabs(QTabBar* tabs) {

@@ -16,6 +16,11 @@ namespace {
 
 const char* const kHabitsName = "korvanWindowHabits";
 
+// A window of the window manager's (not a menu, a tool tip or a pop-up list).
+bool ownFrame(const QWidget* w) {
+    return w->isWindow() && (w->windowType() == Qt::Window || w->windowType() == Qt::Dialog);
+}
+
 // A tab widget, or a tab bar of its own (not the one inside a tab widget).
 QTabBar* tabsOf(QWidget* w) {
     if (auto* t = qobject_cast<QTabWidget*>(w)) return t->tabBar();
@@ -96,8 +101,13 @@ class WindowHabits final : public QObject {
     bool eventFilter(QObject* watched, QEvent* event) override {
         if (!watched->isWidgetType()) return false;
         auto* w = static_cast<QWidget*>(watched);
-        if (event->type() == QEvent::Show && w->isWindow() && !event->spontaneous()) {
+        if (event->type() == QEvent::Show && ownFrame(w) && !event->spontaneous()) {
             fitToScreen(w);
+            // Qt centres a dialog over its window once this event is through, allowing for
+            // the frame on one side only.
+            if (qobject_cast<QDialog*>(w) && !w->testAttribute(Qt::WA_Moved)) {
+                QTimer::singleShot(0, w, [w] { keepOnScreen(w); });
+            }
             // Ahead of the application filters that windows install (the frame's MDI area
             // takes Ctrl+Tab for its own windows from every window the area is an ancestor
             // of, dialogs opened from the registry included): the last installed goes first.

@@ -38,11 +38,12 @@ QMargins frameMargins(const QWidget* window);
 
 // Bounds a top-level window, frame included, to the available area of its screen: no larger
 // than the area (but at least its minimum size), and, when the window has a place of its own
-// (restored or moved), moved onto the area. A dialog without one is centred over the window it
-// belongs to (else on the screen) inside the area; another window without one is left where
-// the window manager puts it, which keeps a window that fits inside the area. Maximised,
-// minimised and full-screen windows are the window manager's.
+// (restored or moved), moved onto the area. A window without one is left where the window
+// manager (or Qt, centring a dialog) puts it, which keeps a window that fits inside the area;
+// keepOnScreen then moves it onto the area where that placing left part of its frame outside.
+// Maximised, minimised and full-screen windows are the window manager's.
 void fitToScreen(QWidget* window);
+void keepOnScreen(QWidget* window);
 
 // Gives a window's row of tabs half the style's room beside each caption, so that a row of
 // long captions still fits a window as wide as a 1024x768 screen (a narrower one scrolls).

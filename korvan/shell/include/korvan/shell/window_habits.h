@@ -3,7 +3,8 @@
 // on the application object (before the first window shows):
 //
 // - A top-level window opens within the available area of its screen, its frame included
-//   (fitToScreen): a design size or a place kept from a larger screen is cut to the area.
+//   (fitToScreen): a design size or a place kept from a larger screen is cut to the area, and
+//   a dialog that Qt centres over its window is moved onto the area where it sticks out.
 // - Enter presses the focused push button. A button that is not "auto default" (Qt makes only
 //   a dialog's buttons so, and the program's command buttons are not) does nothing on Enter
 //   itself; it is pressed, unless its dialog has a default button, which Enter presses
