@@ -122,6 +122,12 @@ QWidget* Clinic::registry() {
     return r;
 }
 
+void Clinic::dispose(std::unique_ptr<QWidget>& window) {
+    if (window) window->hide();
+    window.reset();
+    closeRegistry();
+}
+
 void Clinic::closeRegistry() {
     behind.clear();
     frame_.reset();

@@ -96,6 +96,9 @@ class Clinic {
     // it opens. Both live until closeRegistry() (call it once those windows are gone).
     QWidget* registry();
     void closeRegistry();
+    // Done with a window: it is hidden (as a closed window is, before anything deletes it) and
+    // deleted, then the registry behind it closes.
+    void dispose(std::unique_ptr<QWidget>& window);
     // Windows behind the one under test (a results window behind its ECG viewer), deleted by
     // closeRegistry() before the registry.
     std::vector<std::unique_ptr<QWidget>> behind;

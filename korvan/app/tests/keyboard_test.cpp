@@ -334,8 +334,7 @@ TEST(Keyboard, KeyPressesInTheWindows) {
         settle();
         press.expect(*window, clinic);
         if (auto* form = qobject_cast<registry::PatientForm*>(window.get())) form->setDirty(false);
-        window.reset();
-        clinic.closeRegistry();
+        clinic.dispose(window);
     }
 }
 
@@ -366,8 +365,7 @@ TEST(Keyboard, MnemonicsNeverCollideAndTheMainRoadsButtonsHaveThem) {
                 << "button " << b->objectName().toStdString() << " \"" << b->text().toStdString()
                 << "\" has no letter";
         }
-        window.reset();
-        clinic.closeRegistry();
+        clinic.dispose(window);
     }
 }
 

@@ -125,8 +125,7 @@ TEST(SmallScreen, EveryWindowOpensWithinTheScreenWithItsButtonsInView) {
             for (const char* name : row.keyButtons) {
                 EXPECT_TRUE(shown.contains(QString::fromLatin1(name))) << name << " never shows";
             }
-            window.reset();
-            clinic.closeRegistry();
+            clinic.dispose(window);
         }
     }
 }
