@@ -53,11 +53,12 @@ class Kept final : public QObject {
   private:
     std::unique_ptr<T> kept_;
 };
-template <typename T>
-T& keep(QObject* owner, std::unique_ptr<T> kept) {
-    T& t = *kept;
-    new Kept<T>(owner, std::move(kept));
-    return t;
+// A window made over parts it needs for as long as it lives, which it then keeps.
+template <typename Parts, typename Make>
+std::unique_ptr<QWidget> keeping(std::unique_ptr<Parts> parts, Make make) {
+    auto window = make(*parts);
+    new Kept<Parts>(window.get(), std::move(parts));
+    return std::unique_ptr<QWidget>(std::move(window));
 }
 
 // The sibling product's report window on its sample, which lives in the demo folder.
@@ -232,12 +233,11 @@ std::vector<WindowRow> programWindows() {
         {"the retrospective search",
          settings::section::kSearchForRetro,
          [](Clinic& c) {
-             auto state = std::make_unique<retro::RetroState>();
              const retro::Highlighted h{c.patient(demo::kSkier).record, {}};
-             auto w = std::make_unique<retro::SearchDialog>(c.services, *state, c.tables(), h,
-                                                            std::nullopt);
-             keep(w.get(), std::move(state));
-             return std::unique_ptr<QWidget>(std::move(w));
+             return keeping(std::make_unique<retro::RetroState>(), [&](retro::RetroState& state) {
+                 return std::make_unique<retro::SearchDialog>(c.services, state, c.tables(), h,
+                                                              std::nullopt);
+             });
          },
          {"search", "close"}},
         {"the choice of patient",
@@ -294,12 +294,10 @@ std::vector<WindowRow> programWindows() {
         {"the sibling product's report",
          nullptr,
          [](Clinic& c) {
-             auto parts = std::make_unique<SiblingParts>(c.root());
-             auto w = std::make_unique<mirell::ReportWindow>(*parts->procedure, parts->automation,
-                                                             parts->pictures, parts->messages,
-                                                             parts->placement);
-             keep(w.get(), std::move(parts));
-             return std::unique_ptr<QWidget>(std::move(w));
+             return keeping(std::make_unique<SiblingParts>(c.root()), [](SiblingParts& p) {
+                 return std::make_unique<mirell::ReportWindow>(*p.procedure, p.automation,
+                                                               p.pictures, p.messages, p.placement);
+             });
          },
          {}},
         {"a synthesis report",
@@ -317,30 +315,28 @@ std::vector<WindowRow> programWindows() {
         {"the filter queries",
          nullptr,
          [](Clinic& c) {
-             auto parts = std::make_unique<FilterParts>(c.root());
-             auto w = std::make_unique<filter::QueryListDialog>(parts->store, parts->messages);
-             keep(w.get(), std::move(parts));
-             return std::unique_ptr<QWidget>(std::move(w));
+             return keeping(std::make_unique<FilterParts>(c.root()), [](FilterParts& p) {
+                 return std::make_unique<filter::QueryListDialog>(p.store, p.messages);
+             });
          },
          {}},
         {"a filter query's name",
          nullptr,
          [](Clinic& c) {
-             auto parts = std::make_unique<FilterParts>(c.root());
-             auto w = std::make_unique<filter::QueryNameDialog>(parts->store, parts->messages);
-             keep(w.get(), std::move(parts));
-             return std::unique_ptr<QWidget>(std::move(w));
+             return keeping(std::make_unique<FilterParts>(c.root()), [](FilterParts& p) {
+                 return std::make_unique<filter::QueryNameDialog>(p.store, p.messages);
+             });
          },
          {}},
         {"the filter demo",
          nullptr,
          [](Clinic& c) {
-             auto parts = std::make_unique<FilterParts>(c.root());
-             auto w = std::make_unique<filter::EditorWindow>(c.root() / "Filters.INI", "Korvan",
-                                                             "Examinations", true, parts->messages);
-             w->resize(820, 560);  // as the demo opens it
-             keep(w.get(), std::move(parts));
-             return std::unique_ptr<QWidget>(std::move(w));
+             return keeping(std::make_unique<FilterParts>(c.root()), [&c](FilterParts& p) {
+                 auto w = std::make_unique<filter::EditorWindow>(c.root() / "Filters.INI", "Korvan",
+                                                                 "Examinations", true, p.messages);
+                 w->resize(820, 560);  // as the demo opens it
+                 return w;
+             });
          },
          {}},
         // Last: it deletes the skier's examinations as it goes.
