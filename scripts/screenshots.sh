@@ -26,10 +26,19 @@ trap 'rm -rf "$XDG_RUNTIME_DIR"' EXIT
 
 for target in "${targets[@]}"; do
   tool="$(find "$build" -type f -name "$target" -perm -u+x | head -n 1)"
+  # The small-screen renderers show a clinic's 1024x768 desk; the others a large one.
+  screen=1600x1200
+  offscreen=offscreen
+  case "$target" in
+    *small-screen-screenshots)
+      screen=1024x768
+      offscreen="offscreen:configfile=$root/korvan/app/tests/screen-1024x768.json"
+      ;;
+  esac
   if command -v xvfb-run >/dev/null 2>&1; then
-    xvfb-run -a -s "-screen 0 1600x1200x24" "$tool" "$out"
+    xvfb-run -a -s "-screen 0 ${screen}x24" "$tool" "$out"
   else
-    QT_QPA_PLATFORM=offscreen "$tool" "$out"
+    QT_QPA_PLATFORM="$offscreen" "$tool" "$out"
   fi
 done
 

@@ -25,6 +25,7 @@
 #include "korvan/shell/services.h"
 #include "korvan/shell/session.h"
 #include "korvan/shell/translations.h"
+#include "korvan/shell/window_habits.h"
 #include "platform/lomtan.h"
 #include "platform/qt_windows.h"
 #include "platform/virtual_time.h"
@@ -73,6 +74,8 @@ int run(QApplication& application) {
     if (!shell::installRussianTexts(application)) {
         qWarning("Qt's Russian translations are not installed: Qt's own texts stay English");
     }
+    // Windows within the screen, Enter, Esc and Ctrl+Tab as on any desktop.
+    shell::installWindowHabits(application);
 
     // Message boxes first: they outlive everything that may still report through them, the
     // help's openers among them.

@@ -11,6 +11,7 @@
 #include "korvan/shell/message_box.h"
 #include "korvan/shell/services.h"
 #include "korvan/shell/translations.h"
+#include "korvan/shell/window_habits.h"
 #include "mirell/chart_pictures.h"
 #include "mirell/command_line.h"
 #include "mirell/file_errors.h"
@@ -72,6 +73,7 @@ int main(int argc, char** argv) {
 
     QApplication app(argc, argv);
     korvan::shell::installRussianTexts(app);
+    korvan::shell::installWindowHabits(app);
     korvan::shell::LogFile log("Mirell.log");
     korvan::shell::QtMessageBoxService messages;
     // F1 opens the help page of the report window.

@@ -88,7 +88,6 @@ int main(int argc, char** argv) {
     mirell::ReportProcedure procedure(command, settingsFile, settings, **db, folder);
     mirell::PngChartPictures pictures;
     mirell::ReportWindow window(procedure, automation, pictures, messages, placement);
-    window.resize(window.minimumSizeHint().expandedTo(QSize(1010, 560)));
     window.show();
     settle();
     const QString title = window.windowTitle();

@@ -161,10 +161,12 @@ void ReportWindow::buildPages() {
     auto* choice = new QWidget;
     auto* page1 = new QVBoxLayout(choice);
     sections_ = new QTabBar;
-    // Every section's caption whole: the window is at least as wide as the seven tabs.
+    // Every section's caption whole: the window opens as wide as the seven tabs, and on a
+    // screen narrower than that they scroll rather than push the window off it.
     sections_->setExpanding(false);
-    sections_->setUsesScrollButtons(false);
+    sections_->setUsesScrollButtons(true);
     sections_->setElideMode(Qt::ElideNone);
+    korvan::shell::compactTabs(sections_);
     for (const SectionDef& s : kSectionDefs) sections_->addTab(q(s.tab));
     page1->addWidget(sections_);
     auto* lists = new QHBoxLayout;
@@ -185,11 +187,11 @@ void ReportWindow::buildPages() {
     lists->addWidget(headings_, 1);
     page1->addLayout(lists, 1);
     auto* buttons = new QHBoxLayout;
-    markAll_ = new QPushButton(markIcon(true), QStringLiteral("Отметить все разделы"));
-    clearAll_ = new QPushButton(markIcon(false), QStringLiteral("Убрать все отметки"));
-    pictureBox_ = new QCheckBox(QStringLiteral("Включать картинки в отчет"));
+    markAll_ = new QPushButton(markIcon(true), QStringLiteral("&Отметить все разделы"));
+    clearAll_ = new QPushButton(markIcon(false), QStringLiteral("&Убрать все отметки"));
+    pictureBox_ = new QCheckBox(QStringLiteral("Включать &картинки в отчет"));
     pictureBox_->setChecked(procedure_.pictureByte() != 0);
-    apply_ = new QPushButton(printerIcon(), QStringLiteral("Применить"));
+    apply_ = new QPushButton(printerIcon(), QStringLiteral("&Применить"));
     apply_->setDefault(true);
     // A click leaves the focus where it was (on the list the operator works in).
     markAll_->setFocusPolicy(Qt::TabFocus);

@@ -8,6 +8,7 @@
 #include "korvan/shell/message_box.h"
 #include "korvan/shell/services.h"
 #include "korvan/shell/translations.h"
+#include "korvan/shell/window_habits.h"
 #include "program.h"
 
 int main(int argc, char** argv) {
@@ -18,6 +19,7 @@ int main(int argc, char** argv) {
     // Started in the main program's working folder: failures go to its log file too.
     korvan::shell::LogFile log(korvan::shell::kLogFileName);
     korvan::shell::installRussianTexts(application);
+    korvan::shell::installWindowHabits(application);
     korvan::shell::QtMessageBoxService messages;
     // F1 opens the help page of the report window.
     korvan::shell::DesktopHelpService help(korvan::shell::DesktopHelpService::locateFolder());

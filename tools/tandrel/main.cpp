@@ -8,6 +8,7 @@
 
 #include "korvan/shell/log.h"
 #include "korvan/shell/translations.h"
+#include "korvan/shell/window_habits.h"
 #include "report.h"
 
 int main(int argc, char** argv) {
@@ -27,6 +28,7 @@ int main(int argc, char** argv) {
     if (!print) {
         log.emplace(korvan::shell::kLogFileName);
         korvan::shell::installRussianTexts(*app);
+        korvan::shell::installWindowHabits(static_cast<QApplication&>(*app));
     }
     const int kind = tandrel::reportKindOf(args[0]);
     QString error;

@@ -95,7 +95,7 @@ std::unique_ptr<QDialog> reportWindow(const Report& report) {
     // Our own button text: Qt's would be English where its translations are missing.
     auto* buttons = new QDialogButtonBox;
     QPushButton* close =
-        buttons->addButton(QStringLiteral("Закрыть"), QDialogButtonBox::RejectRole);
+        buttons->addButton(QStringLiteral("&Закрыть"), QDialogButtonBox::RejectRole);
     close->setObjectName(QStringLiteral("close"));
     close->setDefault(true);
     QObject::connect(buttons, &QDialogButtonBox::rejected, window.get(), &QDialog::reject);

@@ -16,6 +16,7 @@
 #include <QToolButton>
 #include <QVBoxLayout>
 #include <algorithm>
+#include <vector>
 
 #include "dictionary/dates.h"
 #include "dictionary/session.h"
@@ -49,6 +50,93 @@ QFrame* legendBox(const QColor& colour, QWidget* parent) {
     pal.setColor(QPalette::Window, colour);
     box->setPalette(pal);
     return box;
+}
+
+// The viewer's controls: in one row where the window is wide enough for it, else in two, broken
+// before item `breakAt`, so that the viewer fits a small screen with every control in view.
+// Items keep their preferred size, centred in their row; the last one stands at the right end
+// of the last row, at its foot.
+class ControlRows final : public QLayout {
+  public:
+    explicit ControlRows(int breakAt) : breakAt_(breakAt) { setContentsMargins(0, 0, 0, 0); }
+    ~ControlRows() override {
+        while (QLayoutItem* item = takeAt(0)) delete item;
+    }
+
+    void addItem(QLayoutItem* item) override { items_.push_back(item); }
+    int count() const override { return int(items_.size()); }
+    QLayoutItem* itemAt(int i) const override {
+        return i >= 0 && i < count() ? items_[std::size_t(i)] : nullptr;
+    }
+    QLayoutItem* takeAt(int i) override {
+        if (i < 0 || i >= count()) return nullptr;
+        QLayoutItem* item = items_[std::size_t(i)];
+        items_.erase(items_.begin() + i);
+        return item;
+    }
+    Qt::Orientations expandingDirections() const override { return {}; }
+    bool hasHeightForWidth() const override { return true; }
+    int heightForWidth(int width) const override { return height(width >= oneRowWidth()); }
+    QSize sizeHint() const override { return {oneRowWidth(), height(true)}; }
+    QSize minimumSize() const override {
+        return {std::max(rowWidth(0, breakAt_), rowWidth(breakAt_, count())), height(false)};
+    }
+
+    void setGeometry(const QRect& r) override {
+        QLayout::setGeometry(r);
+        const bool one = r.width() >= oneRowWidth();
+        const std::pair<int, int> rows[] = {{0, one ? count() : breakAt_},
+                                            {one ? count() : breakAt_, count()}};
+        int y = r.top();
+        for (const auto& [from, to] : rows) {
+            if (from == to) continue;
+            const int h = rowHeight(from, to);
+            int x = r.left();
+            for (int i = from; i < to; ++i) {
+                const QSize size = items_[std::size_t(i)]->sizeHint();
+                if (i == count() - 1) {
+                    items_[std::size_t(i)]->setGeometry(
+                        QRect(QPoint(r.right() + 1 - size.width(), y + h - size.height()), size));
+                } else {
+                    items_[std::size_t(i)]->setGeometry(
+                        QRect(QPoint(x, y + (h - size.height()) / 2), size));
+                    x += size.width() + kGap;
+                }
+            }
+            y += h + kGap;
+        }
+    }
+
+  private:
+    static constexpr int kGap = 10;
+
+    int rowWidth(int from, int to) const {
+        int w = 0;
+        for (int i = from; i < to; ++i) w += items_[std::size_t(i)]->sizeHint().width();
+        return w + kGap * std::max(0, to - from - 1);
+    }
+    int rowHeight(int from, int to) const {
+        int h = 0;
+        for (int i = from; i < to; ++i)
+            h = std::max(h, items_[std::size_t(i)]->sizeHint().height());
+        return h;
+    }
+    int oneRowWidth() const { return rowWidth(0, count()); }
+    int height(bool oneRow) const {
+        if (oneRow) return rowHeight(0, count());
+        return rowHeight(0, breakAt_) + kGap + rowHeight(breakAt_, count());
+    }
+
+    std::vector<QLayoutItem*> items_;
+    int breakAt_;
+};
+
+// A layout's widgets as one item of the control rows.
+QWidget* panel(QLayout* layout) {
+    auto* w = new QWidget;
+    layout->setContentsMargins(0, 0, 0, 0);
+    w->setLayout(layout);
+    return w;
 }
 
 }  // namespace
@@ -306,20 +394,18 @@ EcgViewer::EcgViewer(settings::Settings& settings, const pulvek::KorvanGroup& gr
         readoutGrid->addWidget(readouts_[k], int(k % 2), int(k / 2) * 2 + 1);
     }
 
-    auto* closeButton = new QPushButton(QStringLiteral("Закрыть"), this);
+    auto* closeButton = new QPushButton(QStringLiteral("&Закрыть"), this);
+    closeButton->setObjectName(QStringLiteral("CLOSE"));
     connect(closeButton, &QPushButton::clicked, this, &QDialog::reject);
 
-    auto* controls = new QHBoxLayout;
-    controls->addLayout(navRow);
-    controls->addSpacing(8);
+    // Navigation and scales above; legend, readouts and "Закрыть" below when they must wrap.
+    auto* controls = new ControlRows(3);
+    controls->addWidget(panel(navRow));
     controls->addWidget(ampBox);
     controls->addWidget(sweepBox);
-    controls->addSpacing(8);
-    controls->addLayout(legend);
-    controls->addSpacing(8);
-    controls->addLayout(readoutGrid);
-    controls->addStretch(1);
-    controls->addWidget(closeButton, 0, Qt::AlignBottom);
+    controls->addWidget(panel(legend));
+    controls->addWidget(panel(readoutGrid));
+    controls->addWidget(closeButton);
 
     auto* layout = new QVBoxLayout(this);
     layout->setContentsMargins(6, 6, 6, 6);
@@ -335,7 +421,8 @@ EcgViewer::EcgViewer(settings::Settings& settings, const pulvek::KorvanGroup& gr
     connect(trace_, &TraceView::crossLeft, this, &EcgViewer::blankReadouts);
     connect(trace_, &TraceView::referenceSet, this, [this](QPoint) { showReadouts(); });
 
-    resize(1000, 560);
+    // The controls in one row where the screen allows it.
+    resize(std::max(1000, sizeHint().width()), 560);
     shell::restorePlacement(this, settings_, settings::section::kViewCardio);
     blankReadouts();
     pageChanged();

@@ -127,11 +127,11 @@ SetupCardDialog::SetupCardDialog(shell::Session& session, QWidget* parent)
     pageLayout->addStretch(1);
 
     QPushButton* apply =
-        registry::commandButton(this, "APPLY", QStringLiteral("Применить"),
+        registry::commandButton(this, "APPLY", QStringLiteral("&Применить"),
                                 style()->standardIcon(QStyle::SP_DialogApplyButton));
     apply->setDefault(true);
     QPushButton* close =
-        registry::commandButton(this, "CLOSE", QStringLiteral("Закрыть"),
+        registry::commandButton(this, "CLOSE", QStringLiteral("&Закрыть"),
                                 style()->standardIcon(QStyle::SP_DialogCloseButton));
     connect(apply, &QPushButton::clicked, this, &QDialog::accept);
     connect(close, &QPushButton::clicked, this, &QDialog::reject);

@@ -142,7 +142,8 @@ void TestingWindow::buildControls(const dict::PersonRecord& patient) {
     comment_->setObjectName(QStringLiteral("INSP:COMMENT"));
     comment_->setTabChangesFocus(true);
     registry::limitLength(comment_, dict::width::kInspectionComment);
-    comment_->setFixedHeight(150);
+    // As tall as the photo beside it, with its caption: the window fits a 1024x768 screen.
+    comment_->setFixedHeight(100);
     auto* commentLabel = new QLabel(QStringLiteral("&Комментарии:"), this);
     commentLabel->setBuddy(comment_);
     auto* commentColumn = new QVBoxLayout;
@@ -255,15 +256,15 @@ void TestingWindow::buildControls(const dict::PersonRecord& patient) {
     });
 
     // The commands.
-    QPushButton* start = registry::commandButton(this, "START", QStringLiteral("Старт"),
+    QPushButton* start = registry::commandButton(this, "START", QStringLiteral("&Старт"),
                                                  style()->standardIcon(QStyle::SP_MediaPlay));
     QPushButton* options =
-        registry::commandButton(this, "OPTIONS", QStringLiteral("Настройка"),
+        registry::commandButton(this, "OPTIONS", QStringLiteral("&Настройка"),
                                 style()->standardIcon(QStyle::SP_FileDialogDetailedView));
-    QPushButton* ok = registry::commandButton(this, "OK", QStringLiteral("Сохранить"),
+    QPushButton* ok = registry::commandButton(this, "OK", QStringLiteral("Со&хранить"),
                                               style()->standardIcon(QStyle::SP_DialogSaveButton));
     QPushButton* cancel =
-        registry::commandButton(this, "CANCEL", QStringLiteral("Закрыть"),
+        registry::commandButton(this, "CANCEL", QStringLiteral("&Закрыть"),
                                 style()->standardIcon(QStyle::SP_DialogCloseButton));
     connect(start, &QPushButton::clicked, this, &TestingWindow::startPressed);
     connect(options, &QPushButton::clicked, this, &TestingWindow::optionsPressed);
@@ -411,7 +412,8 @@ void TestingWindow::refresh() {
     icon_->setVisible(v.warningIcon);
     rr_->setText(QString::fromStdString(rrText(v.rrMs)));
     QPushButton* start = button("START");
-    start->setText(QString::fromStdString(v.startCaption));
+    // "Старт" and "Стоп" answer the same letter.
+    start->setText(QLatin1Char('&') + QString::fromStdString(v.startCaption));
     start->setIcon(style()->standardIcon(v.startCaption == "Стоп" ? QStyle::SP_MediaStop
                                                                   : QStyle::SP_MediaPlay));
     start->setEnabled(v.startEnabled);

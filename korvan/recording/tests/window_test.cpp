@@ -25,6 +25,7 @@
 #include "korvan/registry/persons_table.h"
 #include "korvan/registry/services.h"
 #include "korvan/shell/browse.h"
+#include "platform/testing/captions.h"
 #include "pulvek/library.h"
 
 using namespace korvan;
@@ -144,7 +145,7 @@ TEST(TestingWindow, AWholeTwoMinuteRecordingFromTheRegistryToTheStoredExaminatio
         w->comment()->setPlainText("Покой, сидя");
         w->button("START")->click();
         seen.push_back(w->messageLine()->text().toStdString());
-        EXPECT_EQ(w->button("START")->text(), "Стоп");
+        EXPECT_EQ(platform::testing::shownCaption(w->button("START")->text()), "Стоп");
         EXPECT_FALSE(w->button("OPTIONS")->isEnabled());
         EXPECT_FALSE(w->lead()->button(1)->isEnabled());
         EXPECT_TRUE(
@@ -229,7 +230,7 @@ TEST(TestingWindow, AStoppedTestIsDiscardedAndARestartRecordsAFreshOne) {
     w->button("START")->click();
     EXPECT_EQ(w->messageLine()->text(), "Обследование прервано.");
     EXPECT_EQ(colorOf(w->messageLine()), QColor(255, 0, 0));
-    EXPECT_EQ(w->button("START")->text(), "Старт");
+    EXPECT_EQ(platform::testing::shownCaption(w->button("START")->text()), "Старт");
     EXPECT_TRUE(w->button("START")->isEnabled());
     EXPECT_TRUE(w->button("OPTIONS")->isEnabled());
     EXPECT_TRUE(w->lead()->button(1)->isEnabled());
@@ -273,7 +274,7 @@ TEST(TestingWindow, AnUnpluggedDeviceStopsTheWindowForGoodAndKeepsTheMessage) {
     EXPECT_EQ(w->messageLine()->text(), "Ошибка устройства.") << "the message stays";
     EXPECT_EQ(colorOf(w->messageLine()), QColor(255, 0, 0));
     EXPECT_FALSE(w->button("START")->isEnabled()) << "no Stop that does nothing";
-    EXPECT_EQ(w->button("START")->text(), "Старт");
+    EXPECT_EQ(platform::testing::shownCaption(w->button("START")->text()), "Старт");
     EXPECT_FALSE(w->button("OPTIONS")->isEnabled());
     EXPECT_FALSE(w->button("OK")->isEnabled());
     EXPECT_EQ(pulvek::processLibrary().state().LIBRARYISLOADED, 0);

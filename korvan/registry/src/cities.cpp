@@ -138,14 +138,14 @@ CityListDialog::CityListDialog(Services& services, dict::Session& tables, QWidge
     list_->installEventFilter(this);
     connect(list_, &QAbstractItemView::doubleClicked, this, &CityListDialog::choose);
 
-    QPushButton* select = commandButton(this, "select", QStringLiteral("Выбрать"),
+    QPushButton* select = commandButton(this, "select", QStringLiteral("&Выбрать"),
                                         style()->standardIcon(QStyle::SP_DialogApplyButton));
-    QPushButton* add = commandButton(this, "add", QStringLiteral("Добавить"), shell::icons::add());
+    QPushButton* add = commandButton(this, "add", QStringLiteral("&Добавить"), shell::icons::add());
     QPushButton* change =
-        commandButton(this, "change", QStringLiteral("Изменить"), shell::icons::edit());
-    QPushButton* remove = commandButton(this, "remove", QStringLiteral("Удалить"),
+        commandButton(this, "change", QStringLiteral("&Изменить"), shell::icons::edit());
+    QPushButton* remove = commandButton(this, "remove", QStringLiteral("&Удалить"),
                                         style()->standardIcon(QStyle::SP_TrashIcon));
-    QPushButton* close = commandButton(this, "close", QStringLiteral("Закрыть"),
+    QPushButton* close = commandButton(this, "close", QStringLiteral("&Закрыть"),
                                        style()->standardIcon(QStyle::SP_DialogCloseButton));
     select->setDefault(true);
     connect(select, &QPushButton::clicked, this, &CityListDialog::choose);

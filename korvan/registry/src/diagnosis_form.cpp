@@ -115,7 +115,7 @@ DiagnosisForm::DiagnosisForm(Services& services, dict::Session& tables, shell::R
     grid->addWidget(label(QStringLiteral("&Диагноз:"), name_), row, 0);
     grid->addWidget(name_, row++, 1, 1, 3);
     grid->addWidget(removed_, row++, 1);
-    grid->addWidget(label(QStringLiteral("Дата &снятия:"), lastDate_), row, 0);
+    grid->addWidget(label(QStringLiteral("Дата сн&ятия:"), lastDate_), row, 0);
     grid->addLayout(withButton(lastDate_, lastDateButton), row++, 1);
     grid->addWidget(label(QStringLiteral("&Кто снял:"), lastName_), row, 0);
     grid->addLayout(withButton(lastName_, lastNameButton), row++, 1, 1, 3);

@@ -190,11 +190,11 @@ IcdPickerDialog::IcdPickerDialog(shell::Session& shell,
         b->setAutoDefault(false);
         return b;
     };
-    QPushButton* collapse = addButton("collapseAll", QStringLiteral("Свернуть все уровни"));
-    QPushButton* first = addButton("expandFirst", QStringLiteral("Развернуть первый уровень"));
-    QPushButton* all = addButton("expandAll", QStringLiteral("Развернуть все уровни"));
-    QPushButton* select = addButton("select", QStringLiteral("Выбрать"));
-    QPushButton* close = addButton("close", QStringLiteral("Закрыть"));
+    QPushButton* collapse = addButton("collapseAll", QStringLiteral("&Свернуть все уровни"));
+    QPushButton* first = addButton("expandFirst", QStringLiteral("Развернуть &первый уровень"));
+    QPushButton* all = addButton("expandAll", QStringLiteral("&Развернуть все уровни"));
+    QPushButton* select = addButton("select", QStringLiteral("&Выбрать"));
+    QPushButton* close = addButton("close", QStringLiteral("&Закрыть"));
     select->setDefault(true);
     select->setIcon(style()->standardIcon(QStyle::SP_DialogApplyButton));
     close->setIcon(style()->standardIcon(QStyle::SP_DialogCloseButton));

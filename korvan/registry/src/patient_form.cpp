@@ -217,9 +217,9 @@ PatientForm::PatientForm(Services& services, dict::Session& tables, shell::Reque
     buildDiagnosisTab(pages[2]);
     buildOtherTab(pages[3]);
 
-    QPushButton* features = commandButton(this, "features", QStringLiteral("Особенности"),
+    QPushButton* features = commandButton(this, "features", QStringLiteral("Осо&бенности"),
                                           style()->standardIcon(QStyle::SP_MessageBoxInformation));
-    QPushButton* report = commandButton(this, "report", QStringLiteral("Отчет"),
+    QPushButton* report = commandButton(this, "report", QStringLiteral("От&чет"),
                                         style()->standardIcon(QStyle::SP_FileDialogContentsView));
     const shell::FormButtons buttons = shell::formButtons(this);
     connect(features, &QPushButton::clicked, this, &PatientForm::showFeatures);
@@ -339,8 +339,8 @@ void PatientForm::buildGeneralTab(QWidget* tab) {
     auto* place = new QGroupBox(QStringLiteral("Место рождения"), tab);
     QLineEdit* city = lineField(place, "F00", dict::width::kCity);
     QPushButton* change =
-        commandButton(place, "cityChange", QStringLiteral("Изменить"), shell::icons::edit());
-    QPushButton* remove = commandButton(place, "cityDelete", QStringLiteral("Удалить"),
+        commandButton(place, "cityChange", QStringLiteral("Изм&енить"), shell::icons::edit());
+    QPushButton* remove = commandButton(place, "cityDelete", QStringLiteral("&Удалить"),
                                         style()->standardIcon(QStyle::SP_TrashIcon));
     connect(change, &QPushButton::clicked, this, &PatientForm::chooseBirthPlace);
     connect(remove, &QPushButton::clicked, this, &PatientForm::clearBirthPlace);
@@ -441,10 +441,10 @@ void PatientForm::buildDiagnosisTab(QWidget* tab) {
     diagnosisList_->setSource(&diagnosisSource_);
     connect(diagnosisList_, &QAbstractItemView::doubleClicked, this, &PatientForm::changeDiagnosis);
     QPushButton* add =
-        commandButton(tab, "diagnosisAdd", QStringLiteral("Добавить"), shell::icons::add());
+        commandButton(tab, "diagnosisAdd", QStringLiteral("&Добавить"), shell::icons::add());
     QPushButton* view =
-        commandButton(tab, "diagnosisChange", QStringLiteral("Просмотр"), shell::icons::edit());
-    QPushButton* remove = commandButton(tab, "diagnosisDelete", QStringLiteral("Удалить"),
+        commandButton(tab, "diagnosisChange", QStringLiteral("&Просмотр"), shell::icons::edit());
+    QPushButton* remove = commandButton(tab, "diagnosisDelete", QStringLiteral("Уда&лить"),
                                         style()->standardIcon(QStyle::SP_TrashIcon));
     connect(add, &QPushButton::clicked, this, &PatientForm::addDiagnosis);
     connect(view, &QPushButton::clicked, this, &PatientForm::changeDiagnosis);

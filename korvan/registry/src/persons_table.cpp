@@ -59,7 +59,7 @@ PersonsTable::PersonsTable(Services& services, const EntryPoints& entryPoints,
     locator_->setPlaceholderText(QStringLiteral("Начало фамилии"));
     locator_->setMinimumWidth(fontMetrics().averageCharWidth() * 22);
     locator_->setClearButtonEnabled(true);
-    auto* locatorLabel = new QLabel(QStringLiteral("&Поиск по фамилии:"), this);
+    auto* locatorLabel = new QLabel(QStringLiteral("Поиск по &фамилии:"), this);
     locatorLabel->setBuddy(locator_);
     tabs_ = new QTabBar(this);
     tabs_->setObjectName(QStringLiteral("CURRENTTAB"));
@@ -72,12 +72,12 @@ PersonsTable::PersonsTable(Services& services, const EntryPoints& entryPoints,
     patients_->setSource(&persons_);
 
     QPushButton* insert =
-        commandButton(this, "INSERT2", QStringLiteral("Регистрация"), shell::icons::add());
+        commandButton(this, "INSERT2", QStringLiteral("&Регистрация"), shell::icons::add());
     QPushButton* change =
-        commandButton(this, "CHANGE2", QStringLiteral("Просмотр"), shell::icons::edit());
-    QPushButton* remove = commandButton(this, "DELETE2", QStringLiteral("Удаление"),
+        commandButton(this, "CHANGE2", QStringLiteral("Просмо&тр"), shell::icons::edit());
+    QPushButton* remove = commandButton(this, "DELETE2", QStringLiteral("&Удаление"),
                                         style()->standardIcon(QStyle::SP_TrashIcon));
-    QPushButton* exportButton = commandButton(this, "BUTTON10", QStringLiteral("Экспорт"),
+    QPushButton* exportButton = commandButton(this, "BUTTON10", QStringLiteral("&Экспорт"),
                                               style()->standardIcon(QStyle::SP_DialogSaveButton));
 
     // The selected patient's examinations and the comment of the selected one.
@@ -97,15 +97,15 @@ PersonsTable::PersonsTable(Services& services, const EntryPoints& entryPoints,
     limitLength(comment_, dict::width::kInspectionComment);
     comment_->installEventFilter(this);
 
-    QPushButton* record = commandButton(this, "INSERT", QStringLiteral("Обследовать"),
+    QPushButton* record = commandButton(this, "INSERT", QStringLiteral("Обсл&едовать"),
                                         style()->standardIcon(QStyle::SP_MediaPlay));
-    QPushButton* view = commandButton(this, "CHANGE", QStringLiteral("Просмотр"),
+    QPushButton* view = commandButton(this, "CHANGE", QStringLiteral("Прос&мотр"),
                                       style()->standardIcon(QStyle::SP_FileDialogContentsView));
-    QPushButton* removeExam = commandButton(this, "DELETE", QStringLiteral("Удалить"),
+    QPushButton* removeExam = commandButton(this, "DELETE", QStringLiteral("Уда&лить"),
                                             style()->standardIcon(QStyle::SP_TrashIcon));
-    QPushButton* dynamics = commandButton(this, "BUTTON8", QStringLiteral("Динамика"),
+    QPushButton* dynamics = commandButton(this, "BUTTON8", QStringLiteral("&Динамика"),
                                           style()->standardIcon(QStyle::SP_ArrowUp));
-    QPushButton* exit = commandButton(this, "CLOSE", QStringLiteral("Выход"),
+    QPushButton* exit = commandButton(this, "CLOSE", QStringLiteral("В&ыход"),
                                       style()->standardIcon(QStyle::SP_DialogCloseButton));
 
     connect(insert, &QPushButton::clicked, this, &PersonsTable::insertPatient);

@@ -58,7 +58,7 @@ DeleteAllRecordsWindow::DeleteAllRecordsWindow(shell::Session& shell,
     percent_ = new QLabel(QStringLiteral("0% Completed"), this);
     percent_->setObjectName(QStringLiteral("ProgressPctText"));
     percent_->setAlignment(Qt::AlignCenter);
-    cancel_ = new QPushButton(QStringLiteral("Отменить"), this);
+    cancel_ = new QPushButton(QStringLiteral("О&тменить"), this);
     cancel_->setObjectName(QStringLiteral("Progress:Cancel"));
     cancel_->setIcon(style()->standardIcon(QStyle::SP_DialogCancelButton));
     connect(cancel_, &QPushButton::clicked, this, [this] {

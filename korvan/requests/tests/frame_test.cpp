@@ -15,6 +15,7 @@
 #include "exam/reply.h"
 #include "korvan/recording/load_param_dialog.h"
 #include "korvan/requests/delete_all_window.h"
+#include "platform/testing/captions.h"
 #include "program.h"
 
 namespace korvan::requests::test {
@@ -210,7 +211,7 @@ TEST(Requests, TheDeletionWindowShowsItsProgressAndStopsOnCancel) {
     EXPECT_EQ(w->windowTitle(), "Processing Records");
     EXPECT_EQ(w->statusLine()->text(), "Удаление записей");
     EXPECT_EQ(w->percentLine()->text(), "0% Completed");
-    EXPECT_EQ(w->cancelButton()->text(), "Отменить");
+    EXPECT_EQ(platform::testing::shownCaption(w->cancelButton()->text()), "Отменить");
     // A tick deletes a few: the rest waits for the next ones, which "Отменить" forestalls.
     w->tick();
     const std::int64_t deleted = w->run().deleted();

@@ -163,7 +163,6 @@ int main(int argc, char** argv) {
             bool toEnd = false;
             services.onExec = [&](QDialog& d) {
                 auto& viewer = static_cast<examview::EcgViewer&>(d);
-                viewer.resize(1000, 560);
                 viewer.show();
                 settle();
                 if (toEnd) {

@@ -149,7 +149,7 @@ void installCharts(ResultsWindow& window) {
     QHBoxLayout* intervalRow = legendRow(intervals, exam::kIntervalLegend);
     intervalRow->addStretch(1);
     QPushButton* cardio = registry::commandButton(
-        intervals, "BUTTON5", QStringLiteral("Кардиограмма"),
+        intervals, "BUTTON5", QStringLiteral("&Кардиограмма"),
         QIcon::fromTheme(QStringLiteral("utilities-system-monitor"),
                          intervals->style()->standardIcon(QStyle::SP_FileDialogContentsView)));
     intervalRow->addWidget(cardio);
@@ -217,7 +217,7 @@ void installCharts(ResultsWindow& window) {
     auto* groupLayout = new QVBoxLayout(group);
     groupLayout->setContentsMargins(2, 2, 2, 2);
     groupLayout->addWidget(scatter);
-    auto* chaos = new QCheckBox(QStringLiteral("Хаосограмма"), scatterPage);
+    auto* chaos = new QCheckBox(QStringLiteral("&Хаосограмма"), scatterPage);
     chaos->setObjectName(QStringLiteral("CHAOSBYTE"));
     chaos->setChecked(window.chaosByte() != 0);
     scatterLayout->addWidget(group, 1);

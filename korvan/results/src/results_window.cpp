@@ -216,6 +216,7 @@ void ResultsWindow::buildWindow() {
     // The tabs; chart pages wait outside them until their charts exist.
     tabs_ = new QTabWidget(this);
     tabs_->setObjectName(QStringLiteral("tabs"));
+    shell::compactTabs(tabs_->tabBar());
     for (std::size_t i = 0; i < pages_.size(); ++i) {
         pages_[i] = new QWidget(this);
         pages_[i]->setObjectName(QStringLiteral("chartPage%1").arg(i));
@@ -236,7 +237,7 @@ void ResultsWindow::buildWindow() {
     followTab();
 
     QPushButton* close =
-        registry::commandButton(this, "CLOSE", QStringLiteral("Закрыть"),
+        registry::commandButton(this, "CLOSE", QStringLiteral("&Закрыть"),
                                 style()->standardIcon(QStyle::SP_DialogCloseButton));
     connect(close, &QPushButton::clicked, this, &QDialog::reject);
     auto* bottom = new QHBoxLayout;
@@ -288,14 +289,21 @@ QWidget* ResultsWindow::buildConclusionTab() {
     warning->addWidget(warningLabel_, 1);
 
     QPushButton* report =
-        registry::commandButton(tab, "BUTTON9", QStringLiteral("  Отчет"),
+        registry::commandButton(tab, "BUTTON9", QStringLiteral("  &Отчет"),
                                 QIcon::fromTheme(QStringLiteral("document-print"),
                                                  style()->standardIcon(QStyle::SP_FileIcon)));
     report->setEnabled(bool(hooks_.startReport));
     connect(report, &QPushButton::clicked, this, [this, report] {
         if (hooks_.startReport) hooks_.startReport(*this);
-        report->setFocus();
+        // Pressed by its letter from another tab, the button is not in view: the focus stays
+        // where the operator was.
+        if (report->isVisible()) report->setFocus();
     });
+    // The button stands on this tab; its letter works from every tab. The window answers the
+    // letter (a button answers only while it is shown) and the button keeps the underline.
+    const QKeySequence reportKey = QKeySequence::mnemonic(report->text());
+    report->setShortcut(QKeySequence());
+    connect(new QShortcut(reportKey, this), &QShortcut::activated, report, &QAbstractButton::click);
 
     // The tree above the warning, the text beside both; without a warning the tree takes the
     // text's whole height (showWarning).

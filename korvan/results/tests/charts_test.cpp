@@ -26,6 +26,7 @@
 #include "korvan/examview/rr_export.h"
 #include "korvan/examview/staircase.h"
 #include "platform/chart_widget.h"
+#include "platform/testing/captions.h"
 
 namespace korvan::results {
 namespace {
@@ -283,7 +284,7 @@ TEST_F(ResultsCharts, IntervalDoubleClickAndTheCardiogramButtonOpenTheEcgViewer)
 
     auto* button = w->findChild<QAbstractButton*>(QStringLiteral("BUTTON5"));
     ASSERT_NE(button, nullptr);
-    EXPECT_EQ(button->text(), QStringLiteral("Кардиограмма"));
+    EXPECT_EQ(platform::testing::shownCaption(button->text()), QStringLiteral("Кардиограмма"));
     w->tree()->setFocus();
     button->click();
     ASSERT_EQ(positions.size(), 4u);
@@ -364,7 +365,7 @@ TEST_F(ResultsCharts, ChaosgramCheckBoxSwitchesTheFigureAndIsKeptInTheSettings) 
     auto* box = w->findChild<QCheckBox*>(QStringLiteral("CHAOSBYTE"));
     auto* figure = w->findChild<examview::FigureView*>(QStringLiteral("SCATTER"));
     ASSERT_TRUE(box && figure);
-    EXPECT_EQ(box->text(), QStringLiteral("Хаосограмма"));
+    EXPECT_EQ(platform::testing::shownCaption(box->text()), QStringLiteral("Хаосограмма"));
     EXPECT_FALSE(box->isChecked());
     EXPECT_TRUE(figure->isVisible());
 

@@ -76,7 +76,7 @@ DynamicsWindow::DynamicsWindow(Services& services, const ResultQueue& queue, QWi
     norm_->setObjectName(QStringLiteral("normText"));
     auto* outside = new QLabel(QStringLiteral("- Вне диапазона нормы"), this);
     auto* close = new QPushButton(style()->standardIcon(QStyle::SP_DialogCloseButton),
-                                  QStringLiteral("Закрыть"), this);
+                                  QStringLiteral("&Закрыть"), this);
     close->setObjectName(QStringLiteral("close"));
     connect(close, &QPushButton::clicked, this, &DynamicsWindow::accept);
     connect(tabs_, &QTabBar::currentChanged, this, [this](int tab) {
@@ -101,11 +101,13 @@ DynamicsWindow::DynamicsWindow(Services& services, const ResultQueue& queue, QWi
     layout->addWidget(tabs_);
     layout->addLayout(body, 1);
     layout->addLayout(legend);
-    // Every tab caption shows whole.
-    tabs_->setUsesScrollButtons(false);
+    // Every tab caption shows whole: the window opens as wide as the tabs, and on a screen
+    // narrower than that the tabs scroll rather than push the window off it.
+    tabs_->setElideMode(Qt::ElideNone);
+    tabs_->setUsesScrollButtons(true);
+    shell::compactTabs(tabs_);
     const QMargins m = layout->contentsMargins();
-    setMinimumWidth(tabs_->sizeHint().width() + m.left() + m.right());
-    resize(std::max(1000, minimumWidth()), 560);
+    resize(std::max(1000, tabs_->sizeHint().width() + m.left() + m.right()), 560);
 
     loadGroup(1);
     showIndex();

@@ -48,11 +48,12 @@ PatientPicker::PatientPicker(Services& services, dict::Session& tables, const st
     locatorLabel->setBuddy(locator_);
 
     QPushButton* select =
-        registry::commandButton(this, "select", QStringLiteral("Выбрать"),
+        registry::commandButton(this, "select", QStringLiteral("&Выбрать"),
                                 style()->standardIcon(QStyle::SP_DialogApplyButton));
     select->setDefault(true);
-    QPushButton* exit = registry::commandButton(
-        this, "exit", QStringLiteral("Выход"), style()->standardIcon(QStyle::SP_DialogCloseButton));
+    QPushButton* exit =
+        registry::commandButton(this, "exit", QStringLiteral("В&ыход"),
+                                style()->standardIcon(QStyle::SP_DialogCloseButton));
     connect(select, &QPushButton::clicked, this, &PatientPicker::choose);
     connect(exit, &QPushButton::clicked, this, &PatientPicker::reject);
     connect(list_, &QAbstractItemView::doubleClicked, this, &PatientPicker::choose);

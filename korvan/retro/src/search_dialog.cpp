@@ -197,7 +197,7 @@ SearchDialog::SearchDialog(Services& services, RetroState& state, dict::Session&
 
     // The attributes of the examination.
     auto* attributeBox = new QGroupBox(QStringLiteral("Параметры обследования"), this);
-    auto* attributeGrid = new QGridLayout(attributeBox);
+    auto* attributeGrid = new QGridLayout;
     auto* reserveBox = new QGroupBox(QStringLiteral("Доп. параметры"), attributeBox);
     auto* reserveGrid = new QGridLayout(reserveBox);
     const QString attributeTexts[kAttributes] = {QStringLiteral("Тема"),   QStringLiteral("Группа"),
@@ -232,10 +232,20 @@ SearchDialog::SearchDialog(Services& services, RetroState& state, dict::Session&
     }
     factorModes_[std::clamp(int(f.factorMode), 1, 3) - 1]->setChecked(true);
     connect(factorModeTick_, &QCheckBox::toggled, this, &SearchDialog::applyEnabling);
-    attributeGrid->addWidget(reserveBox, 3, 0, 1, 2);
-    attributeGrid->addWidget(factorModeTick_, 0, 2);
-    attributeGrid->addWidget(factorModeOption, 1, 2, 3, 1, Qt::AlignTop);
     attributeGrid->setColumnStretch(1, 1);
+    // Side by side, so that the dialog fits a 1024x768 screen: the attributes, the reserve
+    // fields and the stage.
+    auto* attributeColumn = new QVBoxLayout;
+    attributeColumn->addLayout(attributeGrid);
+    attributeColumn->addStretch(1);
+    auto* stageColumn = new QVBoxLayout;
+    stageColumn->addWidget(factorModeTick_);
+    stageColumn->addWidget(factorModeOption);
+    stageColumn->addStretch(1);
+    auto* attributeRow = new QHBoxLayout(attributeBox);
+    attributeRow->addLayout(attributeColumn, 1);
+    attributeRow->addWidget(reserveBox, 0, Qt::AlignTop);
+    attributeRow->addLayout(stageColumn);
 
     // The module's ticks are the module's state from the moment they change.
     const auto follow = [this](QCheckBox* t, bool SearchTicks::*flag) {
@@ -261,11 +271,11 @@ SearchDialog::SearchDialog(Services& services, RetroState& state, dict::Session&
             [this] { pickDate(birthday2_, QStringLiteral("Дата рождения")); });
 
     auto* searchButton = new QPushButton(style()->standardIcon(QStyle::SP_FileDialogContentsView),
-                                         QStringLiteral("  Искать"), this);
+                                         QStringLiteral("  &Искать"), this);
     searchButton->setObjectName(QStringLiteral("search"));
     searchButton->setDefault(true);
     auto* closeButton = new QPushButton(style()->standardIcon(QStyle::SP_DialogCloseButton),
-                                        QStringLiteral("Закрыть"), this);
+                                        QStringLiteral("&Закрыть"), this);
     closeButton->setObjectName(QStringLiteral("close"));
     closeButton->setAutoDefault(false);
     connect(searchButton, &QPushButton::clicked, this, &SearchDialog::search);

@@ -40,7 +40,7 @@ SearchProgress::SearchProgress(Services& services, dict::TablePaths paths,
     criteriaLine->setAlignment(Qt::AlignCenter);
     criteriaLine->setTextInteractionFlags(Qt::TextSelectableByMouse);
     cancel_ = new QPushButton(style()->standardIcon(QStyle::SP_DialogCancelButton),
-                              QStringLiteral("Отменить"), this);
+                              QStringLiteral("О&тменить"), this);
     cancel_->setObjectName(QStringLiteral("cancel"));
     connect(cancel_, &QPushButton::clicked, this, &SearchProgress::reject);
     connect(&run_, &SearchRun::progressed, this, &SearchProgress::showProgress);

@@ -28,6 +28,7 @@
 #include "korvan/retro/search_progress.h"
 #include "korvan/shell/browse.h"
 #include "platform/chart_widget.h"
+#include "platform/testing/captions.h"
 #include "queue_fixture.h"
 
 namespace korvan::retro {
@@ -81,7 +82,7 @@ TEST(SearchDialog, OpensOnTheHighlightedRowsWithTheTicksAsLeft) {
     EXPECT_EQ(d.entry("LOC_BIRTHDAY1")->text(), "20.05.1970");
     EXPECT_TRUE(d.findChild<QRadioButton*>("sexMale")->isChecked());
     EXPECT_TRUE(d.findChild<QRadioButton*>("factorMode1")->isChecked());
-    EXPECT_EQ(d.button("search")->text(), "  Искать");
+    EXPECT_EQ(platform::testing::shownCaption(d.button("search")->text()), "  Искать");
     // The ticks are the module's: what the operator changes holds for the next opening,
     // the attribute ticks and the stage do not.
     d.tick("BYTERESTIME")->setChecked(true);

@@ -107,9 +107,9 @@ ConfigDialog::ConfigDialog(Session& session, QWidget* parent)
 
     auto* buttons = new QDialogButtonBox(this);
     QPushButton* apply =
-        buttons->addButton(QStringLiteral("Применить"), QDialogButtonBox::AcceptRole);
+        buttons->addButton(QStringLiteral("&Применить"), QDialogButtonBox::AcceptRole);
     QPushButton* cancel =
-        buttons->addButton(QStringLiteral("Отменить"), QDialogButtonBox::RejectRole);
+        buttons->addButton(QStringLiteral("О&тменить"), QDialogButtonBox::RejectRole);
     apply->setObjectName(QStringLiteral("apply"));
     cancel->setObjectName(QStringLiteral("cancel"));
     apply->setDefault(true);

@@ -68,9 +68,9 @@ FormButtons formButtons(QDialog* dialog, FormAccept kind, std::function<void()> 
         return b;
     };
     FormButtons out;
-    out.accept = save ? button("save", QStringLiteral("Сохранить"), QStyle::SP_DialogSaveButton)
-                      : button("apply", QStringLiteral("Применить"), QStyle::SP_DialogApplyButton);
-    out.cancel = button("cancel", QStringLiteral("Отменить"), QStyle::SP_DialogCancelButton);
+    out.accept = save ? button("save", QStringLiteral("&Сохранить"), QStyle::SP_DialogSaveButton)
+                      : button("apply", QStringLiteral("&Применить"), QStyle::SP_DialogApplyButton);
+    out.cancel = button("cancel", QStringLiteral("От&менить"), QStyle::SP_DialogCancelButton);
     out.accept->setDefault(true);
     if (onAccept) {
         QObject::connect(out.accept, &QPushButton::clicked, dialog, std::move(onAccept));

@@ -41,9 +41,9 @@ PickLineEditor::PickLineEditor(Session& session, Mode mode, const QString& text,
 
     auto* buttons = new QDialogButtonBox(this);
     QPushButton* save =
-        buttons->addButton(QStringLiteral("Сохранить"), QDialogButtonBox::AcceptRole);
+        buttons->addButton(QStringLiteral("&Сохранить"), QDialogButtonBox::AcceptRole);
     QPushButton* cancel =
-        buttons->addButton(QStringLiteral("Отменить"), QDialogButtonBox::RejectRole);
+        buttons->addButton(QStringLiteral("О&тменить"), QDialogButtonBox::RejectRole);
     save->setObjectName(QStringLiteral("save"));
     save->setDefault(true);
     save->setIcon(style()->standardIcon(QStyle::SP_DialogSaveButton));
@@ -121,7 +121,7 @@ PickListDialog::PickListDialog(Session& session, const QString& fileName, int si
         {"delete", "&Удалить", style()->standardIcon(QStyle::SP_TrashIcon),
          &PickListDialog::remove},
         {"up", "Вв&ерх", style()->standardIcon(QStyle::SP_ArrowUp), &PickListDialog::moveUp},
-        {"down", "Вн&из", style()->standardIcon(QStyle::SP_ArrowDown), &PickListDialog::moveDown},
+        {"down", "В&низ", style()->standardIcon(QStyle::SP_ArrowDown), &PickListDialog::moveDown},
     };
     auto* side = new QVBoxLayout;
     side->setSpacing(6);

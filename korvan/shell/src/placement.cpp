@@ -1,7 +1,8 @@
 #include "korvan/shell/placement.h"
 
-#include <QGuiApplication>
+#include <QApplication>
 #include <QMdiSubWindow>
+#include <QProxyStyle>
 #include <QScreen>
 #include <QWindow>
 #include <algorithm>
@@ -57,6 +58,30 @@ std::pair<int, int> bounded(std::int64_t start, std::int64_t length, int roomSta
     return {int(start), int(length)};
 }
 
+// The available area of the screen that shows most of the rectangle, else nothing.
+std::optional<QRect> screenOf(const QRect& r) {
+    return screenOf(Place{r.x(), r.y(), r.width(), r.height()});
+}
+
+// What a desktop's title bar and border usually take around a window: the room Qt's own
+// dialog placement allows for a frame it does not know yet.
+constexpr QMargins kUsualFrame(5, 35, 5, 5);
+
+bool framed(const QWidget* w) {
+    const Qt::WindowType type = w->windowType();
+    return (type == Qt::Window || type == Qt::Dialog) &&
+           !w->windowFlags().testFlag(Qt::FramelessWindowHint);
+}
+
+class CompactTabStyle final : public QProxyStyle {
+  public:
+    int pixelMetric(PixelMetric metric, const QStyleOption* option,
+                    const QWidget* widget) const override {
+        const int value = QProxyStyle::pixelMetric(metric, option, widget);
+        return metric == PM_TabBarTabHSpace ? value / 2 : value;
+    }
+};
+
 class PlacementKeeper final : public QObject {
   public:
     PlacementKeeper(QWidget* window, settings::Settings& settings, const char* section)
@@ -82,6 +107,59 @@ void keepPlacement(QWidget* window, settings::Settings& settings, const char* se
     placed(window)->installEventFilter(new PlacementKeeper(window, settings, section));
 }
 
+QMargins frameMargins(const QWidget* window) {
+    if (!framed(window)) return {};
+    if (const QWindow* h = window->windowHandle(); h && !h->frameMargins().isNull()) {
+        return h->frameMargins();
+    }
+    // The window manager draws the same frame around every window it decorates.
+    for (const QWidget* other : QApplication::topLevelWidgets()) {
+        if (other == window || !other->isVisible() || !framed(other)) continue;
+        if (const QWindow* h = other->windowHandle(); h && !h->frameMargins().isNull()) {
+            return h->frameMargins();
+        }
+    }
+    return kUsualFrame;
+}
+
+namespace {
+
+// The window bounded to the available area of a screen, frame included: that of the screen
+// that shows most of it when `placed`, else that of the window it belongs to (or its own).
+void bound(QWidget* window, bool placed) {
+    if (!window->isWindow() || window->windowState() != Qt::WindowNoState) return;
+    const QRect now = window->geometry();
+    const QWidget* anchor =
+        placed || !window->parentWidget() ? window : window->parentWidget()->window();
+    std::optional<QRect> area = placed ? screenOf(now) : std::nullopt;
+    if (!area && anchor->screen()) area = anchor->screen()->availableGeometry();
+    if (!area) return;
+    const QRect room = area->marginsRemoved(frameMargins(window));
+    const QRect fit = boundedPlace(placed ? now.x() : room.x(), placed ? now.y() : room.y(),
+                                   now.width(), now.height(), room, window->minimumSize());
+    if (placed && fit != now) {
+        window->setGeometry(fit);
+    } else if (!placed && fit.size() != now.size()) {
+        window->resize(fit.size());
+    }
+}
+
+}  // namespace
+
+void fitToScreen(QWidget* window) {
+    bound(window, window->testAttribute(Qt::WA_Moved));
+}
+
+void keepOnScreen(QWidget* window) {
+    bound(window, true);
+}
+
+void compactTabs(QTabBar* tabs) {
+    auto* style = new CompactTabStyle;
+    style->setParent(tabs);
+    tabs->setStyle(style);
+}
+
 QRect boundedPlace(std::int64_t x, std::int64_t y, std::int64_t width, std::int64_t height,
                    const QRect& room, const QSize& minimum) {
     const auto [left, w] = bounded(x, width, room.left(), room.width(), minimum.width());
@@ -104,10 +182,13 @@ bool restorePlacement(QWidget* window, const settings::Settings& settings, const
         w->setGeometry(boundedPlace(place.x, place.y, place.width, place.height,
                                     screen->marginsRemoved(frame), w->minimumSize()));
     } else {
-        // Inside the frame's area: no larger than a screen, and where the area shows it.
+        // Inside the frame's area: no larger than a screen nor than the area as it stands
+        // (a place kept on a larger screen would hide the window's buttons below the area's
+        // edge), and where the area shows it.
         const QScreen* screen = w->screen() ? w->screen() : QGuiApplication::primaryScreen();
-        const QSize most = screen ? screen->availableSize() : QSize(1024, 768);
-        const QSize shown = w->parentWidget() ? w->parentWidget()->size() : most;
+        const QSize screenSize = screen ? screen->availableSize() : QSize(1024, 768);
+        const QSize shown = w->parentWidget() ? w->parentWidget()->size() : screenSize;
+        const QSize most = shown.isEmpty() ? screenSize : screenSize.boundedTo(shown);
         const int width = bounded(0, place.width, 0, most.width(), w->minimumWidth()).second;
         const int height = bounded(0, place.height, 0, most.height(), w->minimumHeight()).second;
         w->setGeometry(

@@ -11,6 +11,7 @@
 
 #include "korvan/shell/icons.h"
 #include "korvan/shell/translations.h"
+#include "korvan/shell/window_habits.h"
 
 namespace korvan::shell::screenshot {
 
@@ -25,6 +26,7 @@ std::optional<QString> begin(QApplication& application, int argc, char** argv, b
     QApplication::setStyle(QStyleFactory::create(QStringLiteral("Fusion")));
     // As the programs: Qt's Russian texts with the few its catalogue lacks.
     if (russian) (void)installRussianTexts(application);
+    installWindowHabits(application);
     return out;
 }
 

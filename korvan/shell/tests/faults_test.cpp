@@ -99,7 +99,8 @@ TEST(FaultWindowPlaces, TheFrameAndItsWindowsFitTheScreen) {
     const QRect a = available();
     ShellFixture f;
     // The frame's place starts two thousand million pixels to the left and reaches just over
-    // the screen's edge: it gets the screen. Its window in the area is as far off and as big.
+    // the screen's edge: it gets the screen. Its window in the area is as far off and as big:
+    // it gets the area, whose scroll bars would otherwise hide its lower buttons.
     writeBytes(f.ini(), "[Main]\n" + placeText(-2147483000LL, 0, 2147483000LL + 400, 100000) +
                             "[PersonsTable]\n" + placeText(2147483647, 2147483647, 100000, 90000));
     MainFrame frame(f.session);
@@ -112,10 +113,8 @@ TEST(FaultWindowPlaces, TheFrameAndItsWindowsFitTheScreen) {
     settle();
     const QRect sub = frame.mdiArea()->subWindowList().first()->geometry();
     const QSize area = frame.mdiArea()->viewport()->size();
-    EXPECT_EQ(sub.width(), a.width());
-    EXPECT_EQ(sub.height(), a.height());
-    EXPECT_EQ(sub.left(), std::max(0, area.width() - a.width()));
-    EXPECT_EQ(sub.top(), std::max(0, area.height() - a.height()));
+    EXPECT_LT(area.height(), a.height());
+    EXPECT_EQ(sub, QRect(QPoint(), area));
     frame.mdiArea()->closeAllSubWindows();
 }
 

@@ -14,6 +14,7 @@
 #include "korvan/shell/browse.h"
 #include "korvan/shell/form.h"
 #include "korvan/shell/placement.h"
+#include "platform/testing/captions.h"
 
 using namespace korvan::shell;
 using namespace korvan::shell::test;
@@ -173,9 +174,9 @@ TEST(FormButtons, EnterAcceptsWhereverTheFocusIsAndCancelClosesWithoutSaving) {
             auto* layout = new QHBoxLayout(&form);
             layout->addLayout(b.row);
             EXPECT_EQ(b.accept->objectName(), c.acceptName);
-            EXPECT_EQ(b.accept->text(), c.acceptText);
+            EXPECT_EQ(platform::testing::shownCaption(b.accept->text()), c.acceptText);
             EXPECT_EQ(b.cancel->objectName(), "cancel");
-            EXPECT_EQ(b.cancel->text(), "Отменить");
+            EXPECT_EQ(platform::testing::shownCaption(b.cancel->text()), "Отменить");
             EXPECT_EQ(b.row->indexOf(b.accept), 1) << "after the stretch";
             EXPECT_EQ(b.row->indexOf(b.cancel), 2);
             form.show();

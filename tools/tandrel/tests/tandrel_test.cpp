@@ -10,6 +10,7 @@
 #include "dictionary/session.h"
 #include "korvan/shell/log.h"
 #include "platform/testing/application.h"
+#include "platform/testing/captions.h"
 #include "report.h"
 
 namespace dict = korvan::dict;
@@ -89,7 +90,8 @@ TEST(TandrelReports, WindowReadsRussianWithoutQtsTranslations) {
     app();  // no translator installed
     auto window = tandrel::reportWindow({QStringLiteral("Синтез"), QStringLiteral("<p>x</p>")});
     QStringList texts;
-    for (QPushButton* b : window->findChildren<QPushButton*>()) texts << b->text();
+    for (QPushButton* b : window->findChildren<QPushButton*>())
+        texts << platform::testing::shownCaption(b->text());
     EXPECT_EQ(texts, QStringList{"Закрыть"});
     window->show();
     window->findChild<QPushButton*>(QStringLiteral("close"))->click();

@@ -41,7 +41,7 @@ QString describe(const PassGroup& p) {
 void addClose(QDialog* d, QVBoxLayout* layout) {
     auto* buttons = new QDialogButtonBox(d);
     QPushButton* close =
-        buttons->addButton(QStringLiteral("Закрыть"), QDialogButtonBox::RejectRole);
+        buttons->addButton(QStringLiteral("&Закрыть"), QDialogButtonBox::RejectRole);
     close->setObjectName(QStringLiteral("close"));
     close->setDefault(true);
     QObject::connect(buttons, &QDialogButtonBox::rejected, d, &QDialog::reject);

@@ -6,6 +6,8 @@
 #include <QPushButton>
 #include <QTableWidget>
 
+#include "platform/testing/captions.h"
+
 using namespace platform::lomtan;
 
 namespace {
@@ -49,7 +51,8 @@ TEST(LomtanWindows, ButtonsReadRussianWithoutQtsTranslations) {
     LevelInfoDialog node(pass, level, 1, nullptr);
     for (QDialog* d : {static_cast<QDialog*>(&info), static_cast<QDialog*>(&node)}) {
         QStringList texts;
-        for (QPushButton* b : d->findChildren<QPushButton*>()) texts << b->text();
+        for (QPushButton* b : d->findChildren<QPushButton*>())
+            texts << platform::testing::shownCaption(b->text());
         EXPECT_EQ(texts, QStringList{"Закрыть"});
         d->show();
         d->findChild<QPushButton*>(QStringLiteral("close"))->click();

@@ -1,0 +1,134 @@
+#pragma once
+// What the usability tests share: one application on a 1024x768 screen of the offscreen
+// platform (a clinic's small desk monitor) with the programs' window habits installed, and a
+// clinic to open the windows on: the demo working folder a new user gets, the shell's scripted
+// session over it, the registry's, retrospective and recording services (whose modal dialogs
+// the tests see instead of running them) and the acquisition library on a virtual clock with a
+// simulated patient.
+
+#include <gtest/gtest.h>
+
+#include <QApplication>
+#include <QDialog>
+#include <QPointer>
+#include <QStringList>
+#include <functional>
+#include <memory>
+#include <optional>
+#include <string>
+
+#include "dictionary/session.h"
+#include "kbseed/demo_folder.h"
+#include "korvan/examview/rr_export.h"
+#include "korvan/recording/services.h"
+#include "korvan/registry/entry_points.h"
+#include "korvan/results/results_window.h"
+#include "korvan/retro/module.h"
+#include "korvan/retro/services.h"
+#include "korvan/shell/scripted_session.h"
+#include "platform/memory_windows.h"
+#include "platform/qt_windows.h"
+
+namespace korvan::usability {
+
+// The screen every window of these tests opens on.
+inline constexpr QSize kScreen(1024, 768);
+
+QApplication& app();
+
+// Processes what is queued, so that shown windows have their final place and focus.
+void settle();
+// Shows a window and makes it the active one (shortcuts and focus work as on a desktop).
+void showActive(QWidget* window);
+
+// A modal dialog as the tests meet it: what opened, in order, and a hook that acts on each
+// while it is shown (it is closed afterwards when the hook leaves it open).
+struct ModalLog {
+    QStringList opened;  // each dialog's class name
+    std::function<bool(QDialog&)> onExec;
+    bool run(QDialog& dialog);
+};
+
+class ClinicServices final : public retro::Services {
+  public:
+    ClinicServices(shell::Session& shell, ModalLog& modals) : Services(shell), modals_(modals) {}
+    std::int32_t today() override { return kbseed::DemoFolder::today(); }
+    bool exec(QDialog& dialog) override { return modals_.run(dialog); }
+    bool startProgram(const QString& program, const QStringList&, const QString&) override {
+        started.push_back(program);
+        return true;
+    }
+    std::optional<QString> saveFile(QWidget*, const QString&, const QString&,
+                                    const QString&) override {
+        return std::nullopt;
+    }
+    QStringList started;
+
+  private:
+    ModalLog& modals_;
+};
+
+class RecordingServices final : public recording::Services {
+  public:
+    RecordingServices(shell::Session& shell, recording::LibraryHost& host, ModalLog& modals)
+        : Services(shell, host), modals_(modals) {}
+    std::int32_t today() override { return kbseed::DemoFolder::today(); }
+    bool exec(QDialog& dialog) override { return modals_.run(dialog); }
+
+  private:
+    ModalLog& modals_;
+};
+
+class Clinic {
+  public:
+    Clinic();
+    ~Clinic();
+    Clinic(const Clinic&) = delete;
+    Clinic& operator=(const Clinic&) = delete;
+
+    const std::filesystem::path& root() const { return demo_->root(); }
+    dict::Session& tables() { return *tables_; }
+    // A demo patient (kbseed::demo_patients) and his latest examination.
+    dict::Stored<dict::PersonRecord> patient(const char* number);
+    dict::RowId latestExamination(const char* number);
+
+    // The registry in a frame of its own, as the program opens it: the parent of the windows
+    // it opens. Both live until closeRegistry() (call it once those windows are gone).
+    QWidget* registry();
+    void closeRegistry();
+    // Done with a window: it is hidden (as a closed window is, before anything deletes it) and
+    // deleted, then the registry behind it closes.
+    void dispose(std::unique_ptr<QWidget>& window);
+    // Windows behind the one under test (a results window behind its ECG viewer), deleted by
+    // closeRegistry() before the registry.
+    std::vector<std::unique_ptr<QWidget>> behind;
+    // Results, with the charts, F2 and the report button as the program wires them, opened
+    // over the registry; the report button notes what it would start.
+    std::unique_ptr<results::ResultsWindow> resultsWindow(const char* number);
+    // Moves the virtual clock on: the acquisition library's timers run and its messages arrive.
+    void runClock(std::int64_t ms);
+
+  private:
+    std::unique_ptr<kbseed::DemoFolder> demo_;
+
+  public:
+    shell::ScriptedSession scripted;
+    shell::Session& session;
+    ModalLog modals;
+    ClinicServices services;
+    platform::QtWindowSystem windows;
+    platform::ScriptedUi ui;
+    recording::LibraryHost library;
+    RecordingServices recordingServices;
+    retro::Module retro;
+    examview::ScriptedSaveFileChooser rrFiles;
+    results::ResultsHooks hooks;
+    QStringList reportsStarted;  // examinations the report button was pressed for
+    registry::EntryPoints entries;
+
+  private:
+    std::unique_ptr<dict::Session> tables_;
+    std::unique_ptr<QWidget> frame_;
+};
+
+}  // namespace korvan::usability

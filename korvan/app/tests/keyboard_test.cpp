@@ -1,0 +1,372 @@
+// The programs' windows at the keyboard: the mnemonic letters of a window (its buttons, the
+// captions of its fields, its tabs and, inside the frame, the frame's menus) never collide, the
+// buttons of the main road carry one, and a table of key presses per window with what each
+// does: Alt with a button's letter, Enter on a focused button, Esc through the close button,
+// Ctrl+Tab and Ctrl+Shift+Tab through the tabs.
+
+#include <QAbstractButton>
+#include <QGroupBox>
+#include <QKeySequence>
+#include <QLabel>
+#include <QMenuBar>
+#include <QPushButton>
+#include <QTabBar>
+#include <QTabWidget>
+#include <QTest>
+#include <map>
+
+#include "clinic.h"
+#include "korvan/recording/testing_window.h"
+#include "korvan/registry/patient_form.h"
+#include "korvan/registry/persons_table.h"
+#include "korvan/results/results_window.h"
+#include "korvan/shell/main_frame.h"
+#include "mirell/report_window.h"
+#include "platform/testing/captions.h"
+#include "program_windows.h"
+
+namespace korvan::usability {
+namespace {
+
+// The letter Alt goes with for a text ("&&" is a plain "&"), upper case; none without one.
+QChar mnemonicOf(const QString& text) {
+    const QKeySequence k = QKeySequence::mnemonic(text);
+    if (k.isEmpty()) return {};
+    return QChar(char32_t(k[0].key())).toUpper();
+}
+
+// Every text of the window that takes a mnemonic, with what carries it.
+std::multimap<QChar, QString> mnemonics(QWidget& window) {
+    std::multimap<QChar, QString> out;
+    const auto add = [&out](const QString& text, const QString& where) {
+        if (const QChar c = mnemonicOf(text); !c.isNull())
+            out.emplace(c, where + " \"" + text + "\"");
+    };
+    for (QAbstractButton* b : window.findChildren<QAbstractButton*>()) {
+        add(b->text(), QStringLiteral("button ") + b->objectName());
+    }
+    for (QLabel* l : window.findChildren<QLabel*>()) {
+        if (l->buddy()) add(l->text(), QStringLiteral("label"));
+    }
+    for (QGroupBox* g : window.findChildren<QGroupBox*>()) add(g->title(), QStringLiteral("box"));
+    for (QTabBar* bar : window.findChildren<QTabBar*>()) {
+        for (int i = 0; i < bar->count(); ++i) add(bar->tabText(i), QStringLiteral("tab"));
+    }
+    for (QMenuBar* menus : window.findChildren<QMenuBar*>()) {
+        for (QAction* a : menus->actions()) add(a->text(), QStringLiteral("menu"));
+    }
+    return out;
+}
+
+// The windows of the main road: each of their captioned push buttons has a letter.
+const char* const kMainRoad[] = {
+    "the registry in the frame",
+    "the patient form",
+    "the diagnosis form",
+    "the ICD-10 picker",
+    "the city list",
+    "the city form",
+    "the choice of report",
+    "the pre-test dialog",
+    "the recording window",
+    "the filter settings",
+    "the results window",
+    "the ECG viewer",
+    "the program's settings",
+    "the calendar",
+    "a pick list",
+    "a pick list's line",
+    "the retrospective search",
+    "the choice of patient",
+    "the search progress",
+    "the index dynamics",
+    "the deletion of all examinations",
+};
+
+// One key press in a window: where the keyboard is, the key, and what it must have done.
+struct KeyPress {
+    const char* what;
+    const char* window;  // its name among programWindows()
+    // Readies the window (shown and active) and returns the widget with the keyboard.
+    std::function<QWidget*(QWidget& window, Clinic&)> focus;
+    // The key: a fixed one, or Alt with the mnemonic letter of the button of that name.
+    QKeyCombination key;
+    const char* letterOf;
+    std::function<void(QWidget& window, Clinic&)> expect;
+};
+
+template <typename T = QWidget>
+T* child(QWidget& w, const char* name) {
+    T* c = w.findChild<T*>(QString::fromLatin1(name));
+    if (!c) ADD_FAILURE() << "no " << name;
+    return c;
+}
+
+registry::PersonsTable* registryIn(QWidget& frame) {
+    return frame.findChild<registry::PersonsTable*>();
+}
+
+// The window's own tabs (the results window's outer ones are named so).
+QTabWidget* tabsOf(QWidget& w) {
+    if (auto* named = w.findChild<QTabWidget*>(QStringLiteral("tabs"))) return named;
+    return child<QTabWidget>(w, "");
+}
+
+// The results window on the tab of that caption, the keyboard in its page.
+QWidget* resultsTab(QWidget& w, const char* title) {
+    QTabWidget* tabs = tabsOf(w);
+    for (int i = 0; i < tabs->count(); ++i) {
+        if (tabs->tabText(i) == QString::fromUtf8(title)) tabs->setCurrentIndex(i);
+    }
+    EXPECT_EQ(tabs->tabText(tabs->currentIndex()), QString::fromUtf8(title));
+    tabs->currentWidget()->setFocus();
+    return QApplication::focusWidget() ? QApplication::focusWidget() : tabs->currentWidget();
+}
+
+void expectOpened(Clinic& c, const char* dialogClass) {
+    ASSERT_FALSE(c.modals.opened.isEmpty()) << "nothing opened";
+    EXPECT_EQ(c.modals.opened.back(), QString::fromLatin1(dialogClass));
+}
+
+constexpr QKeyCombination kNone = QKeyCombination(Qt::Key_unknown);
+constexpr QKeyCombination kEnter = QKeyCombination(Qt::Key_Return);
+constexpr QKeyCombination kEsc = QKeyCombination(Qt::Key_Escape);
+constexpr QKeyCombination kCtrlTab = QKeyCombination(Qt::ControlModifier, Qt::Key_Tab);
+constexpr QKeyCombination kCtrlShiftTab =
+    QKeyCombination(Qt::ControlModifier | Qt::ShiftModifier, Qt::Key_Backtab);
+
+std::vector<KeyPress> keyPresses() {
+    const auto patients = [](QWidget& w, Clinic&) -> QWidget* { return registryIn(w)->patients(); };
+    const auto registryButton = [](const char* name) {
+        return [name](QWidget& w, Clinic&) -> QWidget* { return child(*registryIn(w), name); };
+    };
+    const auto button = [](const char* name) {
+        return [name](QWidget& w, Clinic&) -> QWidget* { return child(w, name); };
+    };
+    const auto registryClosed = [](QWidget& w, Clinic&) {
+        EXPECT_TRUE(!registryIn(w) || !registryIn(w)->isVisible()) << "the registry is open";
+    };
+    const auto closed = [](QWidget& w, Clinic&) { EXPECT_FALSE(w.isVisible()); };
+    const auto resultsOn = [](const char* title) {
+        return [title](QWidget& w, Clinic&) { return resultsTab(w, title); };
+    };
+    const auto reportStarted = [](const char* title) {
+        return [title](QWidget& w, Clinic& c) {
+            EXPECT_EQ(c.reportsStarted,
+                      QStringList{QString::fromUtf8(kbseed::demo_patients::kPremature)});
+            EXPECT_EQ(tabsOf(w)->tabText(tabsOf(w)->currentIndex()), QString::fromUtf8(title))
+                << "the operator stays on his tab";
+        };
+    };
+    const auto recordingStarted = [](QWidget& w, Clinic&) {
+        auto* start = child<QAbstractButton>(w, "START");
+        EXPECT_EQ(platform::testing::shownCaption(start->text()), QStringLiteral("Стоп"));
+    };
+    // The recording window once its library monitors the patient.
+    const auto monitoring = [](const char* name) {
+        return [name](QWidget& w, Clinic& c) -> QWidget* {
+            c.runClock(3000);
+            EXPECT_TRUE(child(w, "START")->isEnabled());
+            return child(w, name);
+        };
+    };
+    const auto tabIs = [](int index) {
+        return [index](QWidget& w, Clinic&) { EXPECT_EQ(tabsOf(w)->currentIndex(), index); };
+    };
+    return {
+        // The registry, inside the frame (whose menus share the window's letters).
+        {"Alt+letter registers a patient", "the registry in the frame", patients, kNone, "INSERT2",
+         [](QWidget&, Clinic& c) { expectOpened(c, "korvan::registry::PatientForm"); }},
+        {"Enter on a focused button presses it", "the registry in the frame",
+         registryButton("INSERT2"), kEnter, nullptr,
+         [](QWidget&, Clinic& c) { expectOpened(c, "korvan::registry::PatientForm"); }},
+        {"Alt+letter opens the dynamics' search", "the registry in the frame", patients, kNone,
+         "BUTTON8", [](QWidget&, Clinic& c) { expectOpened(c, "korvan::retro::SearchDialog"); }},
+        {"Ctrl+Tab sorts by surname", "the registry in the frame", patients, kCtrlTab, nullptr,
+         [](QWidget& w, Clinic&) { EXPECT_EQ(registryIn(w)->currentTab(), 2); }},
+        {"Ctrl+Shift+Tab from the number goes round to the surname", "the registry in the frame",
+         patients, kCtrlShiftTab, nullptr,
+         [](QWidget& w, Clinic&) { EXPECT_EQ(registryIn(w)->currentTab(), 2); }},
+        {"Esc in the list closes the registry", "the registry in the frame", patients, kEsc,
+         nullptr, registryClosed},
+        {"Esc in the locator closes the registry", "the registry in the frame",
+         [](QWidget& w, Clinic&) -> QWidget* { return registryIn(w)->locator(); }, kEsc, nullptr,
+         registryClosed},
+        {"Alt+letter of \"Выход\" closes the registry", "the registry in the frame", patients,
+         kNone, "CLOSE", registryClosed},
+
+        // The results window.
+        {"Ctrl+Tab goes to the next tab", "the results window", resultsOn("Заключение"), kCtrlTab,
+         nullptr,
+         [](QWidget& w, Clinic&) {
+             EXPECT_EQ(tabsOf(w)->tabText(tabsOf(w)->currentIndex()),
+                       QStringLiteral("Функциональные системы"));
+         }},
+        {"Ctrl+Tab from inside the inner tabs goes to the next outer tab", "the results window",
+         [](QWidget& w, Clinic&) -> QWidget* {
+             resultsTab(w, "Функциональные системы");
+             QWidget* text = child(w, "MEMTXT1");
+             child<QTabWidget>(w, "systemTabs")->setCurrentWidget(text);
+             return text;
+         },
+         kCtrlTab, nullptr,
+         [](QWidget& w, Clinic&) {
+             EXPECT_EQ(tabsOf(w)->tabText(tabsOf(w)->currentIndex()), QStringLiteral("Статистика"));
+         }},
+        {"Ctrl+Shift+Tab goes to the previous tab", "the results window", resultsOn("Статистика"),
+         kCtrlShiftTab, nullptr,
+         [](QWidget& w, Clinic&) {
+             EXPECT_EQ(tabsOf(w)->tabText(tabsOf(w)->currentIndex()),
+                       QStringLiteral("Функциональные системы"));
+         }},
+        {"Ctrl+Shift+Tab on the first tab goes round to the last", "the results window",
+         resultsOn("Состояние"), kCtrlShiftTab, nullptr, tabIs(8)},
+        {"Ctrl+Tab from the comment above the tabs", "the results window",
+         [](QWidget& w, Clinic&) -> QWidget* {
+             resultsTab(w, "Состояние");
+             return child(w, "COMMENT");
+         },
+         kCtrlTab, nullptr, tabIs(1)},
+        {"Alt+letter of \"Отчет\" on its own tab", "the results window", resultsOn("Заключение"),
+         kNone, "BUTTON9", reportStarted("Заключение")},
+        {"Alt+letter of \"Отчет\" from the statistics", "the results window",
+         resultsOn("Статистика"), kNone, "BUTTON9", reportStarted("Статистика")},
+        {"Alt+letter of \"Отчет\" from the spectrum", "the results window", resultsOn("Спектр"),
+         kNone, "BUTTON9", reportStarted("Спектр")},
+        {"Enter on a focused \"Отчет\"", "the results window",
+         [](QWidget& w, Clinic&) -> QWidget* {
+             resultsTab(w, "Заключение");
+             return child(w, "BUTTON9");
+         },
+         kEnter, nullptr, reportStarted("Заключение")},
+        {"Alt+letter of \"Кардиограмма\" opens the ECG viewer", "the results window",
+         resultsOn("Интервалограмма"), kNone, "BUTTON5",
+         [](QWidget&, Clinic& c) { expectOpened(c, "korvan::examview::EcgViewer"); }},
+        {"Alt+letter of \"Хаосограмма\" switches the scattergram", "the results window",
+         resultsOn("Скатерограмма"), kNone, "CHAOSBYTE",
+         [](QWidget& w, Clinic&) {
+             EXPECT_EQ(static_cast<results::ResultsWindow&>(w).chaosByte(), 1);
+         }},
+        {"Esc closes the window", "the results window", resultsOn("Статистика"), kEsc, nullptr,
+         closed},
+        {"Enter on a focused \"Закрыть\" closes the window", "the results window", button("CLOSE"),
+         kEnter, nullptr, closed},
+
+        // The recording window.
+        {"Alt+letter of \"Старт\" starts the test", "the recording window",
+         monitoring("INSP:COMMENT"), kNone, "START", recordingStarted},
+        {"Enter on a focused \"Старт\" starts the test", "the recording window",
+         monitoring("START"), kEnter, nullptr, recordingStarted},
+        {"Alt+letter of \"Настройка\" opens the filter settings", "the recording window",
+         monitoring("INSP:COMMENT"), kNone, "OPTIONS",
+         [](QWidget&, Clinic& c) { expectOpened(c, "korvan::recording::SetupCardDialog"); }},
+        {"Esc closes the window", "the recording window", monitoring("INSP:COMMENT"), kEsc, nullptr,
+         closed},
+
+        // Dialogs.
+        {"Esc closes the ECG viewer", "the ECG viewer", button("CLOSE"), kEsc, nullptr, closed},
+        {"Alt+letter of \"Закрыть\" closes the ECG viewer", "the ECG viewer",
+         [](QWidget& w, Clinic&) -> QWidget* { return &w; }, kNone, "CLOSE", closed},
+        {"Ctrl+Tab shows the form's next page", "the patient form",
+         [](QWidget& w, Clinic&) -> QWidget* { return child(w, "FIRSTNAME"); }, kCtrlTab, nullptr,
+         tabIs(1)},
+        {"Esc on a changed form asks first, and Cancel keeps it", "the patient form",
+         [](QWidget& w, Clinic& c) -> QWidget* {
+             auto* name = child<QLineEdit>(w, "FIRSTNAME");
+             name->setText(name->text() + QStringLiteral("а"));
+             c.scripted.messages.queue(shell::MessageButton::Cancel);
+             return name;
+         },
+         kEsc, nullptr,
+         [](QWidget& w, Clinic& c) {
+             ASSERT_FALSE(c.scripted.messages.shown().empty());
+             EXPECT_EQ(c.scripted.messages.shown().back().text,
+                       QStringLiteral("Вы хотите сохранить изменения в этой записи?"));
+             EXPECT_TRUE(w.isVisible());
+         }},
+        {"Ctrl+Tab shows the settings' next page", "the program's settings",
+         [](QWidget& w, Clinic&) -> QWidget* { return &w; }, kCtrlTab, nullptr, tabIs(1)},
+        {"Ctrl+Tab shows the sibling report's next page", "the sibling product's report",
+         [](QWidget& w, Clinic&) -> QWidget* {
+             return static_cast<mirell::ReportWindow&>(w).sectionTabs();
+         },
+         kCtrlTab, nullptr,
+         [](QWidget& w, Clinic&) {
+             EXPECT_EQ(static_cast<mirell::ReportWindow&>(w).sheet()->currentIndex(), 1);
+         }},
+    };
+}
+
+}  // namespace
+
+TEST(Keyboard, KeyPressesInTheWindows) {
+    Clinic clinic;
+    std::map<std::string, WindowRow> rows;
+    for (WindowRow& row : programWindows()) rows.emplace(row.name, std::move(row));
+    for (const KeyPress& press : keyPresses()) {
+        SCOPED_TRACE(std::string(press.window) + ": " + press.what);
+        ASSERT_EQ(rows.count(press.window), 1u);
+        clinic.modals.opened.clear();
+        clinic.reportsStarted.clear();
+        clinic.scripted.messages.clear();
+        std::unique_ptr<QWidget> window = rows.at(press.window).open(clinic);
+        ASSERT_TRUE(window);
+        showActive(window.get());
+        QWidget* target = press.focus(*window, clinic);
+        ASSERT_NE(target, nullptr);
+        target->setFocus();
+        settle();
+        QKeyCombination key = press.key;
+        if (press.letterOf) {
+            auto* b = window->findChild<QAbstractButton*>(QString::fromLatin1(press.letterOf));
+            ASSERT_NE(b, nullptr) << press.letterOf;
+            const QKeySequence letter = QKeySequence::mnemonic(b->text());
+            ASSERT_FALSE(letter.isEmpty()) << "\"" << b->text().toStdString() << "\" has no letter";
+            key = letter[0];
+        }
+        QWidget* keyboard = QApplication::focusWidget() ? QApplication::focusWidget() : target;
+        // QTest makes the text of ASCII keys only; a Cyrillic letter carries its own.
+        const QString text =
+            press.letterOf ? QString(QChar(char32_t(key.key()))).toLower() : QString();
+        QTest::sendKeyEvent(QTest::Click, keyboard, key.key(), text, key.keyboardModifiers());
+        // A button pressed by its letter shows itself pressed for a moment first.
+        QTest::qWait(press.letterOf ? 200 : 0);
+        settle();
+        press.expect(*window, clinic);
+        if (auto* form = qobject_cast<registry::PatientForm*>(window.get())) form->setDirty(false);
+        clinic.dispose(window);
+    }
+}
+
+TEST(Keyboard, MnemonicsNeverCollideAndTheMainRoadsButtonsHaveThem) {
+    Clinic clinic;
+    for (const WindowRow& row : programWindows()) {
+        SCOPED_TRACE(row.name);
+        std::unique_ptr<QWidget> window = row.open(clinic);
+        ASSERT_TRUE(window);
+        window->show();
+        settle();
+        const auto found = mnemonics(*window);
+        for (auto it = found.begin(); it != found.end(); it = found.upper_bound(it->first)) {
+            if (found.count(it->first) < 2) continue;
+            QStringList carriers;
+            for (auto [k, v] = found.equal_range(it->first); k != v; ++k) carriers << k->second;
+            ADD_FAILURE() << "Alt+" << QString(it->first).toStdString() << ": "
+                          << carriers.join(QStringLiteral(", ")).toStdString();
+        }
+        if (std::find_if(std::begin(kMainRoad), std::end(kMainRoad), [&](const char* n) {
+                return std::string_view(n) == row.name;
+            }) == std::end(kMainRoad)) {
+            continue;
+        }
+        for (QPushButton* b : window->findChildren<QPushButton*>()) {
+            if (b->text().trimmed().isEmpty() || b->text() == QStringLiteral("...")) continue;
+            EXPECT_FALSE(mnemonicOf(b->text()).isNull())
+                << "button " << b->objectName().toStdString() << " \"" << b->text().toStdString()
+                << "\" has no letter";
+        }
+        clinic.dispose(window);
+    }
+}
+
+}  // namespace korvan::usability
