@@ -135,12 +135,16 @@ inline void applyDamage(pulvek::KorvanGroup& korvan, pulvek::ExtremumGroup& peak
 // Every REAL field of both groups set to `value` (NaN too).
 inline void damageEveryReal(pulvek::KorvanGroup& korvan, pulvek::ExtremumGroup& peaks,
                             double value) {
-    const auto set = [&](const char*, auto& field) {
-        using L = typename detail::Leaf<std::remove_cvref_t<decltype(field)>>::type;
-        if constexpr (std::is_floating_point_v<L>) detail::setEvery(field, value);
-    };
-    pulvek::forEachField(korvan, set);
-    pulvek::forEachField(peaks, set);
+    for (const FieldDamage& d : fieldDamages()) {
+        if (d.real) applyDamage(korvan, peaks, {d.field, value, true});
+    }
+}
+// Every LONG and ULONG field of both groups set to `value`.
+inline void damageEveryLong(pulvek::KorvanGroup& korvan, pulvek::ExtremumGroup& peaks,
+                            double value) {
+    for (const FieldDamage& d : fieldDamages()) {
+        if (!d.real) applyDamage(korvan, peaks, {d.field, value, false});
+    }
 }
 
 // The BLOB of the groups with one field damaged, of the stored size.

@@ -20,6 +20,7 @@
 #include "korvan/shell/message_box.h"
 #include "report_fixture.h"
 #include "report_window.h"
+#include "stored_blob.h"
 
 namespace ostrel {
 namespace {
@@ -89,6 +90,29 @@ TEST_F(Program, AMissingExaminationIsToldAndEndsNonZeroWithoutAReport) {
                                        "не найдено. Отчет не создан."));
     EXPECT_EQ(box.caption, shell::kProductTitle);
     EXPECT_EQ(box.icon, shell::MessageIcon::Exclamation);
+    EXPECT_FALSE(fs::exists(wf.path() / "Ostrel.doc"));
+    EXPECT_TRUE(shown.empty());
+}
+
+// A stored analysis whose every REAL holds 1e308 (what ended the program with SIGFPE in the
+// norms): refused with the damaged-analysis message and status 1.
+class FaultProgram : public Program {};
+
+TEST_F(FaultProgram, ADamagedAnalysisIsToldAndEndsWithOneWithoutAReport) {
+    const auto stored = wf.tables().inspections().fetchByKey(kNumber, examinationDate(), kTime);
+    ASSERT_TRUE(stored && *stored);
+    auto groups = wf.tables().inspections().readAnalysis((*stored)->id);
+    ASSERT_TRUE(groups);
+    korvan::exam::testing::damageEveryReal((*groups)->korvan, (*groups)->extremum, 1e308);
+    wf.replaceBlob((*stored)->id,
+                   korvan::exam::testing::blobOf((*groups)->korvan, (*groups)->extremum));
+
+    EXPECT_EQ(run(arguments()), app::kNoReport);
+    EXPECT_EQ(app::kNoReport, 1);
+    ASSERT_EQ(messages.shown().size(), 1u);
+    EXPECT_EQ(messages.shown()[0].text,
+              QStringLiteral("Нарушение структуры данных: результаты обследования «00017/24/П» "
+                             "от 05.03.2024 10:15:00 не читаются. Отчет не создан."));
     EXPECT_FALSE(fs::exists(wf.path() / "Ostrel.doc"));
     EXPECT_TRUE(shown.empty());
 }
