@@ -432,5 +432,61 @@ TEST(DeleteAll, AFailedDeleteStopsAtOnceAndKeepsThatExaminationWhole) {
     EXPECT_EQ(t.datesOf("A1"), (std::vector<std::int32_t>{81002, 81001, 81000}));
 }
 
+// Two workstations on one data folder: while request 6 runs on one, the other stores a new
+// examination of the patient (and tells its caller it is recorded) or deletes one itself.
+TEST(FaultDeleteAll, AnExaminationStoredMeanwhileByAnotherWorkstationStays) {
+    Tables t;
+    t.addPatient("00001/24/П");
+    for (int k = 0; k < 3; ++k) t.addExamination("00001/24/П", 81000 + k, 3600001);
+    auto other = dict::Session::open(t.paths());
+    ASSERT_TRUE(other) << other.error().message;
+
+    DeleteAllRun run(t.session(), "00001/24/П");
+    ASSERT_EQ(run.start(), DeleteAllRun::State::Running);
+    EXPECT_EQ(run.step(1), DeleteAllRun::State::Running);
+    dict::InspectionRecord r;
+    r.NUMBER = "00001/24/П";
+    r.RESDATE = 82000;  // the newest of his: the first in the order the run deletes in
+    r.RESTIME = 100;
+    ASSERT_TRUE((*other)->inspections().insert(r, patternedBlob(82000)));
+    while (run.step(1) == DeleteAllRun::State::Running) {
+    }
+    EXPECT_EQ(run.state(), DeleteAllRun::State::Finished);
+    EXPECT_EQ(run.deleted(), 3);
+    EXPECT_EQ(run.total(), 3);
+    t.expectWhole("00001/24/П", 1);
+    EXPECT_EQ(t.datesOf("00001/24/П"), std::vector<std::int32_t>{82000});
+}
+
+TEST(FaultDeleteAll, OneDeletedMeanwhileIsDoneAndAnotherStoredUnderItsIdStays) {
+    Tables t;
+    t.addPatient("A1");
+    // Stored oldest last: the last one listed (the oldest) has the highest id, which the next
+    // examination stored takes again once it is gone.
+    t.addExamination("A1", 81002, 100);
+    t.addExamination("A1", 81001, 100);
+    const dict::RowId oldest = t.addExamination("A1", 81000, 100);
+    auto other = dict::Session::open(t.paths());
+    ASSERT_TRUE(other) << other.error().message;
+
+    DeleteAllRun run(t.session(), "A1");
+    EXPECT_EQ(run.step(1), DeleteAllRun::State::Running);
+    ASSERT_TRUE((*other)->inspections().remove(oldest));
+    dict::InspectionRecord r;
+    r.NUMBER = "A1";
+    r.RESDATE = 80000;
+    r.RESTIME = 100;
+    const auto reused = (*other)->inspections().insert(r, patternedBlob(80000));
+    ASSERT_TRUE(reused);
+    ASSERT_EQ(*reused, oldest) << "the engine gives the freed highest id again";
+    while (run.step(1) == DeleteAllRun::State::Running) {
+    }
+    EXPECT_EQ(run.state(), DeleteAllRun::State::Finished) << "a gone one is no failure";
+    EXPECT_EQ(run.deleted(), 2);
+    EXPECT_EQ(run.percent(), 100);
+    t.expectWhole("A1", 1);
+    EXPECT_EQ(t.datesOf("A1"), std::vector<std::int32_t>{80000});
+}
+
 }  // namespace
 }  // namespace korvan::requests::test
