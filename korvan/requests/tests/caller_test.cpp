@@ -15,6 +15,7 @@
 #include <QFileInfo>
 #include <QProcess>
 #include <QProcessEnvironment>
+#include <QTemporaryDir>
 
 #include "dictionary/dates.h"
 #include "exam/reply.h"
@@ -290,7 +291,7 @@ TEST(Caller, ACallerThatStoppedListeningOrHangsDoesNotHoldTheExit) {
         ReplyListener gone(handle);
         int server = -1;
         std::vector<int> queued;
-        const QString path = QDir(QDir::tempPath()).filePath(replySocketName(handle));
+        const QString path = *replySocketPath(handle, true);
         if (!hung) {
             ASSERT_TRUE(gone.listen());
         } else {
@@ -325,6 +326,66 @@ TEST(Caller, ACallerThatStoppedListeningOrHangsDoesNotHoldTheExit) {
         if (korvan.process.state() != QProcess::NotRunning) korvan.process.kill();
         korvan.process.waitForFinished();
     }
+}
+
+// ---- the calling program's own faults ------------------------------------------------------
+
+// A line break in a field would end it and start a line of the caller's choosing in the
+// request file ([Config] WorkDir among them): refused before anything is written.
+TEST(FaultCaller, ALineBreakInTheNumberIsRefused) {
+    WorkFolder folder;
+    const QString dir = QString::fromStdString(folder.root().string());
+    for (const char* person : {"00001/24/П\r\n[Config]\r\nWorkDir=/elsewhere", "1\n2", "1\r"}) {
+        const CallerRun r =
+            callKorvan({"--workdir", dir, "--request", "6", "--person", QString::fromUtf8(person)});
+        EXPECT_EQ(r.exitCode, 1) << person;
+        EXPECT_EQ(r.out, "");
+        EXPECT_NE(r.err.find("line break"), std::string::npos) << r.err;
+        EXPECT_FALSE(fs::exists(folder.root() / "Request.ini"));
+    }
+}
+
+// The request file and the kept record replace links of their names instead of writing
+// through them into files elsewhere.
+TEST(FaultCaller, TheFilesItWritesReplaceLinksInsteadOfWritingThroughThem) {
+    WorkFolder folder;
+    folder.tables.addPatient("00001/24/П");
+    folder.tables.closeSession();
+    QTemporaryDir outside;
+    const fs::path victim = fs::path(outside.path().toStdString()) / "victim.txt";
+    std::ofstream(victim) << "keep";
+    fs::create_symlink(victim, folder.root() / "Request.ini");
+    fs::create_symlink(victim, folder.root() / "Reply.bin");
+    const CallerRun r = callKorvan(request(folder, 6, "00001/24/П", KORVAN_PROGRAM));
+    EXPECT_EQ(r.exitCode, 0) << r.err;
+    EXPECT_EQ(slurp(victim), "keep");
+    EXPECT_FALSE(fs::is_symlink(folder.root() / "Request.ini"));
+    EXPECT_NE(slurp(folder.root() / "Request.ini").find("[PastParam]"), std::string::npos);
+    EXPECT_FALSE(fs::is_symlink(folder.root() / "Reply.bin"));
+    EXPECT_EQ(slurp(folder.root() / "Reply.bin").size(), 5440u);
+}
+
+// On a timeout the caller says the program goes on, and it does: request 7 waits for an
+// operator, who never comes.
+TEST(FaultCaller, OnATimeoutTheProgramGoesOnAsTheCallerSays) {
+    WorkFolder folder;
+    folder.tables.addPatient("00001/24/П");
+    folder.tables.closeSession();
+    QStringList args = request(folder, 7, "00001/24/П", KORVAN_PROGRAM);
+    args[args.indexOf(QStringLiteral("--timeout")) + 1] = QStringLiteral("3");
+    const CallerRun r = callKorvan(args);
+    EXPECT_EQ(r.exitCode, 1);
+    EXPECT_EQ(r.out, "no reply\n");
+    const std::string says = "no reply within the time limit; the program goes on (process ";
+    const auto at = r.err.find(says);
+    ASSERT_NE(at, std::string::npos) << r.err;
+    const pid_t pid = pid_t(std::stol(r.err.substr(at + says.size())));
+    ASSERT_GT(pid, 0);
+    EXPECT_EQ(::kill(pid, 0), 0) << "the program was stopped after all";
+    // The test started it (through the caller): it ends it.
+    ::kill(pid, SIGTERM);
+    EXPECT_TRUE(waitUntil([pid] { return ::kill(pid, 0) != 0; }, 20000));
+    if (::kill(pid, 0) == 0) ::kill(pid, SIGKILL);
 }
 
 }  // namespace
