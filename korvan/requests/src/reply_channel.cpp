@@ -19,6 +19,8 @@
 namespace korvan::requests {
 namespace {
 
+constexpr const char* kClosedUntaken = "the caller closed the connection without taking it";
+
 // A sender that goes on writing past one message is not ours; its bytes are not kept.
 constexpr qsizetype kMostBytesKept = 64 * 1024;
 
@@ -65,9 +67,7 @@ QString awaitTaken(int fd, const std::function<int()>& left) {
         if (n == 0) return {};
         if (n > 0) continue;  // not part of the exchange: passed over
         if (errno == EINTR || errno == EAGAIN) continue;
-        if (errno == ECONNRESET || errno == EPIPE) {
-            return QStringLiteral("the caller closed the connection without taking it");
-        }
+        if (errno == ECONNRESET || errno == EPIPE) return QString::fromLatin1(kClosedUntaken);
         return QStringLiteral("not confirmed (%1)")
             .arg(QString::fromLocal8Bit(std::strerror(errno)));
     }
@@ -182,9 +182,11 @@ SendOutcome sendReply(std::int32_t handle, std::uint32_t wParam, const dict::Imp
     }
     while (socket.bytesToWrite() > 0) {
         if (expired() || !socket.waitForBytesWritten(left())) {
+            const bool closed = socket.error() == QLocalSocket::PeerClosedError;
+            const QString why = socket.errorString();
             socket.abort();
-            return failed(QStringLiteral("the caller did not take it in time (%1)")
-                              .arg(socket.errorString()));
+            if (closed) return failed(QString::fromLatin1(kClosedUntaken));
+            return failed(QStringLiteral("the caller did not take it in time (%1)").arg(why));
         }
     }
     // Written is not taken: a caller that accepts and closes at once loses what the system

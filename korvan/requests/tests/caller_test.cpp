@@ -16,6 +16,7 @@
 #include <QProcess>
 #include <QProcessEnvironment>
 #include <QTemporaryDir>
+#include <thread>
 
 #include "dictionary/dates.h"
 #include "exam/reply.h"
@@ -386,6 +387,45 @@ TEST(FaultCaller, OnATimeoutTheProgramGoesOnAsTheCallerSays) {
     ::kill(pid, SIGTERM);
     EXPECT_TRUE(waitUntil([pid] { return ::kill(pid, 0) != 0; }, 20000));
     if (::kill(pid, 0) == 0) ::kill(pid, SIGKILL);
+}
+
+// A caller that accepts the program's connection and closes it at once: the reply did not
+// arrive, and the program's log says so.
+TEST(FaultCaller, ACallerThatAcceptsAndClosesAtOnceIsLoggedAsNotReplied) {
+    WorkFolder folder;
+    folder.tables.addPatient("00001/24/П");
+    folder.tables.closeSession();
+    const std::int32_t handle = freshHandle();
+    folder.writeRequest(handle, 6, "00001/24/П");
+    const QString path = *replySocketPath(handle, true);
+    QFile::remove(path);
+    const int server = ::socket(AF_UNIX, SOCK_STREAM, 0);
+    sockaddr_un address{};
+    address.sun_family = AF_UNIX;
+    const QByteArray native = QFile::encodeName(path);
+    std::memcpy(address.sun_path, native.constData(), std::size_t(native.size()));
+    ASSERT_EQ(::bind(server, reinterpret_cast<sockaddr*>(&address), sizeof address), 0);
+    ASSERT_EQ(::listen(server, 4), 0);
+    std::thread closer([server] {
+        const int c = ::accept(server, nullptr, nullptr);
+        if (c >= 0) ::close(c);
+    });
+    Korvan korvan(folder);
+    korvan.start();
+    ASSERT_TRUE(korvan.process.waitForStarted(10000));
+    EXPECT_TRUE(korvan.process.waitForFinished(40000));
+    EXPECT_EQ(korvan.process.exitCode(), 0);
+    ::shutdown(server, SHUT_RDWR);
+    closer.join();
+    ::close(server);
+    QFile::remove(path);
+    const std::string output = korvan.process.readAll().toStdString();
+    EXPECT_NE(output.find("reply to korvan-reply-" + std::to_string(handle) +
+                          ": the caller closed the connection without taking it"),
+              std::string::npos)
+        << "[" << output << "]";
+    const std::string log = slurp(folder.root() / "Korvan.log");
+    EXPECT_NE(log.find("without taking it"), std::string::npos) << log;
 }
 
 }  // namespace

@@ -483,7 +483,9 @@ TEST(FaultReply, ACallerThatClosesWithoutTakingTheMessageIsAFailure) {
         const SendOutcome sent =
             sendReply(handle, 1, sampleGroup(), std::chrono::milliseconds(3000));
         EXPECT_FALSE(sent.delivered);
-        EXPECT_NE(sent.problem.find("korvan-reply-" + std::to_string(handle)), std::string::npos)
+        EXPECT_NE(sent.problem.find("korvan-reply-" + std::to_string(handle) +
+                                    ": the caller closed the connection without taking it"),
+                  std::string::npos)
             << sent.problem;
         EXPECT_LT(t.elapsed(), 3500);
     }
