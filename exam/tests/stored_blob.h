@@ -15,6 +15,7 @@
 #include <type_traits>
 #include <vector>
 
+#include "blob_of.h"
 #include "dictionary/records.h"
 #include "pulvek/groups.h"
 
@@ -154,14 +155,7 @@ inline std::vector<std::uint8_t> damagedBlob(const pulvek::KorvanGroup& korvan,
     auto k = std::make_unique<pulvek::KorvanGroup>(korvan);
     pulvek::ExtremumGroup e = peaks;
     applyDamage(*k, e, d);
-    std::vector<std::uint8_t> kb(pulvek::kKorvanGroupBytes), eb(pulvek::kExtremumGroupBytes);
-    pulvek::writeBytes(*k,
-                       std::span<std::uint8_t, pulvek::kKorvanGroupBytes>(kb.data(), kb.size()));
-    pulvek::writeBytes(e,
-                       std::span<std::uint8_t, pulvek::kExtremumGroupBytes>(eb.data(), eb.size()));
-    return pulvek::makeAnalysisBlob(
-        std::span<const std::uint8_t, pulvek::kKorvanGroupBytes>(kb.data(), kb.size()),
-        std::span<const std::uint8_t, pulvek::kExtremumGroupBytes>(eb.data(), eb.size()));
+    return blobOf(*k, e);
 }
 
 // Replaces the stored BLOB with `blob` (of any size).

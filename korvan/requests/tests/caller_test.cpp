@@ -21,6 +21,7 @@
 #include "dictionary/dates.h"
 #include "exam/reply.h"
 #include "program.h"
+#include "raw_socket.h"
 
 namespace korvan::requests::test {
 namespace {
@@ -296,18 +297,12 @@ TEST(Caller, ACallerThatStoppedListeningOrHangsDoesNotHoldTheExit) {
         if (!hung) {
             ASSERT_TRUE(gone.listen());
         } else {
-            server = ::socket(AF_UNIX, SOCK_STREAM, 0);
-            sockaddr_un address{};
-            address.sun_family = AF_UNIX;
-            const QByteArray native = QFile::encodeName(path);
-            std::memcpy(address.sun_path, native.constData(), std::size_t(native.size()));
-            QFile::remove(path);
-            ASSERT_EQ(::bind(server, reinterpret_cast<sockaddr*>(&address), sizeof address), 0);
-            ASSERT_EQ(::listen(server, 0), 0);
+            const RawSocket raw = listeningAt(path, 0);
+            server = raw.fd;
             for (int i = 0; i < 16; ++i) {
                 const int c = ::socket(AF_UNIX, SOCK_STREAM | SOCK_NONBLOCK, 0);
                 queued.push_back(c);
-                if (::connect(c, reinterpret_cast<sockaddr*>(&address), sizeof address) != 0) break;
+                if (!raw.connect(c)) break;
             }
         }
         Korvan korvan(folder);
@@ -398,14 +393,7 @@ TEST(FaultCaller, ACallerThatAcceptsAndClosesAtOnceIsLoggedAsNotReplied) {
     const std::int32_t handle = freshHandle();
     folder.writeRequest(handle, 6, "00001/24/П");
     const QString path = *replySocketPath(handle, true);
-    QFile::remove(path);
-    const int server = ::socket(AF_UNIX, SOCK_STREAM, 0);
-    sockaddr_un address{};
-    address.sun_family = AF_UNIX;
-    const QByteArray native = QFile::encodeName(path);
-    std::memcpy(address.sun_path, native.constData(), std::size_t(native.size()));
-    ASSERT_EQ(::bind(server, reinterpret_cast<sockaddr*>(&address), sizeof address), 0);
-    ASSERT_EQ(::listen(server, 4), 0);
+    const int server = listeningAt(path, 4).fd;
     std::thread closer([server] {
         const int c = ::accept(server, nullptr, nullptr);
         if (c >= 0) ::close(c);

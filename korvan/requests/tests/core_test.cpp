@@ -27,6 +27,7 @@
 #include "korvan/requests/reply_channel.h"
 #include "korvan/requests/request_file.h"
 #include "platform/text.h"
+#include "raw_socket.h"
 #include "sqlite3.h"
 #include "tables.h"
 
@@ -356,20 +357,12 @@ TEST(Reply, NobodyListeningMeansNotDeliveredAtOnce) {
 TEST(Reply, ACallerThatTakesNothingHoldsTheSenderNoLongerThanTheLimit) {
     app();
     const QString path = *replySocketPath(9000004, true);
-    QFile::remove(path);
-    const int server = ::socket(AF_UNIX, SOCK_STREAM, 0);
-    ASSERT_GE(server, 0);
-    sockaddr_un address{};
-    address.sun_family = AF_UNIX;
-    const QByteArray native = QFile::encodeName(path);
-    std::memcpy(address.sun_path, native.constData(), std::size_t(native.size()));
-    ASSERT_EQ(::bind(server, reinterpret_cast<sockaddr*>(&address), sizeof address), 0);
-    ASSERT_EQ(::listen(server, 0), 0);
+    const RawSocket server = listeningAt(path, 0);
     std::vector<int> waiting;
     for (int i = 0; i < 16; ++i) {
         const int c = ::socket(AF_UNIX, SOCK_STREAM | SOCK_NONBLOCK, 0);
         waiting.push_back(c);
-        if (::connect(c, reinterpret_cast<sockaddr*>(&address), sizeof address) != 0) break;
+        if (!server.connect(c)) break;
     }
     QElapsedTimer t;
     t.start();
@@ -378,7 +371,7 @@ TEST(Reply, ACallerThatTakesNothingHoldsTheSenderNoLongerThanTheLimit) {
     EXPECT_FALSE(sent.delivered);
     EXPECT_LT(took, 3000) << "the limit holds";
     for (int c : waiting) ::close(c);
-    ::close(server);
+    ::close(server.fd);
     QFile::remove(path);
 }
 
@@ -423,16 +416,8 @@ TEST(FaultRequestFile, AFileThatHoldsNoRequestSaysWhy) {
 // A listening socket at the handle's place that serves one connection as `serve` says.
 class RawListener {
   public:
-    RawListener(std::int32_t handle, std::function<void(int)> serve) {
-        path_ = *replySocketPath(handle, true);
-        QFile::remove(path_);
-        server_ = ::socket(AF_UNIX, SOCK_STREAM, 0);
-        sockaddr_un address{};
-        address.sun_family = AF_UNIX;
-        const QByteArray native = QFile::encodeName(path_);
-        std::memcpy(address.sun_path, native.constData(), std::size_t(native.size()));
-        EXPECT_EQ(::bind(server_, reinterpret_cast<sockaddr*>(&address), sizeof address), 0);
-        EXPECT_EQ(::listen(server_, 4), 0);
+    RawListener(std::int32_t handle, std::function<void(int)> serve)
+        : path_(*replySocketPath(handle, true)), server_(listeningAt(path_, 4).fd) {
         thread_ = std::thread([this, serve] {
             const int c = ::accept(server_, nullptr, nullptr);
             if (c >= 0) {

@@ -12,6 +12,7 @@
 
 #include "dictionary/dates.h"
 #include "dictionary/session.h"
+#include "export_cells.h"
 #include "korvan/retro/dynamics.h"
 #include "korvan/retro/export_file.h"
 #include "korvan/retro/result_queue.h"
@@ -25,24 +26,7 @@ namespace {
 namespace fs = std::filesystem;
 using exam::testing::FieldDamage;
 
-// Every examination's cells, split at the TABs of its line.
-std::vector<std::vector<std::string>> cellLines(const std::string& utf8) {
-    std::vector<std::vector<std::string>> lines;
-    std::size_t pos = 0;
-    while (pos < utf8.size()) {
-        const std::size_t end = utf8.find("\r\n", pos);
-        const std::string line = utf8.substr(pos, end - pos);
-        std::vector<std::string> cells;
-        std::size_t c = 0;
-        for (std::size_t tab; (tab = line.find('\t', c)) != std::string::npos; c = tab + 1) {
-            cells.push_back(line.substr(c, tab - c));
-        }
-        lines.push_back(cells);
-        if (end == std::string::npos) break;
-        pos = end + 2;
-    }
-    return lines;
-}
+using test::cellsOf;
 
 TEST(FaultRetrospective, DamagedAnalysesThroughTheSearchTheDynamicsAndTheExport) {
     QTemporaryDir dir;
@@ -90,7 +74,7 @@ TEST(FaultRetrospective, DamagedAnalysesThroughTheSearchTheDynamicsAndTheExport)
             EXPECT_TRUE(std::isfinite(c.value)) << indicator.caption;
         }
     }
-    const auto lines = cellLines(exportText(queue));
+    const auto lines = cellsOf(exportBytes(queue));
     ASSERT_EQ(lines.size(), queue.size() + 2);
     for (const auto& line : lines) {
         ASSERT_EQ(line.size(), std::size_t(kExportCells));
@@ -124,7 +108,7 @@ TEST(FaultExport, TextCellsThatReadAsFormulasAreNeutralised) {
         e.RESERVE1 = e.RESERVE2 = e.RESERVE3 = c.text;
         e.indices.AS = -0.5;
         e.indices.ES = -3;
-        const auto lines = cellLines(exportText({e}));
+        const auto lines = cellsOf(exportBytes({e}));
         ASSERT_EQ(lines.size(), 3u);
         const auto& cells = lines[2];
         for (const int text : {1, 2, 5, 6, 7, 9, 10, 11}) {
