@@ -352,26 +352,27 @@ Status Inspections::remove(RowId id) {
     return scope.commit();
 }
 
-Result<bool> Inspections::removeFirstOfPatient(std::string_view number) {
+Result<bool> Inspections::removeListed(const InspectionRow& row) {
     if (Status st = needPatientData(s_, kTable); !st) return st.error();
     sql::Connection& c = s_->connection();
     WriteScope scope(c, kTable);
     if (Status st = scope.begin(); !st) return st.error();
-    // Found inside the write transaction: no other writer can renumber or replace the row
-    // between finding it and deleting it.
-    RowId id = 0;
+    // Checked inside the write transaction: no other writer can delete the row, or store
+    // another under its freed id, between the check and the delete.
     {
         auto find = c.prepare(
-            std::string("SELECT id FROM insp.inspection WHERE number_key = ? AND ") + kInNumberKey +
-            " ORDER BY number_key DESC, resdate DESC, restime DESC, id LIMIT 1");
+            "SELECT 1 FROM insp.inspection WHERE id = ? AND number_key = ? AND resdate = ? AND "
+            "restime = ?");
         if (!find) return find.error();
-        find->bind(1, keyOf(number, width::kNumber));
+        find->bind(1, row.id)
+            .bind(2, keyOf(row.NUMBER, width::kNumber))
+            .bind(3, row.RESDATE)
+            .bind(4, row.RESTIME);
         const int rc = find->step();
         if (rc == SQLITE_DONE) return false;
-        if (rc != SQLITE_ROW) return failure(c, kTable, "find the patient's examination");
-        id = find->i64(0);
+        if (rc != SQLITE_ROW) return failure(c, kTable, "find the listed examination");
     }
-    if (Status r = deleteRows(c, id); !r) return r.error();
+    if (Status r = deleteRows(c, row.id); !r) return r.error();
     if (Status st = scope.commit(); !st) return st.error();
     return true;
 }

@@ -113,7 +113,9 @@ std::vector<ChartColumn> zoneHistogramColumns(const pulvek::KorvanGroup& g,
 std::vector<ChartColumn> spectrumColumns(const pulvek::KorvanGroup& g) {
     std::vector<ChartColumn> out;
     for (std::size_t i = 1; i <= 80; ++i) {
-        const double v = pulvek::roundHalfAway(finiteOr0(g.FSP[i]) * 1000 * 200) / 200;
+        // A damaged value has no column (its scaled value would be beyond the REALs).
+        const double fsp = isShowableValue(g.FSP[i]) ? g.FSP[i] : 0;
+        const double v = pulvek::roundHalfAway(fsp * 1000 * 200) / 200;
         const Rgb c = i <= 2    ? colour::kViolet
                       : i <= 8  ? colour::kGreen
                       : i <= 30 ? colour::kYellow

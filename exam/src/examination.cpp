@@ -1,10 +1,35 @@
 #include "exam/examination.h"
 
+#include <cmath>
+#include <type_traits>
+
 #include "dictionary/dates.h"
+#include "exam/number_format.h"
 #include "exam/somatic.h"
 #include "pulvek/norms.h"
 
 namespace korvan::exam {
+namespace {
+
+template <class T>
+bool realsShowable(const T& field) {
+    if constexpr (std::is_floating_point_v<T>) {
+        return isShowableValue(field);
+    } else if constexpr (std::is_arithmetic_v<T>) {
+        return true;
+    } else {
+        for (const auto& item : field) {
+            if (!realsShowable(item)) return false;
+        }
+        return true;
+    }
+}
+
+bool countWithin(std::int32_t count, std::size_t capacity) {
+    return count >= 0 && std::size_t(count) <= capacity;
+}
+
+}  // namespace
 
 std::string warningText(Warning w) {
     switch (w) {
@@ -18,9 +43,9 @@ std::string warningText(Warning w) {
     return {};
 }
 
-Warning warningFor(const pulvek::KorvanGroup& g, const pulvek::NormaGroup& n) {
+Warning warningFor(const pulvek::KorvanGroup& g, const std::optional<pulvek::NormaGroup>& n) {
     if (g.VALIDTESTING >= kPoorQualityFrom) return Warning::PoorQuality;
-    if (g.ES >= n.ES || g.GRES >= n.GRES) return Warning::Extrasystoles;
+    if (n && (g.ES >= n->ES || g.GRES >= n->GRES)) return Warning::Extrasystoles;
     return Warning::None;
 }
 
@@ -42,8 +67,8 @@ std::string normsAgeNote(NormsAge a) {
     return {};
 }
 
-pulvek::NormaGroup normsFor(const pulvek::KorvanGroup& g, std::uint8_t sex, std::int32_t ageYears,
-                            std::uint8_t standartByte) {
+std::optional<pulvek::NormaGroup> normsFor(const pulvek::KorvanGroup& g, std::uint8_t sex,
+                                           std::int32_t ageYears, std::uint8_t standartByte) {
     pulvek::NormaInputs in;
     in.sex = sex;
     in.ageYears = ageYears;
@@ -52,6 +77,19 @@ pulvek::NormaGroup normsFor(const pulvek::KorvanGroup& g, std::uint8_t sex, std:
     in.skoMs = g.SKO;
     in.standartByte = standartByte;
     return pulvek::computeNorma(in);
+}
+
+bool storedValuesDamaged(const pulvek::KorvanGroup& korvan, const pulvek::ExtremumGroup& peaks) {
+    bool showable = true;
+    const auto check = [&](const char*, const auto& field) {
+        showable = showable && realsShowable(field);
+    };
+    pulvek::forEachField(korvan, check);
+    pulvek::forEachField(peaks, check);
+    return !showable || korvan.TESTINGTIME < 0 || !countWithin(korvan.N_RR, pulvek::kMaxRR) ||
+           !countWithin(korvan.N_RR_M, pulvek::kMaxRR) ||
+           !countWithin(korvan.N_RR_V, pulvek::kMaxRR) ||
+           !countWithin(korvan.N_CARDIO, pulvek::kMaxCardio);
 }
 
 dict::Result<std::unique_ptr<Examination>> openExamination(
@@ -90,12 +128,14 @@ dict::Result<std::unique_ptr<Examination>> openExamination(
         return e;
     }
     e->norma = normsFor(*e->korvan, p.SEX, e->ageYears, standartByte);
-    e->normsAge = normsAge(p.BIRTHDAY, e->inspection.record.RESDATE);
+    if (e->norma) e->normsAge = normsAge(p.BIRTHDAY, e->inspection.record.RESDATE);
+    e->analysisDamaged = !e->norma || storedValuesDamaged(*e->korvan, e->extremum);
     e->statistics = statisticsRows(*e->korvan, e->norma);
     auto spectr = kb.spectr();
     if (!spectr) return spectr.error();
-    e->charts =
-        chartData(*e->korvan, e->extremum, e->norma, *spectr, p.SEX, p.LOMTANGROUP.REZULT122);
+    // Without norms the histogram's zones have no limits: its columns take one colour.
+    e->charts = chartData(*e->korvan, e->extremum, e->norma.value_or(pulvek::NormaGroup{}), *spectr,
+                          p.SEX, p.LOMTANGROUP.REZULT122);
     e->warning = warningFor(*e->korvan, e->norma);
     return e;
 }

@@ -45,6 +45,10 @@ std::string signedText(double rounded, int decimals, bool grouped) {
 
 }  // namespace
 
+bool isShowableValue(double value) {
+    return std::isfinite(value) && std::fabs(value) < kLargestIndex;
+}
+
 std::string formatNumber(double value, NumberFormat format) {
     if (!std::isfinite(value)) return padLeft(kNoValue, format.width);
     double rounded = pulvek::roundToDecimals(value, format.decimals);

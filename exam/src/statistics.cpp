@@ -37,7 +37,7 @@ NumberFormat fmt(int width, int decimals, bool grouped = false) {
 }
 
 std::string number(double v, NumberFormat f, const char* unit = "") {
-    if (!std::isfinite(v)) return formatNumber(v, f);
+    if (!isShowableValue(v)) return formatNumber(std::nan(""), f);
     return formatNumber(v, f) + unit;
 }
 
@@ -70,13 +70,19 @@ std::string parsText(const pulvek::KorvanGroup& g) {
 }  // namespace
 
 std::vector<StatisticsRow> statisticsRows(const pulvek::KorvanGroup& g,
-                                          const pulvek::NormaGroup& n) {
+                                          const std::optional<pulvek::NormaGroup>& norma) {
     std::vector<StatisticsRow> rows;
     rows.reserve(kStatisticsRows);
+    // Without norms the rows are judged against zero bounds, and what that gives is not shown.
+    const pulvek::NormaGroup& n = norma ? *norma : pulvek::NormaGroup{};
     const auto heading = [&](const char* caption) {
         rows.push_back({caption, {}, {}, RowKind::Heading});
     };
     const auto row = [&](const char* caption, std::string value, std::string norm, RowKind kind) {
+        if (!norma) {
+            norm = kNoValue;
+            kind = RowKind::Outside;
+        }
         rows.push_back({caption, std::move(value), std::move(norm), kind});
     };
 

@@ -7,6 +7,7 @@
 #include <memory>
 #include <vector>
 
+#include "blob_of.h"
 #include "pulvek/groups.h"
 #include "pulvek/library.h"
 
@@ -42,19 +43,6 @@ inline Analysed analyse(std::uint8_t sex, std::int32_t age, double meanMs = 850)
                                  std::span<const std::uint8_t, pulvek::kExtremumGroupBytes>(
                                      a.library->GetExtremumAddress(), pulvek::kExtremumGroupBytes));
     return a;
-}
-
-// The BLOB of groups as given: an examination with chosen values.
-inline std::vector<std::uint8_t> blobOf(const pulvek::KorvanGroup& korvan,
-                                        const pulvek::ExtremumGroup& extremum) {
-    std::vector<std::uint8_t> k(pulvek::kKorvanGroupBytes), e(pulvek::kExtremumGroupBytes);
-    pulvek::writeBytes(korvan,
-                       std::span<std::uint8_t, pulvek::kKorvanGroupBytes>(k.data(), k.size()));
-    pulvek::writeBytes(extremum,
-                       std::span<std::uint8_t, pulvek::kExtremumGroupBytes>(e.data(), e.size()));
-    return pulvek::makeAnalysisBlob(
-        std::span<const std::uint8_t, pulvek::kKorvanGroupBytes>(k.data(), k.size()),
-        std::span<const std::uint8_t, pulvek::kExtremumGroupBytes>(e.data(), e.size()));
 }
 
 }  // namespace korvan::exam::testing

@@ -1,5 +1,10 @@
 #include "filterbuilder/query_store.h"
 
+#include <algorithm>
+#include <charconv>
+#include <limits>
+#include <map>
+
 #include "platform/text.h"
 
 namespace korvan::filter {
@@ -27,6 +32,36 @@ std::string storedName(const std::string& raw) {
 
 Error writeFailed(const platform::IniWriteResult& r) {
     return Error{ErrorCode::WriteFailed, 0, r.message};
+}
+
+// The slot a key "ENTRY_<i>" stands for (as entryKey writes it: no sign, no leading zero), or
+// nothing.
+std::optional<int> slotOfKey(std::string_view key) {
+    const std::string folded = text::foldUpper(text::trimBlanks(key));
+    constexpr std::string_view kPrefix = "ENTRY_";
+    if (folded.size() <= kPrefix.size() || folded.compare(0, kPrefix.size(), kPrefix) != 0 ||
+        folded[kPrefix.size()] == '0') {
+        return std::nullopt;
+    }
+    int slot = 0;
+    const char* first = folded.data() + kPrefix.size();
+    const char* last = folded.data() + folded.size();
+    const auto [end, ec] = std::from_chars(first, last, slot);
+    if (ec != std::errc() || end != last) return std::nullopt;
+    return slot;
+}
+
+// The "ENTRY_<i>" values of a section by slot, for the slots 1..ENTRIES that the file holds. A
+// count in the file larger than its keys costs nothing: only the keys there are read, each
+// once.
+std::map<int, std::string> heldSlots(const platform::IniFile& ini, std::string_view section) {
+    const int count = ini.readLong(section, "ENTRIES", 0);
+    std::map<int, std::string> slots;
+    for (platform::IniFile::KeyValue& kv : ini.keyValues(section)) {
+        const auto slot = slotOfKey(kv.key);
+        if (slot && *slot <= count) slots.emplace(*slot, std::move(kv.value));
+    }
+    return slots;
 }
 
 }  // namespace
@@ -98,10 +133,9 @@ std::optional<std::vector<std::string>> QueryStore::decodeFields(std::string_vie
 
 std::vector<StoredQueryName> QueryStore::names() const {
     std::vector<StoredQueryName> out;
-    const int n = ini_.readLong(listSection(), "ENTRIES", 0);
-    for (int i = 1; i <= n; ++i) {
-        const std::string name = storedName(ini_.readString(listSection(), entryKey(i)));
-        if (!name.empty()) out.push_back(StoredQueryName{i, name});
+    for (const auto& [slot, raw] : heldSlots(ini_, listSection())) {
+        const std::string name = storedName(raw);
+        if (!name.empty()) out.push_back(StoredQueryName{slot, name});
     }
     return out;
 }
@@ -129,8 +163,9 @@ Status QueryStore::write(const std::vector<platform::IniFile::Entry>& entries) {
 
 void QueryStore::clearEntries(std::string_view section,
                               std::vector<platform::IniFile::Entry>& out) const {
-    const int n = ini_.readLong(section, "ENTRIES", 0);
-    for (int i = 1; i <= n; ++i) out.push_back({std::string(section), entryKey(i), ""});
+    for (const auto& held : heldSlots(ini_, section)) {
+        out.push_back({std::string(section), entryKey(held.first), ""});
+    }
 }
 
 Status QueryStore::save(std::string_view name, const std::vector<Condition>& conditions) {
@@ -153,7 +188,12 @@ Status QueryStore::save(std::string_view name, const std::vector<Condition>& con
     if (slotOf(n)) {
         clearEntries(section, entries);
     } else {
-        const int slot = ini_.readLong(listSection(), "ENTRIES", 0) + 1;
+        // After the last slot the file holds (ENTRIES, unless it claims more than are there).
+        const auto held = heldSlots(ini_, listSection());
+        if (!held.empty() && held.rbegin()->first == std::numeric_limits<int>::max()) {
+            return Error{ErrorCode::WriteFailed, 0, "the list of queries has no slot left"};
+        }
+        const int slot = held.empty() ? 1 : held.rbegin()->first + 1;
         entries.push_back({listSection(), "ENTRIES", std::to_string(slot)});
         entries.push_back({listSection(), entryKey(slot), encodeFields({std::string(n)})});
     }
@@ -169,10 +209,13 @@ Status QueryStore::save(std::string_view name, const std::vector<Condition>& con
 Outcome<std::vector<Condition>> QueryStore::fetch(std::string_view name) const {
     const std::string section = querySection(name);
     const int n = ini_.readLong(section, "ENTRIES", 0);
+    const auto held = heldSlots(ini_, section);
     std::vector<Condition> out;
+    // Every slot up to the count must be there: the first missing one is refused, and no
+    // more are looked for than the file holds.
     for (int i = 1; i <= n; ++i) {
-        const auto raw = ini_.value(section, entryKey(i));
-        const auto fields = raw ? decodeFields(*raw) : std::nullopt;
+        const auto raw = held.find(i);
+        const auto fields = raw != held.end() ? decodeFields(raw->second) : std::nullopt;
         if (!fields || fields->size() != 4) {
             return Error{ErrorCode::BadStoredEntry, i,
                          "[" + section + "] " + entryKey(i) + " is not a stored condition"};

@@ -5,6 +5,7 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <filesystem>
 #include <fstream>
 #include <sstream>
@@ -276,6 +277,74 @@ TEST_F(Settings, AStoredConditionThatDoesNotReadIsRefusedWhole) {
     // Plain lines, as another writer leaves them, read field by field.
     ASSERT_TRUE(ini.writeString("App_Browse_Q1", "ENTRY_2", "AGE,Less Than,5,DONE"));
     EXPECT_EQ(q->store().fetch("Q1")->back(), (Condition{"AGE", "Less Than", "5", "DONE"}));
+}
+
+// Counts in the file that claim more than it holds (hand edited, damaged): the list and the
+// conditions are read from what is there, and nothing loops over the claimed count. The alarm
+// ends the test program where that would run for ever.
+class FaultSettings : public Settings {
+  protected:
+    void TearDown() override {
+        ::alarm(0);
+        Settings::TearDown();
+    }
+    void write(const std::string& text) { std::ofstream(path_) << text; }
+    std::size_t lines() const {
+        const std::string f = file();
+        return std::size_t(std::count(f.begin(), f.end(), '\n'));
+    }
+};
+
+TEST_F(FaultSettings, CountsBeyondWhatTheFileHoldsAreBoundedByIt) {
+    ::alarm(60);
+    write(
+        "[App_Browse_QUERIES]\nENTRIES=2147483647\nENTRY_1=Q1\nENTRY_3=Q3\nENTRY_03=Old\n"
+        "[App_Browse_Q1]\nENTRIES=2147483647\nENTRY_1=NAME,Equal,x,DONE\n"
+        "[App_Browse_Q3]\nENTRIES=100000\nENTRY_1=NAME,Equal,x,AND\nENTRY_2=AGE,Equal,1,DONE\n");
+    auto q = list();
+    QueryStore s = q->store();
+    EXPECT_EQ(s.names(), (std::vector<StoredQueryName>{{1, "Q1"}, {3, "Q3"}}));
+    const auto q1 = s.fetch("Q1");
+    ASSERT_FALSE(q1);
+    EXPECT_EQ(q1.error().code, ErrorCode::BadStoredEntry);
+    EXPECT_EQ(q1.error().condition, 2) << "the first condition the file does not hold";
+
+    // A deletion blanks the conditions there are, not a hundred thousand claimed ones.
+    const std::size_t before = lines();
+    ASSERT_TRUE(s.remove(3));
+    EXPECT_EQ(lines(), before);
+    EXPECT_EQ(s.names(), (std::vector<StoredQueryName>{{1, "Q1"}}));
+    EXPECT_EQ(key("App_Browse_Q3", "ENTRY_2"), "");
+
+    // A new query takes the slot after the last one the file holds.
+    ASSERT_TRUE(s.save("Q4", kTwo));
+    EXPECT_EQ(key("App_Browse_QUERIES", "ENTRIES"), "4");
+    EXPECT_EQ(s.names(), (std::vector<StoredQueryName>{{1, "Q1"}, {4, "Q4"}}));
+
+    // Negative and absurd counts list nothing.
+    for (const char* count : {"-5", "-2147483648", "1e300", "x"}) {
+        write(std::string("[App_Browse_QUERIES]\nENTRIES=") + count + "\nENTRY_1=Q1\n");
+        EXPECT_EQ(q->store().names().size(), std::string(count) == "1e300" ? 1u : 0u) << count;
+    }
+}
+
+TEST_F(FaultSettings, AQueryOfAHundredThousandConditionsIsDeletedInLinearTime) {
+    constexpr int kConditions = 100000;
+    std::string text = "[App_Browse_QUERIES]\nENTRIES=1\nENTRY_1=Big\n[App_Browse_Big]\nENTRIES=" +
+                       std::to_string(kConditions) + "\n";
+    for (int i = 1; i <= kConditions; ++i) {
+        text += "ENTRY_" + std::to_string(i) + "=NAME,Equal,x,AND\n";
+    }
+    write(text + "[Config]\nWorkDir=DataBase\n");
+    ::alarm(120);
+    auto q = list();
+    QueryStore s = q->store();
+    EXPECT_EQ(s.fetch("Big")->size(), std::size_t(kConditions));
+    ASSERT_TRUE(s.remove(1));
+    EXPECT_TRUE(s.names().empty());
+    EXPECT_TRUE(s.fetch("Big")->empty());
+    EXPECT_EQ(key("App_Browse_Big", ("ENTRY_" + std::to_string(kConditions)).c_str()), "");
+    EXPECT_EQ(key("Config", "WorkDir"), "DataBase");
 }
 
 TEST(StoredFields, EncodeOnlyWhatNeedsIt) {

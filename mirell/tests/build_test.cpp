@@ -4,6 +4,8 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <array>
+#include <limits>
 #include <map>
 
 #include "mirell/chart_pictures.h"
@@ -287,6 +289,49 @@ TEST(MirellBuild, TheSampleReportHoldsWhatTheMarksExclusionsSexAndPicturesCallFo
         EXPECT_EQ(b.pageBreaks, c.pageBreaks);
         EXPECT_EQ(b.countLevel, 12);
         EXPECT_EQ(b.shown, std::vector<fs::path>{b.document});
+    }
+}
+
+// The reply record of the examination with every channel value at what a damaged analysis
+// was found holding: every section and its charts are built, nothing ends the program.
+TEST(FaultMirellBuild, ExtremeChannelValuesOfTheReplyRecordBuildAReport) {
+    const double inf = std::numeric_limits<double>::infinity();
+    for (const double v : {1e308, -1e308, inf, -inf, std::numeric_limits<double>::quiet_NaN(),
+                           4.9e-324, -2.2e-310}) {
+        SCOPED_TRACE(v);
+        SampleCopy sample;
+        korvan::dict::ImportGroup g;
+        {
+            auto db = sample.open();
+            ASSERT_TRUE(db);
+            auto found =
+                db->inspection(mirelltest::kMan, mirelltest::kManDate, mirelltest::kManTime);
+            ASSERT_TRUE(found && *found);
+            g = (*found)->IMPORTGROUP;
+        }
+        for (auto& pair : g.REZULT2) pair = {v, v};
+        g.REZULT3.fill(v), g.REZULT4.fill(v), g.REZULT7.fill(v);
+        g.REZULT121.fill(v), g.REZULT121_1.fill(v), g.REZULT122.fill(v);
+        std::array<std::uint8_t, korvan::dict::kImportGroupBytes> bytes{};
+        korvan::dict::writeBytes(g, bytes);
+        std::string hex;
+        for (const std::uint8_t b : bytes) {
+            static const char digits[] = "0123456789abcdef";
+            hex += digits[b >> 4];
+            hex += digits[b & 15];
+        }
+        sample.exec(sample.paths.inspection,
+                    "UPDATE inspection SET importgroup = x'" + hex +
+                        "' WHERE resdate = " + std::to_string(mirelltest::kManDate));
+        auto db = sample.open();
+        ASSERT_TRUE(db);
+        ASSERT_TRUE(db->setAllMarks(1));
+        const Built b =
+            build(sample, *db,
+                  {mirelltest::kMan, mirelltest::kManDate, mirelltest::kManTime, "Dorsen.INI"}, 1);
+        ASSERT_FALSE(b.error) << b.error->detail;
+        EXPECT_FALSE(b.paragraphs.empty());
+        EXPECT_FALSE(b.observer.fillings.empty()) << "the charts were drawn";
     }
 }
 

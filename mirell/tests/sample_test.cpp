@@ -2,8 +2,15 @@
 // second run changes nothing, that a source fault leaves no half-filled files, and the template.
 
 #include <gtest/gtest.h>
+#include <signal.h>
+#include <sys/wait.h>
+#include <unistd.h>
 
+#include <algorithm>
+#include <chrono>
 #include <cmath>
+#include <random>
+#include <thread>
 
 #include "kbseed/seed.h"
 #include "kbseed/sibling.h"
@@ -141,6 +148,114 @@ TEST(MirellSample, ASourceFaultLeavesNoHalfFilledFiles) {
     fs::copy(real / "sibling", source / "sibling", fs::copy_options::recursive);
     ASSERT_TRUE(kbseed::prepareSiblingDemo(dir.path, source, log));
     EXPECT_TRUE(fs::exists(dir / "Dorsen/DataBase1/Dorsen_I.db"));
+}
+
+// --- a run stopped while it writes the sample ---------------------------------------------------
+
+const fs::path kSource = fs::path(KORVAN_SOURCE_DIR) / "data";
+
+std::vector<fs::path> sampleFiles(const fs::path& folder) {
+    return {folder / "Dorsen/DataBase/Persons.db", folder / "Dorsen/DataBase/Inspection.db",
+            folder / "Dorsen/DataBase1/Dorsen_I.db"};
+}
+
+// The sample in the folder is whole: its files open, the report texts and the man's examination
+// with its reply record are there.
+void expectWholeSample(const fs::path& folder) {
+    auto db = Database::open(siblingPaths((folder / "Dorsen/DataBase").string(),
+                                          (folder / "Dorsen/DataBase1").string()));
+    ASSERT_TRUE(db) << db.error().message;
+    auto headings = (*db)->allHeadings();
+    ASSERT_TRUE(headings);
+    EXPECT_FALSE(headings->empty());
+    auto man = (*db)->inspection(mirelltest::kMan, mirelltest::kManDate, mirelltest::kManTime);
+    ASSERT_TRUE(man && *man);
+    EXPECT_EQ((*man)->IMPORTGROUP.RESDATE, mirelltest::kManDate);
+}
+
+bool buildFolderLeft(const fs::path& folder) {
+    std::error_code ec;
+    for (const auto& e : fs::directory_iterator(folder / "Dorsen", ec)) {
+        if (e.path().filename().string().rfind("sample.build", 0) == 0) return true;
+    }
+    return false;
+}
+
+TEST(FaultMirellSample, KilledWhileWritingItLeavesNoneOrWholeFilesAndTheNextRunCompletesIt) {
+    // How long a whole run takes here, to stop the others anywhere in it.
+    std::chrono::microseconds whole{};
+    {
+        wordtest::TempDir dir;
+        mirelltest::mainKnowledgeBase(dir.path);
+        std::vector<std::string> log;
+        const auto start = std::chrono::steady_clock::now();
+        ASSERT_TRUE(kbseed::prepareSiblingDemo(dir.path, kSource, log));
+        whole = std::chrono::duration_cast<std::chrono::microseconds>(
+            std::chrono::steady_clock::now() - start);
+    }
+    std::mt19937 rng(29);
+    int stopped = 0;
+    for (int round = 0; round < 8; ++round) {
+        SCOPED_TRACE("round " + std::to_string(round));
+        wordtest::TempDir dir;
+        mirelltest::mainKnowledgeBase(dir.path);
+        const pid_t child = ::fork();
+        ASSERT_GE(child, 0);
+        if (child == 0) {
+            std::vector<std::string> log;
+            ::_exit(kbseed::prepareSiblingDemo(dir.path, kSource, log) ? 0 : 3);
+        }
+        // Spread over the whole run, from its start to a little past its end.
+        std::this_thread::sleep_for(
+            std::chrono::microseconds(std::uniform_int_distribution<std::int64_t>(
+                whole.count() * round / 8, whole.count() * (round + 1) / 8 + 1)(rng)));
+        ::kill(child, SIGKILL);
+        int status = 0;
+        ::waitpid(child, &status, 0);
+        ASSERT_TRUE(WIFSIGNALED(status) || (WIFEXITED(status) && WEXITSTATUS(status) == 0))
+            << status;
+        stopped += WIFSIGNALED(status);
+
+        // What the stopped run left: some of the files, each put in place whole; never the
+        // three of them empty.
+        const auto files = sampleFiles(dir.path);
+        if (std::all_of(files.begin(), files.end(),
+                        [](const fs::path& f) { return fs::exists(f); })) {
+            expectWholeSample(dir.path);
+        }
+        std::vector<std::string> log;
+        ASSERT_TRUE(kbseed::prepareSiblingDemo(dir.path, kSource, log));
+        expectWholeSample(dir.path);
+        EXPECT_FALSE(buildFolderLeft(dir.path)) << "the stopped run's building folder is gone";
+    }
+    EXPECT_GT(stopped, 0);
+}
+
+TEST(FaultMirellSample, AMissingFileIsCompletedAndAnEmptySampleMadeAgain) {
+    wordtest::TempDir dir;
+    mirelltest::mainKnowledgeBase(dir.path);
+    std::vector<std::string> log;
+    ASSERT_TRUE(kbseed::prepareSiblingDemo(dir.path, kSource, log));
+    const auto files = sampleFiles(dir.path);
+    const std::string persons = wordtest::readFile(files[0]);
+    fs::remove(files[1]);
+    log.clear();
+    ASSERT_TRUE(kbseed::prepareSiblingDemo(dir.path, kSource, log));
+    EXPECT_EQ(log.back(), "Dorsen/DataBase, Dorsen/DataBase1: completed");
+    EXPECT_EQ(wordtest::readFile(files[0]), persons) << "a file that was there stays as it was";
+    expectWholeSample(dir.path);
+
+    // The three files as an older tool left them when stopped while filling them: empty.
+    for (const fs::path& f : files) fs::remove(f);
+    ASSERT_TRUE(Database::create(
+        siblingPaths((dir / "Dorsen/DataBase").string(), (dir / "Dorsen/DataBase1").string())));
+    log.clear();
+    ASSERT_TRUE(kbseed::prepareSiblingDemo(dir.path, kSource, log));
+    EXPECT_EQ(log.back(), "Dorsen/DataBase, Dorsen/DataBase1: the empty sample made again");
+    expectWholeSample(dir.path);
+    log.clear();
+    ASSERT_TRUE(kbseed::prepareSiblingDemo(dir.path, kSource, log));
+    EXPECT_EQ(log.back(), "Dorsen/DataBase, Dorsen/DataBase1: kept as they are");
 }
 
 }  // namespace

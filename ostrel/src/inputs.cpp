@@ -120,12 +120,15 @@ Result<Inputs> readInputs(const Request& r, const fs::path& workingFolder) {
     }
     Inputs in;
     in.examination = std::move(*opened);
-    if (!in.examination->analysisUsable) {
-        return Failure{
-            Failure::Kind::DamagedAnalysis,
-            "Нарушение структуры данных: результаты обследования " + examinationName(r) +
-                " не читаются. Отчет не создан.",
-            "Inspection: the analysis BLOB of " + r.number + " is missing or not 781,025 bytes"};
+    if (!in.examination->analysisUsable || in.examination->analysisDamaged) {
+        return Failure{Failure::Kind::DamagedAnalysis,
+                       "Нарушение структуры данных: результаты обследования " + examinationName(r) +
+                           " не читаются. Отчет не создан.",
+                       in.examination->analysisUsable
+                           ? "Inspection: the analysis BLOB of " + r.number +
+                                 " holds values no analysis stores"
+                           : "Inspection: the analysis BLOB of " + r.number +
+                                 " is missing or not 781,025 bytes"};
     }
 
     const pulvek::KorvanGroup& g = *in.examination->korvan;

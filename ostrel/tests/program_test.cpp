@@ -23,6 +23,7 @@
 #include "platform/testing/special_files.h"
 #include "report_fixture.h"
 #include "report_window.h"
+#include "stored_blob.h"
 
 namespace ostrel {
 namespace {
@@ -96,6 +97,8 @@ TEST_F(Program, AMissingExaminationIsToldAndEndsNonZeroWithoutAReport) {
     EXPECT_TRUE(shown.empty());
 }
 
+// A stored analysis whose every REAL holds 1e308 (what ended the program with SIGFPE in the
+// norms): refused with the damaged-analysis message and status 1.
 TEST_F(Program, NoOrMalformedArgumentsShowNothing) {
     for (const QStringList& args :
          {QStringList{}, QStringList{QString::fromStdString(kNumber)},
@@ -136,6 +139,25 @@ class FaultProgram : public Program {
     fs::path logFile = wf.path() / shell::kLogFileName;
     shell::LogFile log{logFile};
 };
+
+TEST_F(FaultProgram, ADamagedAnalysisIsToldAndEndsWithOneWithoutAReport) {
+    const auto stored = wf.tables().inspections().fetchByKey(kNumber, examinationDate(), kTime);
+    ASSERT_TRUE(stored && *stored);
+    auto groups = wf.tables().inspections().readAnalysis((*stored)->id);
+    ASSERT_TRUE(groups);
+    korvan::exam::testing::damageEveryReal((*groups)->korvan, (*groups)->extremum, 1e308);
+    wf.replaceBlob((*stored)->id,
+                   korvan::exam::testing::blobOf((*groups)->korvan, (*groups)->extremum));
+
+    EXPECT_EQ(run(arguments()), app::kNoReport);
+    EXPECT_EQ(app::kNoReport, 1);
+    ASSERT_EQ(messages.shown().size(), 1u);
+    EXPECT_EQ(messages.shown()[0].text,
+              QStringLiteral("Нарушение структуры данных: результаты обследования «00017/24/П» "
+                             "от 05.03.2024 10:15:00 не читаются. Отчет не создан."));
+    EXPECT_FALSE(fs::exists(wf.path() / "Ostrel.doc"));
+    EXPECT_TRUE(shown.empty());
+}
 
 TEST_F(FaultProgram, ASettingsFileThatIsNoFileIsToldAndLogged) {
     platform::testing::SpecialFiles special;

@@ -133,6 +133,10 @@ void WorkingFolder::damageBlob(dict::RowId id, int bytes) {
     korvan::exam::testing::resizeStoredBlob(path_ / "DataBase" / "Korvan.db", id, bytes);
 }
 
+void WorkingFolder::replaceBlob(dict::RowId id, const std::vector<std::uint8_t>& blob) {
+    korvan::exam::testing::replaceStoredBlob(path_ / "DataBase" / "Korvan.db", id, blob);
+}
+
 dict::PersonRecord patient(const std::string& number, std::uint8_t sex) {
     dict::PersonRecord p;
     p.NUMBER = number;

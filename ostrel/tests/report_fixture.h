@@ -53,6 +53,8 @@ class WorkingFolder {
                                const std::vector<std::uint8_t>& blob);
     // Replaces an examination's BLOB by `bytes` zero bytes, past the data layer.
     void damageBlob(dict::RowId id, int bytes);
+    // Replaces it by `blob` (a damaged one of the stored size), past the data layer.
+    void replaceBlob(dict::RowId id, const std::vector<std::uint8_t>& blob);
 
   private:
     fs::path path_;

@@ -266,7 +266,9 @@ const std::uint8_t* Library::GetNormaAddress(Byte sex, Long age) {
     in.moS = korvan_->MO;
     in.skoMs = korvan_->SKO;
     in.standartByte = s_.STANDARTBYTE;
-    *norma_ = computeNorma(in);
+    // A result group the analysis cannot have made (set from damaged bytes) has no norms: the
+    // group handed back is all zero.
+    *norma_ = computeNorma(in).value_or(NormaGroup{});
     writeBytes(*norma_,
                std::span<std::uint8_t, kNormaGroupBytes>(normaBytes_.data(), kNormaGroupBytes));
     return normaBytes_.data();

@@ -1,5 +1,7 @@
 #include "caller.h"
 
+#include <spawn.h>
+#include <sys/wait.h>
 #include <unistd.h>
 
 #include <QDir>
@@ -7,14 +9,17 @@
 #include <QEventLoop>
 #include <QFile>
 #include <QFileInfo>
-#include <QProcess>
-#include <QSaveFile>
 #include <QTextStream>
 #include <QTimer>
 #include <cmath>
+#include <cstring>
+#include <functional>
 
 #include "dictionary/dates.h"
 #include "platform/text.h"
+#include "platform/whole_file.h"
+
+extern char** environ;
 
 namespace korvan::caller {
 namespace {
@@ -27,6 +32,50 @@ QString programBuiltBeside() {
     return QStringLiteral("korvan");
 }
 
+// The program started in the working folder with the request flag, its output on our stderr
+// (stdout carries the one line). Not a QProcess: that one kills the program when it goes,
+// and a program we leave running on a timeout must go on.
+pid_t startProgram(const Options& options, const QString& folder, QString* problem) {
+    std::string program = QFile::encodeName(options.korvan).toStdString();
+    std::string flag = kRequestFlag;
+    const std::string where = QFile::encodeName(folder).toStdString();
+    posix_spawn_file_actions_t actions;
+    posix_spawn_file_actions_init(&actions);
+    posix_spawn_file_actions_addchdir_np(&actions, where.c_str());
+    posix_spawn_file_actions_adddup2(&actions, STDERR_FILENO, STDOUT_FILENO);
+    char* argv[] = {program.data(), flag.data(), nullptr};
+    pid_t pid = 0;
+    // A bare name is looked up on PATH, a path taken as it is.
+    const int failed = program.find('/') == std::string::npos
+                           ? ::posix_spawnp(&pid, program.c_str(), &actions, nullptr, argv, environ)
+                           : ::posix_spawn(&pid, program.c_str(), &actions, nullptr, argv, environ);
+    posix_spawn_file_actions_destroy(&actions);
+    if (failed != 0) {
+        *problem = QString::fromLocal8Bit(std::strerror(failed));
+        return 0;
+    }
+    return pid;
+}
+
+// Runs the event loop until `done` holds (asked every 50 ms and when a reply arrives) or `ms`
+// have passed.
+void runUntil(const std::function<bool()>& done, int ms, requests::ReplyListener& listener) {
+    if (done()) return;
+    QEventLoop loop;
+    QTimer limit, poll;
+    limit.setSingleShot(true);
+    QObject::connect(&limit, &QTimer::timeout, &loop, &QEventLoop::quit);
+    QObject::connect(&poll, &QTimer::timeout, &loop, [&] {
+        if (done()) loop.quit();
+    });
+    QObject::connect(&listener, &requests::ReplyListener::replyArrived, &loop, [&] {
+        if (done()) loop.quit();
+    });
+    poll.start(50);
+    limit.start(std::max(0, ms));
+    loop.exec();
+}
+
 }  // namespace
 
 QString usage() {
@@ -37,7 +86,8 @@ QString usage() {
         "Writes DIR/Request.ini, starts the main program in DIR with ini=Request, waits for its\n"
         "reply and prints one line: reply wparam=W bytes=B resdate=D restime=T comment=TEXT (or\n"
         "no reply). The record that arrived is kept in DIR/Reply.bin. Exit status 0 when a\n"
-        "reply of 5440 bytes arrived, 1 otherwise. --timeout defaults to 600 seconds.\n");
+        "reply of 5440 bytes arrived, 1 otherwise. --timeout defaults to 600 seconds; a program\n"
+        "that has not replied by then is left running.\n");
 }
 
 std::optional<std::int32_t> parseDate(const QString& text) {
@@ -83,6 +133,10 @@ std::optional<Options> parseOptions(const QStringList& arguments, QString* probl
             if (!ok) return fail(QStringLiteral("--request %1: not a number").arg(v));
             haveRequest = true;
         } else if (a == QLatin1String("--person")) {
+            // A line break would end the value and start a line of the caller's choosing in
+            // the request file.
+            if (v.contains(QLatin1Char('\r')) || v.contains(QLatin1Char('\n')))
+                return fail(QStringLiteral("--person: a line break cannot stand in the request"));
             o.person = v.toStdString();
             havePerson = true;
         } else if (a == QLatin1String("--date")) {
@@ -172,81 +226,78 @@ int run(const Options& options, QTextStream& out, QTextStream& err) {
     }
 
     const QDir dir(options.workdir);
-    {
-        QSaveFile request(dir.filePath(QString::fromLatin1(kRequestFile)));
-        if (!request.open(QIODevice::WriteOnly) ||
-            request.write(requestFileBytes(options, handle)) < 0 || !request.commit()) {
-            err << "korvan-caller: cannot write " << request.fileName() << ": "
-                << request.errorString() << "\n";
-            out << "no reply\n";
-            return 1;
-        }
-    }
-    QFile::remove(dir.filePath(QString::fromLatin1(kReplyFile)));
-
-    QProcess korvan;
-    korvan.setProgram(options.korvan);
-    korvan.setArguments({QString::fromLatin1(kRequestFlag)});
-    korvan.setWorkingDirectory(dir.absolutePath());
-    // The program's own output goes to our stderr: stdout carries the one line.
-    korvan.setProcessChannelMode(QProcess::MergedChannels);
-    QObject::connect(&korvan, &QProcess::readyReadStandardOutput, [&] {
-        err << korvan.readAllStandardOutput();
-        err.flush();
-    });
-    QElapsedTimer clock;
-    clock.start();
-    korvan.start();
-    if (!korvan.waitForStarted(30000)) {
-        err << "korvan-caller: cannot start " << options.korvan << ": " << korvan.errorString()
-            << "\n";
+    // Written whole beside its place and renamed into it: a link of that name is replaced,
+    // not followed.
+    const QString requestFile = dir.filePath(QString::fromLatin1(kRequestFile));
+    const QByteArray request = requestFileBytes(options, handle);
+    if (const auto failed = platform::text::writeWholeFile(
+            QFile::encodeName(requestFile).toStdString(),
+            std::string_view(request.constData(), std::size_t(request.size())),
+            {.newFileMode = 0644, .respectExisting = false})) {
+        err << "korvan-caller: cannot write " << requestFile << ": "
+            << QString::fromStdString(failed->message) << "\n";
         out << "no reply\n";
         return 1;
     }
+    QFile::remove(dir.filePath(QString::fromLatin1(kReplyFile)));
+
+    QElapsedTimer clock;
+    clock.start();
+    const pid_t pid = startProgram(options, dir.absolutePath(), &problem);
+    if (pid == 0) {
+        err << "korvan-caller: cannot start " << options.korvan << ": " << problem << "\n";
+        out << "no reply\n";
+        return 1;
+    }
+    // The reply is the program's: another process's message is not taken.
+    listener.acceptOnlyFrom(pid);
     const auto left = [&] {
         return int(std::max<qint64>(0, qint64(options.timeoutMs) - clock.elapsed()));
     };
+    int status = 0;
+    bool ended = false;
+    const auto hasEnded = [&] {
+        if (!ended && ::waitpid(pid, &status, WNOHANG) == pid) ended = true;
+        return ended;
+    };
 
     // Until the reply arrives, the program ends or the time is up.
-    {
-        QEventLoop loop;
-        QTimer timer;
-        timer.setSingleShot(true);
-        QObject::connect(&timer, &QTimer::timeout, &loop, &QEventLoop::quit);
-        QObject::connect(&listener, &requests::ReplyListener::replyArrived, &loop,
-                         &QEventLoop::quit);
-        QObject::connect(&korvan, &QProcess::finished, &loop, &QEventLoop::quit);
-        timer.start(left());
-        if (!listener.reply() && korvan.state() != QProcess::NotRunning) loop.exec();
-    }
+    runUntil([&] { return listener.reply() || hasEnded(); }, left(), listener);
     // A program that has ended sent whatever it sent before it ended: take what is there.
-    if (!listener.reply() && korvan.state() == QProcess::NotRunning) listener.waitForReply(1000);
+    if (!listener.reply() && hasEnded()) listener.waitForReply(1000);
     // After the reply the program finishes closing (its settings); the caller waits for that,
     // within the time it has, so that the working folder is left as the program leaves it.
-    if (listener.reply() && korvan.state() != QProcess::NotRunning)
-        korvan.waitForFinished(std::max(1, left()));
-    if (korvan.state() == QProcess::NotRunning) err << korvan.readAllStandardOutput();
+    if (listener.reply()) runUntil(hasEnded, left(), listener);
     // Nobody listens any more: a reply from now on is not waited for.
     listener.close();
 
     const auto& reply = listener.reply();
     if (!reply) {
-        if (korvan.state() == QProcess::NotRunning) {
-            err << "korvan-caller: the program ended (exit status " << korvan.exitCode()
+        if (hasEnded()) {
+            err << "korvan-caller: the program ended ("
+                << (WIFEXITED(status) ? QStringLiteral("exit status %1").arg(WEXITSTATUS(status))
+                                      : QStringLiteral("signal %1").arg(WTERMSIG(status)))
                 << ") without a reply\n";
         } else {
-            err << "korvan-caller: no reply within the time limit; the program goes on\n";
+            err << "korvan-caller: no reply within the time limit; the program goes on (process "
+                << pid << ")\n";
         }
         out << "no reply\n";
         return 1;
     }
-    QSaveFile kept(dir.filePath(QString::fromLatin1(kReplyFile)));
-    if (!kept.open(QIODevice::WriteOnly) || kept.write(reply->record) < 0 || !kept.commit())
-        err << "korvan-caller: cannot keep the record in " << kept.fileName() << "\n";
+    if (!hasEnded()) {
+        err << "korvan-caller: the program is still closing after its reply; it goes on (process "
+            << pid << ")\n";
+    }
+    const QString kept = dir.filePath(QString::fromLatin1(kReplyFile));
+    if (platform::text::writeWholeFile(
+            QFile::encodeName(kept).toStdString(),
+            std::string_view(reply->record.constData(), std::size_t(reply->record.size())),
+            {.newFileMode = 0644, .respectExisting = false})) {
+        err << "korvan-caller: cannot keep the record in " << kept << "\n";
+    }
     out << QString::fromStdString(replyLine(*reply)) << "\n";
-    const bool whole = reply->record.size() == qsizetype(dict::kImportGroupBytes) &&
-                       reply->declaredBytes == dict::kImportGroupBytes;
-    return whole ? 0 : 1;
+    return 0;
 }
 
 }  // namespace korvan::caller

@@ -6,7 +6,8 @@
 //                 [--korvan PATH] [--timeout SECONDS]
 //
 // prints `reply wparam=W bytes=B resdate=D restime=T comment=TEXT` (or `no reply`) and exits 0
-// when a reply of 5,440 bytes arrived, 1 otherwise.
+// when a reply of 5,440 bytes arrived from the program it started, 1 otherwise. A program that
+// has not replied within the time limit is left running, and the caller says so.
 
 #include <QByteArray>
 #include <QString>

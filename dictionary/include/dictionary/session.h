@@ -208,10 +208,11 @@ class Inspections {
     // blanks off.
     static InspectionRecord asStored(InspectionRecord record);
     Status remove(RowId id);
-    // Deletes the first examination of the patient in INSP:NUMBER_KEY order (the newest) with
-    // its comment, BLOB and indices, in one transaction that also finds it, so that what goes
-    // is an examination of that patient at the moment it goes. False when he has none left.
-    Result<bool> removeFirstOfPatient(std::string_view number);
+    // Deletes the examination as a list showed it (pageOfPatient): the row of that id, when it
+    // still has that patient, date and time, with its comment, BLOB and indices, in one
+    // transaction that also checks it. False when it is gone (another workstation deleted it;
+    // an examination stored since under the same id is another one and stays).
+    Result<bool> removeListed(const InspectionRow& row);
 
     Result<std::optional<Stored<InspectionRecord>>> fetch(RowId id);
     // INSP:NUMBER_KEY: the examination of a patient at a date and time (the first of

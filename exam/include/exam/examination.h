@@ -24,13 +24,21 @@ namespace korvan::exam {
 enum class Warning { None, PoorQuality, Extrasystoles };
 inline constexpr int kPoorQualityFrom = 21;  // KGT:VALIDTESTING, % of the test not usable
 std::string warningText(Warning w);
-// Poor quality first, whatever the extrasystoles; then extrasystoles at or above their norm.
-Warning warningFor(const pulvek::KorvanGroup& korvan, const pulvek::NormaGroup& norma);
+// Poor quality first, whatever the extrasystoles; then extrasystoles at or above their norm
+// (none without norms).
+Warning warningFor(const pulvek::KorvanGroup& korvan,
+                   const std::optional<pulvek::NormaGroup>& norma);
 
 // The norm group of a stored result for a patient of that sex and age in whole years, under
-// the band convention of the settings (what the library's norm request returns for them).
-pulvek::NormaGroup normsFor(const pulvek::KorvanGroup& korvan, std::uint8_t sex,
-                            std::int32_t ageYears, std::uint8_t standartByte);
+// the band convention of the settings (what the library's norm request returns for them);
+// nothing when the stored values are such that no norm can be computed from them.
+std::optional<pulvek::NormaGroup> normsFor(const pulvek::KorvanGroup& korvan, std::uint8_t sex,
+                                           std::int32_t ageYears, std::uint8_t standartByte);
+
+// Whether the groups hold values that no analysis stores: a REAL not finite or beyond
+// kLargestIndex in magnitude, a series or ECG count outside its array, a negative test
+// duration. Such a BLOB has its right size but was damaged or written by something else.
+bool storedValuesDamaged(const pulvek::KorvanGroup& korvan, const pulvek::ExtremumGroup& peaks);
 
 // Whether the norms shown for an examination are those of the patient's age. A patient may be
 // stored without a birthday (day number 0), or with one after the examination, and the norms
@@ -46,9 +54,13 @@ struct Examination {
     // False when the analysis BLOB is missing or not of the stored size: then the groups are
     // zero and nothing is derived from them (no statistics rows, empty charts, no warning).
     bool analysisUsable = false;
+    // True when the BLOB has its size but holds values that no analysis stores (see
+    // storedValuesDamaged), or values no norm can be computed from: the rows and charts are
+    // derived all the same, a value that cannot be shown and every missing norm as a dash.
+    bool analysisDamaged = false;
     std::unique_ptr<pulvek::KorvanGroup> korvan;
     pulvek::ExtremumGroup extremum;
-    pulvek::NormaGroup norma;
+    std::optional<pulvek::NormaGroup> norma;  // nothing without a usable analysis, or damaged
     std::int32_t ageYears = 0;
     NormsAge normsAge = NormsAge::Matched;  // Matched too when no norms are derived
     platform::lomtan::PassGroup pass;       // only the sex set: what the synthesis windows get
@@ -60,7 +72,8 @@ struct Examination {
 
 // Reads the examination `id` of `patient` with its analysis and the knowledge-base tables it
 // needs, and derives everything. A missing or damaged BLOB is not an error (see
-// analysisUsable); a table that cannot be read, or an examination that is gone, is.
+// analysisUsable and analysisDamaged); a table that cannot be read, or an examination that is
+// gone, is.
 dict::Result<std::unique_ptr<Examination>> openExamination(
     dict::Session& tables, const dict::Stored<dict::PersonRecord>& patient, dict::RowId id,
     std::uint8_t standartByte);

@@ -11,6 +11,12 @@ namespace korvan::exam {
 
 inline constexpr const char* kNoValue = "-";
 
+// The largest magnitude of an index: a REAL carries 15 significant digits, and no analysis
+// comes anywhere near it. A stored value beyond it (or not finite) is damaged and shown as a
+// dash in the indices lists.
+inline constexpr double kLargestIndex = 1e15;
+bool isShowableValue(double value);
+
 struct NumberFormat {
     int width = 0;         // positions; shorter texts get leading blanks, longer stay whole
     int decimals = 0;      // 0..3, rounded halves away from zero from the REAL's exact value

@@ -3,6 +3,7 @@
 // always all of them and in one fixed order. The results window's statistics list and the
 // report's table both show these rows; each colours them its own way by the row's kind.
 
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -28,8 +29,10 @@ struct StatisticsRow {
 
 // The rows of one examination's indices (`korvan`) against the norms of its patient
 // (`norma`). Bounds of a pair are inclusive except for the index of vegetative balance, whose
-// bounds are exclusive; two REALs within 2^-50 of each other count as equal at a bound.
+// bounds are exclusive; two REALs within 2^-50 of each other count as equal at a bound. A
+// value that is not finite or beyond kLargestIndex is shown as a dash. Without norms (a
+// damaged stored result) every norm is a dash and no value lies inside one.
 std::vector<StatisticsRow> statisticsRows(const pulvek::KorvanGroup& korvan,
-                                          const pulvek::NormaGroup& norma);
+                                          const std::optional<pulvek::NormaGroup>& norma);
 
 }  // namespace korvan::exam

@@ -62,8 +62,10 @@ Examination stored(const dict::PersonRecord& person, const dict::InspectionRecor
     Examination ex;
     ex.korvan = std::make_unique<pulvek::KorvanGroup>(groups.korvan);
     ex.extremum = std::make_unique<pulvek::ExtremumGroup>(groups.extremum);
-    ex.norma = std::make_unique<pulvek::NormaGroup>(exam::normsFor(
-        groups.korvan, person.SEX, dict::wholeYears(person.BIRTHDAY, inspection.RESDATE), 0));
+    ex.norma = std::make_unique<pulvek::NormaGroup>(
+        exam::normsFor(groups.korvan, person.SEX,
+                       dict::wholeYears(person.BIRTHDAY, inspection.RESDATE), 0)
+            .value_or(pulvek::NormaGroup{}));
     ex.person = person;
     ex.inspection = inspection;
     return ex;

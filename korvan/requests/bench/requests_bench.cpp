@@ -5,8 +5,11 @@
 #include <benchmark/benchmark.h>
 
 #include <QCoreApplication>
+#include <QEventLoop>
 #include <QTemporaryDir>
+#include <atomic>
 #include <memory>
+#include <thread>
 
 #include "korvan/requests/delete_all.h"
 #include "korvan/requests/reply_channel.h"
@@ -73,7 +76,16 @@ void BM_ReplyToAListeningCaller(benchmark::State& state) {
             state.SkipWithError("listen");
             return;
         }
-        const auto sent = requests::sendReply(handle, 1, group);
+        // The sender waits for the caller to take the message: it runs where a caller's
+        // process would, beside this thread's event loop, which serves the listener.
+        requests::SendOutcome sent;
+        std::atomic<bool> done{false};
+        std::thread sender([&] {
+            sent = requests::sendReply(handle, 1, group);
+            done = true;
+        });
+        while (!done) QCoreApplication::processEvents(QEventLoop::AllEvents, 5);
+        sender.join();
         if (!sent.delivered || !listener.waitForReply(2000)) state.SkipWithError("no reply");
     }
 }

@@ -1,6 +1,6 @@
 #include "korvan/requests/delete_all.h"
 
-#include <algorithm>
+#include <limits>
 
 namespace korvan::requests {
 
@@ -9,32 +9,35 @@ DeleteAllRun::DeleteAllRun(dict::Session& tables, std::string number)
 
 DeleteAllRun::State DeleteAllRun::start() {
     started_ = true;
-    auto count = tables_.inspections().countOfPatient(number_);
-    if (!count) {
-        error_ = count.error();
+    // The examinations to delete are those that exist now; one another workstation stores
+    // while this runs is not among them.
+    auto listed =
+        tables_.inspections().pageOfPatient(number_, 0, std::numeric_limits<std::int64_t>::max());
+    if (!listed) {
+        error_ = listed.error();
         state_ = State::Failed;
         return state_;
     }
-    total_ = *count;
+    listed_ = std::move(*listed);
     return state_;
 }
 
 DeleteAllRun::State DeleteAllRun::step(int most, const std::function<bool()>& enough) {
     if (!started_ && start() != State::Running) return state_;
     for (int k = 0; k < most && state_ == State::Running; ++k) {
-        auto removed = tables_.inspections().removeFirstOfPatient(number_);
+        if (next_ == listed_.size()) {
+            state_ = State::Finished;
+            break;
+        }
+        auto removed = tables_.inspections().removeListed(listed_[next_]);
         if (!removed) {
             error_ = removed.error();
             state_ = State::Failed;
             break;
         }
-        if (!*removed) {
-            state_ = State::Finished;
-            break;
-        }
-        ++deleted_;
-        // Another workstation may have added one meanwhile: the progress never runs past 100.
-        total_ = std::max(total_, deleted_);
+        // One that another workstation deleted meanwhile is done all the same.
+        ++next_;
+        if (*removed) ++deleted_;
         if (enough && enough()) break;
     }
     return state_;
@@ -44,9 +47,13 @@ void DeleteAllRun::stop() {
     if (state_ == State::Running) state_ = State::Stopped;
 }
 
+std::int64_t DeleteAllRun::total() const {
+    return std::int64_t(listed_.size());
+}
+
 int DeleteAllRun::percent() const {
-    if (state_ == State::Finished || total_ == 0) return state_ == State::Finished ? 100 : 0;
-    return int(deleted_ * 100 / total_);
+    if (state_ == State::Finished || listed_.empty()) return state_ == State::Finished ? 100 : 0;
+    return int(std::int64_t(next_) * 100 / std::int64_t(listed_.size()));
 }
 
 }  // namespace korvan::requests

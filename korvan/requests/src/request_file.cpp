@@ -1,5 +1,9 @@
 #include "korvan/requests/request_file.h"
 
+#include <algorithm>
+#include <fstream>
+#include <iterator>
+
 #include "platform/ini.h"
 #include "platform/text.h"
 
@@ -17,6 +21,30 @@ bool endsWithIni(std::string_view s) {
 std::string attribute(const platform::IniFile& ini, const char* key) {
     return std::string(platform::text::leftChars(ini.readString(kPastParam, key, ""),
                                                  std::size_t(dict::width::kAttribute)));
+}
+
+// Why the file's bytes cannot hold a request, judged by their start: empty when they may.
+std::string unreadable(const std::filesystem::path& file) {
+    std::ifstream in(file, std::ios::binary);
+    if (!in) return "it cannot be read";
+    std::string head(4096, '\0');
+    in.read(head.data(), std::streamsize(head.size()));
+    head.resize(std::size_t(in.gcount()));
+    if (std::all_of(head.begin(), head.end(),
+                    [](char c) { return c == ' ' || c == '\t' || c == '\r' || c == '\n'; })) {
+        return "it is empty";
+    }
+    // A byte-order mark of UTF-16, or the zero bytes of its Latin letters.
+    if (head.rfind("\xFF\xFE", 0) == 0 || head.rfind("\xFE\xFF", 0) == 0 ||
+        head.find('\0') != std::string::npos) {
+        return "it is UTF-16 text, not UTF-8 or Windows-1251";
+    }
+    return {};
+}
+
+bool knownRequest(std::int32_t number) {
+    return number == 0 || number == kRecord || number == kView || number == kDelete ||
+           number == kDeleteAll || number == kPreselect;
 }
 
 }  // namespace
@@ -50,9 +78,24 @@ ExternalRequest readRequest(const std::vector<std::string>& arguments,
     r.fileFound = std::filesystem::is_regular_file(r.file, ec);
     if (!r.fileFound) return r;
 
+    r.ignored = unreadable(r.file);
+    if (!r.ignored.empty()) return r;
     const platform::IniFile ini(r.file, platform::IniFile::Encoding::Utf8OrCp1251);
+    const std::vector<std::string> sections = ini.sections();
+    if (std::none_of(sections.begin(), sections.end(), [](const std::string& name) {
+            return platform::text::equalsNoCase(name, kPastParam);
+        })) {
+        r.ignored = "it has no [PastParam] section";
+        return r;
+    }
+    if (!ini.value(kPastParam, "Request")) r.ignored = "its [PastParam] section has no Request";
     r.returnHandle = ini.readLong(kPastParam, "Handle", 0);
     r.number = ini.readLong(kPastParam, "Request", 0);
+    // An unknown number starts nothing (the program stays, as for request 7).
+    if (!knownRequest(r.number)) {
+        r.ignored =
+            "it asks for request " + std::to_string(r.number) + ", which the program does not know";
+    }
     r.personNumber = ini.readString(kPastParam, "PersonNumber", "");
     r.resdate = ini.readLong(kPastParam, "Resdate", 0);
     r.restime = ini.readLong(kPastParam, "Restime", 0);

@@ -15,10 +15,13 @@
 #include <QFileInfo>
 #include <QProcess>
 #include <QProcessEnvironment>
+#include <QTemporaryDir>
+#include <thread>
 
 #include "dictionary/dates.h"
 #include "exam/reply.h"
 #include "program.h"
+#include "raw_socket.h"
 
 namespace korvan::requests::test {
 namespace {
@@ -353,22 +356,16 @@ TEST(Caller, ACallerThatStoppedListeningOrHangsDoesNotHoldTheExit) {
         ReplyListener gone(handle);
         int server = -1;
         std::vector<int> queued;
-        const QString path = QDir(QDir::tempPath()).filePath(replySocketName(handle));
+        const QString path = *replySocketPath(handle, true);
         if (!hung) {
             ASSERT_TRUE(gone.listen());
         } else {
-            server = ::socket(AF_UNIX, SOCK_STREAM, 0);
-            sockaddr_un address{};
-            address.sun_family = AF_UNIX;
-            const QByteArray native = QFile::encodeName(path);
-            std::memcpy(address.sun_path, native.constData(), std::size_t(native.size()));
-            QFile::remove(path);
-            ASSERT_EQ(::bind(server, reinterpret_cast<sockaddr*>(&address), sizeof address), 0);
-            ASSERT_EQ(::listen(server, 0), 0);
+            const RawSocket raw = listeningAt(path, 0);
+            server = raw.fd;
             for (int i = 0; i < 16; ++i) {
                 const int c = ::socket(AF_UNIX, SOCK_STREAM | SOCK_NONBLOCK, 0);
                 queued.push_back(c);
-                if (::connect(c, reinterpret_cast<sockaddr*>(&address), sizeof address) != 0) break;
+                if (!raw.connect(c)) break;
             }
         }
         Korvan korvan(folder);
@@ -388,6 +385,98 @@ TEST(Caller, ACallerThatStoppedListeningOrHangsDoesNotHoldTheExit) {
         if (korvan.process.state() != QProcess::NotRunning) korvan.process.kill();
         korvan.process.waitForFinished();
     }
+}
+
+// ---- the calling program's own faults ------------------------------------------------------
+
+// A line break in a field would end it and start a line of the caller's choosing in the
+// request file ([Config] WorkDir among them): refused before anything is written.
+TEST(FaultCaller, ALineBreakInTheNumberIsRefused) {
+    WorkFolder folder;
+    const QString dir = QString::fromStdString(folder.root().string());
+    for (const char* person : {"00001/24/П\r\n[Config]\r\nWorkDir=/elsewhere", "1\n2", "1\r"}) {
+        const CallerRun r =
+            callKorvan({"--workdir", dir, "--request", "6", "--person", QString::fromUtf8(person)});
+        EXPECT_EQ(r.exitCode, 1) << person;
+        EXPECT_EQ(r.out, "");
+        EXPECT_NE(r.err.find("line break"), std::string::npos) << r.err;
+        EXPECT_FALSE(fs::exists(folder.root() / "Request.ini"));
+    }
+}
+
+// The request file and the kept record replace links of their names instead of writing
+// through them into files elsewhere.
+TEST(FaultCaller, TheFilesItWritesReplaceLinksInsteadOfWritingThroughThem) {
+    WorkFolder folder;
+    folder.tables.addPatient("00001/24/П");
+    folder.tables.closeSession();
+    QTemporaryDir outside;
+    const fs::path victim = fs::path(outside.path().toStdString()) / "victim.txt";
+    std::ofstream(victim) << "keep";
+    fs::create_symlink(victim, folder.root() / "Request.ini");
+    fs::create_symlink(victim, folder.root() / "Reply.bin");
+    const CallerRun r = callKorvan(request(folder, 6, "00001/24/П", KORVAN_PROGRAM));
+    EXPECT_EQ(r.exitCode, 0) << r.err;
+    EXPECT_EQ(slurp(victim), "keep");
+    EXPECT_FALSE(fs::is_symlink(folder.root() / "Request.ini"));
+    EXPECT_NE(slurp(folder.root() / "Request.ini").find("[PastParam]"), std::string::npos);
+    EXPECT_FALSE(fs::is_symlink(folder.root() / "Reply.bin"));
+    EXPECT_EQ(slurp(folder.root() / "Reply.bin").size(), 5440u);
+}
+
+// On a timeout the caller says the program goes on, and it does: request 7 waits for an
+// operator, who never comes.
+TEST(FaultCaller, OnATimeoutTheProgramGoesOnAsTheCallerSays) {
+    WorkFolder folder;
+    folder.tables.addPatient("00001/24/П");
+    folder.tables.closeSession();
+    QStringList args = request(folder, 7, "00001/24/П", KORVAN_PROGRAM);
+    args[args.indexOf(QStringLiteral("--timeout")) + 1] = QStringLiteral("3");
+    const CallerRun r = callKorvan(args);
+    EXPECT_EQ(r.exitCode, 1);
+    EXPECT_EQ(r.out, "no reply\n");
+    const std::string says = "no reply within the time limit; the program goes on (process ";
+    const auto at = r.err.find(says);
+    ASSERT_NE(at, std::string::npos) << r.err;
+    const pid_t pid = pid_t(std::stol(r.err.substr(at + says.size())));
+    ASSERT_GT(pid, 0);
+    EXPECT_EQ(::kill(pid, 0), 0) << "the program was stopped after all";
+    // The test started it (through the caller): it ends it.
+    ::kill(pid, SIGTERM);
+    EXPECT_TRUE(waitUntil([pid] { return ::kill(pid, 0) != 0; }, 20000));
+    if (::kill(pid, 0) == 0) ::kill(pid, SIGKILL);
+}
+
+// A caller that accepts the program's connection and closes it at once: the reply did not
+// arrive, and the program's log says so.
+TEST(FaultCaller, ACallerThatAcceptsAndClosesAtOnceIsLoggedAsNotReplied) {
+    WorkFolder folder;
+    folder.tables.addPatient("00001/24/П");
+    folder.tables.closeSession();
+    const std::int32_t handle = freshHandle();
+    folder.writeRequest(handle, 6, "00001/24/П");
+    const QString path = *replySocketPath(handle, true);
+    const int server = listeningAt(path, 4).fd;
+    std::thread closer([server] {
+        const int c = ::accept(server, nullptr, nullptr);
+        if (c >= 0) ::close(c);
+    });
+    Korvan korvan(folder);
+    korvan.start();
+    ASSERT_TRUE(korvan.process.waitForStarted(10000));
+    EXPECT_TRUE(korvan.process.waitForFinished(40000));
+    EXPECT_EQ(korvan.process.exitCode(), 0);
+    ::shutdown(server, SHUT_RDWR);
+    closer.join();
+    ::close(server);
+    QFile::remove(path);
+    const std::string output = korvan.process.readAll().toStdString();
+    EXPECT_NE(output.find("reply to korvan-reply-" + std::to_string(handle) +
+                          ": the caller closed the connection without taking it"),
+              std::string::npos)
+        << "[" << output << "]";
+    const std::string log = slurp(folder.root() / "Korvan.log");
+    EXPECT_NE(log.find("without taking it"), std::string::npos) << log;
 }
 
 }  // namespace

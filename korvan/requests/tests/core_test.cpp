@@ -2,7 +2,9 @@
 // one patient's examinations, without a window.
 
 #include <gtest/gtest.h>
+#include <poll.h>
 #include <sys/socket.h>
+#include <sys/stat.h>
 #include <sys/un.h>
 #include <unistd.h>
 
@@ -14,13 +16,18 @@
 #include <QLocalSocket>
 #include <QTemporaryDir>
 #include <array>
+#include <atomic>
+#include <cstring>
 #include <fstream>
+#include <functional>
 #include <sstream>
+#include <thread>
 
 #include "korvan/requests/delete_all.h"
 #include "korvan/requests/reply_channel.h"
 #include "korvan/requests/request_file.h"
 #include "platform/text.h"
+#include "raw_socket.h"
 #include "sqlite3.h"
 #include "tables.h"
 
@@ -235,6 +242,24 @@ dict::ImportGroup sampleGroup() {
     return g;
 }
 
+// sendReply on a thread of its own while this thread's event loop serves the listener; what it
+// returned.
+SendOutcome sendWhileListening(std::int32_t handle, std::uint32_t wParam,
+                               const dict::ImportGroup& group,
+                               std::chrono::milliseconds limit = kReplyTimeLimit) {
+    std::atomic<bool> done{false};
+    SendOutcome sent;
+    std::thread sender([&] {
+        sent = sendReply(handle, wParam, group, limit);
+        done = true;
+    });
+    QElapsedTimer t;
+    t.start();
+    while (!done && t.elapsed() < 20000) QCoreApplication::processEvents(QEventLoop::AllEvents, 20);
+    sender.join();
+    return sent;
+}
+
 TEST(Reply, TheMessageIsTheWParamTheLengthAndTheRecord) {
     const QByteArray m = encodeReply(0x01020304u, sampleGroup());
     ASSERT_EQ(m.size(), 8 + 5440);
@@ -285,14 +310,14 @@ TEST(Reply, AListeningCallerGetsTheMessageAndOnlyTheFirstOne) {
     EXPECT_FALSE(socket.permissions() & (QFile::ReadOther | QFile::WriteOther | QFile::ExeOther));
     EXPECT_FALSE(socket.permissions() & (QFile::ReadGroup | QFile::WriteGroup | QFile::ExeGroup));
 
-    // The connection waits in the socket's queue until the listener takes it.
-    const SendOutcome sent = sendReply(9000001, 31337, sampleGroup());
+    // The sender waits for the listener to take the message, which this thread's event loop
+    // does meanwhile.
+    const SendOutcome sent = sendWhileListening(9000001, 31337, sampleGroup());
     EXPECT_TRUE(sent.delivered) << sent.problem;
+    ASSERT_TRUE(listener.reply());
     dict::ImportGroup other = sampleGroup();
     other.RESDATE = 1;
-    EXPECT_TRUE(sendReply(9000001, 5, other).delivered);
-    ASSERT_TRUE(listener.waitForReply(5000));
-    listener.waitForReply(200);  // the second message has time to arrive, and is not taken
+    EXPECT_TRUE(sendWhileListening(9000001, 5, other).delivered) << "taken, though not kept";
     EXPECT_EQ(listener.reply()->wParam, 31337u);
     EXPECT_EQ(listener.reply()->group(), sampleGroup());
 
@@ -306,7 +331,7 @@ TEST(Reply, AListenerRefusesAFloodInsteadOfKeepingIt) {
     ReplyListener listener(9000002);
     ASSERT_TRUE(listener.listen());
     QLocalSocket flood;
-    flood.connectToServer(replySocketName(9000002));
+    flood.connectToServer(*replySocketPath(9000002, false));
     ASSERT_TRUE(flood.waitForConnected(2000));
     const QByteArray chunk = encodeReply(1, sampleGroup());
     for (int i = 0; i < 20 && flood.state() == QLocalSocket::ConnectedState; ++i) {
@@ -331,21 +356,13 @@ TEST(Reply, NobodyListeningMeansNotDeliveredAtOnce) {
 // A caller that listens but takes nobody: its queue is full, and a new connection waits.
 TEST(Reply, ACallerThatTakesNothingHoldsTheSenderNoLongerThanTheLimit) {
     app();
-    const QString path = QDir(QDir::tempPath()).filePath(replySocketName(9000004));
-    QFile::remove(path);
-    const int server = ::socket(AF_UNIX, SOCK_STREAM, 0);
-    ASSERT_GE(server, 0);
-    sockaddr_un address{};
-    address.sun_family = AF_UNIX;
-    const QByteArray native = QFile::encodeName(path);
-    std::memcpy(address.sun_path, native.constData(), std::size_t(native.size()));
-    ASSERT_EQ(::bind(server, reinterpret_cast<sockaddr*>(&address), sizeof address), 0);
-    ASSERT_EQ(::listen(server, 0), 0);
+    const QString path = *replySocketPath(9000004, true);
+    const RawSocket server = listeningAt(path, 0);
     std::vector<int> waiting;
     for (int i = 0; i < 16; ++i) {
         const int c = ::socket(AF_UNIX, SOCK_STREAM | SOCK_NONBLOCK, 0);
         waiting.push_back(c);
-        if (::connect(c, reinterpret_cast<sockaddr*>(&address), sizeof address) != 0) break;
+        if (!server.connect(c)) break;
     }
     QElapsedTimer t;
     t.start();
@@ -354,8 +371,261 @@ TEST(Reply, ACallerThatTakesNothingHoldsTheSenderNoLongerThanTheLimit) {
     EXPECT_FALSE(sent.delivered);
     EXPECT_LT(took, 3000) << "the limit holds";
     for (int c : waiting) ::close(c);
-    ::close(server);
+    ::close(server.fd);
     QFile::remove(path);
+}
+
+// A request file that is there but holds no request the program knows: it says why (the frame
+// writes that to the log) and the start is as without a request, or for an unknown number as
+// for request 7.
+TEST(FaultRequestFile, AFileThatHoldsNoRequestSaysWhy) {
+    Folder f;
+    const std::string utf16 = std::string("\xFF\xFE") + std::string("[\0P\0a\0s\0t\0", 10);
+    struct Case {
+        const char* what;
+        std::string bytes;
+        const char* why;
+        std::int32_t number;
+    };
+    const Case cases[] = {
+        {"empty", "", "it is empty", 0},
+        {"blank lines", " \r\n\t\r\n", "it is empty", 0},
+        {"UTF-16 with its mark", utf16, "UTF-16", 0},
+        {"UTF-16 without a mark", std::string("[\0P\0a\0s\0t\0", 10), "UTF-16", 0},
+        {"no [PastParam]", "[Config]\r\nWorkDir=DataBase\r\n", "no [PastParam]", 0},
+        {"[PastParam] without Request", "[PastParam]\r\nHandle=5\r\n", "has no Request", 0},
+        {"an unknown request", "[PastParam]\r\nRequest=5\r\nPersonNumber=1\r\n",
+         "request 5, which the program does not know", 5},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        f.write("Request.ini", c.bytes);
+        const ExternalRequest r = readRequest({"korvan", "ini=Request"}, f.root());
+        EXPECT_TRUE(r.fileFound);
+        EXPECT_NE(r.ignored.find(c.why), std::string::npos) << r.ignored;
+        EXPECT_EQ(r.number, c.number);
+    }
+    for (const char* request : {"[PastParam]\r\nRequest=6\r\n", "[pastparam]\r\nrequest=0\r\n"}) {
+        f.write("Request.ini", request);
+        EXPECT_EQ(readRequest({"korvan", "ini=Request"}, f.root()).ignored, "") << request;
+    }
+}
+
+// ---- the reply's faults ---------------------------------------------------------------------
+
+// A listening socket at the handle's place that serves one connection as `serve` says.
+class RawListener {
+  public:
+    RawListener(std::int32_t handle, std::function<void(int)> serve)
+        : path_(*replySocketPath(handle, true)), server_(listeningAt(path_, 4).fd) {
+        thread_ = std::thread([this, serve] {
+            const int c = ::accept(server_, nullptr, nullptr);
+            if (c >= 0) {
+                serve(c);
+                ::close(c);
+            }
+        });
+    }
+    ~RawListener() {
+        ::shutdown(server_, SHUT_RDWR);
+        thread_.join();
+        ::close(server_);
+        QFile::remove(path_);
+    }
+
+  private:
+    QString path_;
+    int server_ = -1;
+    std::thread thread_;
+};
+
+// A caller that takes the connection and closes it without taking the message: the program
+// must know the reply did not arrive (the frame logs every reply that was not delivered).
+TEST(FaultReply, ACallerThatClosesWithoutTakingTheMessageIsAFailure) {
+    struct Case {
+        const char* what;
+        std::function<void(int)> serve;
+    };
+    const Case cases[] = {
+        {"closes at once", [](int) {}},
+        {"closes once the message is there, unread",
+         [](int c) {
+             pollfd p{c, POLLIN, 0};
+             ::poll(&p, 1, 2000);
+         }},
+        {"reads a part and closes",
+         [](int c) {
+             char part[100];
+             ::recv(c, part, sizeof part, MSG_WAITALL);
+         }},
+    };
+    std::int32_t handle = 9000010;
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        RawListener listener(++handle, c.serve);
+        QElapsedTimer t;
+        t.start();
+        const SendOutcome sent =
+            sendReply(handle, 1, sampleGroup(), std::chrono::milliseconds(3000));
+        EXPECT_FALSE(sent.delivered);
+        EXPECT_NE(sent.problem.find("korvan-reply-" + std::to_string(handle) +
+                                    ": the caller closed the connection without taking it"),
+                  std::string::npos)
+            << sent.problem;
+        EXPECT_LT(t.elapsed(), 3500);
+    }
+    // One that takes all of it and closes: delivered.
+    RawListener taking(++handle, [](int c) {
+        std::vector<char> all(kReplyMessageBytes);
+        EXPECT_EQ(::recv(c, all.data(), all.size(), MSG_WAITALL), ssize_t(all.size()));
+    });
+    const SendOutcome sent = sendReply(handle, 1, sampleGroup(), std::chrono::milliseconds(3000));
+    EXPECT_TRUE(sent.delivered) << sent.problem;
+}
+
+// Sets an environment variable for the life of the object, then puts back what was there.
+class ScopedEnv {
+  public:
+    ScopedEnv(const char* name, const QByteArray& value)
+        : name_(name), had_(qEnvironmentVariableIsSet(name)), old_(qgetenv(name)) {
+        if (value.isNull()) {
+            qunsetenv(name);
+        } else {
+            qputenv(name, value);
+        }
+    }
+    ~ScopedEnv() {
+        if (had_) {
+            qputenv(name_, old_);
+        } else {
+            qunsetenv(name_);
+        }
+    }
+
+  private:
+    const char* name_;
+    bool had_;
+    QByteArray old_;
+};
+
+// The socket lies in the user's runtime folder, or in a folder of his alone in the temporary
+// folder; a folder of that name that another user could have made or could enter is not used.
+TEST(FaultReply, TheSocketLiesInAFolderOfThisUserAlone) {
+    app();
+    QTemporaryDir scratch;
+    const QString runtime = scratch.filePath(QStringLiteral("run"));
+    const QString temp = scratch.filePath(QStringLiteral("tmp"));
+    ASSERT_TRUE(QDir().mkpath(runtime));
+    ASSERT_TRUE(QDir().mkpath(temp));
+    ::chmod(QFile::encodeName(runtime).constData(), 0700);
+    const ScopedEnv tmpdir("TMPDIR", QFile::encodeName(temp));
+    const QString own = temp + QStringLiteral("/korvan-%1").arg(::geteuid());
+    const auto modeOf = [](const QString& path) {
+        struct stat st {};
+        ::lstat(QFile::encodeName(path).constData(), &st);
+        return st.st_mode & 07777;
+    };
+    {
+        const ScopedEnv xdg("XDG_RUNTIME_DIR", QFile::encodeName(runtime));
+        ReplyListener listener(9000020);
+        ASSERT_TRUE(listener.listen());
+        EXPECT_EQ(listener.fullServerName(), runtime + QStringLiteral("/korvan-reply-9000020"));
+        EXPECT_TRUE(sendWhileListening(9000020, 1, sampleGroup()).delivered);
+        EXPECT_TRUE(listener.reply());
+    }
+    // A runtime folder open to others is not the user's own: the private folder serves.
+    ::chmod(QFile::encodeName(runtime).constData(), 0755);
+    for (const QByteArray& xdg : {QFile::encodeName(runtime), QByteArray()}) {
+        const ScopedEnv env("XDG_RUNTIME_DIR", xdg);
+        ReplyListener listener(9000021);
+        ASSERT_TRUE(listener.listen());
+        EXPECT_EQ(listener.fullServerName(), own + QStringLiteral("/korvan-reply-9000021"));
+        EXPECT_EQ(modeOf(own), 0700u);
+        EXPECT_TRUE(sendWhileListening(9000021, 1, sampleGroup()).delivered);
+    }
+
+    // What another user may have put in the private folder's place: neither side uses it.
+    const ScopedEnv xdg("XDG_RUNTIME_DIR", QByteArray());
+    const QString elsewhere = scratch.filePath(QStringLiteral("elsewhere"));
+    ASSERT_TRUE(QDir().mkpath(elsewhere));
+    ::chmod(QFile::encodeName(elsewhere).constData(), 0700);
+    struct Squat {
+        const char* what;
+        std::function<void()> make;
+        const char* says;
+    };
+    const Squat squats[] = {
+        {"a folder open to everyone",
+         [&] {
+             QDir().mkpath(own);
+             ::chmod(QFile::encodeName(own).constData(), 0777);
+         },
+         "open to other users"},
+        {"a link to a folder", [&] { QFile::link(elsewhere, own); }, "is not a folder"},
+        {"another user's folder",
+         [&] {
+             QDir().mkpath(own);
+             ::chmod(QFile::encodeName(own).constData(), 0700);
+             if (::geteuid() == 0) (void)::chown(QFile::encodeName(own).constData(), 65534, 65534);
+         },
+         "belongs to another user"},
+    };
+    for (const Squat& squat : squats) {
+        SCOPED_TRACE(squat.what);
+        QFile::remove(own);
+        QDir(own).removeRecursively();
+        squat.make();
+        if (std::string(squat.says) == "belongs to another user" && ::geteuid() != 0) {
+            continue;  // only the administrator can give a folder to another user
+        }
+        QString problem;
+        EXPECT_FALSE(replyFolder(true, &problem));
+        EXPECT_TRUE(problem.contains(QString::fromLatin1(squat.says))) << problem.toStdString();
+        ReplyListener listener(9000022);
+        EXPECT_FALSE(listener.listen(&problem));
+        const SendOutcome sent =
+            sendReply(9000022, 1, sampleGroup(), std::chrono::milliseconds(500));
+        EXPECT_FALSE(sent.delivered);
+        EXPECT_FALSE(QFileInfo::exists(elsewhere + QStringLiteral("/korvan-reply-9000022")));
+    }
+    QFile::remove(own);
+    QDir(own).removeRecursively();
+}
+
+// The calling program's listener takes as the reply only a whole record, and with
+// acceptOnlyFrom only one from the process it started: a short message or another process's
+// neither counts nor hides the real one.
+TEST(FaultReply, OnlyAWholeRecordFromTheProcessStartedIsTheReply) {
+    app();
+    ReplyListener listener(9000030);
+    ASSERT_TRUE(listener.listen());
+    const auto sendRaw = [](const QByteArray& bytes) {
+        QLocalSocket s;
+        s.connectToServer(*replySocketPath(9000030, false));
+        if (!s.waitForConnected(2000)) return;
+        s.write(bytes);
+        s.waitForBytesWritten(2000);
+        s.disconnectFromServer();
+    };
+    const QByteArray whole = encodeReply(7, sampleGroup());
+    sendRaw(QByteArray("abc"));
+    sendRaw(whole.left(whole.size() - 1));
+    sendRaw(whole + QByteArray("x"));
+    EXPECT_FALSE(listener.waitForReply(300)) << "no malformed message is the reply";
+
+    // Another process than the one started: dropped unread.
+    listener.acceptOnlyFrom(::getpid() + 100000);
+    const SendOutcome forged =
+        sendWhileListening(9000030, 1, sampleGroup(), std::chrono::milliseconds(1000));
+    EXPECT_FALSE(forged.delivered);
+    EXPECT_FALSE(listener.reply());
+
+    listener.acceptOnlyFrom(::getpid());
+    const SendOutcome real = sendWhileListening(9000030, 42, sampleGroup());
+    EXPECT_TRUE(real.delivered) << real.problem;
+    ASSERT_TRUE(listener.reply());
+    EXPECT_EQ(listener.reply()->wParam, 42u);
+    EXPECT_EQ(listener.reply()->group(), sampleGroup());
 }
 
 // ---- deleting all of one patient's examinations -------------------------------------------
@@ -430,6 +700,62 @@ TEST(DeleteAll, AFailedDeleteStopsAtOnceAndKeepsThatExaminationWhole) {
     EXPECT_EQ(run.deleted(), 1);
     t.expectWhole("A1", 3);
     EXPECT_EQ(t.datesOf("A1"), (std::vector<std::int32_t>{81002, 81001, 81000}));
+}
+
+// Two workstations on one data folder: while request 6 runs on one, the other stores a new
+// examination of the patient (and tells its caller it is recorded) or deletes one itself.
+TEST(FaultDeleteAll, AnExaminationStoredMeanwhileByAnotherWorkstationStays) {
+    Tables t;
+    t.addPatient("00001/24/П");
+    for (int k = 0; k < 3; ++k) t.addExamination("00001/24/П", 81000 + k, 3600001);
+    auto other = dict::Session::open(t.paths());
+    ASSERT_TRUE(other) << other.error().message;
+
+    DeleteAllRun run(t.session(), "00001/24/П");
+    ASSERT_EQ(run.start(), DeleteAllRun::State::Running);
+    EXPECT_EQ(run.step(1), DeleteAllRun::State::Running);
+    dict::InspectionRecord r;
+    r.NUMBER = "00001/24/П";
+    r.RESDATE = 82000;  // the newest of his: the first in the order the run deletes in
+    r.RESTIME = 100;
+    ASSERT_TRUE((*other)->inspections().insert(r, patternedBlob(82000)));
+    while (run.step(1) == DeleteAllRun::State::Running) {
+    }
+    EXPECT_EQ(run.state(), DeleteAllRun::State::Finished);
+    EXPECT_EQ(run.deleted(), 3);
+    EXPECT_EQ(run.total(), 3);
+    t.expectWhole("00001/24/П", 1);
+    EXPECT_EQ(t.datesOf("00001/24/П"), std::vector<std::int32_t>{82000});
+}
+
+TEST(FaultDeleteAll, OneDeletedMeanwhileIsDoneAndAnotherStoredUnderItsIdStays) {
+    Tables t;
+    t.addPatient("A1");
+    // Stored oldest last: the last one listed (the oldest) has the highest id, which the next
+    // examination stored takes again once it is gone.
+    t.addExamination("A1", 81002, 100);
+    t.addExamination("A1", 81001, 100);
+    const dict::RowId oldest = t.addExamination("A1", 81000, 100);
+    auto other = dict::Session::open(t.paths());
+    ASSERT_TRUE(other) << other.error().message;
+
+    DeleteAllRun run(t.session(), "A1");
+    EXPECT_EQ(run.step(1), DeleteAllRun::State::Running);
+    ASSERT_TRUE((*other)->inspections().remove(oldest));
+    dict::InspectionRecord r;
+    r.NUMBER = "A1";
+    r.RESDATE = 80000;
+    r.RESTIME = 100;
+    const auto reused = (*other)->inspections().insert(r, patternedBlob(80000));
+    ASSERT_TRUE(reused);
+    ASSERT_EQ(*reused, oldest) << "the engine gives the freed highest id again";
+    while (run.step(1) == DeleteAllRun::State::Running) {
+    }
+    EXPECT_EQ(run.state(), DeleteAllRun::State::Finished) << "a gone one is no failure";
+    EXPECT_EQ(run.deleted(), 2);
+    EXPECT_EQ(run.percent(), 100);
+    t.expectWhole("A1", 1);
+    EXPECT_EQ(t.datesOf("A1"), std::vector<std::int32_t>{80000});
 }
 
 }  // namespace

@@ -9,6 +9,8 @@
 #include <QProgressBar>
 #include <QPushButton>
 #include <QTimer>
+#include <algorithm>
+#include <mutex>
 #include <optional>
 
 #include "dictionary/dates.h"
@@ -25,7 +27,7 @@ constexpr std::int32_t kDate = 81484;    // 01.02.2024
 constexpr std::int32_t kTime = 3780001;  // 10:30:00
 
 // The reply of a closed frame, as the caller receives it.
-std::optional<ReceivedReply> replyOf(ReplyListener& listener) {
+std::optional<ReceivedReply> replyOf(CallerThread& listener) {
     listener.waitForReply(3000);
     return listener.reply();
 }
@@ -50,8 +52,8 @@ TEST(Requests, ARequestForAnUnknownPatientIsRefusedAndNothingIsDone) {
         folder.tables.addExamination("00001/24/П", kDate, kTime);
         folder.tables.closeSession();
         const std::int32_t handle = freshHandle();
-        ReplyListener listener(handle);
-        ASSERT_TRUE(listener.listen());
+        CallerThread listener(handle);
+        ASSERT_TRUE(listener.listening());
         folder.writeRequest(handle, c.request, c.number, kDate, kTime);
         Program p(folder);
         p.start();
@@ -102,8 +104,8 @@ TEST(Requests, WithoutAProcedureTheProgramStaysAndRepliesWhenTheOperatorEnds) {
         folder.tables.addPatient("00001/24/П");
         folder.tables.closeSession();
         const std::int32_t handle = freshHandle();
-        ReplyListener listener(handle);
-        ASSERT_TRUE(listener.listen());
+        CallerThread listener(handle);
+        ASSERT_TRUE(listener.listening());
         folder.writeRequest(handle, number, "00001/24/П", kDate, kTime);
         Program p(folder);
         p.start();
@@ -172,8 +174,8 @@ TEST(Requests, RequestThreeDeletesThatExaminationOrSaysThereIsNone) {
         folder.tables.addExamination("00002/24/П", kDate, kTime);
         folder.tables.closeSession();
         const std::int32_t handle = freshHandle();
-        ReplyListener listener(handle);
-        ASSERT_TRUE(listener.listen());
+        CallerThread listener(handle);
+        ASSERT_TRUE(listener.listening());
         folder.writeRequest(handle, 3, "00001/24/П", kDate, c.restime);
         Program p(folder);
         p.start();
@@ -242,8 +244,8 @@ TEST(Requests, ACompletedRecordingIsReportedWhetherSavedOrNot) {
         folder.tables.addPatient("00001/24/П");
         folder.tables.closeSession();
         const std::int32_t handle = freshHandle();
-        ReplyListener listener(handle);
-        ASSERT_TRUE(listener.listen());
+        CallerThread listener(handle);
+        ASSERT_TRUE(listener.listening());
         folder.writeRequest(handle, 1, "00001/24/П", kDate, kTime,
                             "Theme=Спорт\nGroupName=Группа\nFactorMode=2\n");
         Program p(folder);
@@ -349,8 +351,8 @@ TEST(Requests, WindowsOpenedFromTheRegistryMeanwhileAreOrdinary) {
         folder.tables.addExamination("00002/24/П", kDate + 5, kTime, &analysedBlob());
     folder.tables.closeSession();
     const std::int32_t handle = freshHandle();
-    ReplyListener listener(handle);
-    ASSERT_TRUE(listener.listen());
+    CallerThread listener(handle);
+    ASSERT_TRUE(listener.listening());
     folder.writeRequest(handle, 2, "00001/24/П", kDate, kTime);
     Program p(folder);
     p.start();
@@ -415,8 +417,8 @@ TEST(Requests, TheFrameWaitsForARequestedWindowThatStaysAndRepliesOnce) {
     folder.tables.addPatient("00001/24/П");
     folder.tables.closeSession();
     const std::int32_t handle = freshHandle();
-    ReplyListener listener(handle);
-    ASSERT_TRUE(listener.listen());
+    CallerThread listener(handle);
+    ASSERT_TRUE(listener.listening());
     folder.writeRequest(handle, 1, "00001/24/П");
     Program p(folder);
     p.start();
@@ -439,6 +441,49 @@ TEST(Requests, TheFrameWaitsForARequestedWindowThatStaysAndRepliesOnce) {
     ASSERT_TRUE(reply);
     EXPECT_NE(reply->wParam, 0u);
     EXPECT_EQ(folder.tables.examinationsOf("00001/24/П"), 1);
+}
+
+std::mutex gWarningsLock;
+std::vector<std::string>* gWarnings = nullptr;
+
+void keepWarning(QtMsgType type, const QMessageLogContext&, const QString& message) {
+    std::lock_guard<std::mutex> lock(gWarningsLock);
+    if (gWarnings && type >= QtWarningMsg) gWarnings->push_back(message.toStdString());
+}
+
+// A request file that is there but holds nothing the program can use: the program starts as
+// without a request, and the log names the file and why.
+TEST(FaultRequests, ARequestFileWithoutARequestIsLoggedAndTheStartIsInteractive) {
+    for (const char* bytes : {"", "[Config]\nWorkDir=DataBase\n"}) {
+        SCOPED_TRACE(bytes);
+        WorkFolder folder;
+        folder.tables.closeSession();
+        folder.writeFile("Request.ini", bytes);
+        std::vector<std::string> warnings;
+        {
+            std::lock_guard<std::mutex> lock(gWarningsLock);
+            gWarnings = &warnings;
+        }
+        const QtMessageHandler previous = qInstallMessageHandler(&keepWarning);
+        {
+            Program p(folder);
+            p.start();
+            EXPECT_FALSE(p.session.requestActive());
+            EXPECT_TRUE(p.messages.shown().empty());
+            EXPECT_TRUE(p.frame->close());
+        }
+        qInstallMessageHandler(previous);
+        {
+            std::lock_guard<std::mutex> lock(gWarningsLock);
+            gWarnings = nullptr;
+        }
+        const std::string file = (folder.root() / "Request.ini").string();
+        const auto logged = std::count_if(warnings.begin(), warnings.end(), [&](const auto& w) {
+            return w.find(file) != std::string::npos &&
+                   w.find("holds no request") != std::string::npos;
+        });
+        EXPECT_EQ(logged, 1) << (warnings.empty() ? "" : warnings.front());
+    }
 }
 
 }  // namespace

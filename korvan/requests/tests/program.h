@@ -11,12 +11,18 @@
 #include <QApplication>
 #include <QDialog>
 #include <QElapsedTimer>
+#include <QEventLoop>
 #include <QTemporaryDir>
+#include <QThread>
+#include <QTimer>
 #include <atomic>
+#include <condition_variable>
 #include <filesystem>
 #include <fstream>
 #include <functional>
 #include <memory>
+#include <mutex>
+#include <optional>
 #include <sstream>
 #include <string>
 #include <vector>
@@ -64,6 +70,70 @@ inline bool waitUntil(const std::function<bool()>& done, int ms = 5000) {
     }
     return true;
 }
+
+// The calling program on a thread of its own, as it is in a process of its own: the frame
+// sends its reply from the test's thread and waits for the caller to take it, which a
+// listener served by that same thread could not do.
+class CallerThread {
+  public:
+    explicit CallerThread(std::int32_t handle)
+        : thread_(QThread::create([this, handle] { serve(handle); })) {
+        thread_->start();
+        std::unique_lock<std::mutex> lock(m_);
+        started_.wait(lock, [this] { return ready_; });
+    }
+    ~CallerThread() {
+        stop_ = true;
+        thread_->wait();
+    }
+    CallerThread(const CallerThread&) = delete;
+    CallerThread& operator=(const CallerThread&) = delete;
+
+    bool listening() const {
+        std::lock_guard<std::mutex> lock(m_);
+        return listening_;
+    }
+    std::optional<ReceivedReply> reply() const {
+        std::lock_guard<std::mutex> lock(m_);
+        return reply_;
+    }
+    // Serves the test thread's events meanwhile: the program runs on them.
+    bool waitForReply(int ms) {
+        return waitUntil([this] { return reply().has_value(); }, ms);
+    }
+
+  private:
+    void serve(std::int32_t handle) {
+        ReplyListener listener(handle);
+        const bool ok = listener.listen();
+        {
+            std::lock_guard<std::mutex> lock(m_);
+            listening_ = ok;
+            ready_ = true;
+        }
+        started_.notify_all();
+        QEventLoop loop;
+        QObject::connect(&listener, &ReplyListener::replyArrived, &loop, [&] {
+            std::lock_guard<std::mutex> lock(m_);
+            reply_ = listener.reply();
+        });
+        QTimer poll;
+        QObject::connect(&poll, &QTimer::timeout, &loop, [&] {
+            if (stop_) loop.quit();
+        });
+        poll.start(10);
+        loop.exec();
+        listener.close();
+    }
+
+    std::unique_ptr<QThread> thread_;
+    mutable std::mutex m_;
+    std::condition_variable started_;
+    bool ready_ = false;
+    bool listening_ = false;
+    std::atomic<bool> stop_{false};
+    std::optional<ReceivedReply> reply_;
+};
 
 inline std::string slurp(const fs::path& p) {
     std::ifstream in(p, std::ios::binary);

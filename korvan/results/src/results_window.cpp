@@ -29,6 +29,7 @@
 #include "korvan/registry/services.h"
 #include "korvan/registry/table_errors.h"
 #include "korvan/results/statistics_model.h"
+#include "korvan/shell/log.h"
 #include "korvan/shell/message_box.h"
 #include "korvan/shell/placement.h"
 #include "korvan/shell/services.h"
@@ -142,6 +143,14 @@ ResultsWindow::ResultsWindow(registry::Services& services, dict::Session& tables
     if (!(*opened)->analysisUsable) {
         shell::MessageBoxRequest r;
         r.text = QStringLiteral("Нарушение структуры данных");
+        r.caption.clear();
+        shell.messages().show(parent, r);
+    } else if ((*opened)->analysisDamaged) {
+        shell::logFailure({"Inspection", "open the analysis",
+                           "the analysis BLOB of " + patient.record.NUMBER + " (row " +
+                               std::to_string(examination) + ") holds values no analysis stores"});
+        shell::MessageBoxRequest r;
+        r.text = QString::fromUtf8(kDamagedAnalysisText);
         r.caption.clear();
         shell.messages().show(parent, r);
     }

@@ -10,6 +10,7 @@
 #include <QCheckBox>
 #include <QLabel>
 #include <QTabWidget>
+#include <QTableView>
 #include <QTreeWidget>
 #include <cmath>
 #include <fstream>
@@ -27,6 +28,7 @@
 #include "korvan/examview/staircase.h"
 #include "platform/chart_widget.h"
 #include "platform/testing/captions.h"
+#include "stored_blob.h"
 
 namespace korvan::results {
 namespace {
@@ -455,6 +457,68 @@ TEST_F(ResultsCharts, ADamagedExaminationShowsEmptyChartsAndAnEmptyEcg) {
     };
     w->findChild<QAbstractButton*>(QStringLiteral("BUTTON5"))->click();
     EXPECT_TRUE(opened);
+}
+
+// A stored analysis of the right size whose every REAL (or every LONG) holds what a damaged
+// file was found holding: the window opens, says the analysis is damaged, shows dashes for
+// what it cannot show, and every page and the ECG viewer draw without ending the program.
+class FaultResultsWindow : public ResultsCharts {};
+
+TEST_F(FaultResultsWindow, EveryPageOfADamagedAnalysisDraws) {
+    const auto p = patient();
+    const dict::RowId id = examination();
+    auto stored = tables().inspections().readAnalysis(id);
+    ASSERT_TRUE(stored);
+    struct Case {
+        bool reals;
+        double value;
+    };
+    std::vector<Case> cases;
+    for (const double v : exam::testing::extremeReals()) cases.push_back({true, v});
+    for (const double v : exam::testing::extremeLongs()) cases.push_back({false, v});
+    for (const Case& c : cases) {
+        SCOPED_TRACE(std::string(c.reals ? "every REAL " : "every LONG ") +
+                     std::to_string(c.value));
+        auto k = std::make_unique<pulvek::KorvanGroup>((*stored)->korvan);
+        pulvek::ExtremumGroup peaks = (*stored)->extremum;
+        if (c.reals) {
+            exam::testing::damageEveryReal(*k, peaks, c.value);
+        } else {
+            exam::testing::damageEveryLong(*k, peaks, c.value);
+        }
+        exam::testing::replaceStoredBlob(paths().inspection, id, blobOf(*k, peaks));
+        messages.clear();
+
+        auto w = open(p, id);
+        ASSERT_EQ(messages.shown().size(), 1u);
+        EXPECT_EQ(messages.shown()[0].text, QString::fromUtf8(kDamagedAnalysisText));
+        EXPECT_TRUE(w->examination().analysisDamaged);
+        const QAbstractItemModel* rows = w->statistics()->model();
+        ASSERT_EQ(rows->rowCount(), exam::kStatisticsRows);
+        for (int r = 0; r < rows->rowCount(); ++r) {
+            for (int col = 1; col < 3; ++col) {
+                const QString text = rows->data(rows->index(r, col)).toString();
+                EXPECT_FALSE(text.contains(QStringLiteral("nan")) ||
+                             text.contains(QStringLiteral("inf")))
+                    << r << ": " << text.toStdString();
+                EXPECT_LE(text.size(), 80) << r << ": " << text.toStdString();
+            }
+        }
+        for (int i = 0; i < w->tabs()->count(); ++i) {
+            w->tabs()->setCurrentIndex(i);
+            EXPECT_FALSE(w->grab().isNull()) << w->tabs()->tabText(i).toStdString();
+        }
+        bool viewed = false;
+        services.onExec = [&](QDialog& d) {
+            viewed = true;
+            EXPECT_FALSE(d.grab().isNull());
+            return false;
+        };
+        w->findChild<QAbstractButton*>(QStringLiteral("BUTTON5"))->click();
+        EXPECT_TRUE(viewed);
+        services.onExec = {};
+        w->reject();
+    }
 }
 
 }  // namespace

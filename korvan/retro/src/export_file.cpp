@@ -1,6 +1,7 @@
 #include "korvan/retro/export_file.h"
 
 #include <QFile>
+#include <QtGlobal>
 
 #include "dictionary/dates.h"
 #include "korvan/retro/numbers.h"
@@ -30,6 +31,18 @@ std::string trimmed(std::string_view s) {
     if (first == std::string_view::npos) return {};
     const std::size_t last = s.find_last_not_of(' ');
     return std::string(s.substr(first, last - first + 1));
+}
+
+// A text typed by the operator, as a cell: one that begins with what makes a spreadsheet take
+// the cell for a formula (=, +, -, @) gets a leading apostrophe, which spreadsheets read as
+// "text follows" and do not show. Numbers never pass through here.
+std::string textCell(std::string_view s) {
+    std::string t = trimmed(s);
+    if (!t.empty() &&
+        (t.front() == '=' || t.front() == '+' || t.front() == '-' || t.front() == '@')) {
+        t.insert(0, 1, '\'');
+    }
+    return t;
 }
 
 }  // namespace
@@ -109,17 +122,17 @@ ExportLine columnCaptions() {
 ExportLine dataCells(const QueueEntry& e) {
     const dict::ExaminationIndices& x = e.indices;
     return {
-        e.NUMBER,
-        e.FULLNAME,
+        textCell(e.NUMBER),
+        textCell(e.FULLNAME),
         dict::formatDate(e.RESDATE),
         dict::formatTimeHm(e.RESTIME),
-        e.THEME,
-        e.GROUPNAME,
-        e.FACTOR,
+        textCell(e.THEME),
+        textCell(e.GROUPNAME),
+        textCell(e.FACTOR),
         stageText(e.FACTORMODE),
-        e.RESERVE1,
-        e.RESERVE2,
-        e.RESERVE3,
+        textCell(e.RESERVE1),
+        textCell(e.RESERVE2),
+        textCell(e.RESERVE3),
         std::to_string(x.TESTINGTIME),
         std::to_string(x.VALIDTESTING),
         std::to_string(x.NTRUE),
@@ -195,6 +208,9 @@ std::optional<QString> writeExportFile(const QString& path, const ResultQueue& q
     const std::string bytes = exportBytes(queue);
     if (const auto failed =
             platform::text::writeWholeFile(QFile::encodeName(path).toStdString(), bytes)) {
+        // The operator reads the sentence; the system's reason goes to the technical log.
+        qWarning("korvan: export of indices to %s: %s", qUtf8Printable(path),
+                 failed->message.c_str());
         return QString::fromStdString(failed->message);
     }
     return std::nullopt;

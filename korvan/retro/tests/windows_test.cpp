@@ -15,7 +15,9 @@
 #include <QTabBar>
 #include <QTimer>
 #include <QToolButton>
+#include <cfloat>
 #include <fstream>
+#include <limits>
 #include <sstream>
 
 #include "fixture.h"
@@ -349,6 +351,38 @@ TEST(DynamicsWindow, ChartsTheChosenIndexOfEveryExaminationFound) {
     for (const auto& col : w.chart()->chart().columns) EXPECT_EQ(col.colour, QColor(0, 255, 0));
     w.accept();
     EXPECT_TRUE(f.settings.fetchPlacement(settings::section::kShowRetro).has_value());
+}
+
+// Indices a damaged analysis leaves in the search's table (the search itself leaves out those
+// that are not finite): every index of every group charted and drawn.
+TEST(FaultDynamicsWindow, ExtremeIndicesAreChartedAndDrawn) {
+    RetroFixture f;
+    ResultQueue queue;
+    for (const double v : {1e308, -1e308, DBL_MAX, -DBL_MAX, 4.9e-324, -2.2e-310, 0.0}) {
+        QueueEntry e = test::firstExamination();
+        e.RESTIME = dict::clockValue(9, int(queue.size()), 0);
+        dict::ExaminationIndices& x = e.indices;
+        x.PNN50 = x.CSS = x.MATO = x.SKO = x.RMSSD = x.SDSD = x.CV = x.AS = x.EX = x.CD = v;
+        x.CSS_CD = x.MO = x.AMO = x.VR = x.IVR = x.PAPR = x.VPR = x.INB = x.SCATTERHEAP = v;
+        x.K_30_15 = x.TP = x.SO = x.SM = x.SD = x.SO_MS2 = x.SM_MS2 = x.SD_MS2 = x.SM_SD = v;
+        x.IC = x.IAPNC = x.TM = x.TD = v;
+        const bool negative = v < 0;
+        x.NN50 = x.PARS = negative ? 0xFFFFFFFFu : 0x80000000u;
+        x.ES = x.GRES = negative ? std::numeric_limits<std::int32_t>::min()
+                                 : std::numeric_limits<std::int32_t>::max();
+        queue.push_back(e);
+    }
+    DynamicsWindow w(f.services, queue);
+    w.show();
+    for (int tab = 0; tab < w.tabs()->count(); ++tab) {
+        w.tabs()->setCurrentIndex(tab);
+        for (int row = 0; row < w.list()->count(); ++row) {
+            w.list()->setCurrentRow(row);
+            SCOPED_TRACE(w.list()->item(row)->text().toStdString());
+            ASSERT_EQ(w.chart()->chart().columns.size(), queue.size());
+            EXPECT_FALSE(w.grab().isNull());
+        }
+    }
 }
 
 TEST(DynamicsWindow, TheModuleOpensItOnlyAfterASuccessfulSearch) {

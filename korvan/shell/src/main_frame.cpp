@@ -360,6 +360,9 @@ void MainFrame::readExternalRequest() {
     if (!r.file.empty() && !r.fileFound) {
         qWarning("korvan: the request file %s does not exist; the program starts without one",
                  r.file.string().c_str());
+    } else if (!r.ignored.empty()) {
+        qWarning("korvan: the request file %s holds no request the program knows: %s",
+                 r.file.string().c_str(), r.ignored.c_str());
     }
     g.importGroup.RESDATE = r.resdate;
     g.importGroup.RESTIME = r.restime;

@@ -42,7 +42,8 @@ struct Failure {
         Tables,           // a data folder or table could not be read
         NoPatient,        // no patient with the registration number
         NoExamination,    // no examination of the patient at that date and time
-        DamagedAnalysis,  // the examination's analysis is missing or not the stored layout
+        DamagedAnalysis,  // the examination's analysis is missing, not the stored layout or
+                          // holds values no analysis stores
         NoTemplate,       // the template is missing or lacks a place the filling needs
         Word,             // Word refused a step of the filling
         Save,             // the document could not be saved

@@ -10,6 +10,7 @@
 #include <limits>
 #include <mutex>
 #include <unordered_map>
+#include <unordered_set>
 
 #include "platform/text.h"
 #include "platform/text_file.h"
@@ -260,6 +261,33 @@ IniWriteResult IniFile::writeString(std::string_view section, std::string_view k
     return writeEntries({Entry{std::string(section), std::string(key), std::string(value)}});
 }
 
+namespace {
+
+// The keys of one section by folded name (the first line of each), and where the section's
+// content ends.
+struct KeyIndex {
+    std::size_t header = 0;
+    std::size_t lastContent = 0;
+    std::unordered_map<std::string, std::size_t> keys;
+};
+
+KeyIndex indexKeys(const Document& doc, std::size_t header) {
+    KeyIndex index;
+    index.header = header;
+    index.lastContent = header;
+    for (std::size_t i = header + 1; i < doc.lines.size(); ++i) {
+        const std::string& line = doc.lines[i];
+        if (sectionName(line)) break;
+        if (auto kl = keyLine(line)) {
+            index.lastContent = i;
+            index.keys.emplace(sectionKey(kl->key), i);
+        }
+    }
+    return index;
+}
+
+}  // namespace
+
 IniWriteResult IniFile::writeEntries(const std::vector<Entry>& entries) {
     IniWriteResult refused;
     std::lock_guard<std::mutex> guard(writeLock());
@@ -267,6 +295,9 @@ IniWriteResult IniFile::writeEntries(const std::vector<Entry>& entries) {
     Document& doc = cache_->fresh(path_, encoding_);
     // What could not be read is not rewritten from what little was understood of it.
     if (doc.problem) return fail(path_, *doc.problem + "; it was left as it is");
+    // Each section written to is indexed once, so that many entries of one section are written
+    // in time linear in the file rather than in the file times the entries.
+    std::unordered_map<std::string, KeyIndex> indexed;
     bool changed = false;
     for (const Entry& e : entries) {
         // A line break would split the entry; a bracket or '=' in a name would make another.
@@ -276,22 +307,41 @@ IniWriteResult IniFile::writeEntries(const std::vector<Entry>& entries) {
             if (refused.ok) refused = fail(path_, "invalid entry [" + e.section + "] " + e.key);
             continue;
         }
-        const Location loc = locate(doc, e.section, e.key);
-        if (loc.keyLine) {
-            const std::string_view existingKey = keyLine(doc.lines[*loc.keyLine])->key;
-            doc.lines[*loc.keyLine] = std::string(existingKey) + "=" + e.value;
-        } else if (loc.header) {
-            doc.lines.insert(doc.lines.begin() + static_cast<std::ptrdiff_t>(loc.lastContent + 1),
-                             e.key + "=" + e.value);
-            for (auto& [name, line] : doc.sections) {
-                if (line > loc.lastContent) ++line;
-            }
-        } else {
-            doc.sections.emplace(sectionKey(e.section), doc.lines.size());
-            doc.lines.push_back("[" + e.section + "]");
-            doc.lines.push_back(e.key + "=" + e.value);
-        }
         changed = true;
+        const std::string section = sectionKey(e.section);
+        const std::string key = sectionKey(e.key);
+        const auto header = doc.sections.find(section);
+        if (header == doc.sections.end()) {
+            doc.sections.emplace(section, doc.lines.size());
+            KeyIndex& index = indexed[section];
+            index.header = doc.lines.size();
+            doc.lines.push_back("[" + e.section + "]");
+            index.lastContent = doc.lines.size();
+            index.keys.emplace(key, doc.lines.size());
+            doc.lines.push_back(e.key + "=" + e.value);
+            continue;
+        }
+        auto at = indexed.find(section);
+        if (at == indexed.end())
+            at = indexed.emplace(section, indexKeys(doc, header->second)).first;
+        KeyIndex& index = at->second;
+        if (const auto found = index.keys.find(key); found != index.keys.end()) {
+            const std::string_view existingKey = keyLine(doc.lines[found->second])->key;
+            doc.lines[found->second] = std::string(existingKey) + "=" + e.value;
+            continue;
+        }
+        const std::size_t line = index.lastContent + 1;
+        doc.lines.insert(doc.lines.begin() + static_cast<std::ptrdiff_t>(line),
+                         e.key + "=" + e.value);
+        for (auto& [name, first] : doc.sections) {
+            if (first >= line) ++first;
+        }
+        // The sections below moved down a line: their indexes are made again when needed.
+        for (auto it = indexed.begin(); it != indexed.end();) {
+            it = it->second.header >= line ? indexed.erase(it) : std::next(it);
+        }
+        index.keys.emplace(key, line);
+        index.lastContent = line;
     }
     if (!changed) return refused;
     IniWriteResult written = save(path_, doc);
@@ -317,6 +367,24 @@ IniWriteResult IniFile::writeReal(std::string_view section, std::string_view key
 std::optional<std::string> IniFile::problem() const {
     std::lock_guard<std::mutex> guard(cache_->m);
     return cache_->fresh(path_, encoding_).problem;
+}
+
+std::vector<IniFile::KeyValue> IniFile::keyValues(std::string_view section) const {
+    std::lock_guard<std::mutex> guard(cache_->m);
+    const Document& doc = cache_->fresh(path_, encoding_);
+    std::vector<KeyValue> out;
+    const auto header = doc.sections.find(sectionKey(section));
+    if (header == doc.sections.end()) return out;
+    std::unordered_set<std::string> seen;
+    for (std::size_t i = header->second + 1; i < doc.lines.size(); ++i) {
+        const std::string& line = doc.lines[i];
+        if (sectionName(line)) break;
+        const auto kl = keyLine(line);
+        if (kl && seen.insert(sectionKey(kl->key)).second) {
+            out.push_back({std::string(kl->key), unquote(kl->value)});
+        }
+    }
+    return out;
 }
 
 std::vector<std::string> IniFile::sections() const {

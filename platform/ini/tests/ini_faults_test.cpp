@@ -220,3 +220,44 @@ TEST_F(FaultIniFile, WhatIsNotARegularFileReadsAsAbsentIsToldAndIsNeverWritten) 
 }
 
 }  // namespace
+
+// Many keys in one section (a stored query of a hundred thousand conditions): read in one
+// pass, and a group of writes to them in time linear in the file. A quadratic write took
+// minutes; the alarm ends the test program long before that.
+TEST_F(FaultIniFile, ManyKeysOfOneSectionAreReadOnceAndWrittenInLinearTime) {
+    constexpr int kKeys = 100000;
+    std::string bytes = "[Before]\nA=1\n[Query]\nENTRIES=" + std::to_string(kKeys) + "\n";
+    for (int i = 1; i <= kKeys; ++i) bytes += "ENTRY_" + std::to_string(i) + "=NAME,Equal,x,AND\n";
+    bytes += "ENTRY_1=a second line of a key is not read\n[After]\nB=2\n";
+    put(bytes);
+    ::alarm(120);
+    IniFile ini(file());
+    const auto keys = ini.keyValues("query");
+    ASSERT_EQ(keys.size(), std::size_t(kKeys) + 1);
+    EXPECT_EQ(keys[0].key, "ENTRIES");
+    EXPECT_EQ(keys[1].key, "ENTRY_1");
+    EXPECT_EQ(keys[1].value, "NAME,Equal,x,AND") << "the first line of a key is its value";
+    EXPECT_EQ(keys.back().key, "ENTRY_" + std::to_string(kKeys));
+    EXPECT_TRUE(ini.keyValues("Absent").empty());
+
+    std::vector<IniFile::Entry> group;
+    for (int i = 1; i <= kKeys; ++i) group.push_back({"Query", "entry_" + std::to_string(i), ""});
+    group.push_back({"Before", "New", "3"});  // moves every line below it
+    group.push_back({"Query", "ENTRIES", ""});
+    group.push_back({"After", "B", "4"});
+    group.push_back({"After", "C", "5"});
+    ASSERT_TRUE(ini.writeEntries(group));
+    ::alarm(0);
+
+    const IniFile again(file());
+    EXPECT_EQ(again.readString("Before", "New"), "3");
+    EXPECT_EQ(again.readString("Before", "A"), "1");
+    EXPECT_EQ(again.value("Query", "ENTRY_7"), "");
+    EXPECT_EQ(again.value("Query", "ENTRIES"), "");
+    EXPECT_EQ(again.readString("After", "B"), "4");
+    EXPECT_EQ(again.readString("After", "C"), "5");
+    const std::string written = get();
+    EXPECT_NE(written.find("\nENTRY_7=\n"), std::string::npos) << "the key keeps its spelling";
+    EXPECT_NE(written.find("A=1\nNew=3\n[Query]"), std::string::npos);
+    EXPECT_NE(written.find("[After]\nB=4\nC=5\n"), std::string::npos);
+}

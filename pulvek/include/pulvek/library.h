@@ -152,6 +152,7 @@ class Library {
     const std::uint8_t* GetKorvanAddress();
     const std::uint8_t* GetExtremumAddress();
     void SetKorvanGroup(const std::uint8_t* address);  // 780,665 readable bytes
+    // All zero when the result group holds values no norm can be computed from.
     const std::uint8_t* GetNormaAddress(Byte sex, Long age);
     void KillKorvanLibrary();
     // The init and kill entries: the host's error and settings managers replace the library's

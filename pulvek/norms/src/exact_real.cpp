@@ -28,9 +28,24 @@ mpq_class scaled(const mpz_class& digits, long exponent) {
     return q;
 }
 
+// The smallest magnitude that rounds to infinity: the largest REAL plus half its last place,
+// 2^1024 - 2^970 (the tie goes to the even neighbour, which is the infinity).
+const mpq_class& overflowThreshold() {
+    static const mpq_class t = [] {
+        mpz_class two1024, two970;
+        mpz_ui_pow_ui(two1024.get_mpz_t(), 2, 1024);
+        mpz_ui_pow_ui(two970.get_mpz_t(), 2, 970);
+        return mpq_class(two1024 - two970);
+    }();
+    return t;
+}
+
 // Nearest double to q, ties to even. mpq's own conversion truncates, so the neighbour away
-// from zero is taken when q lies beyond the midpoint.
+// from zero is taken when q lies beyond the midpoint. Beyond the largest double the result
+// is an infinity: neither of the two conversions of GMP may see one (mpq_set_d of an infinity
+// raises SIGFPE).
 double nearestDouble(const mpq_class& q) {
+    if (cmp(abs(q), overflowThreshold()) >= 0) return sgn(q) > 0 ? HUGE_VAL : -HUGE_VAL;
     const double toward = q.get_d();
     const mpq_class t(toward);
     if (t == q) return toward;
@@ -64,6 +79,11 @@ ExactReal ExactReal::fromReal(double x) {
     mpz_class m(digits, 10);
     if (negative) m = -m;
     return ExactReal(scaled(m, exponent));
+}
+
+ExactReal ExactReal::fromFiniteReal(double x) {
+    if (!std::isfinite(x)) throw ValueError("not a finite number");
+    return fromReal(x);
 }
 
 ExactReal ExactReal::decimal(std::string_view text) {
@@ -105,6 +125,13 @@ double ExactReal::toReal() const {
     return exact_ ? nearestDouble(*exact_) : ieee_;
 }
 
+double ExactReal::toFiniteReal() const {
+    if (!exact_) throw ValueError("not a finite number");
+    const double x = nearestDouble(*exact_);
+    if (!std::isfinite(x)) throw ValueError("beyond the largest REAL");
+    return x;
+}
+
 ExactReal ExactReal::roundHalfAway() const {
     if (!exact_) return ExactReal(pulvek::roundHalfAway(ieee_));
     // |q| + 1/2, floored, with q's sign: floor((2|n| + d) / 2d).
@@ -121,6 +148,9 @@ double ExactReal::truncatedReal() const {
     if (!exact_) return ieee_;
     mpz_class r;
     mpz_tdiv_q(r.get_mpz_t(), exact_->get_num_mpz_t(), exact_->get_den_mpz_t());
+    // Only the range of the integer types matters to the callers: a larger integer part is
+    // any value past their ends.
+    if (mpz_sizeinbase(r.get_mpz_t(), 2) > 64) return sgn(r) > 0 ? HUGE_VAL : -HUGE_VAL;
     return r.get_d();
 }
 

@@ -8,17 +8,21 @@ namespace pulvek {
 using exact::ExactReal;
 using exact::operator""_dec;
 
-NormaGroup computeNorma(const NormaInputs& in) {
+namespace {
+
+// Every conversion is checked: an input that is not finite, or a bound that no REAL or
+// integer field holds, throws ValueError.
+NormaGroup normaOf(const NormaInputs& in) {
     const std::uint8_t sex = clampNormaSex(in.sex);
     const std::int32_t age = clampNormaAge(in.ageYears);
 
     // R: norm RR interval (s) times 0.9; F: norm beats per breath; T: test duration, ms;
     // MO: mode, s; SKO: standard deviation, ms.
-    const ExactReal R = ExactReal::fromReal(normaRR(sex, age));
-    const ExactReal F = ExactReal::fromReal(normaFD(sex, age));
+    const ExactReal R = ExactReal::fromFiniteReal(normaRR(sex, age));
+    const ExactReal F = ExactReal::fromFiniteReal(normaFD(sex, age));
     const ExactReal T = ExactReal::integer(in.testingTimeMs);
-    const ExactReal MO = ExactReal::fromReal(in.moS);
-    const ExactReal SKO = ExactReal::fromReal(in.skoMs);
+    const ExactReal MO = ExactReal::fromFiniteReal(in.moS);
+    const ExactReal SKO = ExactReal::fromFiniteReal(in.skoMs);
 
     // Derived bounds (NGT:TD from NGT:CD, NGT:PAPR from NGT:MO, ...) are computed from the
     // exact bound they derive from, not from its rounded REAL.
@@ -32,19 +36,19 @@ NormaGroup computeNorma(const NormaInputs& in) {
     const ExactReal cdLo = 54_dec / (1.2_dec * R * F);  // 54 = 60 * 0.9 exactly
     const ExactReal cdHi = 54_dec / (0.8_dec * R * F);
 
-    // With no mode (0, or not finite) the quotient is infinite or NaN: there is no bound.
+    // With no mode (0) the quotient is infinite: there is no bound.
     const auto nn50 = [&](const ExactReal& share) -> std::uint32_t {
         const ExactReal q = T / (MO * 1000_dec) * share;
-        return q.isExact() ? q.trunc<std::uint32_t>() : 0;
+        return q.isExact() ? q.truncChecked<std::uint32_t>() : 0;
     };
     const auto real2 = [](Array1<double, 2>& pair, const ExactReal& lo, const ExactReal& hi) {
-        pair[1] = lo.toReal();
-        pair[2] = hi.toReal();
+        pair[1] = lo.toFiniteReal();
+        pair[2] = hi.toFiniteReal();
     };
 
     NormaGroup n;
-    n.NN[1] = (T / (R * 1000_dec * 1.2_dec / 0.9_dec)).trunc<std::uint32_t>();
-    n.NN[2] = (T / (R * 1000_dec * 0.8_dec / 0.9_dec)).trunc<std::uint32_t>();
+    n.NN[1] = (T / (R * 1000_dec * 1.2_dec / 0.9_dec)).truncChecked<std::uint32_t>();
+    n.NN[2] = (T / (R * 1000_dec * 0.8_dec / 0.9_dec)).truncChecked<std::uint32_t>();
     n.NN50[1] = nn50(0.1_dec);
     n.NN50[2] = nn50(0.49_dec);
     real2(n.PNN50, 10_dec, 49_dec);
@@ -63,8 +67,8 @@ NormaGroup computeNorma(const NormaInputs& in) {
     real2(n.EX, -1_dec, 1_dec);
     real2(n.MO, moLo, moHi);
     real2(n.AMO, 30_dec, 50_dec);
-    n.RRMIN = matoLo.toReal();
-    n.RRMAX = matoHi.toReal();
+    n.RRMIN = matoLo.toFiniteReal();
+    n.RRMAX = matoHi.toFiniteReal();
     real2(n.TINN, 150_dec, tinnHi);
     real2(n.VR, vrLo, vrHi);
     real2(n.IVR, 30_dec, 400_dec);
@@ -72,7 +76,7 @@ NormaGroup computeNorma(const NormaInputs& in) {
     real2(n.VPR, 1_dec / (moLo * 0.3_dec), 1_dec / (moHi * 0.15_dec));
     real2(n.INB, 50_dec, 200_dec);
     real2(n.SCATTERHEAP, tinnHi * vrLo, tinnHi * vrHi);
-    n.K_30_15 = (1.42_dec).toReal();
+    n.K_30_15 = (1.42_dec).toFiniteReal();
     real2(n.TP, 1.6_dec, 6.4_dec);
 
     const bool classic = in.standartByte == 0;
@@ -99,13 +103,23 @@ NormaGroup computeNorma(const NormaInputs& in) {
     real2(n.SM_SD, 0.5_dec, 2_dec);
     real2(n.TM, 6.67_dec, 25_dec);
     real2(n.TD, 60_dec / cdHi, 60_dec / cdLo);
-    n.ES = (T / 30000_dec).trunc<std::int32_t>();
+    n.ES = (T / 30000_dec).truncChecked<std::int32_t>();
     n.GRES = 1;
-    n.GISTNORMA[1] = (0.66_dec * R / 0.9_dec).toReal();
-    n.GISTNORMA[2] = moLo.toReal();
-    n.GISTNORMA[3] = moHi.toReal();
-    n.GISTNORMA[4] = (1.4_dec * R / 0.9_dec).toReal();
+    n.GISTNORMA[1] = (0.66_dec * R / 0.9_dec).toFiniteReal();
+    n.GISTNORMA[2] = moLo.toFiniteReal();
+    n.GISTNORMA[3] = moHi.toFiniteReal();
+    n.GISTNORMA[4] = (1.4_dec * R / 0.9_dec).toFiniteReal();
     return n;
+}
+
+}  // namespace
+
+std::optional<NormaGroup> computeNorma(const NormaInputs& in) {
+    try {
+        return normaOf(in);
+    } catch (const exact::ValueError&) {
+        return std::nullopt;
+    }
 }
 
 }  // namespace pulvek

@@ -38,7 +38,8 @@ class NormComparison : public ::testing::Test {
                                                 .testingTimeMs = 120000,
                                                 .moS = 0.8,
                                                 .skoMs = 50,
-                                                .standartByte = 0});
+                                                .standartByte = 0})
+                           .value();
     std::unique_ptr<KorvanGroup> g = std::make_unique<KorvanGroup>();
 };
 

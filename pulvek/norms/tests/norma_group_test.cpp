@@ -29,7 +29,7 @@ void expectClose(double actual, double expected, const char* what) {
 
 // Age 20, sex 1: R = 0.88, F = 3.92; a 2-minute test with a mode of 0.8 s and SKO 50 ms.
 TEST(NormaGroup, WorkedExampleAge20Male) {
-    const NormaGroup n = computeNorma(inputs(1, 20));
+    const NormaGroup n = computeNorma(inputs(1, 20)).value();
 
     // The bounds as published, to their two decimals.
     EXPECT_EQ(n.NN[1], 102u);
@@ -116,7 +116,7 @@ TEST(NormaGroup, WorkedExampleAge20Male) {
 }
 
 TEST(NormaGroup, FiveMinuteTestScalesTheCounts) {
-    const NormaGroup n = computeNorma(inputs(1, 20, 300000));
+    const NormaGroup n = computeNorma(inputs(1, 20, 300000)).value();
     EXPECT_EQ(n.NN[1], 255u);    // 300000 / 1173.33
     EXPECT_EQ(n.NN[2], 383u);    // 300000 / 782.22
     EXPECT_EQ(n.NN50[1], 37u);   // 37.5
@@ -139,7 +139,7 @@ TEST(NormaGroup, BandConventions) {
     const double sko = 50;  // ms; SKO^2 = 2500 ms^2
     for (const Case& c : cases) {
         SCOPED_TRACE(int(c.standart));
-        const NormaGroup n = computeNorma(inputs(2, 40, 120000, 0.8, sko, c.standart));
+        const NormaGroup n = computeNorma(inputs(2, 40, 120000, 0.8, sko, c.standart)).value();
         expectClose(n.SO_MS2[1], 2500 * c.a, "SO_MS2");
         expectClose(n.SO_MS2[2], 2500 * c.b, "SO_MS2");
         expectClose(n.SM_MS2[1], 2500 * c.c, "SM_MS2");
@@ -172,7 +172,7 @@ TEST(NormaGroup, AgeAndSexOutsideTheTableAreClamped) {
 // R = 0.75, so the upper norm of the mean interval is exactly 1000 ms (binary arithmetic
 // gives 999.9999999999999 and would put a mean interval of 1000 ms outside its norm).
 TEST(NormaGroup, BoundsAreExactDecimals) {
-    const NormaGroup n = computeNorma(inputs(2, 12));
+    const NormaGroup n = computeNorma(inputs(2, 12)).value();
     EXPECT_EQ(n.MATO[2], 1000.0);
     EXPECT_EQ(n.RRMAX, 1000.0);
     EXPECT_EQ(n.MO[2], 1.0);
@@ -180,7 +180,7 @@ TEST(NormaGroup, BoundsAreExactDecimals) {
     EXPECT_EQ(n.PAPR[1], 30.0);
     EXPECT_EQ(n.NN[1], 120u);  // 120000 / 1000
     EXPECT_EQ(n.NN[2], 180u);  // 120000 / 666.67
-    const NormaGroup five = computeNorma(inputs(2, 12, 300000));
+    const NormaGroup five = computeNorma(inputs(2, 12, 300000)).value();
     EXPECT_EQ(five.NN[1], 300u);
     EXPECT_EQ(five.NN[2], 450u);
 }
@@ -213,7 +213,8 @@ TEST(NormaGroup, IntegerBoundsOfEveryTableEntry) {
             for (std::int64_t T : {120000, 300000}) {
                 SCOPED_TRACE("age " + age + " sex " + std::to_string(sex) + " R " + rr[sex] +
                              " T " + std::to_string(T));
-                const NormaGroup n = computeNorma(inputs(sex, std::stoi(age), std::int32_t(T)));
+                const NormaGroup n =
+                    computeNorma(inputs(sex, std::stoi(age), std::int32_t(T))).value();
                 EXPECT_EQ(n.NN[1], std::uint32_t(90 * T / (1200 * r)));
                 EXPECT_EQ(n.NN[2], std::uint32_t(90 * T / (800 * r)));
                 const std::int64_t cssLow = (2 * 4500 + r) / (2 * r);  // rounded half up
@@ -244,14 +245,16 @@ TEST(NormaGroup, PNN50CountFromTheMode) {
         // No result loaded: no mode, no bound (the quotient would be infinite).
         {"mode 0", 120000, 0.0, 0, 0},
         {"mode 0 and no test", 0, 0.0, 0, 0},
-        {"mode NaN", 120000, nan, 0, 0},
-        {"mode infinite", 120000, inf, 0, 0},
-        {"negative mode", 120000, -0.8, 0, 0},
     };
     for (const Case& c : cases) {
-        const NormaGroup n = computeNorma(inputs(1, 20, c.testingTimeMs, c.moS));
+        const NormaGroup n = computeNorma(inputs(1, 20, c.testingTimeMs, c.moS)).value();
         EXPECT_EQ(n.NN50[1], c.lo) << c.what;
         EXPECT_EQ(n.NN50[2], c.hi) << c.what;
+    }
+    // A mode no analysis stores (a damaged result) gives no norms at all, not a count made up
+    // from it.
+    for (const double moS : {nan, inf, -inf, -0.8, 4.9e-324}) {
+        EXPECT_FALSE(computeNorma(inputs(1, 20, 120000, moS))) << moS;
     }
 }
 

@@ -2,8 +2,14 @@
 
 #include "kbseed/sibling.h"
 
+#include <signal.h>
+
 #include <algorithm>
+#include <array>
+#include <cerrno>
 #include <cstdio>
+#include <cstdlib>
+#include <cstring>
 #include <fstream>
 #include <sstream>
 
@@ -15,6 +21,7 @@
 #include "mirell/tables.h"
 #include "platform/ini.h"
 #include "platform/lomtan.h"
+#include "platform/whole_file.h"
 #include "pulvek/in_process.h"
 
 namespace kbseed {
@@ -219,6 +226,48 @@ Status writeSettings(const fs::path& file, std::vector<std::string>& log) {
     return {};
 }
 
+// Tag of the folders the sample is built in, inside Dorsen/ ("sample.build<pid>_<n>").
+constexpr const char* kBuildTag = ".build";
+
+// Removes the building folders of runs that were stopped (their process is gone).
+void removeStaleBuilds(const fs::path& sampleFolder) {
+    std::error_code ec;
+    const std::string prefix = std::string("sample") + kBuildTag;
+    for (const auto& entry : fs::directory_iterator(sampleFolder, ec)) {
+        const std::string name = entry.path().filename().string();
+        if (name.rfind(prefix, 0) != 0) continue;
+        const long pid = std::strtol(name.c_str() + prefix.size(), nullptr, 10);
+        if (pid > 0 && (::kill(pid_t(pid), 0) == 0 || errno != ESRCH)) continue;
+        fs::remove_all(entry.path(), ec);
+    }
+}
+
+// Whether the three files are the sibling product's and hold no report texts.
+bool sampleIsEmpty(const mirell::SiblingPaths& paths) {
+    auto db = mirell::Database::open(paths);
+    if (!db) return false;  // not ours, or damaged: left as it is
+    auto headings = (*db)->allHeadings();
+    return headings && headings->empty();
+}
+
+// Creates the three files at `paths` and fills them from the sources, in one transaction.
+Status fillSample(const mirell::SiblingPaths& paths, const fs::path& folder,
+                  const fs::path& sourceDir, int& levels, int& patients, int& examinations) {
+    auto texts = parseRecords(sourceDir / "sibling" / "knowledge.txt");
+    if (!texts) return texts.error();
+    auto people = parseRecords(sourceDir / "sibling" / "patients.txt");
+    if (!people) return people.error();
+    auto kb = dict::Session::openKnowledge(dict::tablePaths({}, (folder / "DataBase1").string()));
+    if (!kb) return kb.error();
+    auto db = mirell::Database::create(paths);
+    if (!db) return db.error();
+    return (*db)->transaction([&]() -> Status {
+        if (Status s = addKnowledge(**db, *texts, sourceDir / "sibling" / "pictures", levels); !s)
+            return s;
+        return addPatients(**db, *people, **kb, patients, examinations);
+    });
+}
+
 }  // namespace
 
 Status prepareSiblingDemo(const fs::path& folder, const fs::path& sourceDir,
@@ -237,8 +286,14 @@ Status prepareSiblingDemo(const fs::path& folder, const fs::path& sourceDir,
 
     const fs::path data = folder / kSiblingData, knowledge = folder / kSiblingKnowledge;
     const mirell::SiblingPaths paths = mirell::siblingPaths(data.string(), knowledge.string());
-    if (fs::exists(paths.persons, ec) || fs::exists(paths.inspection, ec) ||
-        fs::exists(paths.knowledge, ec)) {
+    const std::array<const fs::path*, 3> files = {&paths.persons, &paths.inspection,
+                                                  &paths.knowledge};
+    const auto present = std::count_if(files.begin(), files.end(),
+                                       [&](const fs::path* f) { return fs::exists(*f, ec); });
+    // An empty sample is what a run stopped in the middle left when the files were filled in
+    // place: it holds nothing of anyone's, and is made again.
+    const bool empty = present == 3 && sampleIsEmpty(paths);
+    if (present == 3 && !empty) {
         log.push_back(std::string(kSiblingData) + ", " + kSiblingKnowledge + ": kept as they are");
         return {};
     }
@@ -246,27 +301,38 @@ Status prepareSiblingDemo(const fs::path& folder, const fs::path& sourceDir,
     fs::create_directories(knowledge, ec);
     if (ec) return Error{ErrorCode::Io, {}, {}, data.string() + ": " + ec.message()};
 
-    auto texts = parseRecords(sourceDir / "sibling" / "knowledge.txt");
-    if (!texts) return texts.error();
-    auto people = parseRecords(sourceDir / "sibling" / "patients.txt");
-    if (!people) return people.error();
-    auto kb = dict::Session::openKnowledge(dict::tablePaths({}, (folder / "DataBase1").string()));
-    if (!kb) return kb.error();
-
-    auto db = mirell::Database::create(paths);
-    if (!db) return db.error();
+    // The sample is built whole in a folder of its own and its files are then put in place one
+    // by one: a run stopped on the way leaves none of them or whole ones, and the next run puts
+    // the missing ones beside them.
+    const fs::path sampleFolder = folder / "Dorsen";
+    removeStaleBuilds(sampleFolder);
+    const fs::path building = platform::text::temporaryBeside(sampleFolder / "sample", kBuildTag);
+    const mirell::SiblingPaths built =
+        mirell::siblingPaths((building / "DataBase").string(), (building / "DataBase1").string());
+    fs::create_directories(building / "DataBase", ec);
+    fs::create_directories(building / "DataBase1", ec);
+    if (ec) return Error{ErrorCode::Io, {}, {}, building.string() + ": " + ec.message()};
     int levels = 0, patients = 0, examinations = 0;
-    Status filled = (*db)->transaction([&]() -> Status {
-        if (Status s = addKnowledge(**db, *texts, sourceDir / "sibling" / "pictures", levels); !s)
-            return s;
-        return addPatients(**db, *people, **kb, patients, examinations);
-    });
-    db->reset();
-    if (!filled) {
-        // The three files were made for this sample: none of them stays half filled.
-        for (const fs::path* p : {&paths.persons, &paths.inspection, &paths.knowledge})
-            fs::remove(*p, ec);
-        return filled;
+    const Status filled = fillSample(built, folder, sourceDir, levels, patients, examinations);
+    const std::array<const fs::path*, 3> builtFiles = {&built.persons, &built.inspection,
+                                                       &built.knowledge};
+    Status placed = filled;
+    for (std::size_t i = 0; placed && i < files.size(); ++i) {
+        if (!empty && fs::exists(*files[i], ec)) continue;
+        const int err = platform::text::putInPlace(
+            *builtFiles[i], *files[i],
+            empty ? platform::text::Placement::Replace : platform::text::Placement::KeepExisting);
+        // One that appeared meanwhile stays as it is.
+        if (err != 0 && err != EEXIST) {
+            placed = Error{ErrorCode::Io, {}, {}, files[i]->string() + ": " + std::strerror(err)};
+        }
+    }
+    fs::remove_all(building, ec);
+    if (!placed) return placed;
+    if (present > 0) {
+        log.push_back(std::string(kSiblingData) + ", " + kSiblingKnowledge + ": " +
+                      (empty ? "the empty sample made again" : "completed"));
+        return {};
     }
     log.push_back(std::string(kSiblingKnowledge) + ": " + std::to_string(levels) +
                   " level texts of the report");

@@ -72,6 +72,12 @@ class IniFile {
 
     // Section names in file order (first spelling of each).
     std::vector<std::string> sections() const;
+    // The keys of a section with their values as value() reads them, in file order; a key
+    // written twice is given once, with the value of its first line.
+    struct KeyValue {
+        std::string key, value;
+    };
+    std::vector<KeyValue> keyValues(std::string_view section) const;
 
     // The decimal texts used for numbers, shared by writers of other text files.
     static std::string formatReal(double value);

@@ -34,8 +34,10 @@ struct NormaInputs {
 
 // The norm group for one patient and one stored result. Bounds are computed from the exact
 // decimal values of the table entries and the inputs and rounded once; NGT:NN50 is 0 when
-// KGT:MO is 0 or not finite (there is no mode to derive it from).
-NormaGroup computeNorma(const NormaInputs& in);
+// KGT:MO is 0 (there is no mode to derive it from). Nothing when the inputs cannot be a
+// result of the analysis: KGT:MO or KGT:SKO not finite, a negative test duration or mode, or
+// values so large that a bound is beyond its field (a damaged stored result).
+std::optional<NormaGroup> computeNorma(const NormaInputs& in);
 
 // The indices the criteria read, in the units the analysis has at that point.
 struct CriteriaInputs {

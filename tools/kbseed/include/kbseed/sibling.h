@@ -19,8 +19,10 @@ inline constexpr const char* kSiblingSettings = "Dorsen.INI";
 inline constexpr const char* kSiblingData = "Dorsen/DataBase";
 inline constexpr const char* kSiblingKnowledge = "Dorsen/DataBase1";
 
-// Creates what is absent (the settings file, the three database files together, the template);
-// nothing that exists is changed.
+// Creates what is absent (the settings file, the three database files, the template); nothing
+// that exists is changed. The database files are built whole elsewhere and put in place: a run
+// stopped on the way leaves none or whole ones, and the next run adds those missing (and makes
+// again a sample left empty by a run of an older tool that filled them in place).
 Status prepareSiblingDemo(const fs::path& folder, const fs::path& sourceDir,
                           std::vector<std::string>& log);
 

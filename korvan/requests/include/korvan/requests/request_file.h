@@ -24,8 +24,12 @@ inline constexpr std::int32_t kDeleteAll = 6;  // DELETEALLRECORDS: delete all o
 inline constexpr std::int32_t kPreselect = 7;  // nothing starts; the search preselects him
 
 struct ExternalRequest {
-    std::filesystem::path file;     // GLO:EXTERNALINIFILE; empty when the command line names none
-    bool fileFound = false;         // the named file exists (an absent one reads as all defaults)
+    std::filesystem::path file;  // GLO:EXTERNALINIFILE; empty when the command line names none
+    bool fileFound = false;      // the named file exists (an absent one reads as all defaults)
+    // Why a file that exists holds no request the program knows (it cannot be read, is empty,
+    // is UTF-16 text, has no [PastParam] section or Request key, or names an unknown request),
+    // for the log; empty when it holds one.
+    std::string ignored;
     std::int32_t returnHandle = 0;  // RETURNHANDLE: where the reply goes; 0 = no reply
     std::int32_t number = 0;        // EXTERNALREQUEST
     std::string personNumber;       // PERSONNUMBER, as the caller wrote it
@@ -57,7 +61,7 @@ std::filesystem::path requestFilePath(std::string_view flag,
 
 // Reads the request named on the command line. Without the flag, with an empty value, or
 // when the file does not exist, the result is no request (number 0, no reply). The file may be
-// UTF-8 or Windows-1251.
+// UTF-8 or Windows-1251; one that holds no request says why in `ignored`.
 ExternalRequest readRequest(const std::vector<std::string>& arguments,
                             const std::filesystem::path& workingFolder);
 

@@ -63,6 +63,10 @@ enum class ChartPage {
     Scattergram,  // "Скатерограмма": the scattergram or chaosgram and "Хаосограмма"
 };
 
+// What the operator is told when an examination's analysis holds values no analysis stores.
+inline constexpr const char* kDamagedAnalysisText =
+    "Результаты анализа обследования повреждены: неверные значения показаны прочерками";
+
 class ResultsWindow final : public QDialog {
     Q_OBJECT
   public:

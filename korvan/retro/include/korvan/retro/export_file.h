@@ -2,8 +2,9 @@
 // The export of indices: a text file for spreadsheets and statistics packages, in Windows-1251
 // with CR LF line ends, one line of section captions, one of 55 column captions, then one line
 // per examination found, in the order found. Every line has 55 cells, each followed by a TAB;
-// numbers carry a decimal comma. The file is written whole beside its place and renamed into
-// it, so an old file is replaced only by a complete new one.
+// numbers carry a decimal comma. A text cell that a spreadsheet would take for a formula
+// (beginning with =, +, - or @) begins with an apostrophe. The file is written whole beside its
+// place and renamed into it, so an old file is replaced only by a complete new one.
 
 #include <QString>
 #include <array>
@@ -29,7 +30,8 @@ std::string joinCells(const ExportLine& line);
 std::string exportText(const ResultQueue& queue);
 std::string exportBytes(const ResultQueue& queue);
 
-// Writes the file; on failure the reason (the file as it was is left untouched).
+// Writes the file; on failure the reason, also written to the log (the file as it was is left
+// untouched).
 std::optional<QString> writeExportFile(const QString& path, const ResultQueue& queue);
 
 }  // namespace korvan::retro
