@@ -262,7 +262,7 @@ TEST(TestingWindow, AStoppedTestIsDiscardedAndARestartRecordsAFreshOne) {
 TEST(TestingWindow, AnUnpluggedDeviceStopsTheWindowForGoodAndKeepsTheMessage) {
     // Electrodes off for the first 40 s: poor-signal warnings come; the device goes at 17 s,
     // before the warning's timer would put its own message back.
-    RecordingFixture f("sim:hr=70,leadsOff=40,unplug=17,seed=5");
+    RecordingFixture f("sim:preset=plain,hr=70,leadsOff=40,unplug=17,seed=5");
     const auto patient = f.addPatient();
     auto w = f.openWindow(patient.record);
     w->button("START")->click();
