@@ -45,4 +45,4 @@ done
 # The library's live trace: a simulated test in the test host's window, 37 s in.
 cmake --build "$build" --target pulvek-host
 QT_QPA_PLATFORM=offscreen "$build/tools/pulvek-host/pulvek-host" --window --quiet --speed 20 \
-  --device "sim:seed=1" --screenshot "$out/pulvek-host-trace.png" --screenshot-at 37 | tail -n 1
+  --device "sim:preset=plain,seed=1" --screenshot "$out/pulvek-host-trace.png" --screenshot-at 37 | tail -n 1

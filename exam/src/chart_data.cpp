@@ -120,7 +120,8 @@ std::vector<ChartColumn> spectrumColumns(const pulvek::KorvanGroup& g) {
                       : i <= 8  ? colour::kGreen
                       : i <= 30 ? colour::kYellow
                                 : colour::kBlue;
-        out.push_back({v, c, {}, 0});
+        // Every tenth point (0.05 Hz apart) is labelled with its frequency.
+        out.push_back({v, c, i % 10 == 0 ? formatNumber(double(i) / 200, {4, 2}) : "", 0});
     }
     return out;
 }

@@ -7,6 +7,8 @@
 #include <memory>
 #include <vector>
 
+#include "exam/number_format.h"
+
 namespace korvan::exam {
 namespace {
 
@@ -158,7 +160,12 @@ TEST(ChartData, Spectrum) {
                          : i <= 30 ? Rgb{255, 255, 0}
                                    : Rgb{45, 123, 253};
         EXPECT_EQ(c[i - 1].colour, want) << "point " << i;
+        // Point i lies at i / 200 Hz: every tenth names its frequency for the axis.
+        const std::string label = i % 10 == 0 ? formatNumber(double(i) / 200, {4, 2}) : "";
+        EXPECT_EQ(c[i - 1].label, label) << "point " << i;
     }
+    EXPECT_EQ(c[9].label, "0.05");
+    EXPECT_EQ(c[79].label, "0.40");
 }
 
 dict::SpectrRecord spectrRow(double hz, const std::string& tag) {

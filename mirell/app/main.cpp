@@ -5,6 +5,9 @@
 #include <QApplication>
 #include <filesystem>
 #include <new>
+#include <optional>
+#include <string>
+#include <utility>
 
 #include "dictionary/settings.h"
 #include "korvan/shell/log.h"
@@ -54,14 +57,30 @@ int run(const mirell::CommandLine& command, korvan::shell::MessageBoxService& me
         return 1;
     }
 
+    // The saved report that the desktop's viewer could not show is told once the window has
+    // gone, with its file.
+    std::optional<std::pair<std::filesystem::path, std::string>> notShown;
+    platform::wordserver::Options options;
+    options.showDocument = [&notShown](const std::filesystem::path& file) {
+        if (auto why = platform::wordserver::openInDesktopViewer(file))
+            notShown.emplace(file, *why);
+    };
     platform::automation::AutomationHost automation;
-    platform::wordserver::registerWordServer(automation);
+    platform::wordserver::registerWordServer(automation, options);
     mirell::ReportProcedure procedure(command, command.settingsFile, settings, **db,
                                       std::filesystem::current_path());
     mirell::PngChartPictures pictures;
     mirell::ReportWindow window(procedure, automation, pictures, messages, own);
     window.show();
-    return app.exec();
+    const int status = app.exec();
+    if (notShown) {
+        korvan::shell::logFailure({"Mirell", "show the report", notShown->second});
+        messages.inform(nullptr,
+                        QString::fromStdString(platform::wordserver::notShownMessage(
+                            notShown->first, notShown->second)),
+                        korvan::shell::MessageIcon::Exclamation);
+    }
+    return status;
 }
 
 }  // namespace

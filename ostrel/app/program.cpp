@@ -11,6 +11,7 @@
 #include "korvan/shell/message_box.h"
 #include "korvan/shell/placement.h"
 #include "ostrel/report.h"
+#include "platform/wordserver/word_server.h"
 #include "report_window.h"
 
 namespace ostrel::app {
@@ -39,7 +40,14 @@ int runProgram(const QStringList& arguments, const ProgramServices& services) {
 
     Environment env;
     env.workingFolder = services.workingFolder;
-    env.showDocument = services.showDocument;
+    // Shown from the worker; told here once the worker is done.
+    std::optional<std::pair<std::filesystem::path, std::string>> notShown;
+    env.showDocument = [&services, &notShown](const std::filesystem::path& file) {
+        const std::optional<std::string> why =
+            services.showDocument ? services.showDocument(file)
+                                  : platform::wordserver::openInDesktopViewer(file);
+        if (why) notShown.emplace(file, *why);
+    };
     env.progress = [&window](const std::string& message, int done) {
         const QString text = QString::fromStdString(message);
         QMetaObject::invokeMethod(
@@ -74,6 +82,12 @@ int runProgram(const QStringList& arguments, const ProgramServices& services) {
         box.icon = shell::MessageIcon::Exclamation;
         services.messages.show(&window, box);
         status = kNoReport;
+    } else if (notShown) {
+        shell::logFailure({"ostrel", "show the report", notShown->second});
+        services.messages.inform(&window,
+                                 QString::fromStdString(platform::wordserver::notShownMessage(
+                                     notShown->first, notShown->second)),
+                                 shell::MessageIcon::Exclamation);
     }
     window.close();
     return status;

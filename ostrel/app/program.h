@@ -2,11 +2,14 @@
 // The report generator as a program: `ostrel <number> <day number> <clock value> [<settings
 // file>]`, run in the main program's working folder. It shows its progress window, makes the
 // report of that examination, and ends; Word (our viewer stand-in) shows the saved report.
-// What went wrong is told in a message box and the program ends with a non-zero status.
+// What went wrong is told in a message box and the program ends with a non-zero status; a
+// saved report that could not be shown is told with its file, and the status stays 0.
 
 #include <QStringList>
 #include <filesystem>
 #include <functional>
+#include <optional>
+#include <string>
 
 namespace korvan::shell {
 class MessageBoxService;
@@ -22,8 +25,9 @@ inline constexpr int kNoRequest = 2;  // no or malformed arguments: nothing is s
 struct ProgramServices {
     korvan::shell::MessageBoxService& messages;
     std::filesystem::path workingFolder;
-    // Shows the saved report; empty: the desktop's viewer.
-    std::function<void(const std::filesystem::path&)> showDocument;
+    // Shows the saved report: nothing when shown, else why not (the operator's words); empty:
+    // the desktop's viewer.
+    std::function<std::optional<std::string>(const std::filesystem::path&)> showDocument;
 };
 
 // `arguments` are those after the program's name.

@@ -60,12 +60,30 @@ class Program : public ::testing::Test {
                           korvan::exam::testing::blobOf(*g, pulvek::ExtremumGroup{}));
     }
     int run(const QStringList& args) {
-        return runProgram(args,
-                          {messages, wf.path(), [this](const fs::path& f) { shown.push_back(f); }});
+        return runProgram(
+            args, {messages, wf.path(), [this](const fs::path& f) -> std::optional<std::string> {
+                       shown.push_back(f);
+                       return notShown;
+                   }});
+    }
+    // The desktop's viewer itself, with `xdg-open` found (as a script of that body) or not.
+    int runWithViewer(const QStringList& args, const std::optional<std::string>& opener) {
+        const fs::path bin = wf.path() / "bin";
+        fs::create_directories(bin);
+        if (opener) {
+            std::ofstream(bin / "xdg-open") << "#!/bin/sh\n" << *opener << "\n";
+            fs::permissions(bin / "xdg-open", fs::perms::owner_all);
+        }
+        const QByteArray path = qgetenv("PATH");
+        qputenv("PATH", QByteArray::fromStdString(bin.string()));
+        const int status = runProgram(args, {messages, wf.path(), {}});
+        qputenv("PATH", path);
+        return status;
     }
     WorkingFolder wf;
     shell::ScriptedMessageBoxService messages;
     std::vector<fs::path> shown;
+    std::optional<std::string> notShown;
 };
 
 TEST_F(Program, MakesTheReportShowsItAndEndsWithZero) {
@@ -83,6 +101,51 @@ TEST_F(Program, MakesTheReportShowsItAndEndsWithZero) {
                              QApplication::topLevelWidgets().end(),
                              [](QWidget* w) { return w->isVisible(); }))
         << "the window closed itself";
+}
+
+// A report that is saved but cannot be shown (no viewer on this desktop) is not a silent
+// failure: the operator reads what failed and where the report is; the report stays and the
+// program still ends with 0.
+TEST_F(Program, ASavedReportThatCannotBeShownIsToldWithItsFile) {
+    const fs::path out = fs::absolute(wf.path() / "Ostrel.doc");
+    struct Case {
+        const char* what;
+        std::optional<std::string> opener;  // the body of xdg-open; none: not there
+        const char* reason;
+    };
+    const Case cases[] = {
+        {"no xdg-open", std::nullopt, "не найдена программа xdg-open"},
+        {"no viewer for the file", "exit 3", "нет программы для просмотра таких документов"},
+        {"the viewer fails", "exit 4", "программа просмотра не открыла документ (xdg-open: код 4)"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        messages.clear();
+        fs::remove_all(wf.path() / "bin");
+        EXPECT_EQ(runWithViewer(arguments(), c.opener), app::kSaved);
+        EXPECT_TRUE(fs::is_regular_file(out));
+        ASSERT_EQ(messages.shown().size(), 1u);
+        const auto& box = messages.shown()[0];
+        EXPECT_TRUE(box.text.startsWith("Отчет сохранен, но показать его не удалось: "))
+            << box.text.toStdString();
+        EXPECT_TRUE(box.text.contains(QString::fromUtf8(c.reason))) << box.text.toStdString();
+        EXPECT_TRUE(box.text.endsWith(QStringLiteral("\nОтчет: ") + QString::fromStdString(out)))
+            << box.text.toStdString();
+        EXPECT_EQ(box.icon, shell::MessageIcon::Exclamation);
+    }
+    // An opener that takes the file says nothing.
+    messages.clear();
+    EXPECT_EQ(runWithViewer(arguments(), "exit 0"), app::kSaved);
+    EXPECT_TRUE(messages.shown().empty());
+
+    // Whatever shows the report has the last word on why it could not.
+    messages.clear();
+    notShown = "своя причина";
+    EXPECT_EQ(run(arguments()), app::kSaved);
+    ASSERT_EQ(messages.shown().size(), 1u);
+    EXPECT_EQ(messages.shown()[0].text,
+              QStringLiteral("Отчет сохранен, но показать его не удалось: своя причина.\nОтчет: ") +
+                  QString::fromStdString(out));
 }
 
 TEST_F(Program, AMissingExaminationIsToldAndEndsNonZeroWithoutAReport) {
@@ -179,7 +242,9 @@ TEST_F(FaultProgram, ASettingsFileThatIsNoFileIsToldAndLogged) {
 
 TEST_F(FaultProgram, MemoryThatRunsOutIsToldAndLogged) {
     const int status = runProgram(
-        arguments(), {messages, wf.path(), [](const fs::path&) { throw std::bad_alloc(); }});
+        arguments(), {messages, wf.path(), [](const fs::path&) -> std::optional<std::string> {
+                          throw std::bad_alloc();
+                      }});
     EXPECT_EQ(status, app::kNoReport);
     ASSERT_EQ(messages.shown().size(), 1u);
     EXPECT_EQ(messages.shown()[0].text,

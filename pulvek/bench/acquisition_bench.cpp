@@ -19,7 +19,7 @@ struct Bench : pulvek::testing::RecordingEnv {
 };
 
 void BM_TenMillisecondTick(benchmark::State& state) {
-    Bench b("sim:seed=5");
+    Bench b("sim:preset=plain,seed=5");
     b.lib->SetTestingTime(1, 0);
     b.lib->SetTimerParam(10, 25);
     b.lib->SetCurrentChannel(2);

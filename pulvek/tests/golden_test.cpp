@@ -186,9 +186,10 @@ TEST_P(Golden, OutputsEqualTheirPinnedFiles) {
 INSTANTIATE_TEST_SUITE_P(
     Recordings, Golden,
     ::testing::Values(
-        GoldenCase{"sim-ectopic-5min",
-                   "sim:hr=72,rsa=45,slow=25,jitter=12,premature=0.03,dropped=0.01,seed=7", 1, 0,
-                   ""},
+        GoldenCase{
+            "sim-ectopic-5min",
+            "sim:preset=plain,hr=72,rsa=45,slow=25,jitter=12,premature=0.03,dropped=0.01,seed=7", 1,
+            0, ""},
         GoldenCase{"mitdb100-import-5min", "none", 1, 11, "ecg/mitdb-100/100-first305s.Hrv"}),
     [](const auto& info) {
         std::string n = info.param.name;
@@ -199,7 +200,7 @@ INSTANTIATE_TEST_SUITE_P(
 
 // The comparison itself must see a one-byte change, wherever it is.
 TEST(GoldenComparison, AOneByteChangeIsNamedByItsField) {
-    const Outcome out = record("sim:seed=3", 0, 0, {});
+    const Outcome out = record("sim:preset=plain,seed=3", 0, 0, {});
     std::vector<std::uint8_t> changed = out.blob;
     // KGT:RR[1] starts after TESTINGTIME, VALIDTESTING and N_RR.
     changed[12] ^= 1;

@@ -44,7 +44,7 @@ class SimulatedRecording : public ::testing::TestWithParam<Byte> {};
 
 TEST_P(SimulatedRecording, DetectsEveryBeatWithinTwoMillisecondsAndReportsInOrder) {
     const Byte timeByte = GetParam();
-    Recording r("sim:hr=72,rsa=45,slow=25,jitter=12,seed=11");
+    Recording r("sim:preset=plain,hr=72,rsa=45,slow=25,jitter=12,seed=11");
     r.record(timeByte);
     ASSERT_FALSE(r.messages.empty());
     ASSERT_EQ(r.messages.back().message, kMsgTestComplete);
@@ -98,7 +98,7 @@ INSTANTIATE_TEST_SUITE_P(TwoAndFiveMinutes, SimulatedRecording,
 TEST(SimulatedRecording, ArmingInsideAComplexTakesThatComplexForTheFirstPeak) {
     for (const char* seed : {"19", "384"}) {
         SCOPED_TRACE(seed);
-        Recording r(std::string("sim:hr=72,rsa=45,slow=25,jitter=12,seed=") + seed);
+        Recording r(std::string("sim:preset=plain,hr=72,rsa=45,slow=25,jitter=12,seed=") + seed);
         r.record(0);
         ASSERT_EQ(r.messages.back().message, kMsgTestComplete);
         std::vector<std::int64_t> trueSamples;
@@ -147,7 +147,7 @@ TEST(ImportedRecording, RealEcgIsDetectedWithNinetyNinePercentSensitivityAndPred
 
 TEST(SimulatedRecording, ASignalFreeStartDoesNotLeaveTheDetectorOnNoise) {
     // The electrodes go on 6 s into the recording: the learning phase saw only noise.
-    Recording r("sim:hr=70,leadsOff=6,noise=15,seed=4");
+    Recording r("sim:preset=plain,hr=70,leadsOff=6,noise=15,seed=4");
     r.record(0);
     ASSERT_EQ(r.messages.back().message, kMsgTestComplete);
     const KorvanGroup& k = r.lib->korvan();
@@ -171,7 +171,7 @@ TEST(SimulatedRecording, ASignalFreeStartDoesNotLeaveTheDetectorOnNoise) {
 
 TEST(SimulatedRecording, AHealthyAdultsTestEndsWithTheConclusionItsIndicesGive) {
     // A man of 35 (norm RR interval 0.80 / 0.9 s), normal rate, moderate variability.
-    Recording r("sim:hr=68,rsa=45,slow=30,jitter=15,seed=21");
+    Recording r("sim:preset=plain,hr=68,rsa=45,slow=30,jitter=15,seed=21");
     r.record(1);
     ASSERT_EQ(r.messages.back().message, kMsgTestComplete);
     const KorvanGroup& k = r.lib->korvan();

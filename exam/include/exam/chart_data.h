@@ -35,7 +35,8 @@ inline constexpr Rgb kViolet{128, 0, 255};      // the spectrum below the VLF ba
 }  // namespace colour
 
 // One column of a chart. `timeMs` is the end of the interval from the start of the series
-// (interval chart only); `label` is the column's caption (histograms and channel charts).
+// (interval chart only); `label` is the column's caption (histograms and channel charts) or,
+// on the spectrum, the frequency in Hz of every tenth point ("0.05" .. "0.40").
 struct ChartColumn {
     double value = 0;
     Rgb colour;

@@ -19,6 +19,9 @@ struct Design {
     bool drillDown;
     bool sharedMaximum;
     const std::vector<ChartEntry> ChartQueues::*queue;
+    // Each entry's text also stands under its column: the histogram bins and the spectrum's
+    // frequencies say on the axis what the columns stand for.
+    bool marks = false;
 };
 
 Design designOf(ResultChart which) {
@@ -36,10 +39,18 @@ Design designOf(ResultChart which) {
                     false,
                     &ChartQueues::spline};
         case ResultChart::Spectrum:
-            return {"", "Спектр", "0.005 - 0.4 Гц", "", true, false, false, &ChartQueues::spectr};
+            return {"",    "Спектр", "0.005 - 0.4 Гц",     "",  true,
+                    false, false,    &ChartQueues::spectr, true};
         case ResultChart::Histogram:
-            return {"",    "Гистограмма",     "Гистограмма (подробный вид)", nullptr, true, false,
-                    false, &ChartQueues::gist};
+            return {"",
+                    "Гистограмма",
+                    "Гистограмма (подробный вид)",
+                    nullptr,
+                    true,
+                    false,
+                    false,
+                    &ChartQueues::gist,
+                    true};
         case ResultChart::HistogramZones:
             return {"",
                     "Гистограмма",
@@ -48,7 +59,8 @@ Design designOf(ResultChart which) {
                     true,
                     false,
                     false,
-                    &ChartQueues::gist1};
+                    &ChartQueues::gist1,
+                    true};
         case ResultChart::Channels:
             return {
                 "Состояние меридианов", "Состояние меридианов", nullptr, nullptr, false, true, true,
@@ -121,7 +133,8 @@ Chart resultChart(ResultChart which, const ChartQueues& queues) {
         const QString text = clipped(e.text);
         c.add(e.value, platform::chart::fromColorRef(e.colour),
               d.column ? QString::fromUtf8(d.column) : text,
-              d.cluster ? QString::fromUtf8(d.cluster) : text);
+              d.cluster ? QString::fromUtf8(d.cluster) : text,
+              d.marks ? text.trimmed() : QString());
     }
     return c;
 }

@@ -1,12 +1,11 @@
 #include "korvan/examview/rr_export.h"
 
-#include <QFileDialog>
 #include <QFileInfo>
-#include <QRegularExpression>
 #include <QtGlobal>
 
 #include "exam/rr_file.h"
 #include "korvan/shell/message_box.h"
+#include "korvan/shell/save_dialog.h"
 
 namespace korvan::examview {
 namespace {
@@ -39,22 +38,9 @@ QString failureText(exam::RrFileError error, const QString& name) {
 
 std::optional<QString> QtSaveFileChooser::chooseSaveFile(QWidget* parent, const QString& title,
                                                          const QString& filter) {
-    QFileDialog dialog(parent, title, QString(), filter);
-    dialog.setAcceptMode(QFileDialog::AcceptSave);
-    dialog.setFileMode(QFileDialog::AnyFile);
-    dialog.setOption(QFileDialog::DontConfirmOverwrite);
     // A name typed without an extension takes the filter's, so that the file shows up where
     // text files are looked for (the patient form's import lists *.TXT and *.txt only).
-    const QRegularExpression suffix(QStringLiteral("\\*\\.([A-Za-z0-9]+)"));
-    if (const auto m = suffix.match(filter); m.hasMatch()) {
-        dialog.setDefaultSuffix(m.captured(1).toLower());
-    }
-    if (dialog.exec() != QDialog::Accepted || dialog.selectedFiles().isEmpty()) {
-        return std::nullopt;
-    }
-    const QString file = dialog.selectedFiles().front();
-    if (file.isEmpty()) return std::nullopt;
-    return file;
+    return shell::chooseFileToSave(parent, {title, filter, QString(), /*confirmOverwrite=*/false});
 }
 
 std::optional<QString> ScriptedSaveFileChooser::chooseSaveFile(QWidget*, const QString& title,

@@ -26,7 +26,7 @@ struct Examination {
 // device setting is not usable or the test did not complete.
 std::optional<Examination> record(
     int minutes = 2,
-    const std::string& device = "sim:seed=7,hr=72,rsa=60,premature=0.03,dropped=0.01");
+    const std::string& device = "sim:preset=plain,seed=7,hr=72,rsa=60,premature=0.03,dropped=0.01");
 // A 5-minute test of a recorded signal in the import format (the first signal of the file).
 std::optional<Examination> recordImported(const std::string& importFile);
 // A stored examination (one of the demo folder's, for the screenshots) with the norms of the

@@ -33,7 +33,7 @@ ChartQueues queues() {
     q.gist[5].text = "0";
     q.gist[9].text = "3б";
     q.gist1 = {{3, 0xFF4AFF, "<0.3с", 0}, {40, 0x00FF00, " 0.35с    ", 0}, {5, kBlueW, ">1.6с", 0}};
-    q.spectr = {{0.05, 0xFF0080, "", 0}, {0.5, 0x00FF00, "", 0}, {0.25, kBlueW, "", 0}};
+    q.spectr = {{0.05, 0xFF0080, "", 0}, {0.5, 0x00FF00, "", 0}, {0.25, kBlueW, "0.05", 0}};
     const char* labels[] = {"P", "GI", "E", "RP", "C", "IG", "V", "R", "MC", "TR", "VB", "F"};
     for (int i = 0; i < 12; ++i) {
         q.chanell.push_back({5.0 + i, kYellowW, labels[i], 0});
@@ -169,6 +169,39 @@ TEST(ResultCharts, TipsNameTheSeriesTheColumnAndItsValue) {
     EXPECT_EQ(platform::chart::tipText(resultChart(ResultChart::Spectrum, q), 2), "Спектр\n0.25");
     EXPECT_EQ(platform::chart::tipText(resultChart(ResultChart::Channels, q), 11),
               "Состояние меридианов\nF: 16");
+}
+
+// The spectrum and the histograms say on their axis what their columns stand for: the
+// frequency of the spectrum's points, the limits of the histograms' bins. The other charts
+// carry no marks, and the spectrum's frequency is not its column's name.
+TEST(ResultCharts, SpectrumAndHistogramsNameTheirColumnsOnTheAxis) {
+    coreApp();
+    const ChartQueues q = queues();
+    const auto marks = [&](ResultChart which) {
+        std::vector<QString> out;
+        for (const auto& col : resultChart(which, q).columns) out.push_back(col.mark);
+        return out;
+    };
+    EXPECT_EQ(marks(ResultChart::Spectrum), (std::vector<QString>{"", "", "0.05"}));
+    EXPECT_EQ(resultChart(ResultChart::Spectrum, q).columns[2].name, "");
+    EXPECT_EQ(marks(ResultChart::HistogramZones),
+              (std::vector<QString>{"<0.3с", "0.35с", ">1.6с"}));
+    EXPECT_EQ(marks(ResultChart::Histogram),
+              (std::vector<QString>{"-", "-3б", "-", "-", "-", "0", "-", "-", "-", "3б", "-"}));
+    for (ResultChart which : {ResultChart::Intervals, ResultChart::Reconstructed,
+                              ResultChart::Channels, ResultChart::Synthesis}) {
+        for (const QString& m : marks(which)) EXPECT_TRUE(m.isEmpty());
+    }
+
+    // Drawn: the bin limits stand under their columns.
+    const Chart zones = resultChart(ResultChart::HistogramZones, q);
+    const auto L = platform::chart::layout(zones, QRectF(0, 0, 420, 260));
+    for (std::size_t i = 0; i < 3; ++i) {
+        SCOPED_TRACE(i);
+        ASSERT_FALSE(L.marks[i].isNull());
+        EXPECT_NEAR(L.marks[i].center().x(), L.cells[i].center().x(), 1);
+        EXPECT_GE(L.marks[i].top(), L.plot.bottom());
+    }
 }
 
 TEST(ResultCharts, ColumnsTakeTheirEntrysColour) {

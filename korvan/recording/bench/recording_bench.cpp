@@ -58,7 +58,7 @@ struct Workplace {
           session(settings, messages, chooser, help, timers),
           host(windows, timers, ui,
                [this](std::string* problem) {
-                   return vasto2::makeDevice("sim:hr=75,seed=9", clock, problem);
+                   return vasto2::makeDevice("sim:preset=plain,hr=75,seed=9", clock, problem);
                }),
           services(session, host) {
         app();

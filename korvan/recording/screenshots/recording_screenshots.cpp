@@ -81,7 +81,8 @@ int main(int argc, char** argv) {
     platform::QtWindowSystem windows;
     platform::ScriptedUi ui;
     recording::LibraryHost host(windows, timers, ui, [&clock](std::string* problem) {
-        return vasto2::makeDevice("sim:hr=68,rsa=55,slow=30,jitter=14,seed=7", clock, problem);
+        return vasto2::makeDevice("sim:preset=plain,hr=68,rsa=55,slow=30,jitter=14,seed=7", clock,
+                                  problem);
     });
     DemoServices services(session, host);
     const auto run = [&](std::int64_t ms) {

@@ -445,6 +445,17 @@ bool TestingWindow::save() {
 }
 
 void TestingWindow::reject() {
+    // A running test is not dropped by one click: closing asks first, and "No" (the default)
+    // lets it record on.
+    if (model_.monitor() == 0) {
+        shell::MessageBoxRequest ask;
+        ask.text = QStringLiteral("Обследование не завершено. Прервать?");
+        ask.caption = QStringLiteral("Корван-Трево");
+        ask.icon = shell::MessageIcon::Question;
+        ask.buttons = shell::MessageButton::Yes | shell::MessageButton::No;
+        ask.defaultButton = shell::MessageButton::No;
+        if (services_.shell().messages().show(this, ask) != shell::MessageButton::Yes) return;
+    }
     if (model_.testComplete()) {
         shell::MessageBoxRequest ask;
         ask.text = QStringLiteral("Результаты тестирования не сохранены ! Сохранить ?");

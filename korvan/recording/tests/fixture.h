@@ -148,7 +148,8 @@ class TestServices final : public Services {
 
 class RecordingFixture {
   public:
-    explicit RecordingFixture(std::string device = "sim:hr=72,rsa=45,slow=25,jitter=12,seed=11")
+    explicit RecordingFixture(
+        std::string device = "sim:preset=plain,hr=72,rsa=45,slow=25,jitter=12,seed=11")
         : deviceSpec(std::move(device)),
           folder_(platform::testing::temporaryFolder()),
           settings(folder_ / "Korvan.INI"),

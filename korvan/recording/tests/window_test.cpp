@@ -1,6 +1,6 @@
 // The recording window with the acquisition library on a virtual clock and a simulated
 // patient: a whole test from the registry's button to the stored examination, stop and
-// restart, an unplugged device, the library that does not load, the close question, the
+// restart, an unplugged device, the library that does not load, the close questions, the
 // message line per library event, and the filter settings reaching the running filters.
 
 #include <gtest/gtest.h>
@@ -15,7 +15,9 @@
 #include <QPushButton>
 #include <QRadioButton>
 #include <QSpinBox>
+#include <QTest>
 #include <fstream>
+#include <functional>
 #include <sstream>
 
 #include "fixture.h"
@@ -263,7 +265,7 @@ TEST(TestingWindow, AStoppedTestIsDiscardedAndARestartRecordsAFreshOne) {
 TEST(TestingWindow, AnUnpluggedDeviceStopsTheWindowForGoodAndKeepsTheMessage) {
     // Electrodes off for the first 40 s: poor-signal warnings come; the device goes at 17 s,
     // before the warning's timer would put its own message back.
-    RecordingFixture f("sim:hr=70,leadsOff=40,unplug=17,seed=5");
+    RecordingFixture f("sim:preset=plain,hr=70,leadsOff=40,unplug=17,seed=5");
     const auto patient = f.addPatient();
     auto w = f.openWindow(patient.record);
     w->button("START")->click();
@@ -379,6 +381,74 @@ TEST(TestingWindow, ClosingAfterAUsableTestAsksWhetherToSave) {
             EXPECT_EQ(f.messages.shown().size(), 2u) << "the question comes again";
             EXPECT_FALSE(w->isVisible());
         }
+    }
+}
+
+// Every way of closing the window while a test records asks first; "No" leaves the test
+// recording on to its end, "Yes" drops it. While only monitoring nothing is asked.
+TEST(TestingWindow, ClosingWhileATestRecordsAsksBeforeAbandoningIt) {
+    struct Case {
+        const char* what;
+        std::function<void(TestingWindow&)> close;
+        shell::MessageButton answer;
+    };
+    const auto closeButton = [](TestingWindow& w) { w.button("CANCEL")->click(); };
+    const auto escape = [](TestingWindow& w) { QTest::keyClick(&w, Qt::Key_Escape); };
+    const auto closeBox = [](TestingWindow& w) { w.close(); };
+    const Case cases[] = {
+        {"Закрыть, no", closeButton, shell::MessageButton::No},
+        {"Esc, no", escape, shell::MessageButton::No},
+        {"close box, no", closeBox, shell::MessageButton::No},
+        {"Закрыть, yes", closeButton, shell::MessageButton::Yes},
+        {"Esc, yes", escape, shell::MessageButton::Yes},
+        {"close box, yes", closeBox, shell::MessageButton::Yes},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        RecordingFixture f;
+        const auto patient = f.addPatient();
+        auto w = f.openWindow(patient.record);
+        w->button("START")->click();
+        f.run(9000);
+        ASSERT_EQ(w->model().monitor(), 0);
+        f.messages.queue(c.answer);
+        c.close(*w);
+        ASSERT_EQ(f.messages.shown().size(), 1u);
+        const shell::MessageBoxRequest& ask = f.messages.shown()[0];
+        EXPECT_EQ(ask.text, "Обследование не завершено. Прервать?");
+        EXPECT_EQ(ask.caption, "Корван-Трево");
+        EXPECT_EQ(ask.icon, shell::MessageIcon::Question);
+        EXPECT_EQ(ask.buttons, shell::MessageButton::Yes | shell::MessageButton::No);
+        EXPECT_EQ(ask.defaultButton, shell::MessageButton::No);
+        if (c.answer == shell::MessageButton::Yes) {
+            EXPECT_FALSE(w->isVisible());
+            EXPECT_FALSE(finished(*w));
+            EXPECT_EQ(*f.tables().inspections().countOfPatient(patient.record.NUMBER), 0);
+            continue;
+        }
+        // The test records on, and ends as a test does.
+        EXPECT_TRUE(w->isVisible());
+        EXPECT_EQ(w->model().monitor(), 0);
+        EXPECT_EQ(platform::testing::shownCaption(w->button("START")->text()), "Стоп");
+        ASSERT_TRUE(f.runUntil([&] { return finished(*w); }, 130000));
+        EXPECT_TRUE(w->model().testComplete());
+    }
+
+    // Monitoring, before a test and after one was stopped: the window closes without a word.
+    for (const bool stoppedOne : {false, true}) {
+        SCOPED_TRACE(stoppedOne ? "after a stopped test" : "before a test");
+        RecordingFixture f;
+        const auto patient = f.addPatient();
+        auto w = f.openWindow(patient.record);
+        if (stoppedOne) {
+            w->button("START")->click();
+            f.run(3000);
+            w->button("START")->click();
+        }
+        f.run(1000);
+        w->button("CANCEL")->click();
+        EXPECT_TRUE(f.messages.shown().empty());
+        EXPECT_FALSE(w->isVisible());
     }
 }
 

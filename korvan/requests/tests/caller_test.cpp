@@ -166,10 +166,11 @@ TEST(Caller, RequestOneRecordsOnAVirtualClockStoresAndRepliesWithTheExamination)
     folder.tables.closeSession();
     const fs::path log = folder.root() / "operator.log";
     const std::int32_t today = dict::today();
-    const CallerRun r = callKorvan(request(folder, 1, "00001/24/П", KORVAN_OPERATED_PROGRAM),
-                                   QStringLiteral("window:Testing;click:START;click:OK"), log,
-                                   {QStringLiteral("KORVAN_CLOCK_SPEED=1000"),
-                                    QStringLiteral("KORVAN_DEVICE=sim:hr=66,rsa=35,seed=21")});
+    const CallerRun r =
+        callKorvan(request(folder, 1, "00001/24/П", KORVAN_OPERATED_PROGRAM),
+                   QStringLiteral("window:Testing;click:START;click:OK"), log,
+                   {QStringLiteral("KORVAN_CLOCK_SPEED=1000"),
+                    QStringLiteral("KORVAN_DEVICE=sim:preset=plain,hr=66,rsa=35,seed=21")});
     EXPECT_EQ(r.exitCode, 0) << r.err;
     EXPECT_EQ(logLines(log).size(), 3u) << slurp(log);
     dict::Session& t = folder.tables.session();

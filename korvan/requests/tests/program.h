@@ -253,7 +253,8 @@ class RecordingServices final : public recording::Services {
 
 class Program {
   public:
-    explicit Program(WorkFolder& folder, std::string device = "sim:hr=70,rsa=40,seed=5")
+    explicit Program(WorkFolder& folder,
+                     std::string device = "sim:preset=plain,hr=70,rsa=40,seed=5")
         : folder_(folder),
           deviceSpec_(std::move(device)),
           settings(folder.root() / "Korvan.INI"),

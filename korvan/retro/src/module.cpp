@@ -52,8 +52,9 @@ void Module::exportIndices(QWidget* parent, dict::Session& tables, const Highlig
             if (const auto failed = writeExportFile(*path, state_.queue)) {
                 messages.inform(parent, exportFailedText(*path, *failed),
                                 shell::MessageIcon::Exclamation);
-            } else if (state_.summary.cancelled) {
-                messages.inform(parent, partialExportText(std::int64_t(state_.queue.size())));
+            } else {
+                messages.inform(parent, exportDoneText(*path, std::int64_t(state_.queue.size()),
+                                                       state_.summary.cancelled));
             }
         }
     }

@@ -1,14 +1,12 @@
 #include "korvan/retro/services.h"
 
-#include <QFileDialog>
+#include "korvan/shell/save_dialog.h"
 
 namespace korvan::retro {
 
 std::optional<QString> Services::saveFile(QWidget* parent, const QString& title,
                                           const QString& filters, const QString& suggested) {
-    const QString file = QFileDialog::getSaveFileName(parent, title, suggested, filters);
-    if (file.isEmpty()) return std::nullopt;
-    return file;
+    return shell::chooseFileToSave(parent, {title, filters, suggested, /*confirmOverwrite=*/true});
 }
 
 }  // namespace korvan::retro

@@ -450,7 +450,11 @@ TEST(Export, FromTheStoredExaminationsToTheGoldenFile) {
               "Файлы Excel (*.xls);;Текстовые файлы (*.txt);;Все файлы (*)");
     EXPECT_EQ(slurp(path.toStdString()),
               slurp(KORVAN_SOURCE_DIR "/korvan/retro/tests/data/export-two.txt"));
-    EXPECT_TRUE(f.messages.shown().empty()) << "a successful export says nothing";
+    // The operator is told where the file went and how many examinations it holds.
+    ASSERT_EQ(f.messages.shown().size(), 1u);
+    EXPECT_EQ(f.messages.shown()[0].text,
+              "Экспорт завершен: в файл\n" + path + "\nзаписано строк обследований: 2.");
+    EXPECT_EQ(f.messages.shown()[0].icon, shell::MessageIcon::Information);
     EXPECT_TRUE(f.module.state().queue.empty());
 
     // The next export offers the same file.
@@ -494,7 +498,9 @@ TEST(Export, FailuresAndAPartialSearchAreTold) {
     });
     f.services.saveAnswers.push_back(path);
     f.module.exportIndices(nullptr, f.tables(), {});
-    EXPECT_EQ(f.messageTexts(), std::vector<QString>{partialExportText(1)});
+    EXPECT_EQ(f.messageTexts(),
+              std::vector<QString>{"Экспорт завершен: в файл\n" + path +
+                                   "\nзаписано строк обследований: 1.\n\n" + partialExportText(1)});
     EXPECT_EQ(slurp(path.toStdString()), exportBytes({test::firstExamination()}));
 }
 

@@ -79,17 +79,9 @@ Scale scaleOf(const Chart& c) {
         lo = std::min(lo, 0.0);
         step = niceStep(s.high - lo);
         s.low = std::floor(lo / step + 1e-9) * step;
-    } else if (lo > 0 && hi > lo && hi - lo < hi / 6) {
-        // Values close together far from zero: the scale starts below the smallest, as office
-        // charts do, so that their differences show.
-        step = niceStep(hi - lo);
-        s.low = std::max(0.0, std::floor((lo - (hi - lo) / 2) / step + 1e-9) * step);
-        s.high = std::ceil(hi / step - 1e-9) * step;
-    } else if (hi < 0 && hi > lo && hi - lo < -lo / 6) {
-        step = niceStep(hi - lo);
-        s.high = std::min(0.0, std::ceil((hi + (hi - lo) / 2) / step - 1e-9) * step);
-        s.low = std::floor(lo / step + 1e-9) * step;
     } else {
+        // Always from zero: a scale that starts near the smallest of values close together
+        // makes a difference of a hundredth fill the chart.
         lo = std::min(lo, 0.0);
         hi = std::max(hi, 0.0);
         step = niceStep(hi - lo);
@@ -140,6 +132,48 @@ std::vector<ClusterBox> clustersOf(const Chart& c) {
     return out;
 }
 
+// The marks under the columns, centred under them (moved inwards at the ends of the axis when
+// need be): every k-th one with the smallest k at
+// which none runs into the one before it, and the last always (in place of the one before,
+// when they would touch), so that both ends of the axis are named.
+void placeMarks(const Chart& c, Layout& L, const QRectF& area, const QFontMetricsF& fm,
+                double lineHeight) {
+    struct Candidate {
+        int index;
+        QRectF rect;
+    };
+    std::vector<Candidate> all;
+    for (const ClusterBox& b : L.clusters) {
+        for (int i : b.columns) {
+            const QString& mark = c.columns[std::size_t(i)].mark;
+            if (mark.isEmpty()) continue;
+            const double w = std::ceil(fm.horizontalAdvance(mark)) + 2;
+            // Near the ends of the axis a mark moves inwards to stay in the area.
+            const double centred = L.cells[std::size_t(i)].center().x() - w / 2;
+            const double x = std::round(std::clamp(centred, area.left(), area.right() - w));
+            if (x < area.left()) continue;  // wider than the whole area
+            all.push_back({i, QRectF(x, L.plot.bottom() + 2, w, lineHeight)});
+        }
+    }
+    const auto apart = [](const QRectF& a, const QRectF& b) { return b.left() >= a.right() + 4; };
+    for (std::size_t k = 1; k <= all.size(); ++k) {
+        std::vector<Candidate> chosen;
+        bool fits = true;
+        for (std::size_t j = 0; j < all.size() && fits; j += k) {
+            fits = chosen.empty() || apart(chosen.back().rect, all[j].rect);
+            chosen.push_back(all[j]);
+        }
+        if (!fits) continue;
+        if (chosen.back().index != all.back().index) {
+            if (!apart(chosen.back().rect, all.back().rect)) chosen.pop_back();
+            if (chosen.empty() || apart(chosen.back().rect, all.back().rect))
+                chosen.push_back(all.back());
+        }
+        for (const Candidate& m : chosen) L.marks[std::size_t(m.index)] = m.rect;
+        return;
+    }
+}
+
 }  // namespace
 
 QFont defaultTitleFont() {
@@ -157,8 +191,9 @@ QFont defaultLabelFont() {
     return f;
 }
 
-void Chart::add(double value, const QColor& colour, const QString& name, const QString& cluster) {
-    columns.push_back(Column{value, colour, name, cluster});
+void Chart::add(double value, const QColor& colour, const QString& name, const QString& cluster,
+                const QString& mark) {
+    columns.push_back(Column{value, colour, name, cluster, mark});
 }
 
 QString formatValue(double value, int decimals) {
@@ -197,6 +232,7 @@ Layout layout(const Chart& c, const QRectF& area) {
     const std::size_t n = c.columns.size();
     L.bars.assign(n, QRectF());
     L.cells.assign(n, QRectF());
+    L.marks.assign(n, QRectF());
     QRectF a = area.adjusted(kOuterMargin, kOuterMargin, -kOuterMargin, -kOuterMargin);
     if (a.width() < 4 || a.height() < 4) return L;
 
@@ -226,10 +262,14 @@ Layout layout(const Chart& c, const QRectF& area) {
     if (c.kind == Kind::Columns) {
         double left = a.left() + (L.ticks.empty() ? 0 : std::ceil(tickWidth) + kTickGap + 2);
         double right = a.right();
+        // A row for the columns' marks right under the plot, the captions under it.
+        const bool anyMark = std::any_of(c.columns.begin(), c.columns.end(),
+                                         [](const Column& col) { return !col.mark.isEmpty(); });
+        const double markRow = anyMark ? lineHeight + 2 : 0;
         // Room under the plot for the captions, or at least for half the lowest tick label.
-        double bottom =
-            a.bottom() - std::max(c.clusterCaptions && captionWidth > 0 ? lineHeight + 4 : 0.0,
-                                  L.ticks.empty() ? 0.0 : std::ceil(lineHeight / 2));
+        double bottom = a.bottom() - markRow -
+                        std::max(c.clusterCaptions && captionWidth > 0 ? lineHeight + 4 : 0.0,
+                                 L.ticks.empty() || markRow > 0 ? 0.0 : std::ceil(lineHeight / 2));
         // Do the captions fit side by side? If not, they stand upright under their clusters.
         if (c.clusterCaptions && captionWidth > 0 && n > 0) {
             const double slot = (right - left) / double(n);
@@ -239,8 +279,8 @@ Layout layout(const Chart& c, const QRectF& area) {
                 }
             }
             if (L.rotatedCaptions) {
-                bottom =
-                    a.bottom() - std::min(std::ceil(captionWidth) + 6, a.height() * kCaptionShare);
+                bottom = a.bottom() - markRow -
+                         std::min(std::ceil(captionWidth) + 6, a.height() * kCaptionShare);
             }
         }
         const double slotGuess = n ? (right - left) / double(n) : 0;
@@ -271,6 +311,8 @@ Layout layout(const Chart& c, const QRectF& area) {
             }
             b.span = QRectF(x0, L.plot.top(), L.plot.left() + pos * slot - x0, L.plot.height());
         }
+        L.markRow = markRow;
+        placeMarks(c, L, area, fm, lineHeight);
     } else {
         const double captionRoom =
             c.clusterCaptions && captionWidth > 0
@@ -422,19 +464,24 @@ void paint(QPainter& p, const Chart& c, const QRectF& area) {
         }
     }
 
-    // Cluster captions.
+    // Marks of the columns, and the cluster captions under them.
+    for (std::size_t i = 0; i < L.marks.size(); ++i) {
+        if (!L.marks[i].isNull())
+            p.drawText(L.marks[i], Qt::AlignHCenter | Qt::AlignTop, c.columns[i].mark);
+    }
+    const double captionTop = L.plot.bottom() + L.markRow;
     if (c.clusterCaptions) {
         for (const ClusterBox& b : L.clusters) {
             if (b.caption.isEmpty()) continue;
             if (columns && !L.rotatedCaptions) {
                 const QString text = fm.elidedText(b.caption, Qt::ElideRight, b.span.width());
-                p.drawText(QRectF(b.span.left(), L.plot.bottom() + 2, b.span.width(), lh + 2),
+                p.drawText(QRectF(b.span.left(), captionTop + 2, b.span.width(), lh + 2),
                            Qt::AlignHCenter | Qt::AlignTop, text);
             } else if (columns) {
-                const double room = area.bottom() - L.plot.bottom() - kOuterMargin - 4;
+                const double room = area.bottom() - captionTop - kOuterMargin - 4;
                 const QString text = fm.elidedText(b.caption, Qt::ElideRight, room);
                 p.save();
-                p.translate(b.span.center().x() + lh / 2 - 1, L.plot.bottom() + 4);
+                p.translate(b.span.center().x() + lh / 2 - 1, captionTop + 4);
                 p.rotate(90);
                 p.drawText(QRectF(0, 0, room, lh), Qt::AlignLeft | Qt::AlignVCenter, text);
                 p.restore();

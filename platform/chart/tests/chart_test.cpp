@@ -81,23 +81,102 @@ TEST_F(ChartTest, HeightsFollowTheAutomaticScaleFromZero) {
     for (const QRectF& r : L.bars) EXPECT_EQ(r.bottom(), L.plot.bottom());
 }
 
-TEST_F(ChartTest, ValuesCloseTogetherFarFromZeroGetARaisedFloor) {
-    // Intervals of 740 to 860 ms: their spread (120) is under a sixth of the largest, so the
-    // scale starts below them. By hand: a fifth of 120 is 24, the next round step 25; the
-    // floor is 740 - 60 = 680 rounded down to 675, the top 860 rounded up to 875.
+// Values close together far from zero still stand on zero, so that their small differences
+// look small: positive values never get a floor above zero, negative ones never a ceiling
+// below it.
+TEST_F(ChartTest, ValuesCloseTogetherFarFromZeroStandOnZero) {
+    struct Case {
+        std::vector<double> values;
+        double low, high;
+    };
+    // By hand: a fifth of 50.01 is 10.002, the next round step 20, so the top is 60; a fifth
+    // of 860 is 172, step 200, top 1000; mirrored for the negative ones.
+    const Case cases[] = {{{49.98, 50.0, 50.01}, 0, 60},
+                          {{800.0, 740.0, 860.0, 0.0}, 0, 1000},
+                          {{-49.98, -50.01}, -60, 0},
+                          {{-740.0, -860.0}, -1000, 0}};
+    for (const Case& k : cases) {
+        SCOPED_TRACE(k.values.front());
+        Chart c = flat();
+        for (double v : k.values) c.add(v, kGreen, "RR - интервал", "RR");
+        const Layout L = layout(c, QRectF(0, 0, 400, 300));
+        EXPECT_EQ(L.low, k.low);
+        EXPECT_EQ(L.high, k.high);
+        // Each column's height is its value against the whole scale, so columns of nearly
+        // equal values are nearly equal.
+        for (std::size_t i = 0; i < k.values.size(); ++i) {
+            if (k.values[i] == 0) {
+                EXPECT_TRUE(L.bars[i].isNull());
+                continue;
+            }
+            EXPECT_NEAR(L.bars[i].height(),
+                        L.plot.height() * std::fabs(k.values[i]) / (k.high - k.low), 1);
+        }
+    }
+}
+
+// A column's mark stands centred under it, between the plot and the cluster captions, and
+// is drawn there.
+TEST_F(ChartTest, MarksStandUnderTheirColumnsAboveTheCaptions) {
     Chart c = flat();
-    for (double v : {800.0, 740.0, 860.0, 0.0}) c.add(v, kGreen, "RR - интервал", "RR");
-    const Layout L = layout(c, QRectF(0, 0, 400, 300));
-    EXPECT_EQ(L.low, 675);
-    EXPECT_EQ(L.high, 875);
-    // Columns stand on the floor; the zero interval draws nothing.
-    EXPECT_EQ(L.bars[1].bottom(), L.plot.bottom());
-    EXPECT_NEAR(L.bars[1].height(), L.plot.height() * (740 - 675) / 200.0, 1);
-    EXPECT_TRUE(L.bars[3].isNull());
-    // Spread wider than a sixth: from zero.
-    Chart wide = flat();
-    for (double v : {500.0, 860.0}) wide.add(v, kGreen, "RR - интервал", "RR");
-    EXPECT_EQ(layout(wide, QRectF(0, 0, 400, 300)).low, 0);
+    c.add(10, kGreen, "a", "Гистограмма", "0.30с");
+    c.add(20, kGreen, "b", "Гистограмма");
+    c.add(30, kGreen, "c", "Гистограмма", "0.40с");
+    const QSize size(400, 260);
+    const QRectF area(QPointF(0, 0), QSizeF(size));
+    const Layout L = layout(c, area);
+    ASSERT_EQ(L.marks.size(), 3u);
+    EXPECT_TRUE(L.marks[1].isNull()) << "no mark given";
+    EXPECT_GT(L.markRow, 0);
+    const QImage image = render(c, size);
+    for (std::size_t i : {0u, 2u}) {
+        SCOPED_TRACE(i);
+        const QRectF& m = L.marks[i];
+        ASSERT_FALSE(m.isNull());
+        EXPECT_NEAR(m.center().x(), L.cells[i].center().x(), 1);
+        EXPECT_GE(m.top(), L.plot.bottom());
+        EXPECT_LE(m.bottom(), L.plot.bottom() + L.markRow);
+        int ink = 0;
+        for (int y = int(m.top()); y < int(m.bottom()); ++y)
+            for (int x = int(m.left()); x < int(m.right()); ++x)
+                if (image.pixelColor(x, y) != c.background) ++ink;
+        EXPECT_GT(ink, 10) << "the mark's text is drawn";
+    }
+    // The same chart without marks keeps its plot taller by the row of marks.
+    Chart bare = c;
+    for (Column& col : bare.columns) col.mark.clear();
+    const Layout B = layout(bare, area);
+    EXPECT_EQ(B.markRow, 0);
+    EXPECT_EQ(B.plot.bottom() - L.plot.bottom(), L.markRow);
+}
+
+// Marks that do not fit side by side are thinned evenly, and both ends stay named; where
+// there is room every mark is drawn.
+TEST_F(ChartTest, CrowdedMarksAreThinnedEvenlyKeepingBothEnds) {
+    Chart c = flat();
+    for (int i = 1; i <= 28; ++i) c.add(i, kGreen, "", "x", QStringLiteral("%1.05с").arg(i));
+    struct Case {
+        double width;
+        bool all;
+    };
+    for (const Case k : {Case{2400, true}, Case{500, false}, Case{260, false}}) {
+        SCOPED_TRACE(k.width);
+        const Layout L = layout(c, QRectF(0, 0, k.width, 240));
+        std::vector<std::size_t> drawn;
+        for (std::size_t i = 0; i < L.marks.size(); ++i)
+            if (!L.marks[i].isNull()) drawn.push_back(i);
+        ASSERT_GE(drawn.size(), 2u);
+        EXPECT_EQ(drawn.front(), 0u);
+        EXPECT_EQ(drawn.back(), 27u);
+        EXPECT_EQ(drawn.size() == 28, k.all);
+        for (std::size_t j = 1; j < drawn.size(); ++j) {
+            EXPECT_GT(L.marks[drawn[j]].left(), L.marks[drawn[j - 1]].right()) << "overlap";
+            // Evenly: the same stride throughout but for the last one.
+            if (j + 1 < drawn.size()) {
+                EXPECT_EQ(drawn[j] - drawn[j - 1], drawn[1] - drawn[0]);
+            }
+        }
+    }
 }
 
 TEST_F(ChartTest, FixedMaximumIsTheTopOfTheScaleAndCutsTallerColumns) {

@@ -8,6 +8,7 @@
 #include <cstdlib>
 #include <map>
 #include <optional>
+#include <random>
 #include <sstream>
 #include <variant>
 
@@ -324,18 +325,20 @@ struct KeyRule {
 };
 
 constexpr KeyRule kRules[] = {
-    {"hr", 30, 220, false},         {"rsa", 0, 300, false},       {"respHz", 0.05, 1, false},
-    {"slow", 0, 300, false},        {"slowHz", 0.01, 0.5, false}, {"jitter", 0, 200, false},
-    {"qrs", 0, 5000, false},        {"axis", -180, 180, false},   {"premature", 0, 0.5, false},
-    {"coupling", 0.3, 0.95, false}, {"dropped", 0, 0.5, false},   {"noise", 0, 5000, false},
-    {"wander", 0, 20000, false},    {"hum", 0, 20000, false},     {"humHz", 1, 400, false},
-    {"leadsOff", 0, 86400, false},  {"unplug", 0, 86400, false},  {"channels", 1, 3, true},
+    {"hr", 30, 220, false},         {"rsa", 0, 300, false},         {"respHz", 0.05, 1, false},
+    {"rsaHarmonic", 0, 1, false},   {"slow", 0, 300, false},        {"slowHz", 0.01, 0.5, false},
+    {"vlf", 0, 300, false},         {"vlfHz", 0.005, 0.1, false},   {"jitter", 0, 200, false},
+    {"alternation", 0, 200, false}, {"qrs", 0, 5000, false},        {"axis", -180, 180, false},
+    {"premature", 0, 0.5, false},   {"coupling", 0.3, 0.95, false}, {"dropped", 0, 0.5, false},
+    {"noise", 0, 5000, false},      {"wander", 0, 20000, false},    {"hum", 0, 20000, false},
+    {"humHz", 1, 400, false},       {"leadsOff", 0, 86400, false},  {"unplug", 0, 86400, false},
+    {"channels", 1, 3, true},
 };
 
 std::string validKeys() {
     std::string keys;
     for (const KeyRule& r : kRules) keys += std::string(keys.empty() ? "" : ", ") + r.key;
-    return keys + ", seed";
+    return keys + ", preset, seed";
 }
 
 void assign(SimulatorParams& p, std::string_view key, double v) {
@@ -349,6 +352,14 @@ void assign(SimulatorParams& p, std::string_view key, double v) {
         p.slowMs = v;
     else if (key == "slowHz")
         p.slowHz = v;
+    else if (key == "rsaHarmonic")
+        p.rsaHarmonic = v;
+    else if (key == "vlf")
+        p.vlfMs = v;
+    else if (key == "vlfHz")
+        p.vlfHz = v;
+    else if (key == "alternation")
+        p.alternationMs = v;
     else if (key == "jitter")
         p.jitterMs = v;
     else if (key == "qrs")
@@ -379,10 +390,27 @@ void assign(SimulatorParams& p, std::string_view key, double v) {
 
 }  // namespace
 
+std::optional<SimulatorParams> simulatorPreset(std::string_view name) {
+    if (name == "rest") return SimulatorParams{};
+    if (name == "plain") {
+        SimulatorParams p;
+        p.heartRateBpm = 70.0;
+        p.rsaMs = 40.0;
+        p.rsaHarmonic = 0.0;
+        p.respHz = 0.25;
+        p.slowMs = 20.0;
+        p.slowHz = 0.1;
+        p.vlfMs = 0.0;
+        p.jitterMs = 10.0;
+        p.alternationMs = 0.0;
+        return p;
+    }
+    return std::nullopt;
+}
+
 std::optional<SimulatorParams> parseSimulatorParams(std::string_view keyValues,
                                                     std::string* error) {
-    SimulatorParams params;
-    std::vector<std::string> seen;
+    std::vector<std::pair<std::string, std::string_view>> items;
     keyValues = trim(keyValues);
     while (!keyValues.empty()) {
         const std::size_t comma = keyValues.find(',');
@@ -394,14 +422,30 @@ std::optional<SimulatorParams> parseSimulatorParams(std::string_view keyValues,
             setError(error, "simulator setting \"" + std::string(item) + "\" is not key=value");
             return std::nullopt;
         }
-        const std::string key(trim(item.substr(0, eq)));
-        const std::string_view text = trim(item.substr(eq + 1));
-        for (const std::string& s : seen)
-            if (s == key) {
+        std::string key(trim(item.substr(0, eq)));
+        for (const auto& seen : items)
+            if (seen.first == key) {
                 setError(error, "simulator setting \"" + key + "\" is given twice");
                 return std::nullopt;
             }
-        seen.push_back(key);
+        items.emplace_back(std::move(key), trim(item.substr(eq + 1)));
+    }
+
+    // The preset first, so that the keys beside it change it wherever they stand.
+    SimulatorParams params;
+    for (const auto& [key, text] : items)
+        if (key == "preset") {
+            const auto preset = simulatorPreset(text);
+            if (!preset) {
+                setError(error, "simulator setting \"preset\": \"" + std::string(text) +
+                                    "\" is not rest or plain");
+                return std::nullopt;
+            }
+            params = *preset;
+        }
+    bool seeded = false;
+    for (const auto& [key, text] : items) {
+        if (key == "preset") continue;
         if (key == "seed") {
             std::uint64_t seed = 0;
             const auto [end, ec] = std::from_chars(text.data(), text.data() + text.size(), seed);
@@ -411,6 +455,7 @@ std::optional<SimulatorParams> parseSimulatorParams(std::string_view keyValues,
                 return std::nullopt;
             }
             params.seed = seed;
+            seeded = true;
             continue;
         }
         const KeyRule* rule = nullptr;
@@ -434,6 +479,11 @@ std::optional<SimulatorParams> parseSimulatorParams(std::string_view keyValues,
             return std::nullopt;
         }
         assign(params, key, v);
+    }
+    // Every recording of a patient without a fixed seed is a recording of its own.
+    if (!seeded) {
+        std::random_device entropy;
+        params.seed = (std::uint64_t(entropy()) << 32) ^ entropy();
     }
     return params;
 }

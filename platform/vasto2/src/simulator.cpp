@@ -75,10 +75,13 @@ EcgSimulator::EcgSimulator(const SimulatorParams& params, double rateHz)
     : params_(params),
       rateHz_(rateHz > 0.0 ? rateHz : 1000.0),
       beatEngine_(params.seed),
-      noiseEngine_(params.seed ^ 0x9E3779B97F4A7C15ull) {
+      noiseEngine_(params.seed ^ 0x9E3779B97F4A7C15ull),
+      extraEngine_(params.seed ^ 0x6A09E667F3BCC909ull) {
     respPhase_ = 2.0 * kPi * uniform(beatEngine_);
     slowPhase_ = 2.0 * kPi * uniform(beatEngine_);
     lastSinusS_ = -uniform(beatEngine_) * 60.0 / params_.heartRateBpm;
+    vlfPhase_ = 2.0 * kPi * uniform(extraEngine_);
+    if (params_.alternationMs > 0.0) lastAlternationDraw_ = gaussianPair(extraEngine_).first;
     for (int e = 0; e < 3; ++e) {
         wander_[e].c = std::cos(kWanderPhase[e]);
         wander_[e].s = std::sin(kWanderPhase[e]);
@@ -174,6 +177,22 @@ void EcgSimulator::scheduleUntil(double tS) {
                     params_.slowMs / 1000.0 *
                         std::sin(2.0 * kPi * params_.slowHz * lastSinusS_ + slowPhase_) +
                     params_.jitterMs / 1000.0 * gaussianPair(beatEngine_).first;
+        // What the plain patient lacks is added only when asked for, so that his intervals
+        // stay those of his seed to the last bit.
+        const double breath = 2.0 * kPi * params_.respHz * lastSinusS_ + respPhase_;
+        // Against the breathing sine, so that the interval shortens fast (the heart speeds up
+        // on inspiration) and lengthens slowly.
+        if (params_.rsaHarmonic > 0.0)
+            rr -= params_.rsaHarmonic * params_.rsaMs / 1000.0 * std::sin(2.0 * breath);
+        if (params_.vlfMs > 0.0)
+            rr += params_.vlfMs / 1000.0 *
+                  std::sin(2.0 * kPi * params_.vlfHz * lastSinusS_ + vlfPhase_);
+        if (params_.alternationMs > 0.0) {
+            const double draw = gaussianPair(extraEngine_).first;
+            rr += params_.alternationMs / 1000.0 * (draw - lastAlternationDraw_) /
+                  std::numbers::sqrt2;
+            lastAlternationDraw_ = draw;
+        }
         rr = std::clamp(rr, std::max(0.2, 0.3 * rr0), 3.0 * rr0);
         const double u = uniform(beatEngine_);
         const double sinusS = lastSinusS_ + rr;

@@ -292,6 +292,9 @@ TEST(DeviceSpec, BadSpecsAreErrorsThatNameTheProblem) {
         {"sim:noise=nan", "noise"},
         {"sim:hr=60,hr=70", "twice"},
         {"sim:hr", "key=value"},
+        {"sim:preset=tired", "preset"},
+        {"sim:preset=plain,preset=rest", "twice"},
+        {"sim:rsaHarmonic=1.5", "rsaHarmonic"},
         {"playback:", "file"},
         {"playback:/nonexistent/x.Hrv", "/nonexistent/x.Hrv"},
     };
@@ -319,6 +322,48 @@ TEST(DeviceSpec, GoodSpecsGiveTheirBackend) {
     EXPECT_EQ(p.seed, 7u);
     EXPECT_EQ(p.prematureFraction, 0.1);
     EXPECT_EQ(p.rsaMs, SimulatorParams{}.rsaMs);
+}
+
+// A preset is where the other keys start from, wherever it stands in the spec.
+TEST(DeviceSpec, APresetIsChangedByTheKeysBesideIt) {
+    const auto plain = simulatorPreset("plain");
+    ASSERT_TRUE(plain);
+    EXPECT_EQ(plain->rsaMs, 40.0);
+    EXPECT_EQ(plain->slowMs, 20.0);
+    EXPECT_EQ(plain->jitterMs, 10.0);
+    EXPECT_EQ(plain->vlfMs, 0.0);
+    EXPECT_EQ(plain->alternationMs, 0.0);
+    EXPECT_EQ(plain->rsaHarmonic, 0.0);
+    EXPECT_FALSE(simulatorPreset("resting"));
+
+    for (const char* keys : {"rsa=60,preset=plain,seed=4", "preset=plain,rsa=60,seed=4"}) {
+        SCOPED_TRACE(keys);
+        const auto p = parseSimulatorParams(keys);
+        ASSERT_TRUE(p);
+        EXPECT_EQ(p->rsaMs, 60.0);
+        EXPECT_EQ(p->slowMs, 20.0);
+        EXPECT_EQ(p->vlfMs, 0.0);
+        EXPECT_EQ(p->seed, 4u);
+    }
+    const auto rest = parseSimulatorParams("preset=rest,seed=4");
+    ASSERT_TRUE(rest);
+    EXPECT_EQ(rest->vlfMs, SimulatorParams{}.vlfMs);
+    EXPECT_EQ(rest->alternationMs, SimulatorParams{}.alternationMs);
+}
+
+// Every device made from a spec without a seed is a patient of its own; a seed in the spec
+// makes him the same every time.
+TEST(DeviceSpec, WithoutASeedEveryDeviceDrawsItsOwn) {
+    platform::VirtualClock clock;
+    const auto seedOf = [&](const char* spec) {
+        auto device = makeDevice(spec, clock);
+        EXPECT_TRUE(device);
+        return device ? simulatorOf(*device)->params().seed : 0;
+    };
+    EXPECT_NE(seedOf("sim"), seedOf("sim"));
+    EXPECT_NE(seedOf("sim:hr=60"), seedOf("sim:hr=60"));
+    EXPECT_EQ(seedOf("sim:hr=60,seed=9"), 9u);
+    EXPECT_EQ(seedOf("sim:seed=9"), seedOf("sim:seed=9"));
 }
 
 TEST(DeviceSpec, EnvironmentOverridesTheSetting) {

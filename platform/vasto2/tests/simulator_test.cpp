@@ -77,7 +77,7 @@ TEST(SimulatorLeads, NormalAxisGivesTallRInIIAndNegativeAvr) {
 // An independent peak search on lead II finds each QRS where the simulator says it put it,
 // premature beats included, and nothing where a beat was dropped.
 TEST(SimulatorBeats, TrueBeatTimesAreTheQrsPeaksInTheSignal) {
-    Bench bench("sim:noise=5,wander=0,hum=0,premature=0.1,dropped=0.05,seed=11");
+    Bench bench("sim:preset=plain,noise=5,wander=0,hum=0,premature=0.1,dropped=0.05,seed=11");
     const auto frames = bench.acquire(120000);
     const auto beats = beatsBefore(*bench.device, 119500);
 
@@ -115,7 +115,7 @@ TEST(SimulatorBeats, TrueBeatTimesAreTheQrsPeaksInTheSignal) {
 TEST(SimulatorBeats, PrematureAndDroppedBeatsKeepTheSinusRhythm) {
     SimulatorParams p;
     p.heartRateBpm = 60;
-    p.rsaMs = p.slowMs = p.jitterMs = 0;
+    p.rsaMs = p.slowMs = p.vlfMs = p.jitterMs = p.alternationMs = 0;
     p.prematureFraction = 0.1;
     p.droppedFraction = 0.05;
     p.couplingFraction = 0.6;
@@ -149,49 +149,84 @@ TEST(SimulatorBeats, PrematureAndDroppedBeatsKeepTheSinusRhythm) {
     EXPECT_NEAR(dropped / n, 0.05, 0.03);
 }
 
+// The intervals of a simulated patient, each with the time of the beat that starts it (the
+// sinus node reads its modulation there).
+struct Intervals {
+    std::vector<double> t, rr;
+    double mean = 0;
+};
+
+Intervals intervalsOf(const SimulatorParams& p, int samples = 600000) {
+    EcgSimulator sim(p);
+    Long e[3];
+    for (int i = 0; i < samples; ++i) sim.next(e);
+    const auto& beats = sim.beats();
+    Intervals out;
+    for (std::size_t i = 1; i < beats.size(); ++i) {
+        out.t.push_back(beats[i - 1].timeMs / 1000.0);
+        out.rr.push_back(beats[i].timeMs - beats[i - 1].timeMs);
+    }
+    for (double x : out.rr) out.mean += x;
+    out.mean /= double(out.rr.size());
+    return out;
+}
+
 // The rhythm parameters mean what they say: the mean interval is 60000 / hr, and a sine
-// fitted to the intervals at the breathing (slow-wave) frequency has the rsa (slow) amplitude.
+// fitted to the intervals at the breathing frequency has the rsa amplitude, at twice that
+// frequency the rsa amplitude times its harmonic share, at the slow and the very slow
+// frequency the slow and the vlf amplitude.
 TEST(SimulatorRhythm, RateAndModulationAmplitudesAreThoseAskedFor) {
     struct Case {
-        double hr, rsaMs, slowMs;
+        double hr, rsaMs, harmonic, slowMs, vlfMs;
     };
-    for (const Case c : {Case{60, 50, 0}, Case{75, 0, 40}, Case{90, 30, 20}}) {
+    for (const Case c : {Case{60, 50, 0, 0, 0}, Case{75, 0, 0, 40, 0}, Case{90, 30, 0, 20, 0},
+                         Case{70, 30, 0.8, 0, 35}, Case{65, 0, 0, 25, 45}}) {
         SCOPED_TRACE(c.hr);
         SimulatorParams p;
         p.heartRateBpm = c.hr;
         p.rsaMs = c.rsaMs;
+        p.rsaHarmonic = c.harmonic;
         p.slowMs = c.slowMs;
-        p.jitterMs = 0;
-        EcgSimulator sim(p);
-        Long e[3];
-        for (int i = 0; i < 600000; ++i) sim.next(e);
-        const auto& beats = sim.beats();
-        std::vector<double> t, rr;
-        for (std::size_t i = 1; i < beats.size(); ++i) {
-            t.push_back(beats[i - 1].timeMs / 1000.0);
-            rr.push_back(beats[i].timeMs - beats[i - 1].timeMs);
-        }
-        double mean = 0;
-        for (double x : rr) mean += x;
-        mean /= double(rr.size());
-        EXPECT_NEAR(mean, 60000.0 / c.hr, 0.01 * 60000.0 / c.hr);
+        p.vlfMs = c.vlfMs;
+        p.jitterMs = p.alternationMs = 0;
+        const Intervals iv = intervalsOf(p);
+        EXPECT_NEAR(iv.mean, 60000.0 / c.hr, 0.01 * 60000.0 / c.hr);
         // Least squares on sine and cosine at one frequency (nearly orthogonal over many
         // periods, so each projection stands alone).
         const auto amplitude = [&](double hz) {
             double ss = 0, sc = 0, s2 = 0, c2 = 0;
-            for (std::size_t i = 0; i < rr.size(); ++i) {
-                const double s = std::sin(2 * std::numbers::pi * hz * t[i]);
-                const double co = std::cos(2 * std::numbers::pi * hz * t[i]);
-                ss += (rr[i] - mean) * s;
-                sc += (rr[i] - mean) * co;
+            for (std::size_t i = 0; i < iv.rr.size(); ++i) {
+                const double s = std::sin(2 * std::numbers::pi * hz * iv.t[i]);
+                const double co = std::cos(2 * std::numbers::pi * hz * iv.t[i]);
+                ss += (iv.rr[i] - iv.mean) * s;
+                sc += (iv.rr[i] - iv.mean) * co;
                 s2 += s * s;
                 c2 += co * co;
             }
             return std::hypot(ss / s2, sc / c2);
         };
-        EXPECT_NEAR(amplitude(0.25), c.rsaMs, 0.08 * c.rsaMs + 1.0);
-        EXPECT_NEAR(amplitude(0.1), c.slowMs, 0.08 * c.slowMs + 1.0);
+        EXPECT_NEAR(amplitude(p.respHz), c.rsaMs, 0.08 * c.rsaMs + 1.0);
+        EXPECT_NEAR(amplitude(2 * p.respHz), c.harmonic * c.rsaMs, 0.08 * c.rsaMs + 1.0);
+        EXPECT_NEAR(amplitude(p.slowHz), c.slowMs, 0.08 * c.slowMs + 1.0);
+        EXPECT_NEAR(amplitude(p.vlfHz), c.vlfMs, 0.08 * c.vlfMs + 1.0);
     }
+}
+
+// The alternation is undone by the next beat: intervals with that SD whose neighbours are
+// correlated by -1/2, so that successive differences are larger than the scatter itself.
+TEST(SimulatorRhythm, AlternationIsUndoneByTheNextBeat) {
+    SimulatorParams p;
+    p.rsaMs = p.slowMs = p.vlfMs = p.jitterMs = 0;
+    p.alternationMs = 20;
+    const Intervals iv = intervalsOf(p);
+    double var = 0, lag1 = 0;
+    for (std::size_t i = 0; i < iv.rr.size(); ++i) {
+        const double d = iv.rr[i] - iv.mean;
+        var += d * d;
+        if (i > 0) lag1 += d * (iv.rr[i - 1] - iv.mean);
+    }
+    EXPECT_NEAR(std::sqrt(var / double(iv.rr.size())), 20.0, 1.5);
+    EXPECT_NEAR(lag1 / var, -0.5, 0.06);
 }
 
 TEST(SimulatorSeed, SameSeedSameSignalOtherSeedOtherSignal) {

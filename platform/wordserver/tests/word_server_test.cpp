@@ -3,6 +3,9 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cstdlib>
+#include <fstream>
+#include <optional>
 
 #include "support/docx_fixture.h"
 
@@ -467,6 +470,58 @@ TEST_F(WordServerTest, VisibleShowsTheSavedDocument) {
     ASSERT_EQ(shown.size(), 1u);
     EXPECT_EQ(shown[0], out);
     EXPECT_EQ(ok("Visible"), "-1");
+}
+
+// The desktop's viewer is asked through xdg-open with the file's full name; what it answers
+// within its two seconds decides: taken (or still at it) is shown, anything else is told in
+// the operator's words, with the opener's code.
+TEST(DesktopViewer, TellsWhyASavedFileIsNotShown) {
+    TempDir dir;
+    const std::filesystem::path bin = dir / "bin";
+    const std::filesystem::path file = dir / "Ostrel.doc";
+    const std::filesystem::path asked = dir / "asked.txt";
+    struct Case {
+        const char* what;
+        std::optional<std::string> opener;  // the body of xdg-open; none: there is none
+        std::optional<std::string> reason;  // none: shown
+    };
+    const Case cases[] = {
+        {"no opener", std::nullopt,
+         "не найдена программа xdg-open, которая открывает документы в программе просмотра"},
+        {"taken", "exit 0", std::nullopt},
+        {"no viewer", "exit 3",
+         "на компьютере нет программы для просмотра таких документов (xdg-open: код 3)"},
+        {"viewer failed", "exit 4", "программа просмотра не открыла документ (xdg-open: код 4)"},
+        {"opener killed", "kill -9 $$",
+         "программа просмотра не открыла документ (xdg-open прервана)"},
+        {"still viewing", "sleep 4", std::nullopt},
+    };
+    const std::string path = std::getenv("PATH") ? std::getenv("PATH") : "";
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        std::filesystem::remove_all(bin);
+        std::filesystem::create_directories(bin);
+        std::filesystem::remove(asked);
+        if (c.opener) {
+            std::ofstream(bin / "xdg-open")
+                << "#!/bin/sh\nprintf '%s' \"$1\" > '" << asked.string() << "'\n"
+                << *c.opener << "\n";
+            std::filesystem::permissions(bin / "xdg-open", std::filesystem::perms::owner_all);
+        }
+        // The scripts' own tools stay at hand; without an opener of ours there is none.
+        ::setenv("PATH", (c.opener ? bin.string() + ":/usr/bin:/bin" : bin.string()).c_str(), 1);
+        const auto why = platform::wordserver::openInDesktopViewer(file);
+        ::setenv("PATH", path.c_str(), 1);
+        EXPECT_EQ(why, c.reason);
+        if (c.opener) {
+            std::ifstream in(asked);
+            std::string got;
+            std::getline(in, got);
+            EXPECT_EQ(got, std::filesystem::absolute(file).string());
+        }
+    }
+    EXPECT_EQ(platform::wordserver::notShownMessage("/tmp/x/Mirell.doc", "причина"),
+              "Отчет сохранен, но показать его не удалось: причина.\nОтчет: /tmp/x/Mirell.doc");
 }
 
 TEST_F(WordServerTest, EveryOtherMemberIsAnAutomationException) {

@@ -64,27 +64,27 @@ FIRSTDATE: 03.10.2023
 NUMBER: 00001/24/П
 RESDATE: 10.02.2026
 RESTIME: 09:00
-DEVICE: sim:hr=70,seed=1
+DEVICE: sim:preset=plain,hr=70,seed=1
 COMMENT: Первое.
 
 @EXAMINATION
 NUMBER: 00001/24/П
 RESDATE: 10.03.2026
 RESTIME: 09:00
-DEVICE: sim:hr=80,seed=2
+DEVICE: sim:preset=plain,hr=80,seed=2
 COMMENT: Второе.
 
 @EXAMINATION
 NUMBER: 00002/24/П
 RESDATE: 12.02.2026
 RESTIME: 11:30
-DEVICE: sim:hr=60,seed=3
+DEVICE: sim:preset=plain,hr=60,seed=3
 
 @EXAMINATION
 NUMBER: 00002/24/П
 RESDATE: 12.03.2026
 RESTIME: 11:30
-DEVICE: sim:hr=90,seed=4
+DEVICE: sim:preset=plain,hr=90,seed=4
 )";
 
 class DemoPatients : public kbseed_tests::TestFolder {
@@ -338,11 +338,11 @@ std::vector<std::uint8_t> bytesOf(const dict::AnalysisGroups& g) {
 
 TEST(DemoRecording, SeveralThreadsRecordWhatOneThreadRecordsAndHandItOverInOrder) {
     const std::vector<DemoTest> tests = {
-        {"sim:hr=70,seed=11", 2, 1, 40},
-        {"sim:hr=95,premature=0.05,seed=12", 2, 2, 60},
+        {"sim:preset=plain,hr=70,seed=11", 2, 1, 40},
+        {"sim:preset=plain,hr=95,premature=0.05,seed=12", 2, 2, 60},
         {"none", 2, 1, 30},  // no device: nothing recorded, its place kept
-        {"sim:hr=55,rsa=80,seed=13", 2, 1, 25},
-        {"sim:hr=62,dropped=0.04,seed=14", 2, 2, 75},
+        {"sim:preset=plain,hr=55,rsa=80,seed=13", 2, 1, 25},
+        {"sim:preset=plain,hr=62,dropped=0.04,seed=14", 2, 2, 75},
     };
     const auto run = [&](unsigned threads) {
         std::vector<std::size_t> order;

@@ -30,7 +30,7 @@ TEST(PulvekHost, UnplugPostsTheDeviceErrorAndEndsClosed) {
 TEST(PulvekHost, RecordsASimulatedTestAndWritesItsBlob) {
     const auto blob = std::filesystem::temp_directory_path() / "pulvek_host_test.blob";
     std::filesystem::remove(blob);
-    const HostRun r = host("--device sim:seed=3 --quiet --blob " + blob.string());
+    const HostRun r = host("--device sim:preset=plain,seed=3 --quiet --blob " + blob.string());
     ASSERT_EQ(r.code, 0) << r.out;
     EXPECT_TRUE(has(r.out, "1027 TESTCOMPLETE")) << r.out;
     EXPECT_TRUE(has(r.out, "KGT:MATO")) << r.out;

@@ -51,6 +51,10 @@ struct Column {
     QColor colour;
     QString name;     // in the tip and status text
     QString cluster;  // caption of the cluster it stands in; equal captions share one cluster
+    // Columns only: a short text under the column on the category axis saying what it stands
+    // for (a bin's limit, a frequency); none when empty. Marks that do not fit side by side
+    // are thinned evenly, the first and the last always drawn.
+    QString mark;
 };
 
 // A band of the value axis drawn behind the columns (a norm range, for example); the part
@@ -98,7 +102,8 @@ struct Chart {
     QFont labelFont = defaultLabelFont();
 
     // Appends a column.
-    void add(double value, const QColor& colour, const QString& name, const QString& cluster);
+    void add(double value, const QColor& colour, const QString& name, const QString& cluster,
+             const QString& mark = {});
 };
 
 // One cluster as laid out.
@@ -118,8 +123,10 @@ struct Layout {
     std::vector<double> ticks;  // labelled values, low to high (none when empty)
     std::vector<QRectF> bars;   // front face of each column by index; null for 0
     std::vector<QRectF> cells;  // each column's whole stretch, for hit tests
+    std::vector<QRectF> marks;  // each column's mark under the plot by index; null: not drawn
     std::vector<ClusterBox> clusters;  // in layout order
     bool rotatedCaptions = false;      // cluster captions turned upright to fit
+    double markRow = 0;                // height of the row of marks under the plot (0: none)
     double depth = 0;                  // 3-D offset of tops and sides, pixels
 };
 

@@ -48,13 +48,26 @@ inline constexpr const char* kDeviceEnvVar = "KORVAN_DEVICE";
 std::string deviceSpecFor(const std::string& setting);
 
 // Parameters of the simulated patient and device. Spec keys in brackets: "sim:hr=60,rsa=50".
+// The defaults are a resting adult: breathing 15 times a minute with a respiratory arrhythmia
+// that speeds the heart quickly on inspiration and lets it slow down gradually, slow (Mayer)
+// waves near 0.1 Hz and very slow waves near 0.024 Hz with phases of their own, and a
+// beat-to-beat scatter that each next beat partly undoes: an SDNN of about 45 ms whose
+// spectrum the three bands share (about 23 % very low, 40 % low, 33 % high frequencies).
 struct SimulatorParams {
     double heartRateBpm = 70.0;     // [hr] mean sinus rate, 30..220
-    double rsaMs = 40.0;            // [rsa] amplitude of the respiratory RR modulation, ms, 0..300
+    double rsaMs = 30.0;            // [rsa] amplitude of the respiratory RR modulation, ms, 0..300
+    double rsaHarmonic = 0.8;       // [rsaHarmonic] its component at twice the breathing
+                                    //   frequency, a share of rsa (0 = a sine), 0..1
     double respHz = 0.25;           // [respHz] breathing frequency, 0.05..1
-    double slowMs = 20.0;           // [slow] amplitude of the slow-wave RR modulation, ms, 0..300
+    double slowMs = 34.0;           // [slow] amplitude of the slow-wave RR modulation, ms, 0..300
     double slowHz = 0.1;            // [slowHz] slow-wave frequency, 0.01..0.5
-    double jitterMs = 10.0;         // [jitter] SD of random beat-to-beat variation, ms, 0..200
+    double vlfMs = 32.0;            // [vlf] amplitude of the very slow RR modulation, ms, 0..300
+    double vlfHz = 0.024;           // [vlfHz] very-slow-wave frequency, 0.005..0.1
+    double jitterMs = 2.0;          // [jitter] SD of random beat-to-beat variation, ms, 0..200
+    double alternationMs = 14.0;    // [alternation] SD of a random variation that the next
+                                    //   beat undoes (each interval gets the difference of two
+                                    //   draws): its power lies mostly above the breathing band,
+                                    //   ms, 0..200
     double qrsUv = 1200.0;          // [qrs] R-wave amplitude along the QRS axis, uV, 0..5000
                                     //       (the lead-II R amplitude at the default axis)
     double axisDeg = 60.0;          // [axis] frontal QRS axis, degrees, -180..180
@@ -69,11 +82,20 @@ struct SimulatorParams {
     double unplugAfterS = 0.0;      // [unplug] reads fail from this many seconds after the
                                     //          first Vt2Start on; 0 = never, 0..86400
     int channels = 3;               // [channels] CHANNELS of the device record, 1..3
-    std::uint64_t seed = 1;         // [seed] the same seed gives the same signal
+    std::uint64_t seed = 1;         // [seed] the same seed gives the same signal; a spec
+                                    //        without one draws a fresh seed for every device
 };
 
-// Parses the "key=value,key=value" part of a "sim:" spec (empty = all defaults). Unknown keys,
-// repeated keys, values that are not numbers and values out of range are errors.
+// The patient a spec starts from ([preset], applied before the other keys wherever it
+// stands): "rest", the resting adult of the defaults above, and "plain", the simpler patient
+// that the demo folder's and the tests' recordings are made with: one breathing sine (rsa 40
+// ms) and one slow sine (slow 20 ms), white scatter (jitter 10 ms), no very slow waves and no
+// alternation. Nothing for another name.
+std::optional<SimulatorParams> simulatorPreset(std::string_view name);
+
+// Parses the "key=value,key=value" part of a "sim:" spec (empty = all defaults, with a fresh
+// seed). Unknown keys, repeated keys, values that are not numbers and values out of range are
+// errors.
 std::optional<SimulatorParams> parseSimulatorParams(std::string_view keyValues,
                                                     std::string* error = nullptr);
 
@@ -139,9 +161,13 @@ class EcgSimulator {
 
     std::mt19937_64 beatEngine_;   // rhythm draws: separate from the noise so the beats
     std::mt19937_64 noiseEngine_;  // do not change with the noise level
+    // The very slow waves' phase and the alternation: a stream of their own, so that a patient
+    // without them keeps the rhythm his seed always gave.
+    std::mt19937_64 extraEngine_;
     double spareGaussian_ = 0.0;
     bool haveSpare_ = false;
-    double respPhase_ = 0.0, slowPhase_ = 0.0;
+    double respPhase_ = 0.0, slowPhase_ = 0.0, vlfPhase_ = 0.0;
+    double lastAlternationDraw_ = 0.0;
     double lastSinusS_ = 0.0;
     bool lastWasNormal_ = true;
 

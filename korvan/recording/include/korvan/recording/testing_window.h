@@ -72,8 +72,8 @@ class TestingWindow final : public QDialog {
     // "Сохранить": stores the examination; false when it could not be stored (the operator
     // has been told and the result still waits to be saved).
     bool save();
-    // "Закрыть", Esc and the window's close box: after a usable test not yet saved, asks
-    // whether to save it first.
+    // "Закрыть", Esc and the window's close box: while a test records, asks whether to
+    // abandon it; after a usable test not yet saved, asks whether to save it first.
     void reject() override;
     void done(int result) override;
 

@@ -17,6 +17,9 @@ QString noRecordsText(std::int64_t skipped);
 QString skippedText(std::int64_t skipped);
 // After an export of a search the operator cancelled: the file holds only what was found.
 QString partialExportText(std::int64_t written);
+// After every export written: the file and how many examinations (one line each, under the two
+// lines of captions) it holds; after a cancelled search, that it holds only those.
+QString exportDoneText(const QString& path, std::int64_t written, bool searchCancelled);
 // The file could not be written.
 QString exportFailedText(const QString& path, const QString& reason);
 

@@ -14,8 +14,9 @@ class Services : public registry::Services {
     using registry::Services::Services;
 
     // A file to write: the save dialog with the filters (the file dialog's "Name (*.ext)" form,
-    // ";;" between them) starting at `suggested`; it asks before an existing file is replaced.
-    // Nothing when cancelled. The program's working folder is left as it is.
+    // ";;" between them) starting at `suggested`; it asks before an existing file is replaced,
+    // and a name typed without an extension takes the chosen filter's. Nothing when cancelled.
+    // The program's working folder is left as it is.
     virtual std::optional<QString> saveFile(QWidget* parent, const QString& title,
                                             const QString& filters, const QString& suggested);
 };

@@ -28,6 +28,7 @@
 #include <filesystem>
 #include <functional>
 #include <memory>
+#include <optional>
 #include <string>
 #include <utility>
 #include <vector>
@@ -47,7 +48,8 @@ inline constexpr std::uint64_t kMaxPackageBytes = 256ull << 20;
 
 struct Options {
     // Called when Visible is set to true after the active document was saved: shows that
-    // file to the operator. The default opens it in the desktop's viewer; tests record it.
+    // file to the operator. The default opens it in the desktop's viewer (and tells stderr
+    // when it could not); the report programs tell the operator; tests record it.
     std::function<void(const std::filesystem::path&)> showDocument;
 };
 
@@ -63,7 +65,14 @@ void writePackage(const std::filesystem::path& file,
                   const std::vector<std::pair<std::string, std::string>>& parts);
 
 // Opens a file with the desktop's default application (xdg-open), started with an argument
-// list and not waited for.
-void openInDesktopViewer(const std::filesystem::path& file);
+// list. The opener is given two seconds to answer: nothing when it took the file or is still
+// at it (it may wait for the viewer it started, which is never waited for), else why the file
+// is not shown, in the operator's words (Russian): no opener, no viewer for the file, or the
+// viewer's failure, with the opener's exit code.
+std::optional<std::string> openInDesktopViewer(const std::filesystem::path& file);
+
+// The operator's message when a saved document could not be shown: the document was saved,
+// why it is not shown, and the file where it is.
+std::string notShownMessage(const std::filesystem::path& file, const std::string& reason);
 
 }  // namespace platform::wordserver
