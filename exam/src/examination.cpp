@@ -74,8 +74,8 @@ dict::Result<std::unique_ptr<Examination>> openExamination(
     if (!analysis && analysis.error().code != dict::ErrorCode::BadBlob) return analysis.error();
     e->analysisUsable = bool(analysis);
     if (analysis) {
-        e->korvan = std::make_unique<pulvek::KorvanGroup>((*analysis)->korvan);
-        e->extremum = (*analysis)->extremum;
+        e->korvan = std::move(analysis->korvan);
+        e->extremum = analysis->extremum;
     } else {
         e->korvan = std::make_unique<pulvek::KorvanGroup>();
     }

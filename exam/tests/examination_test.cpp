@@ -62,7 +62,8 @@ class Stored : public ::testing::Test {
         r.RESTIME = dict::clockValue(9, 30, 0);
         r.THEME = "Фон";
         r.COMMENT = "Запись в покое.";
-        auto id = kb.tables().inspections().insert(r, blob);
+        const auto analysis = pulvek::decodeAnalysisBlob(blob);
+        auto id = kb.tables().inspections().insert(r, analysis ? &*analysis : nullptr);
         EXPECT_TRUE(id) << id.error().message;
         return id ? *id : 0;
     }
@@ -261,9 +262,9 @@ TEST_F(Stored, GoldenStatisticsOfAStoredExamination) {
     ASSERT_TRUE(decoded);
     const pulvek::NormaGroup norms = libraryNorms(a.blob, 0, 2, 44);
     EXPECT_EQ(e->norma, norms);
-    EXPECT_GT((*decoded)->korvan.ES, 0) << "the fixture holds extrasystoles";
-    EXPECT_EQ(text(e->statistics), text(referenceRows((*decoded)->korvan, norms)));
-    const auto& k = (*decoded)->korvan;
+    EXPECT_GT(decoded->korvan->ES, 0) << "the fixture holds extrasystoles";
+    EXPECT_EQ(text(e->statistics), text(referenceRows(*decoded->korvan, norms)));
+    const auto& k = *decoded->korvan;
     EXPECT_EQ(e->warning, k.VALIDTESTING >= 21                       ? Warning::PoorQuality
                           : k.ES >= norms.ES || k.GRES >= norms.GRES ? Warning::Extrasystoles
                                                                      : Warning::None);

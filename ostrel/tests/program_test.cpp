@@ -211,8 +211,9 @@ TEST_F(FromTheResultsWindow, TheReportButtonMakesTheReportOfTheShownExamination)
     person.LASTNAME = "Петрович";
     auto pid = tables().persons().insert(person);
     ASSERT_TRUE(pid);
+    const auto analysis = pulvek::decodeAnalysisBlob(korvan::exam::testing::analyse(1, 45).blob);
     auto id = tables().inspections().insert(testing::examination(kNumber, examinationDate(), kTime),
-                                            korvan::exam::testing::analyse(1, 45).blob);
+                                            &*analysis);
     ASSERT_TRUE(id);
     korvan::results::ResultsHooks hooks;
     hooks.startReport = korvan::results::reportStarter(services);

@@ -519,7 +519,7 @@ TEST(ReportText, LibreOfficeReadsTheReportsAsTheyWereFilled) {
     // The analysed examination's own state and criteria, read back from its stored groups.
     auto groups = analysedFolder.tables().inspections().readAnalysis(id);
     ASSERT_TRUE(groups);
-    const pulvek::KorvanGroup& k = (*groups)->korvan;
+    const pulvek::KorvanGroup& k = *groups->korvan;
     ASSERT_GE(k.ZAKL, 1);
     EXPECT_TRUE(has(testing::stateName(k.ZAKL)));
     EXPECT_TRUE(has(testing::stateText(k.ZAKL)));

@@ -60,10 +60,10 @@ std::optional<Examination> recordImported(const std::string& importFile) {
 Examination stored(const dict::PersonRecord& person, const dict::InspectionRecord& inspection,
                    const dict::AnalysisGroups& groups) {
     Examination ex;
-    ex.korvan = std::make_unique<pulvek::KorvanGroup>(groups.korvan);
+    ex.korvan = std::make_unique<pulvek::KorvanGroup>(*groups.korvan);
     ex.extremum = std::make_unique<pulvek::ExtremumGroup>(groups.extremum);
     ex.norma = std::make_unique<pulvek::NormaGroup>(exam::normsFor(
-        groups.korvan, person.SEX, dict::wholeYears(person.BIRTHDAY, inspection.RESDATE), 0));
+        *groups.korvan, person.SEX, dict::wholeYears(person.BIRTHDAY, inspection.RESDATE), 0));
     ex.person = person;
     ex.inspection = inspection;
     return ex;

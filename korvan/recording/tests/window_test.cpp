@@ -199,7 +199,7 @@ TEST(TestingWindow, AWholeTwoMinuteRecordingFromTheRegistryToTheStoredExaminatio
     EXPECT_EQ(blob->size(), 781025u);
     auto groups = t.inspections().readAnalysis(stored);
     ASSERT_TRUE(groups);
-    const pulvek::KorvanGroup& k = (*groups)->korvan;
+    const pulvek::KorvanGroup& k = *groups->korvan;
     EXPECT_EQ(k.TESTINGTIME, 120000);
     EXPECT_LE(k.VALIDTESTING, 10) << "the library's uncovered share, not the quality";
     auto indices = t.inspections().readIndices(stored);
@@ -625,7 +625,7 @@ TEST(TestingWindow, DeletingAnExaminationFromTheRegistryAsksFirstAndTakesItsAnal
         extremum(pulvek::kExtremumGroupBytes);
     const FinishedTest t = copyFinishedTest(korvan.data(), extremum.data());
     dict::InspectionRecord r = primeExamination(patient.record.NUMBER, 75000, 1, {});
-    const dict::RowId id = *f.tables().inspections().insert(r, t.blob, t.indices);
+    const dict::RowId id = *f.tables().inspections().insert(r, &t.analysis);
     registry::Services registryServices(f.session);
     registry::EntryPoints entries;
     entries.deleteExamination = [&f](QWidget* parent, dict::Session& tables, dict::RowId exam) {
@@ -691,8 +691,8 @@ TEST(TestingWindow, AnImportedSignalIsAnalysedAndStoredWithoutADevice) {
     ASSERT_NE(stored, 0);
 
     auto groups = f.tables().inspections().readAnalysis(stored);
-    ASSERT_TRUE(groups && *groups);
-    const pulvek::KorvanGroup& k = (*groups)->korvan;
+    ASSERT_TRUE(groups && groups->korvan);
+    const pulvek::KorvanGroup& k = *groups->korvan;
     EXPECT_EQ(k.TESTINGTIME, 300000);
     ASSERT_EQ(k.N_RR, expected.N_RR);
     for (std::int32_t i = 1; i <= k.N_RR; ++i)

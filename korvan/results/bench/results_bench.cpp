@@ -104,7 +104,8 @@ struct Database {
             const bool withBlob = e % kBlobEvery == kBlobEvery - 1;
             auto blob = withBlob ? analysedBlob(lib, 700 + (e / kBlobEvery) % 300)
                                  : std::vector<std::uint8_t>{};
-            auto id = tables->inspections().insert(r, blob);
+            const auto analysis = pulvek::decodeAnalysisBlob(blob);
+            auto id = tables->inspections().insert(r, analysis ? &*analysis : nullptr);
             if (!id) std::abort();
             if (withBlob) opened.push_back({patient, *id});
         }

@@ -74,8 +74,9 @@ class ResultsCharts : public ::testing::Test, public registry::test::RegistryFix
         r.RESTIME = dict::clockValue(9, 30, ++minute);
         r.THEME = "Фон";
         r.FACTORMODE = 1;
-        auto id =
-            tables().inspections().insert(r, blob ? *blob : blobOf(*group, a.library->extremum()));
+        const auto analysis =
+            pulvek::decodeAnalysisBlob(blob ? *blob : blobOf(*group, a.library->extremum()));
+        auto id = tables().inspections().insert(r, analysis ? &*analysis : nullptr);
         EXPECT_TRUE(id) << id.error().message;
         return id ? *id : 0;
     }

@@ -61,7 +61,8 @@ class Results : public ::testing::Test, public registry::test::RegistryFixture {
         r.THEME = "Фон";
         r.FACTORMODE = 1;
         r.COMMENT = comment;
-        auto id = tables().inspections().insert(r, blob);
+        const auto analysis = pulvek::decodeAnalysisBlob(blob);
+        auto id = tables().inspections().insert(r, analysis ? &*analysis : nullptr);
         EXPECT_TRUE(id) << id.error().message;
         return id ? *id : 0;
     }
