@@ -10,6 +10,7 @@
 #include "dictionary/dates.h"
 #include "kb_fixture.h"
 #include "pulvek/library.h"
+#include "shown_rows.h"
 #include "stored_blob.h"
 
 namespace korvan::exam {
@@ -242,7 +243,8 @@ std::string text(const std::vector<RefRow>& rows) {
 std::string text(const std::vector<StatisticsRow>& rows) {
     std::string s;
     for (const auto& r : rows)
-        s += r.caption + "|" + r.value + "|" + r.norm + "|" + std::to_string(int(r.kind)) + "\n";
+        s += r.caption + "|" + testing::shownValue(r) + "|" + testing::shownNorm(r) + "|" +
+             std::to_string(int(r.kind)) + "\n";
     return s;
 }
 
