@@ -56,7 +56,7 @@ pulvek::NormaGroup normsFor(const pulvek::KorvanGroup& g, std::uint8_t sex, std:
 
 dict::Result<std::unique_ptr<Examination>> openExamination(
     dict::Session& tables, const dict::Stored<dict::PersonRecord>& patient, dict::RowId id,
-    std::uint8_t standartByte) {
+    std::uint8_t standartByte, Charts charts) {
     auto e = std::make_unique<Examination>();
     e->patient = patient;
     auto found = tables.inspections().fetch(id);
@@ -85,17 +85,20 @@ dict::Result<std::unique_ptr<Examination>> openExamination(
     if (!fsys) return fsys.error();
     e->predisposition = somaticText(p.LOMTANGROUP.REZULT121, p.SEX, *fsys);
 
+    const bool withCharts = charts == Charts::Derived;
     if (!e->analysisUsable) {
-        e->charts = chartDataWithoutAnalysis(p.LOMTANGROUP.REZULT122);
+        if (withCharts) e->charts = chartDataWithoutAnalysis(p.LOMTANGROUP.REZULT122);
         return e;
     }
     e->norma = normsFor(*e->korvan, p.SEX, e->ageYears, standartByte);
     e->normsAge = normsAge(p.BIRTHDAY, e->inspection.record.RESDATE);
     e->statistics = statisticsRows(*e->korvan, e->norma);
-    auto spectr = kb.spectr();
-    if (!spectr) return spectr.error();
-    e->charts =
-        chartData(*e->korvan, e->extremum, e->norma, *spectr, p.SEX, p.LOMTANGROUP.REZULT122);
+    if (withCharts) {
+        auto spectr = kb.spectr();
+        if (!spectr) return spectr.error();
+        e->charts =
+            chartData(*e->korvan, e->extremum, e->norma, *spectr, p.SEX, p.LOMTANGROUP.REZULT122);
+    }
     e->warning = warningFor(*e->korvan, e->norma);
     return e;
 }

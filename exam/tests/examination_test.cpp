@@ -1,6 +1,7 @@
 #include "exam/examination.h"
 
 #include <gtest/gtest.h>
+#include <sqlite3.h>
 
 #include <cmath>
 #include <cstdio>
@@ -345,6 +346,34 @@ TEST_F(Stored, AnalysisThatCannotBeUsedShowsNoData) {
         EXPECT_NE(e->predisposition.find("гипо"), std::string::npos) << "FSYS of the fixture";
         EXPECT_EQ(e->inspection.record.COMMENT, "Запись в покое.");
     }
+}
+
+// The report shows no charts: opened for it, an examination derives all the rest as for the
+// window, and neither the chart data nor the spectral grid they are made with.
+TEST_F(Stored, TheReportLeavesTheChartDataOut) {
+    const std::int32_t date = dict::dayNumber(2007, 3, 14);
+    const auto patient = addPatient(2, dict::dayNumber(1962, 8, 30));
+    const dict::RowId id = addExamination(date, analyse(2, 44).blob);
+    const auto window = open(patient, id);
+    ASSERT_TRUE(window);
+    auto report = openExamination(kb.tables(), patient, id, 0, Charts::Skipped);
+    ASSERT_TRUE(report);
+    EXPECT_EQ((*report)->statistics, window->statistics);
+    EXPECT_EQ((*report)->norma, window->norma);
+    EXPECT_EQ((*report)->warning, window->warning);
+    EXPECT_EQ((*report)->predisposition, window->predisposition);
+    EXPECT_FALSE(window->charts == ChartData{});
+    EXPECT_TRUE((*report)->charts == ChartData{});
+
+    // Without the grid the window cannot be shown; the report does not miss it.
+    sqlite3* db = nullptr;
+    ASSERT_EQ(sqlite3_open(kb.paths.knowledge.c_str(), &db), SQLITE_OK);
+    ASSERT_EQ(sqlite3_exec(db, "DROP TABLE spectr", nullptr, nullptr, nullptr), SQLITE_OK);
+    sqlite3_close(db);
+    auto s = dict::Session::open(kb.paths);
+    ASSERT_TRUE(s);
+    EXPECT_FALSE(openExamination(**s, patient, id, 0));
+    EXPECT_TRUE(openExamination(**s, patient, id, 0, Charts::Skipped));
 }
 
 TEST_F(Stored, ExaminationThatIsGoneOrTablesThatCannotBeRead) {

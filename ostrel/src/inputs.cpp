@@ -108,7 +108,9 @@ Result<Inputs> readInputs(const Request& r, const fs::path& workingFolder) {
                 std::to_string(r.restime)};
     }
 
-    auto opened = exam::openExamination(tables, **patient, (*inspection)->id, folders.standartByte);
+    // The report shows no charts.
+    auto opened = exam::openExamination(tables, **patient, (*inspection)->id, folders.standartByte,
+                                        exam::Charts::Skipped);
     if (!opened) {
         const std::string& table = opened.error().table;
         if (table == "Inspection" || table == "Persons") {

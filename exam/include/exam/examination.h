@@ -53,17 +53,21 @@ struct Examination {
     NormsAge normsAge = NormsAge::Matched;  // Matched too when no norms are derived
     platform::lomtan::PassGroup pass;       // only the sex set: what the synthesis windows get
     std::vector<StatisticsRow> statistics;
-    ChartData charts;
+    ChartData charts;            // empty when skipped
     std::string predisposition;  // the somatic-features text
     Warning warning = Warning::None;
 };
 
+// Whether the chart data are derived: the results window shows them, the report does not.
+enum class Charts { Derived, Skipped };
+
 // Reads the examination `id` of `patient` with its analysis and the knowledge-base tables it
-// needs, and derives everything. A missing or damaged BLOB is not an error (see
-// analysisUsable); a table that cannot be read, or an examination that is gone, is.
+// needs, and derives everything (the chart data only when asked). A missing or damaged BLOB
+// is not an error (see analysisUsable); a table that cannot be read, or an examination that
+// is gone, is.
 dict::Result<std::unique_ptr<Examination>> openExamination(
     dict::Session& tables, const dict::Stored<dict::PersonRecord>& patient, dict::RowId id,
-    std::uint8_t standartByte);
+    std::uint8_t standartByte, Charts charts = Charts::Derived);
 
 // Whether the operator changed the examination: its attributes and comment as they would be
 // stored (cut to their widths, trailing blanks off) differ from those it was opened with.
