@@ -259,14 +259,7 @@ void Library::SetKorvanGroup(const std::uint8_t* address) {
 }
 
 const std::uint8_t* Library::GetNormaAddress(Byte sex, Long age) {
-    NormaInputs in;
-    in.sex = sex;
-    in.ageYears = age;
-    in.testingTimeMs = korvan_->TESTINGTIME;
-    in.moS = korvan_->MO;
-    in.skoMs = korvan_->SKO;
-    in.standartByte = s_.STANDARTBYTE;
-    *norma_ = computeNorma(in);
+    *norma_ = normaOf(*korvan_, sex, age, s_.STANDARTBYTE);
     writeBytes(*norma_,
                std::span<std::uint8_t, kNormaGroupBytes>(normaBytes_.data(), kNormaGroupBytes));
     return normaBytes_.data();

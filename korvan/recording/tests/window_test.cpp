@@ -25,7 +25,7 @@
 #include "korvan/registry/persons_table.h"
 #include "korvan/registry/services.h"
 #include "korvan/shell/browse.h"
-#include "pulvek/library.h"
+#include "pulvek/exports.h"
 
 using namespace korvan;
 using namespace korvan::recording;
@@ -109,7 +109,7 @@ std::vector<std::int32_t> series(std::int32_t coveredMs) {
 // Ends the window's running test at once with the analysis of a given series, as the
 // library's end of a recording would.
 void endTestWith(const std::vector<std::int32_t>& rr, std::uint8_t sex = 1, std::int32_t age = 36) {
-    pulvek::processLibrary().completeWithSeries(rr, 120000, sex, age);
+    pulvek::completeWithSeries(rr, 120000, sex, age);
     QCoreApplication::sendPostedEvents();
 }
 
@@ -138,7 +138,7 @@ TEST(TestingWindow, AWholeTwoMinuteRecordingFromTheRegistryToTheStoredExaminatio
         if (!w) return false;
         w->show();
         EXPECT_EQ(w->windowTitle(), "Обследование: 14.03.2007 11:15:30");
-        EXPECT_EQ(pulvek::processLibrary().state().LIBRARYISLOADED, 1);
+        EXPECT_EQ(pulvek::processState().LIBRARYISLOADED, 1);
         f.run(3000);  // monitoring first
         EXPECT_TRUE(w->rrValue()->text().isEmpty()) << "no intervals while monitoring";
         w->comment()->setPlainText("Покой, сидя");
@@ -177,7 +177,7 @@ TEST(TestingWindow, AWholeTwoMinuteRecordingFromTheRegistryToTheStoredExaminatio
     ASSERT_NE(stored, 0);
     EXPECT_EQ(registry->examinations()->browseModel()->rowCount(), 1)
         << "the registry lists the new examination";
-    EXPECT_EQ(pulvek::processLibrary().state().LIBRARYISLOADED, 0) << "closing unloads it";
+    EXPECT_EQ(pulvek::processState().LIBRARYISLOADED, 0) << "closing unloads it";
 
     dict::Session& t = f.tables();
     ASSERT_EQ(*t.inspections().countOfPatient(patient.record.NUMBER), 1);
@@ -276,7 +276,7 @@ TEST(TestingWindow, AnUnpluggedDeviceStopsTheWindowForGoodAndKeepsTheMessage) {
     EXPECT_EQ(w->button("START")->text(), "Старт");
     EXPECT_FALSE(w->button("OPTIONS")->isEnabled());
     EXPECT_FALSE(w->button("OK")->isEnabled());
-    EXPECT_EQ(pulvek::processLibrary().state().LIBRARYISLOADED, 0);
+    EXPECT_EQ(pulvek::processState().LIBRARYISLOADED, 0);
     w->reject();
     EXPECT_FALSE(w->isVisible());
     EXPECT_TRUE(f.messages.shown().empty()) << "nothing to save, nothing asked";
@@ -326,7 +326,7 @@ TEST(TestingWindow, ALibraryThatDoesNotLoadLeavesOnlyClosing) {
         w->button("CANCEL")->click();
         EXPECT_FALSE(w->isVisible());
         EXPECT_TRUE(f.messages.shown().empty());
-        const auto& s = pulvek::processLibrary().state();
+        const auto& s = pulvek::processState();
         EXPECT_EQ(s.LIBRARYISLOADED, c.loadedElsewhere ? 1 : 0)
             << "the other window's library stays loaded";
         if (c.loadedElsewhere) {
@@ -537,9 +537,9 @@ TEST(TestingWindow, NewFilterSettingsReachTheRunningFilters) {
                                                 "AFSetEx 1000 60", "Start"}));
             EXPECT_EQ(f.session.globals().filters.HF_PARAM4, 1.25);
             EXPECT_EQ(f.session.globals().filters.AF_PARAM3, 60);
-            EXPECT_EQ(pulvek::processLibrary().state().WF_BYTE, 0) << "switched off at once";
-            EXPECT_EQ(pulvek::processLibrary().state().AF_PARAM3, 60);
-            EXPECT_EQ(pulvek::processLibrary().state().BF_BYTE, 1)
+            EXPECT_EQ(pulvek::processState().WF_BYTE, 0) << "switched off at once";
+            EXPECT_EQ(pulvek::processState().AF_PARAM3, 60);
+            EXPECT_EQ(pulvek::processState().BF_BYTE, 1)
                 << "the Butterworth settings go along although nothing filters with them";
         } else {
             EXPECT_EQ(f.spy()->calls,
@@ -564,7 +564,7 @@ TEST(TestingWindow, ScaleLeadAndTraceChoicesReachTheLibraryAndAreKept) {
     const auto patient = f.addPatient();
     (void)f.settings.writeTrace({2, 3, 0}, true);
     auto w = f.openWindow(patient.record);
-    const auto& s = pulvek::processLibrary().state();
+    const auto& s = pulvek::processState();
     EXPECT_TRUE(w->sweep()->button(2)->isChecked());
     EXPECT_TRUE(w->amplitude()->button(3)->isChecked());
     EXPECT_TRUE(w->signalType()->button(0)->isChecked());
@@ -602,7 +602,7 @@ TEST(TestingWindow, ThePatientPanel) {
         EXPECT_FALSE(w->photo()->isVisibleTo(w.get())) << "no photo, no picture";
         EXPECT_EQ(w->findChild<QLabel*>("PERS:FIRSTNAME")->text(), "Иванов");
         EXPECT_EQ(w->findChild<QLabel*>("PERS:BIRTHDAY")->text(), "Дата рождения: 03.02.1961");
-        EXPECT_EQ(pulvek::processLibrary().state().PATIENTAGE, 46) << "whole years at the test";
+        EXPECT_EQ(pulvek::processState().PATIENTAGE, 46) << "whole years at the test";
         w->reject();
     }
     QImage picture(60, 80, QImage::Format_RGB32);

@@ -36,6 +36,10 @@ struct NormaInputs {
 // decimal values of the table entries and the inputs and rounded once; NGT:NN50 is 0 when
 // KGT:MO is 0 or not finite (there is no mode to derive it from).
 NormaGroup computeNorma(const NormaInputs& in);
+// The norm group of a stored result for a patient of that sex and age in whole years under the
+// band convention `standartByte`: what the library's norm request gives for them.
+NormaGroup normaOf(const KorvanGroup& korvan, std::uint8_t sex, std::int32_t ageYears,
+                   std::uint8_t standartByte);
 
 // The indices the criteria read, in the units the analysis has at that point.
 struct CriteriaInputs {
