@@ -2,7 +2,6 @@
 
 #include "dictionary/dates.h"
 #include "exam/somatic.h"
-#include "pulvek/norms.h"
 
 namespace korvan::exam {
 
@@ -42,21 +41,9 @@ std::string normsAgeNote(NormsAge a) {
     return {};
 }
 
-pulvek::NormaGroup normsFor(const pulvek::KorvanGroup& g, std::uint8_t sex, std::int32_t ageYears,
-                            std::uint8_t standartByte) {
-    pulvek::NormaInputs in;
-    in.sex = sex;
-    in.ageYears = ageYears;
-    in.testingTimeMs = g.TESTINGTIME;
-    in.moS = g.MO;
-    in.skoMs = g.SKO;
-    in.standartByte = standartByte;
-    return pulvek::computeNorma(in);
-}
-
 dict::Result<std::unique_ptr<Examination>> openExamination(
     dict::Session& tables, const dict::Stored<dict::PersonRecord>& patient, dict::RowId id,
-    std::uint8_t standartByte, Charts charts) {
+    std::uint8_t standartByte, NormsRequest norms, Charts charts) {
     auto e = std::make_unique<Examination>();
     e->patient = patient;
     auto found = tables.inspections().fetch(id);
@@ -90,7 +77,7 @@ dict::Result<std::unique_ptr<Examination>> openExamination(
         if (withCharts) e->charts = chartDataWithoutAnalysis(p.LOMTANGROUP.REZULT122);
         return e;
     }
-    e->norma = normsFor(*e->korvan, p.SEX, e->ageYears, standartByte);
+    e->norma = norms(*e->korvan, p.SEX, e->ageYears, standartByte);
     e->normsAge = normsAge(p.BIRTHDAY, e->inspection.record.RESDATE);
     e->statistics = statisticsRows(*e->korvan, e->norma);
     if (withCharts) {

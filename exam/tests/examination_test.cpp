@@ -11,6 +11,7 @@
 #include "dictionary/dates.h"
 #include "kb_fixture.h"
 #include "pulvek/library.h"
+#include "pulvek/norms.h"
 #include "shown_rows.h"
 #include "stored_blob.h"
 
@@ -71,7 +72,7 @@ class Stored : public ::testing::Test {
     }
     std::unique_ptr<Examination> open(const dict::Stored<dict::PersonRecord>& p, dict::RowId id,
                                       std::uint8_t standart = 0) {
-        auto e = openExamination(kb.tables(), p, id, standart);
+        auto e = openExamination(kb.tables(), p, id, standart, pulvek::normaOf);
         EXPECT_TRUE(e) << (e ? "" : e.error().message);
         return e ? std::move(*e) : nullptr;
     }
@@ -356,7 +357,7 @@ TEST_F(Stored, TheReportLeavesTheChartDataOut) {
     const dict::RowId id = addExamination(date, analyse(2, 44).blob);
     const auto window = open(patient, id);
     ASSERT_TRUE(window);
-    auto report = openExamination(kb.tables(), patient, id, 0, Charts::Skipped);
+    auto report = openExamination(kb.tables(), patient, id, 0, pulvek::normaOf, Charts::Skipped);
     ASSERT_TRUE(report);
     EXPECT_EQ((*report)->statistics, window->statistics);
     EXPECT_EQ((*report)->norma, window->norma);
@@ -372,13 +373,13 @@ TEST_F(Stored, TheReportLeavesTheChartDataOut) {
     sqlite3_close(db);
     auto s = dict::Session::open(kb.paths);
     ASSERT_TRUE(s);
-    EXPECT_FALSE(openExamination(**s, patient, id, 0));
-    EXPECT_TRUE(openExamination(**s, patient, id, 0, Charts::Skipped));
+    EXPECT_FALSE(openExamination(**s, patient, id, 0, pulvek::normaOf));
+    EXPECT_TRUE(openExamination(**s, patient, id, 0, pulvek::normaOf, Charts::Skipped));
 }
 
 TEST_F(Stored, ExaminationThatIsGoneOrTablesThatCannotBeRead) {
     const auto patient = addPatient(1, dict::dayNumber(1970, 1, 1));
-    auto gone = openExamination(kb.tables(), patient, 4711, 0);
+    auto gone = openExamination(kb.tables(), patient, 4711, 0, pulvek::normaOf);
     ASSERT_FALSE(gone);
     EXPECT_EQ(gone.error().code, dict::ErrorCode::NoRecord);
 
@@ -386,7 +387,7 @@ TEST_F(Stored, ExaminationThatIsGoneOrTablesThatCannotBeRead) {
     std::filesystem::remove(kb.paths.knowledge);
     auto s = dict::Session::open(kb.paths);
     ASSERT_TRUE(s);
-    auto noKnowledge = openExamination(**s, patient, id, 0);
+    auto noKnowledge = openExamination(**s, patient, id, 0, pulvek::normaOf);
     ASSERT_FALSE(noKnowledge);
     EXPECT_EQ(noKnowledge.error().code, dict::ErrorCode::FileMissing);
 }

@@ -27,10 +27,12 @@ std::string warningText(Warning w);
 // Poor quality first, whatever the extrasystoles; then extrasystoles at or above their norm.
 Warning warningFor(const pulvek::KorvanGroup& korvan, const pulvek::NormaGroup& norma);
 
-// The norm group of a stored result for a patient of that sex and age in whole years, under
-// the band convention of the settings (what the library's norm request returns for them).
-pulvek::NormaGroup normsFor(const pulvek::KorvanGroup& korvan, std::uint8_t sex,
-                            std::int32_t ageYears, std::uint8_t standartByte);
+// How the norm group of a stored result is asked of the acquisition library, for a patient of
+// that sex and age in whole years under the band convention of the settings: a program asks
+// the library it loaded (pulvek::libraryNorma), a test or a tool with a library of its own in
+// the process asks that (pulvek::normaOf).
+using NormsRequest = pulvek::NormaGroup (*)(const pulvek::KorvanGroup& korvan, std::uint8_t sex,
+                                            std::int32_t ageYears, std::uint8_t standartByte);
 
 // Whether the norms shown for an examination are those of the patient's age. A patient may be
 // stored without a birthday (day number 0), or with one after the examination, and the norms
@@ -67,7 +69,7 @@ enum class Charts { Derived, Skipped };
 // is gone, is.
 dict::Result<std::unique_ptr<Examination>> openExamination(
     dict::Session& tables, const dict::Stored<dict::PersonRecord>& patient, dict::RowId id,
-    std::uint8_t standartByte, Charts charts = Charts::Derived);
+    std::uint8_t standartByte, NormsRequest norms, Charts charts = Charts::Derived);
 
 // Whether the operator changed the examination: its attributes and comment as they would be
 // stored (cut to their widths, trailing blanks off) differ from those it was opened with.

@@ -7,9 +7,9 @@
 #include "dictionary/dates.h"
 #include "exam/channels.h"
 #include "exam/chart_data.h"
-#include "exam/examination.h"
 #include "platform/lomtan.h"
 #include "pulvek/in_process.h"
+#include "pulvek/norms.h"
 
 namespace korvan::examview::demo {
 
@@ -62,7 +62,7 @@ Examination stored(const dict::PersonRecord& person, const dict::InspectionRecor
     Examination ex;
     ex.korvan = std::make_unique<pulvek::KorvanGroup>(*groups.korvan);
     ex.extremum = std::make_unique<pulvek::ExtremumGroup>(groups.extremum);
-    ex.norma = std::make_unique<pulvek::NormaGroup>(exam::normsFor(
+    ex.norma = std::make_unique<pulvek::NormaGroup>(pulvek::normaOf(
         *groups.korvan, person.SEX, dict::wholeYears(person.BIRTHDAY, inspection.RESDATE), 0));
     ex.person = person;
     ex.inspection = inspection;

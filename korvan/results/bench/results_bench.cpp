@@ -31,6 +31,7 @@
 #include "korvan/shell/session.h"
 #include "platform/testing/application.h"
 #include "platform/virtual_time.h"
+#include "pulvek/exports.h"
 #include "pulvek/library.h"
 
 using namespace korvan;
@@ -173,7 +174,7 @@ static void BM_OpenExamination(benchmark::State& state) {
     std::size_t next = 0;
     for (auto _ : state) {
         const auto& [patient, id] = db.opened[next++ % db.opened.size()];
-        auto e = exam::openExamination(*db.tables, patient, id, 0);
+        auto e = exam::openExamination(*db.tables, patient, id, 0, pulvek::libraryNorma);
         if (!e) {
             state.SkipWithError("the examination did not open");
             break;
