@@ -106,13 +106,12 @@ std::intptr_t GetStateAddress() {
 }
 void FillNormaGroup(std::uint8_t sex, std::int32_t age, std::uint8_t standart,
                     std::int32_t testingTimeMs, double moS, double skoMs, std::intptr_t address) {
-    pulvek::NormaInputs in;
-    in.sex = sex;
-    in.ageYears = age;
-    in.testingTimeMs = testingTimeMs;
-    in.moS = moS;
-    in.skoMs = skoMs;
-    in.standartByte = standart;
+    const pulvek::NormaInputs in{.sex = sex,
+                                 .ageYears = age,
+                                 .testingTimeMs = testingTimeMs,
+                                 .moS = moS,
+                                 .skoMs = skoMs,
+                                 .standartByte = standart};
     // NOLINTNEXTLINE(performance-no-int-to-ptr)
     auto* out = reinterpret_cast<std::uint8_t*>(address);
     pulvek::writeBytes(pulvek::computeNorma(in), std::span<std::uint8_t, pulvek::kNormaGroupBytes>(

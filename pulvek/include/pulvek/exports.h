@@ -45,7 +45,7 @@ PULVEK_EXPORT void KillKorvanLibrary();
 PULVEK_EXPORT void PULVEK_INIT(void* errors, void* settings);
 PULVEK_EXPORT void PULVEK_KILL();
 
-// --- besides the entry points above: what the programs and the test host need --------------
+// --- besides the entry points above: what the hosts need from the running library ----------
 
 // Gives the library the host's window system, timers, dialogs and device (`env` and what it
 // points to must outlive the library's use of them). Call before InitialKorvanLibrary; while a
@@ -60,6 +60,7 @@ PULVEK_EXPORT std::intptr_t GetStateAddress();
 PULVEK_EXPORT void FillNormaGroup(std::uint8_t sex, std::int32_t age, std::uint8_t standart,
                                   std::int32_t testingTimeMs, double moS, double skoMs,
                                   std::intptr_t address);
+// For the test host and the programs' tests:
 // Runs the end-of-test analysis over `count` RR intervals (LONG ms at `address`) as a
 // completed recording of this patient would, without a device; returns KGT:VALIDTESTING.
 PULVEK_EXPORT std::int32_t CompleteWithSeries(std::intptr_t address, std::int32_t count,

@@ -110,14 +110,12 @@ NormaGroup computeNorma(const NormaInputs& in) {
 
 NormaGroup normaOf(const KorvanGroup& korvan, std::uint8_t sex, std::int32_t ageYears,
                    std::uint8_t standartByte) {
-    NormaInputs in;
-    in.sex = sex;
-    in.ageYears = ageYears;
-    in.testingTimeMs = korvan.TESTINGTIME;
-    in.moS = korvan.MO;
-    in.skoMs = korvan.SKO;
-    in.standartByte = standartByte;
-    return computeNorma(in);
+    return computeNorma({.sex = sex,
+                         .ageYears = ageYears,
+                         .testingTimeMs = korvan.TESTINGTIME,
+                         .moS = korvan.MO,
+                         .skoMs = korvan.SKO,
+                         .standartByte = standartByte});
 }
 
 }  // namespace pulvek
