@@ -13,8 +13,14 @@ namespace {
 using pulvek::KorvanGroup;
 using pulvek::NormaGroup;
 
+// The bytes at an address the interface hands over.
+const std::uint8_t* bytesAt(std::intptr_t address) {
+    // NOLINTNEXTLINE(performance-no-int-to-ptr): addresses cross the interface as integers
+    return reinterpret_cast<const std::uint8_t*>(address);
+}
+
 std::vector<std::uint8_t> korvanImage() {
-    const auto* p = reinterpret_cast<const std::uint8_t*>(GetKorvanAddress());
+    const std::uint8_t* p = bytesAt(GetKorvanAddress());
     return std::vector<std::uint8_t>(p, p + pulvek::kKorvanGroupBytes);
 }
 
@@ -34,9 +40,8 @@ TEST(LibraryExports, ASeriesAnalysedThroughTheInterfaceLeavesItsResultInTheLibra
     const auto image = korvanImage();
     const auto groups = pulvek::decodeImages(
         std::span<const std::uint8_t, pulvek::kKorvanGroupBytes>(image.data(), image.size()),
-        std::span<const std::uint8_t, pulvek::kExtremumGroupBytes>(
-            reinterpret_cast<const std::uint8_t*>(GetExtremumAddress()),
-            pulvek::kExtremumGroupBytes));
+        std::span<const std::uint8_t, pulvek::kExtremumGroupBytes>(bytesAt(GetExtremumAddress()),
+                                                                   pulvek::kExtremumGroupBytes));
     EXPECT_EQ(groups.korvan->N_RR, pulvek::Long(rr.size()));
     EXPECT_EQ(groups.korvan->VALIDTESTING, uncovered);
     EXPECT_NEAR(groups.korvan->MATO, 850, 5);
@@ -77,8 +82,7 @@ TEST(LibraryExports, TheNormsOfAStoredResultLeaveTheLibrarysResultAlone) {
         SetKorvanGroup(reinterpret_cast<std::intptr_t>(image.data()));
         NormaGroup named;
         pulvek::readBytes(std::span<const std::uint8_t, pulvek::kNormaGroupBytes>(
-                              reinterpret_cast<const std::uint8_t*>(GetNormaAddress(c.sex, c.age)),
-                              pulvek::kNormaGroupBytes),
+                              bytesAt(GetNormaAddress(c.sex, c.age)), pulvek::kNormaGroupBytes),
                           named);
         EXPECT_EQ(asked[i], named)
             << "sex " << int(c.sex) << ", age " << c.age << ", convention " << int(c.standart);
