@@ -32,9 +32,10 @@ QSize pictureSize(ChartId id) {
 QImage renderPicture(ChartId id, const ChartQueue& queue, const QString& title) {
     // Drawn at twice the size, scaled, then marked with twice the resolution: the same size on
     // the page, sharper. The chart is laid out at its own size, where its texts were measured.
+    // Its background is opaque, so the picture has no alpha.
     constexpr int kScale = 2;
     const QSize size = pictureSize(id);
-    QImage image(size * kScale, QImage::Format_ARGB32_Premultiplied);
+    QImage image(size * kScale, QImage::Format_RGB32);
     const platform::chart::Chart chart = chartOf(id, queue, title);
     image.fill(chart.background);
     QPainter painter(&image);
@@ -56,9 +57,16 @@ std::string PngChartPictures::write(ChartId id, const ChartQueue& queue, const s
     if (!out.open(QIODevice::WriteOnly))
         return file.string() + ": " + out.errorString().toStdString();
     // Light compression: eighteen pictures per build, and the document packs them again.
-    if (!renderPicture(id, queue, QString::fromStdString(title)).save(&out, "PNG", 80)) {
+    const QByteArray png =
+        platform::chart::opaquePng(renderPicture(id, queue, QString::fromStdString(title)));
+    if (png.isEmpty()) {
         out.cancelWriting();
         return file.string() + ": cannot encode the picture";
+    }
+    if (out.write(png) != png.size()) {
+        const std::string why = out.errorString().toStdString();
+        out.cancelWriting();
+        return file.string() + ": " + why;
     }
     if (!out.commit()) return file.string() + ": " + out.errorString().toStdString();
     return {};

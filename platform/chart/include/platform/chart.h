@@ -9,6 +9,7 @@
 // (or not finite), draws its frame and nothing else; one column draws that column against a
 // scale from 0.
 
+#include <QByteArray>
 #include <QColor>
 #include <QFont>
 #include <QImage>
@@ -130,6 +131,12 @@ QImage render(const Chart& chart, const QSize& size);
 // Writes the rendered chart as a PNG file (written whole beside the target, then renamed over
 // it); false with the reason in `error` when it cannot be written.
 bool savePng(const Chart& chart, const QSize& size, const QString& path, QString* error = nullptr);
+
+// An opaque picture as the bytes of a PNG file: RGB without alpha (whatever the image's own
+// alpha), its resolution when it has one, deflated at kPngCompression; empty when it cannot
+// be encoded.
+QByteArray opaquePng(const QImage& image);
+inline constexpr int kPngCompression = 3;  // zlib's fast levels end at 3
 
 // The column under a point of the area, or -1.
 int columnAt(const Chart& chart, const QRectF& area, const QPointF& point);
