@@ -8,7 +8,7 @@ SearchTables::SearchTables() = default;
 SearchTables::~SearchTables() = default;
 
 std::unique_ptr<dict::Session> SearchTables::take(const dict::TablePaths& paths) {
-    if (!session_ || !(session_->paths() == paths)) return nullptr;
+    if (!session_ || session_->paths() != paths) return nullptr;
     return std::move(session_);
 }
 
