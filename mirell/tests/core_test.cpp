@@ -539,6 +539,12 @@ TEST(MirellCharts, PicturesAreDrawnAtTwiceTheirSizeAndResolution) {
     ASSERT_FALSE(image.isNull());
     EXPECT_EQ(image.size(), QSize(600, 450));
     EXPECT_NEAR(image.dotsPerMeterX(), 7559, 1);
+    EXPECT_FALSE(image.hasAlphaChannel()) << "an opaque picture is written without alpha";
+    EXPECT_EQ(image.convertToFormat(QImage::Format_RGB32),
+              renderPicture(ChartId::Graph2, queueOf(q, ChartId::Graph2),
+                            QString::fromUtf8(kSynthesisTitle))
+                  .convertToFormat(QImage::Format_RGB32))
+        << "every pixel as drawn";
     // The red and green columns are there.
     bool red = false, green = false;
     for (int y = 0; y < image.height(); ++y)

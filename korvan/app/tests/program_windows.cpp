@@ -249,8 +249,9 @@ std::vector<WindowRow> programWindows() {
         {"the search progress",
          settings::section::kSearchRetroProc,
          [](Clinic& c) {
-             return make<retro::SearchProgress>(c.services, c.session.globals().tables,
-                                                dict::SearchCriteria{}, QStringLiteral("Все"));
+             return make<retro::SearchProgress>(c.services, c.retro.state().searchTables,
+                                                c.session.globals().tables, dict::SearchCriteria{},
+                                                QStringLiteral("Все"));
          },
          {}},
         {"the index dynamics",

@@ -98,7 +98,8 @@ int main(int argc, char** argv) {
         form.number = skier.NUMBER;
         form.ticks.byDate = true;
         form.resdateFrom = dict::dayNumber(2026, 1, 1);
-        retro::SearchProgress progress(services, session.globals().tables,
+        retro::SearchTables searchTables;
+        retro::SearchProgress progress(services, searchTables, session.globals().tables,
                                        retro::searchCriteria(form),
                                        QString::fromStdString(retro::filterText(form)));
         progress.bar()->setValue(40);
