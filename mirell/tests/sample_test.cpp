@@ -15,7 +15,7 @@
 #include "kbseed/seed.h"
 #include "kbseed/sibling.h"
 #include "mirell/command_line.h"
-#include "mirell/tables.h"
+#include "mirell/report.h"
 #include "support.h"
 
 using namespace mirell;

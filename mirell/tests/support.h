@@ -9,7 +9,7 @@
 #include <string>
 #include <vector>
 
-#include "mirell/tables.h"
+#include "mirell/report.h"
 #include "office/word_class.h"
 #include "platform/automation/host.h"
 #include "support/docx_fixture.h"

@@ -16,9 +16,8 @@
 #include "dictionary/dates.h"
 #include "dictionary/session.h"
 #include "dictionary/settings.h"
+#include "dictionary/sibling.h"
 #include "exam/reply.h"
-#include "mirell/command_line.h"
-#include "mirell/tables.h"
 #include "platform/ini.h"
 #include "platform/lomtan.h"
 #include "platform/whole_file.h"
@@ -29,6 +28,7 @@ namespace kbseed {
 namespace {
 
 namespace dict = korvan::dict;
+namespace sibling = korvan::dict::sibling;
 
 // "dd.mm.yyyy" as a day number; 0 when blank or malformed.
 std::int32_t parseDate(const std::string& s) {
@@ -44,21 +44,21 @@ std::int32_t parseClock(const std::string& s) {
     return dict::clockValue(h, m, sec);
 }
 
-Result<mirell::Blob> readPicture(const fs::path& dir, const std::string& name,
-                                 const SourceRecord& r) {
-    if (name.empty()) return mirell::Blob{};
+Result<sibling::Blob> readPicture(const fs::path& dir, const std::string& name,
+                                  const SourceRecord& r) {
+    if (name.empty()) return sibling::Blob{};
     std::ifstream in(dir / name, std::ios::binary);
     if (!in) return sourceError(r, "no picture " + (dir / name).string());
-    return mirell::Blob((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+    return sibling::Blob((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
 }
 
-Status addKnowledge(mirell::Database& db, const std::vector<SourceRecord>& records,
+Status addKnowledge(sibling::Database& db, const std::vector<SourceRecord>& records,
                     const fs::path& pictures, int& counted) {
     for (const SourceRecord& r : records) {
         const auto key = [&](std::size_t i) { return std::int32_t(r.keys.at(i)); };
         const auto fail = [&](const Error& e) { return sourceError(r, e.message); };
         if (r.table == "THEME" && r.keys.size() == 2) {
-            mirell::ThemeRecord t;
+            sibling::ThemeRecord t;
             t.NUMBERSECTION = key(0);
             t.NUMBERTHEME = key(1);
             t.NAMETHEME = r.field("NAME");
@@ -66,7 +66,7 @@ Status addKnowledge(mirell::Database& db, const std::vector<SourceRecord>& recor
             t.DESCRIPTIONTHEMEW = r.field("DESCRIPTIONW");
             if (Status s = db.insert(t); !s) return fail(s.error());
         } else if (r.table == "HEADING" && r.keys.size() == 3) {
-            mirell::HeadingRecord h;
+            sibling::HeadingRecord h;
             h.NUMBERSECTION = key(0);
             h.NUMBERTHEME = key(1);
             h.NUMBERHEADING = key(2);
@@ -80,7 +80,7 @@ Status addKnowledge(mirell::Database& db, const std::vector<SourceRecord>& recor
             h.PICTUREW = std::move(*w);
             if (Status s = db.insert(h); !s) return fail(s.error());
         } else if (r.table == "LEVEL" && r.keys.size() == 4) {
-            mirell::LevelRecord l;
+            sibling::LevelRecord l;
             l.NUMBERSECTION = key(0);
             l.NUMBERTHEME = key(1);
             l.NUMBERHEADING = key(2);
@@ -136,13 +136,13 @@ std::optional<dict::ImportGroup> recordReply(const std::string& device, int minu
 }
 
 // "4:2 5:8": levels left out of the report.
-Status exclusions(const SourceRecord& r, mirell::InspectionRecord& x) {
+Status exclusions(const SourceRecord& r, sibling::InspectionRecord& x) {
     std::istringstream in(r.field("EXCLUDE"));
     std::string item;
     while (in >> item) {
         int section = 0, level = 0;
         if (std::sscanf(item.c_str(), "%d:%d", &section, &level) != 2 || section < 1 ||
-            section > 7 || level < 1 || level > mirell::kSectionLevels[std::size_t(section - 1)]) {
+            section > 7 || level < 1 || level > sibling::kSectionLevels[std::size_t(section - 1)]) {
             return sourceError(r, "bad exclusion " + item);
         }
         x.USEBYTE[std::size_t(section - 1)][std::size_t(level - 1)] = 1;
@@ -150,14 +150,14 @@ Status exclusions(const SourceRecord& r, mirell::InspectionRecord& x) {
     return {};
 }
 
-Status addPatients(mirell::Database& db, const std::vector<SourceRecord>& records,
+Status addPatients(sibling::Database& db, const std::vector<SourceRecord>& records,
                    dict::Session& kb, int& patients, int& examinations) {
     auto spectr = kb.knowledge().spectr();
     if (!spectr) return spectr.error();
     for (const SourceRecord& r : records) {
         const auto fail = [&](const Error& e) { return sourceError(r, e.message); };
         if (r.table == "PERSON") {
-            mirell::PersonRecord p;
+            dict::PersonRecord p;
             p.NUMBER = r.field("NUMBER");
             p.FIRSTNAME = r.field("FIRSTNAME");
             p.SECONDNAME = r.field("SECONDNAME");
@@ -183,7 +183,7 @@ Status addPatients(mirell::Database& db, const std::vector<SourceRecord>& record
             if (Status s = db.insert(p); !s) return fail(s.error());
             ++patients;
         } else if (r.table == "EXAMINATION") {
-            mirell::InspectionRecord x;
+            sibling::InspectionRecord x;
             x.NUMBER = r.field("NUMBER");
             auto patient = db.person(x.NUMBER);
             if (!patient) return fail(patient.error());
@@ -219,8 +219,8 @@ Status writeSettings(const fs::path& file, std::vector<std::string>& log) {
     platform::IniFile ini(file);
     const auto r = ini.writeEntries({{"Config", "WorkDir", kSiblingData},
                                      {"Config", "WorkDir1", kSiblingKnowledge},
-                                     {mirell::kReportSection, "PictureByte", "1"},
-                                     {mirell::kReportSection, "CountLevel", "1"}});
+                                     {sibling::kReportSection, "PictureByte", "1"},
+                                     {sibling::kReportSection, "CountLevel", "1"}});
     if (!r) return Error{ErrorCode::Io, {}, {}, r.message};
     log.push_back(std::string(kSiblingSettings) + ": created");
     return {};
@@ -243,15 +243,15 @@ void removeStaleBuilds(const fs::path& sampleFolder) {
 }
 
 // Whether the three files are the sibling product's and hold no report texts.
-bool sampleIsEmpty(const mirell::SiblingPaths& paths) {
-    auto db = mirell::Database::open(paths);
+bool sampleIsEmpty(const sibling::SiblingPaths& paths) {
+    auto db = sibling::Database::open(paths);
     if (!db) return false;  // not ours, or damaged: left as it is
     auto headings = (*db)->allHeadings();
     return headings && headings->empty();
 }
 
 // Creates the three files at `paths` and fills them from the sources, in one transaction.
-Status fillSample(const mirell::SiblingPaths& paths, const fs::path& folder,
+Status fillSample(const sibling::SiblingPaths& paths, const fs::path& folder,
                   const fs::path& sourceDir, int& levels, int& patients, int& examinations) {
     auto texts = parseRecords(sourceDir / "sibling" / "knowledge.txt");
     if (!texts) return texts.error();
@@ -259,7 +259,7 @@ Status fillSample(const mirell::SiblingPaths& paths, const fs::path& folder,
     if (!people) return people.error();
     auto kb = dict::Session::openKnowledge(dict::tablePaths({}, (folder / "DataBase1").string()));
     if (!kb) return kb.error();
-    auto db = mirell::Database::create(paths);
+    auto db = sibling::Database::create(paths);
     if (!db) return db.error();
     return (*db)->transaction([&]() -> Status {
         if (Status s = addKnowledge(**db, *texts, sourceDir / "sibling" / "pictures", levels); !s)
@@ -285,7 +285,7 @@ Status prepareSiblingDemo(const fs::path& folder, const fs::path& sourceDir,
     }
 
     const fs::path data = folder / kSiblingData, knowledge = folder / kSiblingKnowledge;
-    const mirell::SiblingPaths paths = mirell::siblingPaths(data.string(), knowledge.string());
+    const sibling::SiblingPaths paths = sibling::siblingPaths(data.string(), knowledge.string());
     const std::array<const fs::path*, 3> files = {&paths.persons, &paths.inspection,
                                                   &paths.knowledge};
     const auto present = std::count_if(files.begin(), files.end(),
@@ -307,8 +307,8 @@ Status prepareSiblingDemo(const fs::path& folder, const fs::path& sourceDir,
     const fs::path sampleFolder = folder / "Dorsen";
     removeStaleBuilds(sampleFolder);
     const fs::path building = platform::text::temporaryBeside(sampleFolder / "sample", kBuildTag);
-    const mirell::SiblingPaths built =
-        mirell::siblingPaths((building / "DataBase").string(), (building / "DataBase1").string());
+    const sibling::SiblingPaths built =
+        sibling::siblingPaths((building / "DataBase").string(), (building / "DataBase1").string());
     fs::create_directories(building / "DataBase", ec);
     fs::create_directories(building / "DataBase1", ec);
     if (ec) return Error{ErrorCode::Io, {}, {}, building.string() + ": " + ec.message()};

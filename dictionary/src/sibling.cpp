@@ -1,173 +1,22 @@
-#include "mirell/tables.h"
+#include "dictionary/sibling.h"
 
 #include <sqlite3.h>
 
-#include <cerrno>
-#include <cstring>
 #include <span>
 
 #include "dictionary/sqlite.h"
+#include "internal.h"
 #include "platform/text.h"
-#include "platform/whole_file.h"
+#include "schema.h"
 
 namespace fs = std::filesystem;
 
-namespace mirell {
-
-namespace sql = korvan::dict::sql;
+namespace korvan::dict::sibling {
 
 namespace {
 
-// "DRSN": the application id of the sibling product's files, apart from the main product's.
-constexpr std::int32_t kApplicationId = 0x4452534E;
-constexpr int kVersion = 1;
-
-const char* kindName(SiblingFile f) {
-    switch (f) {
-        case SiblingFile::Persons:
-            return "dorsen-persons";
-        case SiblingFile::Inspection:
-            return "dorsen-inspection";
-        case SiblingFile::Knowledge:
-            return "dorsen-knowledge";
-    }
-    return "";
-}
-
-// PERSONS: the main product's patient record, every field with its empty value as default (the
-// report reads a few of them; the sibling product writes them all).
-constexpr const char* kPersonsDdl = R"SQL(
-CREATE TABLE persons(
-  id INTEGER PRIMARY KEY,
-  number TEXT NOT NULL DEFAULT '', number_key TEXT NOT NULL DEFAULT '',
-  an INTEGER NOT NULL DEFAULT 0,
-  firstname TEXT NOT NULL DEFAULT '', firstname_key TEXT NOT NULL DEFAULT '',
-  secondname TEXT NOT NULL DEFAULT '', secondname_key TEXT NOT NULL DEFAULT '',
-  lastname TEXT NOT NULL DEFAULT '', lastname_key TEXT NOT NULL DEFAULT '',
-  sex INTEGER NOT NULL DEFAULT 0, birthday INTEGER NOT NULL DEFAULT 0,
-  birthdhour INTEGER NOT NULL DEFAULT 0, birthdmin INTEGER NOT NULL DEFAULT 0,
-  f00 TEXT NOT NULL DEFAULT '', f01 INTEGER NOT NULL DEFAULT 0, f02 INTEGER NOT NULL DEFAULT 0,
-  f03 INTEGER NOT NULL DEFAULT 0, f04 INTEGER NOT NULL DEFAULT 0,
-  lomtangroup BLOB NOT NULL,
-  growth REAL NOT NULL DEFAULT 0, weight REAL NOT NULL DEFAULT 0, adc REAL NOT NULL DEFAULT 0,
-  add_ REAL NOT NULL DEFAULT 0,
-  rreal1 REAL NOT NULL DEFAULT 0, rreal2 REAL NOT NULL DEFAULT 0, rreal3 REAL NOT NULL DEFAULT 0,
-  rreal4 REAL NOT NULL DEFAULT 0, rreal5 REAL NOT NULL DEFAULT 0,
-  anamnez BLOB NOT NULL DEFAULT x'', anamnezk BLOB NOT NULL DEFAULT x'',
-  anamnezdate INTEGER NOT NULL DEFAULT 0, lastinspectiondate INTEGER NOT NULL DEFAULT 0,
-  homephone TEXT NOT NULL DEFAULT '', workphone TEXT NOT NULL DEFAULT '',
-  fax TEXT NOT NULL DEFAULT '',
-  serieinsurancepolicy TEXT NOT NULL DEFAULT '', numberinsurancepolicy TEXT NOT NULL DEFAULT '',
-  insurancecompany TEXT NOT NULL DEFAULT '', dateinsurancepolicy INTEGER NOT NULL DEFAULT 0,
-  seriepassport TEXT NOT NULL DEFAULT '', numberpassport TEXT NOT NULL DEFAULT '',
-  doctor TEXT NOT NULL DEFAULT '',
-  theme TEXT NOT NULL DEFAULT '', groupname TEXT NOT NULL DEFAULT '',
-  factor TEXT NOT NULL DEFAULT '', factormode INTEGER NOT NULL DEFAULT 1,
-  reserve1 TEXT NOT NULL DEFAULT '', reserve2 TEXT NOT NULL DEFAULT '',
-  reserve3 TEXT NOT NULL DEFAULT '',
-  memopassport TEXT NOT NULL DEFAULT '', address TEXT NOT NULL DEFAULT '',
-  comment TEXT NOT NULL DEFAULT '', photo BLOB NOT NULL DEFAULT x'');
--- PERS:KEY1 = -NUMBER (unique, optional); PERS:KEY2 = names and birthday (unique);
--- PERS:KEY3 = -AN (unique, optional).
-CREATE UNIQUE INDEX persons_key1 ON persons(number_key DESC) WHERE number_key <> '';
-CREATE UNIQUE INDEX persons_key2 ON persons(firstname_key, secondname_key, lastname_key,
-                                            birthday);
-CREATE UNIQUE INDEX persons_key3 ON persons(an DESC) WHERE an <> 0;
-)SQL";
-
-// INSPECTION: the reply record is kept as the 5,440 bytes that arrived; its date and time are
-// copied beside it for the keys.
-constexpr const char* kInspectionDdl = R"SQL(
-CREATE TABLE inspection(
-  id INTEGER PRIMARY KEY,
-  number TEXT NOT NULL, number_key TEXT NOT NULL,
-  resdate INTEGER NOT NULL, restime INTEGER NOT NULL,
-  importgroup BLOB NOT NULL,
-  rezbyte2 BLOB NOT NULL, rezbyte3 BLOB NOT NULL, rezbyte4 BLOB NOT NULL,
-  rezbyte7 BLOB NOT NULL, rezbyte121 BLOB NOT NULL, rezbyte121_1 BLOB NOT NULL,
-  rezbyte122 BLOB NOT NULL,
-  usebyte2 BLOB NOT NULL, usebyte3 BLOB NOT NULL, usebyte4 BLOB NOT NULL,
-  usebyte7 BLOB NOT NULL, usebyte121 BLOB NOT NULL, usebyte121_1 BLOB NOT NULL,
-  usebyte122 BLOB NOT NULL,
-  numberprog INTEGER NOT NULL, price REAL NOT NULL, doctor TEXT NOT NULL,
-  theme TEXT NOT NULL, groupname TEXT NOT NULL, factor TEXT NOT NULL,
-  factormode INTEGER NOT NULL,
-  reserve1 TEXT NOT NULL, reserve2 TEXT NOT NULL, reserve3 TEXT NOT NULL);
--- INSP:KEY1 = -NUMBER -RESDATE -RESTIME (primary, optional); INSP:KEY2 = NUMBERPROG and
--- INSP:KEY3 = RESDATE, RESTIME (duplicates, optional).
-CREATE UNIQUE INDEX inspection_key1 ON inspection(number_key DESC, resdate DESC, restime DESC)
-  WHERE number_key <> '' OR resdate <> 0 OR restime <> 0;
-CREATE INDEX inspection_key2 ON inspection(numberprog) WHERE numberprog <> 0;
-CREATE INDEX inspection_key3 ON inspection(resdate, restime) WHERE resdate <> 0 OR restime <> 0;
-)SQL";
-
-constexpr const char* kKnowledgeDdl = R"SQL(
-CREATE TABLE themes(
-  id INTEGER PRIMARY KEY,
-  numbersection INTEGER NOT NULL, numbertheme INTEGER NOT NULL,
-  nametheme TEXT NOT NULL, type INTEGER NOT NULL,
-  descriptionthemem TEXT NOT NULL, rtfdescriptionthemem TEXT NOT NULL,
-  descriptionthemew TEXT NOT NULL, rtfdescriptionthemew TEXT NOT NULL,
-  picturem BLOB NOT NULL, picturew BLOB NOT NULL);
-CREATE UNIQUE INDEX themes_key1 ON themes(numbersection, numbertheme);
-CREATE TABLE headings(
-  id INTEGER PRIMARY KEY,
-  numbersection INTEGER NOT NULL, numbertheme INTEGER NOT NULL, numberheading INTEGER NOT NULL,
-  nameheading TEXT NOT NULL, type INTEGER NOT NULL, graphtype INTEGER NOT NULL,
-  descriptionheadingm TEXT NOT NULL, rtfdescriptionheadingm TEXT NOT NULL,
-  descriptionheadingw TEXT NOT NULL, rtfdescriptionheadingw TEXT NOT NULL,
-  picturem BLOB NOT NULL, picturew BLOB NOT NULL);
-CREATE UNIQUE INDEX headings_key1 ON headings(numbersection, numbertheme, numberheading);
-CREATE TABLE levels(
-  id INTEGER PRIMARY KEY,
-  numbersection INTEGER NOT NULL, numbertheme INTEGER NOT NULL, numberheading INTEGER NOT NULL,
-  numberlevel INTEGER NOT NULL,
-  namelevel TEXT NOT NULL, type INTEGER NOT NULL,
-  descriptionlevelm TEXT NOT NULL, descriptionlevelw TEXT NOT NULL,
-  rtflevelm TEXT NOT NULL, rtflevelw TEXT NOT NULL,
-  picturem BLOB NOT NULL, picturew BLOB NOT NULL);
-CREATE UNIQUE INDEX levels_key1 ON levels(numbersection, numbertheme, numberheading, numberlevel);
--- THEMES 1:n HEADINGS 1:n LEVELS, cascading updates and deletes.
-CREATE TRIGGER themes_delete AFTER DELETE ON themes BEGIN
-  DELETE FROM headings WHERE numbersection = old.numbersection AND numbertheme = old.numbertheme;
-END;
-CREATE TRIGGER themes_update AFTER UPDATE OF numbersection, numbertheme ON themes
-  WHEN old.numbersection <> new.numbersection OR old.numbertheme <> new.numbertheme BEGIN
-  UPDATE headings SET numbersection = new.numbersection, numbertheme = new.numbertheme
-    WHERE numbersection = old.numbersection AND numbertheme = old.numbertheme;
-END;
-CREATE TRIGGER headings_delete AFTER DELETE ON headings BEGIN
-  DELETE FROM levels WHERE numbersection = old.numbersection AND numbertheme = old.numbertheme
-    AND numberheading = old.numberheading;
-END;
-CREATE TRIGGER headings_update AFTER UPDATE OF numbersection, numbertheme, numberheading
-  ON headings WHEN old.numbersection <> new.numbersection OR old.numbertheme <> new.numbertheme
-    OR old.numberheading <> new.numberheading BEGIN
-  UPDATE levels SET numbersection = new.numbersection, numbertheme = new.numbertheme,
-    numberheading = new.numberheading
-    WHERE numbersection = old.numbersection AND numbertheme = old.numbertheme
-      AND numberheading = old.numberheading;
-END;
-)SQL";
-
-const char* ddl(SiblingFile f) {
-    switch (f) {
-        case SiblingFile::Persons:
-            return kPersonsDdl;
-        case SiblingFile::Inspection:
-            return kInspectionDdl;
-        case SiblingFile::Knowledge:
-            return kKnowledgeDdl;
-    }
-    return "";
-}
-
-std::string cut(std::string_view s, int width) {
-    return std::string(platform::text::clip(platform::text::leftChars(s, std::size_t(width))));
-}
-std::string keyOf(std::string_view s, int width) {
-    return platform::text::sortKey(cut(s, width));
-}
+using detail::cut;
+using detail::keyOf;
 
 Error fail(SiblingFile f, ErrorCode code, const std::string& message) {
     return Error{code, fileLabel(f), {}, std::string(fileLabel(f)) + ": " + message};
@@ -187,79 +36,6 @@ std::string uriOf(const fs::path& p, bool readOnly) {
             uri += ch;
     }
     return readOnly ? uri + "?mode=ro" : uri;
-}
-
-// Ok when the file is a sibling database of that kind. Reads, never writes.
-Status check(const fs::path& path, SiblingFile f, const korvan::dict::OpenOptions& options) {
-    std::error_code ec;
-    const auto status = fs::status(path, ec);
-    if (ec || !fs::exists(status)) {
-        return fail(f, ErrorCode::FileMissing, path.string() + " not found");
-    }
-    const auto notOurs = [&](const std::string& why) {
-        return fail(f, ErrorCode::NotOurFile,
-                    path.string() + " is not a " + kindName(f) + " database (" + why +
-                        "); the file was left untouched");
-    };
-    if (!fs::is_regular_file(status)) return notOurs("not a regular file");
-    sql::Connection c;
-    if (auto s = c.open(uriOf(path, true), SQLITE_OPEN_READONLY); !s) {
-        return fail(f, s.error().code, s.error().message);
-    }
-    sqlite3_busy_timeout(c.handle(), int(options.lockWait.count()));
-    auto id = c.prepare("PRAGMA application_id");
-    if (!id) {
-        if (id.error().code == ErrorCode::Busy || id.error().code == ErrorCode::Damaged) {
-            return fail(f, id.error().code, path.string() + ": " + id.error().message);
-        }
-        return notOurs(id.error().message);
-    }
-    if (const int rc = id->step(); rc != SQLITE_ROW) {
-        const Error e = c.lastError(fileLabel(f), "read its header");
-        if (e.code == ErrorCode::Busy || e.code == ErrorCode::Damaged) return e;
-        return notOurs(e.message);
-    }
-    if (id->i32(0) != kApplicationId) return notOurs("another application's file");
-    id = sql::Statement();
-    auto kind = c.prepare("SELECT kind, version FROM dorsen_meta");
-    if (!kind || kind->step() != SQLITE_ROW) return notOurs("no kind recorded");
-    if (kind->text(0) != kindName(f)) return notOurs("it holds " + kind->text(0));
-    if (kind->i32(1) > kVersion) return notOurs("written by a newer version");
-    return {};
-}
-
-// A new file of that kind, complete or not at all; an existing file is never replaced.
-Status createFile(const fs::path& path, SiblingFile f) {
-    // A new file of our own, never a file or a link that was there, for SQLite to fill.
-    int err = 0;
-    const std::optional<fs::path> created =
-        platform::text::createTemporaryBeside(path, ".new", &err);
-    if (!created)
-        return fail(f, ErrorCode::Io, "create " + path.string() + ": " + std::strerror(err));
-    const fs::path tmp = *created;
-    const auto failed = [&](const std::string& what) {
-        std::error_code ec;
-        fs::remove(tmp, ec);
-        return fail(f, ErrorCode::Io, "create " + path.string() + ": " + what);
-    };
-    {
-        sql::Connection c;
-        if (auto s = c.open(tmp.string(), SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE); !s) {
-            return failed(s.error().message);
-        }
-        std::string script = "BEGIN;\nPRAGMA application_id = " + std::to_string(kApplicationId) +
-                             ";\nCREATE TABLE dorsen_meta(kind TEXT NOT NULL, version INTEGER "
-                             "NOT NULL);\nINSERT INTO dorsen_meta VALUES('" +
-                             kindName(f) + "', " + std::to_string(kVersion) + ");\n" + ddl(f) +
-                             "\nCOMMIT;";
-        if (auto s = c.exec(script); !s) return failed(s.error().message);
-    }
-    // Linked into place, so a file that appeared meanwhile stays as it is.
-    if (const int err =
-            platform::text::putInPlace(tmp, path, platform::text::Placement::KeepExisting)) {
-        return failed(err == EEXIST ? "a file of that name already exists" : std::strerror(err));
-    }
-    return {};
 }
 
 Blob bytesOf(std::span<const std::uint8_t> s) {
@@ -315,7 +91,7 @@ Database::~Database() = default;
 namespace {
 
 Result<std::unique_ptr<sql::Connection>> connect(const SiblingPaths& paths, bool readOnlyPatients,
-                                                 const korvan::dict::OpenOptions& options) {
+                                                 const OpenOptions& options) {
     auto c = std::make_unique<sql::Connection>();
     if (auto s = c->open(uriOf(paths.knowledge, false), SQLITE_OPEN_READWRITE); !s) {
         return fail(SiblingFile::Knowledge, s.error().code, s.error().message);
@@ -339,11 +115,13 @@ Result<std::unique_ptr<sql::Connection>> connect(const SiblingPaths& paths, bool
 }  // namespace
 
 Result<std::unique_ptr<Database>> Database::open(const SiblingPaths& paths,
-                                                 const korvan::dict::OpenOptions& options) {
+                                                 const OpenOptions& options) {
     for (const auto& [path, file] : {std::pair{&paths.persons, SiblingFile::Persons},
                                      std::pair{&paths.inspection, SiblingFile::Inspection},
                                      std::pair{&paths.knowledge, SiblingFile::Knowledge}}) {
-        if (Status s = check(*path, file, options); !s) return s.error();
+        if (Status s = schema::checkFile(*path, schema::fileType(file), options, false); !s) {
+            return s.error();
+        }
     }
     auto c = connect(paths, true, options);
     if (!c) return c.error();
@@ -356,7 +134,7 @@ Result<std::unique_ptr<Database>> Database::create(const SiblingPaths& paths) {
     for (const auto& [path, file] : {std::pair{&paths.persons, SiblingFile::Persons},
                                      std::pair{&paths.inspection, SiblingFile::Inspection},
                                      std::pair{&paths.knowledge, SiblingFile::Knowledge}}) {
-        if (Status s = createFile(*path, file); !s) return s.error();
+        if (Status s = schema::createFile(*path, schema::fileType(file)); !s) return s.error();
     }
     auto c = connect(paths, false, {});
     if (!c) return c.error();
@@ -514,7 +292,7 @@ Result<std::optional<PersonRecord>> Database::person(std::string_view number) {
         "birthdmin, f00, f01, f02, f03, f04, lomtangroup, comment FROM p.persons "
         "WHERE number_key = ?1 AND number_key <> ''");
     if (!st) return impl_->failure(SiblingFile::Persons, "read");
-    st->bind(1, keyOf(number, width::kNumber));
+    st->bind(1, keyOf(number, dict::width::kNumber));
     const int rc = st->step();
     if (rc == SQLITE_DONE) return std::optional<PersonRecord>();
     if (rc != SQLITE_ROW) return impl_->failure(SiblingFile::Persons, "read");
@@ -568,7 +346,7 @@ Result<std::optional<InspectionRecord>> Database::inspection(std::string_view nu
                                " FROM i.inspection WHERE number_key = ?1 AND resdate = ?2 AND "
                                "restime = ?3");
     if (!st) return impl_->failure(SiblingFile::Inspection, "read");
-    st->bind(1, keyOf(number, width::kNumber)).bind(2, date).bind(3, time);
+    st->bind(1, keyOf(number, dict::width::kNumber)).bind(2, date).bind(3, time);
     const int rc = st->step();
     if (rc == SQLITE_DONE) return std::optional<InspectionRecord>();
     if (rc != SQLITE_ROW) return impl_->failure(SiblingFile::Inspection, "read");
@@ -580,11 +358,11 @@ Result<std::optional<InspectionRecord>> Database::inspection(std::string_view nu
                         " bytes, not " + std::to_string(want));
     };
     const Blob group = st->blob(1);
-    if (group.size() != korvan::dict::kImportGroupBytes) {
-        return damaged("INSP:IMPORTGROUP", group.size(), korvan::dict::kImportGroupBytes);
+    if (group.size() != kImportGroupBytes) {
+        return damaged("INSP:IMPORTGROUP", group.size(), kImportGroupBytes);
     }
-    r.IMPORTGROUP = korvan::dict::readImportGroup(
-        std::span<const std::uint8_t, korvan::dict::kImportGroupBytes>(group.data(), group.size()));
+    r.IMPORTGROUP = readImportGroup(
+        std::span<const std::uint8_t, kImportGroupBytes>(group.data(), group.size()));
     for (int s = 0; s < 7; ++s) {
         const std::size_t levels = std::size_t(kSectionLevels[std::size_t(s)]);
         const Blob rez = st->blob(2 + s);
@@ -667,20 +445,20 @@ Status Database::insert(const PersonRecord& p) {
         "VALUES(?1, ?2, ?3, ?4, ?5, ?6, ?7, ?8, ?9, ?10, ?11, ?12, ?13, ?14, ?15, ?16, ?17, ?18, "
         "?19, ?20)");
     if (!st) return impl_->failure(SiblingFile::Persons, "insert");
-    st->bind(1, cut(p.NUMBER, width::kNumber)).bind(2, keyOf(p.NUMBER, width::kNumber));
+    st->bind(1, cut(p.NUMBER, dict::width::kNumber)).bind(2, keyOf(p.NUMBER, dict::width::kNumber));
     st->bind(3, p.AN);
-    st->bind(4, cut(p.FIRSTNAME, width::kPersonName));
-    st->bind(5, keyOf(p.FIRSTNAME, width::kPersonName));
-    st->bind(6, cut(p.SECONDNAME, width::kPersonName));
-    st->bind(7, keyOf(p.SECONDNAME, width::kPersonName));
-    st->bind(8, cut(p.LASTNAME, width::kPersonName));
-    st->bind(9, keyOf(p.LASTNAME, width::kPersonName));
+    st->bind(4, cut(p.FIRSTNAME, dict::width::kName));
+    st->bind(5, keyOf(p.FIRSTNAME, dict::width::kName));
+    st->bind(6, cut(p.SECONDNAME, dict::width::kName));
+    st->bind(7, keyOf(p.SECONDNAME, dict::width::kName));
+    st->bind(8, cut(p.LASTNAME, dict::width::kName));
+    st->bind(9, keyOf(p.LASTNAME, dict::width::kName));
     st->bind(10, int(p.SEX)).bind(11, p.BIRTHDAY).bind(12, int(p.BIRTHDHOUR));
-    st->bind(13, int(p.BIRTHDMIN)).bind(14, cut(p.F00, 20)).bind(15, int(p.F01));
+    st->bind(13, int(p.BIRTHDMIN)).bind(14, cut(p.F00, dict::width::kCity)).bind(15, int(p.F01));
     st->bind(16, int(p.F02)).bind(17, int(p.F03)).bind(18, int(p.F04));
     std::array<std::uint8_t, platform::lomtan::kLomtanGroupBytes> group{};
     platform::lomtan::writeBytes(p.LOMTANGROUP, group);
-    st->bindBlob(19, group).bind(20, cut(p.COMMENT, 10000));
+    st->bindBlob(19, group).bind(20, cut(p.COMMENT, dict::width::kPersonComment));
     return impl_->run(*st, SiblingFile::Persons, "insert");
 }
 
@@ -702,10 +480,10 @@ Status Database::insert(const InspectionRecord& r) {
     for (int i = 0; i < 10; ++i) values += ", ?" + std::to_string(n++);
     auto st = impl_->c.prepare("INSERT INTO i.inspection(" + columns + ") VALUES(" + values + ")");
     if (!st) return impl_->failure(SiblingFile::Inspection, "insert");
-    st->bind(1, cut(r.NUMBER, width::kNumber)).bind(2, keyOf(r.NUMBER, width::kNumber));
+    st->bind(1, cut(r.NUMBER, dict::width::kNumber)).bind(2, keyOf(r.NUMBER, dict::width::kNumber));
     st->bind(3, r.IMPORTGROUP.RESDATE).bind(4, r.IMPORTGROUP.RESTIME);
-    std::array<std::uint8_t, korvan::dict::kImportGroupBytes> group{};
-    korvan::dict::writeBytes(r.IMPORTGROUP, group);
+    std::array<std::uint8_t, kImportGroupBytes> group{};
+    writeBytes(r.IMPORTGROUP, group);
     st->bindBlob(5, group);
     for (int s = 0; s < 7; ++s) {
         const std::size_t levels = std::size_t(kSectionLevels[std::size_t(s)]);
@@ -720,11 +498,13 @@ Status Database::insert(const InspectionRecord& r) {
         st->bindBlob(6 + s, rez);
         st->bindBlob(13 + s, bytesOf(r.USEBYTE[std::size_t(s)]));
     }
-    st->bind(20, r.NUMBERPROG).bind(21, r.PRICE).bind(22, cut(r.DOCTOR, width::kDoctor));
-    st->bind(23, cut(r.THEME, width::kAttribute)).bind(24, cut(r.GROUPNAME, width::kAttribute));
-    st->bind(25, cut(r.FACTOR, width::kAttribute)).bind(26, int(r.FACTORMODE));
-    st->bind(27, cut(r.RESERVE1, width::kAttribute)).bind(28, cut(r.RESERVE2, width::kAttribute));
-    st->bind(29, cut(r.RESERVE3, width::kAttribute));
+    st->bind(20, r.NUMBERPROG).bind(21, r.PRICE).bind(22, cut(r.DOCTOR, dict::width::kDoctor));
+    st->bind(23, cut(r.THEME, dict::width::kAttribute))
+        .bind(24, cut(r.GROUPNAME, dict::width::kAttribute));
+    st->bind(25, cut(r.FACTOR, dict::width::kAttribute)).bind(26, int(r.FACTORMODE));
+    st->bind(27, cut(r.RESERVE1, dict::width::kAttribute))
+        .bind(28, cut(r.RESERVE2, dict::width::kAttribute));
+    st->bind(29, cut(r.RESERVE3, dict::width::kAttribute));
     return impl_->run(*st, SiblingFile::Inspection, "insert");
 }
 
@@ -736,4 +516,4 @@ Status Database::transaction(const std::function<Status()>& work) {
     return result;
 }
 
-}  // namespace mirell
+}  // namespace korvan::dict::sibling

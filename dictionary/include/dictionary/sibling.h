@@ -1,10 +1,11 @@
 #pragma once
-// The sibling product's five tables on SQLite, kept apart from the main product's data
-// dictionary: in its patient-data folder Persons.db (PERSONS, the main product's patient record
-// with the synthesis group) and Inspection.db (INSPECTION, whose group INSP:IMPORTGROUP is the
-// reply record the main program sent back), in its knowledge-base folder Dorsen_I.db (THEMES,
-// HEADINGS and LEVELS: the report texts and pictures). A file of ours carries our application
-// id and names its kind; any other file in its place is refused and left untouched.
+// The sibling product's five tables on SQLite, in files of its own beside the main product's:
+// in its patient-data folder Persons.db (PERSONS, the main product's patient record with its
+// fields, widths and keys, the photo kept in the row) and Inspection.db (INSPECTION, whose group
+// INSP:IMPORTGROUP is the reply record the main program sent back), in its knowledge-base folder
+// Dorsen_I.db (THEMES, HEADINGS and LEVELS: the report texts and pictures). Its files carry the
+// sibling product's application id and name their kind, and are checked as the main product's
+// are; any other file in their place is refused and left untouched.
 //
 // The report generator opens PERSONS and INSPECTION read-only and writes only the marks of
 // HEADINGS; the seed tool creates the files and fills them.
@@ -21,27 +22,19 @@
 
 #include "dictionary/files.h"
 #include "dictionary/import_group.h"
+#include "dictionary/records.h"
 #include "dictionary/result.h"
-#include "platform/lomtan.h"
 
-namespace mirell {
-
-using korvan::dict::Error;
-using korvan::dict::ErrorCode;
-using korvan::dict::Result;
-using korvan::dict::Status;
+namespace korvan::dict::sibling {
 
 using Blob = std::vector<std::uint8_t>;
 
-// Field widths in characters (what a value is cut to when stored).
+// Widths of the sibling product's own fields, in characters (what a value is cut to when
+// stored); the fields it shares with the main product have the main product's (dict::width).
 namespace width {
 inline constexpr int kName = 50;  // THE:NAMETHEME, HEA:NAMEHEADING, LEV:NAMELEVEL
 inline constexpr int kMemo = 10000;
 inline constexpr int kRtfMemo = 30000;
-inline constexpr int kPersonName = 19;  // PERS:FIRSTNAME/SECONDNAME/LASTNAME
-inline constexpr int kNumber = 12;
-inline constexpr int kDoctor = 20;
-inline constexpr int kAttribute = 10;
 }  // namespace width
 
 struct SiblingPaths {
@@ -51,6 +44,10 @@ struct SiblingPaths {
 };
 // The paths from the two folders (trailing blanks of the folders ignored).
 SiblingPaths siblingPaths(std::string_view workDir, std::string_view workDir1);
+
+// The sibling product's settings file names the two folders as the main product's does
+// ([Config] WorkDir and WorkDir1) and keeps the options of its report in this section.
+inline constexpr const char* kReportSection = "LomtanReport";
 
 // THEMES: a theme of a report section.
 struct ThemeRecord {
@@ -110,25 +107,11 @@ struct HeadingRow {
     bool operator==(const HeadingRow&) const = default;
 };
 
-// PERSONS as the sibling product keeps it: the main product's patient record. The report
+// PERSONS as the sibling product keeps it is the main product's patient record. The report
 // reads the number, the names, the sex, the birthday and the synthesis group; the birth data
-// are what the synthesis group was computed from.
-struct PersonRecord {
-    std::string NUMBER;
-    std::int32_t AN = 0;
-    std::string FIRSTNAME;   // surname
-    std::string SECONDNAME;  // given name
-    std::string LASTNAME;    // patronymic
-    std::uint8_t SEX = 0;    // 1 male, 2 female
-    std::int32_t BIRTHDAY = 0;
-    std::uint8_t BIRTHDHOUR = 0;
-    std::uint8_t BIRTHDMIN = 0;
-    std::string F00;  // birth place
-    std::int16_t F01 = 0, F02 = 0, F03 = 0, F04 = 0;
-    platform::lomtan::LomtanGroup LOMTANGROUP;
-    std::string COMMENT;
-    bool operator==(const PersonRecord&) const = default;
-};
+// are what the synthesis group was computed from. Only these and the comment are stored here;
+// the other fields keep their empty values.
+using korvan::dict::PersonRecord;
 
 // The per-level byte arrays of an examination, one per report section: REZBYTE (three bytes a
 // level) and USEBYTE (1 leaves the level out of the report).
@@ -137,7 +120,7 @@ inline constexpr std::array<int, 7> kSectionLevels = {2, 3, 4, 7, 12, 12, 12};
 // INSPECTION of the sibling product.
 struct InspectionRecord {
     std::string NUMBER;
-    korvan::dict::ImportGroup IMPORTGROUP;  // RESDATE and RESTIME are its first members
+    ImportGroup IMPORTGROUP;  // RESDATE and RESTIME are its first members
     // [s-1] belongs to section s: kSectionLevels[s-1] levels of three bytes, or one byte.
     std::array<std::vector<std::array<std::uint8_t, 3>>, 7> REZBYTE;
     std::array<std::vector<std::uint8_t>, 7> USEBYTE;
@@ -164,7 +147,7 @@ class Database {
     // The report generator's access: PERSONS and INSPECTION read-only, the knowledge base
     // read-write (for the marks). Every file must exist and be ours.
     static Result<std::unique_ptr<Database>> open(const SiblingPaths& paths,
-                                                  const korvan::dict::OpenOptions& options = {});
+                                                  const OpenOptions& options = {});
     // Creates the three files (none of them may exist) and opens them for writing.
     static Result<std::unique_ptr<Database>> create(const SiblingPaths& paths);
 
@@ -207,4 +190,4 @@ class Database {
     std::unique_ptr<Impl> impl_;
 };
 
-}  // namespace mirell
+}  // namespace korvan::dict::sibling
