@@ -6,11 +6,11 @@
 
 #include <QGuiApplication>
 
-#include "kbseed/seed.h"
-#include "kbseed/sibling.h"
 #include "mirell/chart_pictures.h"
 #include "mirell/report.h"
 #include "platform/wordserver/word_server.h"
+#include "seed/seed.h"
+#include "seed/sibling.h"
 #include "support/docx_fixture.h"
 
 namespace fs = std::filesystem;

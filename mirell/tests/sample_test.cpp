@@ -12,10 +12,10 @@
 #include <random>
 #include <thread>
 
-#include "kbseed/seed.h"
-#include "kbseed/sibling.h"
 #include "mirell/command_line.h"
 #include "mirell/report.h"
+#include "seed/seed.h"
+#include "seed/sibling.h"
 #include "support.h"
 
 using namespace mirell;

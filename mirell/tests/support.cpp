@@ -7,9 +7,9 @@
 #endif
 
 #include "dictionary/sqlite.h"
-#include "kbseed/seed.h"
-#include "kbseed/sibling.h"
 #include "platform/wordserver/word_server.h"
+#include "seed/seed.h"
+#include "seed/sibling.h"
 
 namespace mirelltest {
 

@@ -6,8 +6,8 @@
 
 #include "dictionary/builder.h"
 #include "dictionary/dates.h"
-#include "kbseed/seed.h"
 #include "platform/ini.h"
+#include "seed/seed.h"
 #include "stored_blob.h"
 
 namespace ostrel::testing {

@@ -11,8 +11,8 @@
 #include "analysed.h"
 #include "dictionary/dates.h"
 #include "exam/examination.h"
-#include "kbseed/seed.h"
 #include "report_fixture.h"
+#include "seed/seed.h"
 #include "support/docx_fixture.h"
 
 namespace ostrel {

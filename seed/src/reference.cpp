@@ -13,8 +13,8 @@
 #include <sstream>
 #include <unordered_map>
 
-#include "kbseed/seed.h"
 #include "platform/text.h"
+#include "seed/seed.h"
 
 namespace kbseed {
 

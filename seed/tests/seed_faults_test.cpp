@@ -10,9 +10,9 @@
 #include <iterator>
 
 #include "dictionary/builder.h"
-#include "kbseed/seed.h"
-#include "kbseed/sibling.h"
 #include "platform/ini.h"
+#include "seed/seed.h"
+#include "seed/sibling.h"
 #include "test_folder.h"
 
 using namespace kbseed;

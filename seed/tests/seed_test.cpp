@@ -1,3 +1,5 @@
+#include "seed/seed.h"
+
 #include <gtest/gtest.h>
 #include <sqlite3.h>
 #include <unistd.h>
@@ -10,7 +12,6 @@
 
 #include "dictionary/dates.h"
 #include "dictionary/session.h"
-#include "kbseed/seed.h"
 #include "test_folder.h"
 
 using namespace kbseed;

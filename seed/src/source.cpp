@@ -1,8 +1,8 @@
 #include <cctype>
 #include <fstream>
 
-#include "kbseed/seed.h"
 #include "platform/text.h"
+#include "seed/seed.h"
 
 namespace kbseed {
 

@@ -9,7 +9,7 @@
 #include <string>
 
 #include "dictionary/session.h"
-#include "kbseed/seed.h"
+#include "seed/seed.h"
 
 namespace kbseed {
 

@@ -1,4 +1,4 @@
-#include "kbseed/demo_folder.h"
+#include "seed/demo_folder.h"
 
 #include <unistd.h>
 

@@ -11,7 +11,7 @@
 #include <vector>
 
 #include "dictionary/session.h"
-#include "kbseed/seed.h"
+#include "seed/seed.h"
 
 namespace kbseed {
 

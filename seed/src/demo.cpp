@@ -1,10 +1,10 @@
 // The demo working folder.
 
-#include "kbseed/demo.h"
+#include "seed/demo.h"
 
 #include "dictionary/session.h"
-#include "kbseed/seed.h"
 #include "platform/ini.h"
+#include "seed/seed.h"
 
 namespace kbseed {
 

@@ -2,9 +2,9 @@
 
 #include <algorithm>
 
-#include "kbseed/seed.h"
 #include "platform/text_file.h"
 #include "platform/wordserver/word_server.h"
+#include "seed/seed.h"
 
 namespace kbseed {
 

@@ -1,7 +1,7 @@
 // Drawn portraits: plain shapes and gradients on a 240 x 300 image, painted without a display
 // (QImage needs no application object), encoded as JPEG.
 
-#include "kbseed/portrait.h"
+#include "seed/portrait.h"
 
 #include <QBuffer>
 #include <QImage>

@@ -7,9 +7,9 @@
 #include <map>
 
 #include "dictionary/files.h"
-#include "kbseed/seed.h"
 #include "platform/text_file.h"
 #include "platform/whole_file.h"
+#include "seed/seed.h"
 
 namespace kbseed {
 

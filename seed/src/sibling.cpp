@@ -1,6 +1,6 @@
 // The sibling product's sample in the demo working folder.
 
-#include "kbseed/sibling.h"
+#include "seed/sibling.h"
 
 #include <signal.h>
 

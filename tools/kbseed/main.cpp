@@ -9,8 +9,8 @@
 #include <string>
 #include <vector>
 
-#include "kbseed/seed.h"
-#include "kbseed/sibling.h"
+#include "seed/seed.h"
+#include "seed/sibling.h"
 
 namespace {
 

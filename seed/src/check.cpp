@@ -5,8 +5,8 @@
 
 #include "dictionary/files.h"
 #include "dictionary/session.h"
-#include "kbseed/seed.h"
 #include "platform/text.h"
+#include "seed/seed.h"
 
 namespace kbseed {
 

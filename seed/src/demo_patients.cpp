@@ -11,10 +11,10 @@
 #include <thread>
 
 #include "dictionary/dates.h"
-#include "kbseed/demo.h"
-#include "kbseed/portrait.h"
 #include "platform/lomtan.h"
 #include "pulvek/in_process.h"
+#include "seed/demo.h"
+#include "seed/portrait.h"
 
 namespace kbseed {
 

@@ -4,7 +4,7 @@
 // tests recorded on several threads are those one thread records, handed over in order; the
 // portraits are drawn from their features.
 
-#include "kbseed/demo.h"
+#include "seed/demo.h"
 
 #include <gtest/gtest.h>
 #include <sqlite3.h>
@@ -16,8 +16,8 @@
 #include <map>
 
 #include "dictionary/dates.h"
-#include "kbseed/portrait.h"
 #include "pulvek/groups.h"
+#include "seed/portrait.h"
 #include "test_folder.h"
 
 using namespace kbseed;

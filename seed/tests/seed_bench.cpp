@@ -7,7 +7,7 @@
 #include <benchmark/benchmark.h>
 #include <unistd.h>
 
-#include "kbseed/seed.h"
+#include "seed/seed.h"
 
 namespace {
 

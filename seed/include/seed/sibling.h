@@ -10,7 +10,7 @@
 #include <string>
 #include <vector>
 
-#include "kbseed/seed.h"
+#include "seed/seed.h"
 
 namespace kbseed {
 
