@@ -5,8 +5,8 @@
 
 #include <new>
 
-#include "analysed.h"
 #include "dictionary/dates.h"
+#include "exam/testing/analysed.h"
 #include "ostrel/report.h"
 #include "platform/testing/special_files.h"
 #include "report_fixture.h"

@@ -6,9 +6,9 @@
 
 #include "dictionary/builder.h"
 #include "dictionary/dates.h"
+#include "exam/testing/stored_blob.h"
 #include "platform/ini.h"
 #include "seed/seed.h"
-#include "stored_blob.h"
 
 namespace ostrel::testing {
 

@@ -8,9 +8,9 @@
 #include <algorithm>
 #include <fstream>
 
-#include "analysed.h"
 #include "dictionary/dates.h"
 #include "exam/examination.h"
+#include "exam/testing/analysed.h"
 #include "report_fixture.h"
 #include "seed/seed.h"
 #include "support/docx_fixture.h"

@@ -14,10 +14,10 @@
 #include <QTreeWidget>
 #include <fstream>
 
-#include "analysed.h"
 #include "dictionary/dates.h"
+#include "exam/testing/analysed.h"
+#include "exam/testing/kb_fixture.h"
 #include "fixture.h"
-#include "kb_fixture.h"
 #include "korvan/results/results_window.h"
 #include "korvan/results/statistics_model.h"
 

@@ -7,7 +7,7 @@
 #include <memory>
 #include <vector>
 
-#include "blob_of.h"
+#include "exam/testing/blob_of.h"
 #include "pulvek/groups.h"
 #include "pulvek/library.h"
 

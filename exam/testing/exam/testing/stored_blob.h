@@ -15,8 +15,8 @@
 #include <type_traits>
 #include <vector>
 
-#include "blob_of.h"
 #include "dictionary/records.h"
+#include "exam/testing/blob_of.h"
 #include "pulvek/groups.h"
 
 namespace korvan::exam::testing {
