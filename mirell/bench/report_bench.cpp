@@ -8,10 +8,10 @@
 
 #include "mirell/chart_pictures.h"
 #include "mirell/report.h"
+#include "platform/testing/docx_fixture.h"
 #include "platform/wordserver/word_server.h"
 #include "seed/seed.h"
 #include "seed/sibling.h"
-#include "support/docx_fixture.h"
 
 namespace fs = std::filesystem;
 

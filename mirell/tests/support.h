@@ -12,7 +12,7 @@
 #include "mirell/report.h"
 #include "office/word_class.h"
 #include "platform/automation/host.h"
-#include "support/docx_fixture.h"
+#include "platform/testing/docx_fixture.h"
 
 namespace mirelltest {
 

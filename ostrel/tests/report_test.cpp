@@ -11,9 +11,9 @@
 #include "dictionary/dates.h"
 #include "exam/examination.h"
 #include "exam/testing/analysed.h"
+#include "platform/testing/docx_fixture.h"
 #include "report_fixture.h"
 #include "seed/seed.h"
-#include "support/docx_fixture.h"
 
 namespace ostrel {
 namespace {

@@ -1,4 +1,4 @@
-#include "docx_fixture.h"
+#include "platform/testing/docx_fixture.h"
 
 #include <fcntl.h>
 #include <gtest/gtest.h>
