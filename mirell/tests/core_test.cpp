@@ -11,7 +11,7 @@
 #include "mirell/command_line.h"
 #include "mirell/file_errors.h"
 #include "mirell/report.h"
-#include "support.h"
+#include "mirell/testing/support.h"
 
 using namespace mirell;
 using mirelltest::SampleCopy;

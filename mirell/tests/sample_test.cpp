@@ -14,9 +14,9 @@
 
 #include "mirell/command_line.h"
 #include "mirell/report.h"
+#include "mirell/testing/support.h"
 #include "seed/seed.h"
 #include "seed/sibling.h"
-#include "support.h"
 
 using namespace mirell;
 namespace fs = std::filesystem;

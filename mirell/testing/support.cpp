@@ -1,4 +1,4 @@
-#include "support.h"
+#include "mirell/testing/support.h"
 
 #include <gtest/gtest.h>
 
