@@ -1,4 +1,4 @@
-#include "bench_data.h"
+#include "dictionary/testing/bench_data.h"
 
 #include <optional>
 #include <random>
