@@ -221,7 +221,7 @@ Status schema::createFile(const fs::path& path, const FileType& type) {
         return Error{
             ErrorCode::Io, type.label, {}, "create " + path.string() + ": " + std::strerror(err)};
     }
-    const fs::path tmp = *created;
+    const fs::path& tmp = *created;
     const auto fail = [&](const std::string& what) {
         std::error_code ec;
         fs::remove(tmp, ec);

@@ -286,12 +286,18 @@ Declared declared(const fs::path& file, const std::string& table) {
     sql::Connection c;
     EXPECT_TRUE(c.open(file.string(), SQLITE_OPEN_READONLY));
     auto st = c.prepare("SELECT name, type, \"notnull\" FROM pragma_table_info(?1) ORDER BY cid");
-    EXPECT_TRUE(st);
+    if (!st) {
+        ADD_FAILURE() << file;
+        return d;
+    }
     st->bind(1, table);
     while (st->step() == SQLITE_ROW) d.columns.emplace_back(st->text(0), st->text(1), st->i32(2));
     st = c.prepare(
         "SELECT name, sql FROM sqlite_schema WHERE type = 'index' AND tbl_name = ?1 ORDER BY name");
-    EXPECT_TRUE(st);
+    if (!st) {
+        ADD_FAILURE() << file;
+        return d;
+    }
     st->bind(1, table);
     while (st->step() == SQLITE_ROW) d.indexes.emplace_back(st->text(0), st->text(1));
     return d;
@@ -333,8 +339,11 @@ TEST_F(SiblingTables, PersonsIsTheMainProductsPatientRecord) {
         auto st = c.prepare(
             "SELECT number, number_key, firstname, firstname_key, secondname, secondname_key, "
             "lastname, lastname_key, sex, birthday, f00, comment FROM persons");
-        EXPECT_TRUE(st && st->step() == SQLITE_ROW);
         std::vector<std::string> values;
+        if (!st || st->step() != SQLITE_ROW) {
+            ADD_FAILURE() << "no patient in " << file;
+            return values;
+        }
         for (int i = 0; i < 12; ++i) values.push_back(st->text(i));
         return values;
     };

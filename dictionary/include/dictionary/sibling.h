@@ -109,8 +109,8 @@ struct HeadingRow {
 
 // PERSONS as the sibling product keeps it is the main product's patient record. The report
 // reads the number, the names, the sex, the birthday and the synthesis group; the birth data
-// are what the synthesis group was computed from. Only these and the comment are stored here;
-// the other fields keep their empty values.
+// are what the synthesis group was computed from. Only these, the running number and the comment
+// are stored here; the other fields keep their empty values.
 using korvan::dict::PersonRecord;
 
 // The per-level byte arrays of an examination, one per report section: REZBYTE (three bytes a
@@ -176,11 +176,11 @@ class Database {
                                                        std::int32_t time);
 
     // --- the seed tool's writes ---
-    Status insert(const ThemeRecord& record);
-    Status insert(const HeadingRecord& record);
-    Status insert(const LevelRecord& record);
-    Status insert(const PersonRecord& record);
-    Status insert(const InspectionRecord& record);
+    Status insert(const ThemeRecord& t);
+    Status insert(const HeadingRecord& h);
+    Status insert(const LevelRecord& l);
+    Status insert(const PersonRecord& p);
+    Status insert(const InspectionRecord& r);
     // Runs `work` in one transaction over the three files: all of it is kept, or none.
     Status transaction(const std::function<Status()>& work);
 

@@ -30,7 +30,6 @@ using korvan::dict::sibling::HeadingKey;
 using korvan::dict::sibling::HeadingRecord;
 using korvan::dict::sibling::HeadingRow;
 using korvan::dict::sibling::InspectionRecord;
-using korvan::dict::sibling::kSectionLevels;
 using korvan::dict::sibling::LevelRecord;
 using korvan::dict::sibling::PersonRecord;
 using korvan::dict::sibling::SiblingFile;
