@@ -16,26 +16,11 @@ namespace korvan::dict::sibling {
 namespace {
 
 using detail::cut;
+using detail::fileUri;
 using detail::keyOf;
 
 Error fail(SiblingFile f, ErrorCode code, const std::string& message) {
     return Error{code, fileLabel(f), {}, std::string(fileLabel(f)) + ": " + message};
-}
-
-// The file's URI ('%', '?' and '#' escaped), read-only when asked.
-std::string uriOf(const fs::path& p, bool readOnly) {
-    std::string uri = "file:";
-    for (char ch : fs::absolute(p).string()) {
-        if (ch == '%')
-            uri += "%25";
-        else if (ch == '?')
-            uri += "%3F";
-        else if (ch == '#')
-            uri += "%23";
-        else
-            uri += ch;
-    }
-    return readOnly ? uri + "?mode=ro" : uri;
 }
 
 Blob bytesOf(std::span<const std::uint8_t> s) {
@@ -93,7 +78,7 @@ namespace {
 Result<std::unique_ptr<sql::Connection>> connect(const SiblingPaths& paths, bool readOnlyPatients,
                                                  const OpenOptions& options) {
     auto c = std::make_unique<sql::Connection>();
-    if (auto s = c->open(uriOf(paths.knowledge, false), SQLITE_OPEN_READWRITE); !s) {
+    if (auto s = c->open(fileUri(paths.knowledge, false), SQLITE_OPEN_READWRITE); !s) {
         return fail(SiblingFile::Knowledge, s.error().code, s.error().message);
     }
     sqlite3_busy_timeout(c->handle(), int(options.lockWait.count()));
@@ -106,7 +91,7 @@ Result<std::unique_ptr<sql::Connection>> connect(const SiblingPaths& paths, bool
     for (const auto& a : attached) {
         auto st = c->prepare(std::string("ATTACH DATABASE ?1 AS ") + a.alias);
         if (!st) return fail(a.file, st.error().code, st.error().message);
-        st->bind(1, uriOf(*a.path, readOnlyPatients));
+        st->bind(1, fileUri(*a.path, readOnlyPatients));
         if (st->step() != SQLITE_DONE) return c->lastError(fileLabel(a.file), "attach");
     }
     return c;
