@@ -7,7 +7,6 @@
 #include "editor_window.h"
 #include "filterbuilder/widgets/messages.h"
 #include "filterbuilder/widgets/query_dialogs.h"
-#include "kbseed/sibling.h"
 #include "korvan/examview/ecg_viewer.h"
 #include "korvan/recording/load_param_dialog.h"
 #include "korvan/recording/setup_card_dialog.h"
@@ -37,6 +36,7 @@
 #include "platform/wordserver/word_server.h"
 #include "report.h"
 #include "report_window.h"
+#include "seed/sibling.h"
 
 namespace korvan::usability {
 namespace {

@@ -23,8 +23,8 @@
 #include <memory>
 #include <random>
 
-#include "bench_data.h"
 #include "dictionary/session.h"
+#include "dictionary/testing/bench_data.h"
 #include "korvan/retro/dynamics.h"
 #include "korvan/retro/dynamics_window.h"
 #include "korvan/retro/export_file.h"

@@ -16,7 +16,6 @@
 
 #include "dictionary/dates.h"
 #include "dictionary/session.h"
-#include "kbseed/demo_folder.h"
 #include "korvan/retro/dynamics_window.h"
 #include "korvan/retro/export_file.h"
 #include "korvan/retro/patient_picker.h"
@@ -27,6 +26,7 @@
 #include "korvan/shell/screenshot.h"
 #include "korvan/shell/session.h"
 #include "platform/chart_widget.h"
+#include "seed/demo_folder.h"
 
 using namespace korvan;
 using namespace korvan::shell::screenshot;
