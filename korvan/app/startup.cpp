@@ -5,6 +5,11 @@
 #include <string>
 #include <vector>
 
+#include "desktop/help.h"
+#include "desktop/log.h"
+#include "desktop/message_box.h"
+#include "desktop/translations.h"
+#include "desktop/window_habits.h"
 #include "dictionary/settings.h"
 #include "korvan/examview/rr_export.h"
 #include "korvan/recording/examination.h"
@@ -19,13 +24,9 @@
 #include "korvan/results/results_window.h"
 #include "korvan/retro/module.h"
 #include "korvan/retro/services.h"
-#include "korvan/shell/log.h"
 #include "korvan/shell/main_frame.h"
-#include "korvan/shell/message_box.h"
-#include "korvan/shell/services.h"
 #include "korvan/shell/session.h"
-#include "korvan/shell/translations.h"
-#include "korvan/shell/window_habits.h"
+#include "korvan/shell/title.h"
 #include "platform/lomtan.h"
 #include "platform/qt_windows.h"
 #include "platform/virtual_time.h"
@@ -69,24 +70,24 @@ int run(QApplication& application) {
     // of small dialogs; each window names the product itself where it should.
     application.setApplicationName(QStringLiteral("korvan"));
     // Failures' technical detail: the log file in the working folder, and stderr.
-    shell::LogFile log(shell::kLogFileName);
+    desktop::LogFile log(settings::kLogFileName);
     // Qt's own texts (context menus, file and folder dialogs, standard buttons) in Russian.
-    if (!shell::installRussianTexts(application)) {
+    if (!desktop::installRussianTexts(application)) {
         qWarning("Qt's Russian translations are not installed: Qt's own texts stay English");
     }
     // Windows within the screen, Enter, Esc and Ctrl+Tab as on any desktop.
-    shell::installWindowHabits(application);
+    desktop::installWindowHabits(application);
 
     // Message boxes first: they outlive everything that may still report through them, the
     // help's openers among them.
-    shell::QtMessageBoxService messages;
+    desktop::QtMessageBoxService messages(shell::kProductTitle);
     // 1. The program's help: the HTML pages, opened in the desktop's browser.
-    shell::DesktopHelpService help(shell::DesktopHelpService::locateFolder());
+    desktop::DesktopHelpService help(desktop::DesktopHelpService::locateFolder());
     // 2-3. Errors travel as results to the windows that report them, and nothing here matches
     // text fuzzily, so there is no global error or matcher object to set up.
     // 4. The settings object on "Korvan.INI" in the working directory.
     settings::Settings settings(settings::kFileName);
-    shell::QtFolderChooser folders;
+    desktop::QtFolderChooser folders;
     platform::QtTimerService timers;
     shell::Session session(settings, messages, folders, help, timers);
     std::vector<std::string> arguments;

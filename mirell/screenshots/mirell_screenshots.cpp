@@ -16,16 +16,16 @@
 #include <QTreeWidget>
 #include <cstdio>
 
+#include "desktop/message_box.h"
+#include "desktop/screenshot.h"
 #include "dictionary/settings.h"
 #include "kbseed/seed.h"
 #include "kbseed/sibling.h"
-#include "korvan/shell/message_box.h"
-#include "korvan/shell/screenshot.h"
 #include "mirell/chart_pictures.h"
 #include "mirell/report_window.h"
 #include "platform/wordserver/word_server.h"
 
-using namespace korvan::shell::screenshot;
+using namespace korvan::desktop::screenshot;
 namespace fs = std::filesystem;
 
 namespace {
@@ -83,7 +83,7 @@ int main(int argc, char** argv) {
     platform::wordserver::Options options;
     options.showDocument = [](const fs::path&) {};
     platform::wordserver::registerWordServer(automation, options);
-    korvan::shell::ScriptedMessageBoxService messages;
+    korvan::desktop::ScriptedMessageBoxService messages;
     korvan::settings::Settings placement(folder / "Mirell.INI");
     mirell::ReportProcedure procedure(command, settingsFile, settings, **db, folder);
     mirell::PngChartPictures pictures;

@@ -14,9 +14,9 @@
 #include <QTreeWidget>
 #include <new>
 
+#include "desktop/log.h"
+#include "desktop/message_box.h"
 #include "dictionary/settings.h"
-#include "korvan/shell/log.h"
-#include "korvan/shell/message_box.h"
 #include "mirell/chart_pictures.h"
 #include "mirell/report_window.h"
 #include "platform/chart_widget.h"
@@ -83,7 +83,7 @@ struct Window : ::testing::Test {
     platform::automation::AutomationHost host;
     std::vector<fs::path> shown;
     PngChartPictures pictures;
-    korvan::shell::ScriptedMessageBoxService messages;
+    korvan::desktop::ScriptedMessageBoxService messages;
     wordtest::TempDir placementDir;
     korvan::settings::Settings placement{placementDir / "Mirell.INI"};
     std::string settingsFile;
@@ -261,11 +261,11 @@ TEST(FaultWindow, MemoryThatRunsOutIsToldAndLoggedAndTheWindowStays) {
     ReportProcedure procedure({mirelltest::kMan, mirelltest::kManDate, mirelltest::kManTime, ""},
                               "", {}, *db, sample.folder);
     StarvedPictures pictures;
-    korvan::shell::ScriptedMessageBoxService messages;
+    korvan::desktop::ScriptedMessageBoxService messages;
     wordtest::TempDir dir;
     korvan::settings::Settings placement{dir / "Mirell.INI"};
     const fs::path logFile = dir / "Mirell.log";
-    korvan::shell::LogFile log(logFile);
+    korvan::desktop::LogFile log(logFile);
     ReportWindow window(procedure, host, pictures, messages, placement);
     window.show();
     QTest::mouseClick(window.applyButton(), Qt::LeftButton);

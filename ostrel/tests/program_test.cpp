@@ -13,13 +13,13 @@
 #include <new>
 
 #include "analysed.h"
+#include "desktop/log.h"
+#include "desktop/message_box.h"
 #include "dictionary/dates.h"
 #include "dictionary/settings.h"
 #include "fixture.h"
 #include "korvan/results/report_launch.h"
 #include "korvan/results/results_window.h"
-#include "korvan/shell/log.h"
-#include "korvan/shell/message_box.h"
 #include "platform/testing/special_files.h"
 #include "report_fixture.h"
 #include "report_window.h"
@@ -32,7 +32,7 @@ namespace fs = std::filesystem;
 namespace dict = korvan::dict;
 using app::runProgram;
 using testing::WorkingFolder;
-namespace shell = korvan::shell;
+namespace desktop = korvan::desktop;
 
 const std::string kNumber = "00017/24/П";
 // Day numbers are computed when asked: at static initialisation the calendar is not ready.
@@ -81,7 +81,7 @@ class Program : public ::testing::Test {
         return status;
     }
     WorkingFolder wf;
-    shell::ScriptedMessageBoxService messages;
+    desktop::ScriptedMessageBoxService messages{app::kCaption};
     std::vector<fs::path> shown;
     std::optional<std::string> notShown;
 };
@@ -131,7 +131,7 @@ TEST_F(Program, ASavedReportThatCannotBeShownIsToldWithItsFile) {
         EXPECT_TRUE(box.text.contains(QString::fromUtf8(c.reason))) << box.text.toStdString();
         EXPECT_TRUE(box.text.endsWith(QStringLiteral("\nОтчет: ") + QString::fromStdString(out)))
             << box.text.toStdString();
-        EXPECT_EQ(box.icon, shell::MessageIcon::Exclamation);
+        EXPECT_EQ(box.icon, desktop::MessageIcon::Exclamation);
     }
     // An opener that takes the file says nothing.
     messages.clear();
@@ -154,8 +154,8 @@ TEST_F(Program, AMissingExaminationIsToldAndEndsNonZeroWithoutAReport) {
     const auto& box = messages.shown()[0];
     EXPECT_EQ(box.text, QStringLiteral("Обследование пациента «00017/24/П» от 05.03.2024 10:15:00 "
                                        "не найдено. Отчет не создан."));
-    EXPECT_EQ(box.caption, shell::kProductTitle);
-    EXPECT_EQ(box.icon, shell::MessageIcon::Exclamation);
+    EXPECT_EQ(box.caption, app::kCaption);
+    EXPECT_EQ(box.icon, desktop::MessageIcon::Exclamation);
     EXPECT_FALSE(fs::exists(wf.path() / "Ostrel.doc"));
     EXPECT_TRUE(shown.empty());
 }
@@ -199,8 +199,8 @@ class FaultProgram : public Program {
         std::ifstream in(logFile, std::ios::binary);
         return std::string(std::istreambuf_iterator<char>(in), {});
     }
-    fs::path logFile = wf.path() / shell::kLogFileName;
-    shell::LogFile log{logFile};
+    fs::path logFile = wf.path() / korvan::settings::kLogFileName;
+    desktop::LogFile log{logFile};
 };
 
 TEST_F(FaultProgram, ADamagedAnalysisIsToldAndEndsWithOneWithoutAReport) {

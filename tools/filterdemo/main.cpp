@@ -15,10 +15,10 @@
 #include <string>
 #include <vector>
 
+#include "desktop/window_habits.h"
 #include "editor_window.h"
 #include "filterbuilder/examination_columns.h"
 #include "filterbuilder/filter_list.h"
-#include "korvan/shell/window_habits.h"
 #include "platform/text.h"
 
 using namespace korvan::filter;
@@ -89,7 +89,7 @@ int main(int argc, char** argv) {
 
     if (command == "edit") {
         QApplication application(argc, argv);
-        korvan::shell::installWindowHabits(application);
+        korvan::desktop::installWindowHabits(application);
         QtFilterMessages messages;
         EditorWindow window(file, app, proc, sql, messages);
         window.resize(820, 560);

@@ -8,12 +8,12 @@
 #include <QTemporaryDir>
 #include <cstdio>
 
+#include "desktop/screenshot.h"
 #include "editor_window.h"
 #include "filterbuilder/widgets/query_dialogs.h"
-#include "korvan/shell/screenshot.h"
 
 using namespace korvan::filter;
-using namespace korvan::shell::screenshot;
+using namespace korvan::desktop::screenshot;
 
 int main(int argc, char** argv) {
     QApplication application(argc, argv);

@@ -3,12 +3,12 @@
 #include <QTest>
 #include <stdexcept>
 
+#include "desktop/translations.h"
+#include "desktop/window_habits.h"
 #include "korvan/recording/procedures.h"
 #include "korvan/registry/persons_table.h"
 #include "korvan/results/charts.h"
 #include "korvan/shell/main_frame.h"
-#include "korvan/shell/translations.h"
-#include "korvan/shell/window_habits.h"
 #include "platform/testing/application.h"
 #include "platform/vasto2_sim.h"
 #include "pulvek/exports.h"
@@ -23,8 +23,8 @@ QApplication& app() {
                 "offscreen:configfile=" KORVAN_SOURCE_DIR "/korvan/app/tests/screen-1024x768.json");
         QApplication& a = platform::testing::application("korvan_usability_tests");
         // As every program starts.
-        shell::installRussianTexts(a);
-        shell::installWindowHabits(a);
+        desktop::installRussianTexts(a);
+        desktop::installWindowHabits(a);
         return a;
     }();
     return application;

@@ -274,7 +274,7 @@ std::vector<KeyPress> keyPresses() {
          [](QWidget& w, Clinic& c) -> QWidget* {
              auto* name = child<QLineEdit>(w, "FIRSTNAME");
              name->setText(name->text() + QStringLiteral("а"));
-             c.scripted.messages.queue(shell::MessageButton::Cancel);
+             c.scripted.messages.queue(desktop::MessageButton::Cancel);
              return name;
          },
          kEsc, nullptr,

@@ -81,7 +81,7 @@ struct SiblingParts {
         platform::wordserver::registerWordServer(automation);
     }
     platform::automation::AutomationHost automation;
-    shell::ScriptedMessageBoxService messages;
+    desktop::ScriptedMessageBoxService messages;
     settings::Settings placement;
     mirell::ReportSettings settings;
     std::unique_ptr<mirell::Database> db;

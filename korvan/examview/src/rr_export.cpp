@@ -3,9 +3,9 @@
 #include <QFileInfo>
 #include <QtGlobal>
 
+#include "desktop/message_box.h"
+#include "desktop/save_dialog.h"
 #include "exam/rr_file.h"
-#include "korvan/shell/message_box.h"
-#include "korvan/shell/save_dialog.h"
 
 namespace korvan::examview {
 namespace {
@@ -40,7 +40,8 @@ std::optional<QString> QtSaveFileChooser::chooseSaveFile(QWidget* parent, const 
                                                          const QString& filter) {
     // A name typed without an extension takes the filter's, so that the file shows up where
     // text files are looked for (the patient form's import lists *.TXT and *.txt only).
-    return shell::chooseFileToSave(parent, {title, filter, QString(), /*confirmOverwrite=*/false});
+    return desktop::chooseFileToSave(parent,
+                                     {title, filter, QString(), /*confirmOverwrite=*/false});
 }
 
 std::optional<QString> ScriptedSaveFileChooser::chooseSaveFile(QWidget*, const QString& title,
@@ -53,7 +54,7 @@ std::optional<QString> ScriptedSaveFileChooser::chooseSaveFile(QWidget*, const Q
     return a;
 }
 
-bool exportRrFile(QWidget* parent, shell::MessageBoxService& messages, SaveFileChooser& chooser,
+bool exportRrFile(QWidget* parent, desktop::MessageBoxService& messages, SaveFileChooser& chooser,
                   const dict::PersonRecord& person, const dict::InspectionRecord& inspection,
                   const pulvek::KorvanGroup& group) {
     const auto file = chooser.chooseSaveFile(parent, QStringLiteral("Экспорт файла"),
@@ -61,17 +62,17 @@ bool exportRrFile(QWidget* parent, shell::MessageBoxService& messages, SaveFileC
     if (!file) return false;
     const exam::RrFileStatus status =
         exam::writeRrFile(file->toStdString(), person, inspection, group);
-    shell::MessageBoxRequest box;
+    desktop::MessageBoxRequest box;
     box.caption = kCaption;
     if (status.ok()) {
         box.text = QStringLiteral("Экспорт файла успешно завершен.");
-        box.icon = shell::MessageIcon::Information;
+        box.icon = desktop::MessageIcon::Information;
         messages.show(parent, box);
         return true;
     }
     qWarning("RR-interval file %s: %s", qPrintable(*file), status.detail.c_str());
     box.text = failureText(status.error, QFileInfo(*file).fileName());
-    box.icon = shell::MessageIcon::Exclamation;
+    box.icon = desktop::MessageIcon::Exclamation;
     messages.show(parent, box);
     return false;
 }

@@ -13,8 +13,8 @@
 #include <fstream>
 #include <sstream>
 
+#include "desktop/message_box.h"
 #include "exam/rr_file.h"
-#include "korvan/shell/message_box.h"
 #include "platform/testing/qstring_print.h"
 #include "test_app.h"
 
@@ -27,7 +27,7 @@ namespace fs = std::filesystem;
 
 struct Export {
     fs::path dir;
-    shell::ScriptedMessageBoxService messages;
+    desktop::ScriptedMessageBoxService messages;
     ScriptedSaveFileChooser chooser;
     dict::PersonRecord person;
     dict::InspectionRecord inspection;
@@ -74,7 +74,7 @@ TEST(RrExport, WritesTheChosenFileAndSaysSo) {
     ASSERT_EQ(e.messages.shown().size(), 1u);
     EXPECT_EQ(e.messages.shown()[0].text, "Экспорт файла успешно завершен.");
     EXPECT_EQ(e.messages.shown()[0].caption, "Корван-Трево");
-    EXPECT_EQ(e.messages.shown()[0].icon, shell::MessageIcon::Information);
+    EXPECT_EQ(e.messages.shown()[0].icon, desktop::MessageIcon::Information);
 
     // A second export to the same name leaves only its own lines.
     e.group->N_RR = 1;
@@ -98,9 +98,9 @@ TEST(RrExport, AFailedWriteIsReportedNotPassedOffAsSuccess) {
     EXPECT_FALSE(e.run());
     EXPECT_FALSE(fs::exists(file));
     ASSERT_EQ(e.messages.shown().size(), 1u);
-    const shell::MessageBoxRequest& box = e.messages.shown()[0];
+    const desktop::MessageBoxRequest& box = e.messages.shown()[0];
     EXPECT_EQ(box.caption, "Корван-Трево");
-    EXPECT_EQ(box.icon, shell::MessageIcon::Exclamation);
+    EXPECT_EQ(box.icon, desktop::MessageIcon::Exclamation);
     EXPECT_TRUE(box.text.contains("«rr.txt»"));
     EXPECT_TRUE(box.text.endsWith("Экспорт файла не выполнен."));
     EXPECT_FALSE(box.text.contains("успешно"));

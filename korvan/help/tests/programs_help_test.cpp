@@ -30,8 +30,8 @@ TEST(ProgramsHelp, TheDeletionForACallingProgramOpensTheRequestsPage) {
 
 TEST(ProgramsHelp, TheExaminationReportsWindowOpensTheReportPage) {
     registry::test::app();
-    shell::RecordingHelpService help;
-    shell::ScriptedMessageBoxService messages;
+    desktop::RecordingHelpService help;
+    desktop::ScriptedMessageBoxService messages;
     ostrel::app::ReportWindow w;
     w.show();
     expectOwnPage(pressF1(&w, help, messages), QStringLiteral("report.html"), "ostrel");
@@ -50,8 +50,8 @@ TEST(ProgramsHelp, TheSiblingReportsWindowOpensItsPage) {
                                       mirell::readReportSettings(command.settingsFile), *db,
                                       sample.folder);
     mirell::PngChartPictures pictures;
-    shell::RecordingHelpService help;
-    shell::ScriptedMessageBoxService messages;
+    desktop::RecordingHelpService help;
+    desktop::ScriptedMessageBoxService messages;
     settings::Settings placement(sample.folder / "Mirell.INI");
     mirell::ReportWindow w(procedure, host, pictures, messages, placement);
     w.show();

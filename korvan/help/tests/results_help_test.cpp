@@ -27,7 +27,7 @@ class PageNotingChooser final : public examview::SaveFileChooser {
   public:
     std::optional<QString> chooseSaveFile(QWidget* parent, const QString&,
                                           const QString&) override {
-        pages << shell::helpPageOf(parent);
+        pages << desktop::helpPageOf(parent);
         return std::nullopt;
     }
     QStringList pages;

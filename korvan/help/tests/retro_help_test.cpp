@@ -53,7 +53,7 @@ TEST(RetroHelp, TheExportsFileDialogOpensTheExportPage) {
     const dict::PersonRecord patient = f.addPatient("00012/07/П", "Иванов");
     f.addExamination(patient.NUMBER, dict::dayNumber(2007, 3, 14), dict::clockValue(9, 0, 0));
     QWidget registry;
-    shell::setHelpPage(&registry, QStringLiteral("registry.html"));
+    desktop::setHelpPage(&registry, QStringLiteral("registry.html"));
     f.services.onExec.push_back([](QDialog& dialog) {
         auto& d = dynamic_cast<retro::SearchDialog&>(dialog);
         d.tick("BYTEFIRSTNAME")->setChecked(false);
@@ -65,7 +65,7 @@ TEST(RetroHelp, TheExportsFileDialogOpensTheExportPage) {
     ASSERT_EQ(f.services.saveCalls.size(), 1u);
     EXPECT_EQ(f.services.saveCalls[0].helpPage, QStringLiteral("export.html"));
     EXPECT_EQ(pageProblem(f.services.saveCalls[0].helpPage), "");
-    EXPECT_EQ(shell::helpPageOf(&registry), QStringLiteral("registry.html"));
+    EXPECT_EQ(desktop::helpPageOf(&registry), QStringLiteral("registry.html"));
 }
 
 }  // namespace

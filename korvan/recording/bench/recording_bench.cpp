@@ -16,13 +16,13 @@
 #include <memory>
 #include <vector>
 
+#include "desktop/help.h"
+#include "desktop/message_box.h"
 #include "dictionary/dates.h"
 #include "dictionary/session.h"
 #include "korvan/recording/examination.h"
 #include "korvan/recording/services.h"
 #include "korvan/recording/testing_window.h"
-#include "korvan/shell/message_box.h"
-#include "korvan/shell/services.h"
 #include "korvan/shell/session.h"
 #include "platform/memory_windows.h"
 #include "platform/qt_windows.h"
@@ -78,9 +78,9 @@ struct Workplace {
 
     fs::path root;
     settings::Settings settings;
-    shell::ScriptedMessageBoxService messages;
-    shell::ScriptedFolderChooser chooser;
-    shell::RecordingHelpService help;
+    desktop::ScriptedMessageBoxService messages;
+    desktop::ScriptedFolderChooser chooser;
+    desktop::RecordingHelpService help;
     platform::VirtualClock clock;
     platform::VirtualTimerService timers;
     shell::Session session;

@@ -14,6 +14,9 @@
 #include <QTranslator>
 #include <cstdio>
 
+#include "desktop/help.h"
+#include "desktop/message_box.h"
+#include "desktop/screenshot.h"
 #include "dictionary/dates.h"
 #include "dictionary/session.h"
 #include "dictionary/settings.h"
@@ -22,9 +25,7 @@
 #include "korvan/recording/services.h"
 #include "korvan/recording/setup_card_dialog.h"
 #include "korvan/recording/testing_window.h"
-#include "korvan/shell/message_box.h"
-#include "korvan/shell/screenshot.h"
-#include "korvan/shell/services.h"
+#include "korvan/shell/scripted_session.h"
 #include "korvan/shell/session.h"
 #include "platform/memory_windows.h"
 #include "platform/qt_windows.h"
@@ -33,7 +34,7 @@
 #include "pulvek/exports.h"
 
 using namespace korvan;
-using namespace korvan::shell::screenshot;
+using namespace korvan::desktop::screenshot;
 
 namespace {
 

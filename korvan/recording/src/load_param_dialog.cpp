@@ -12,12 +12,12 @@
 #include <QToolButton>
 #include <QVBoxLayout>
 
+#include "desktop/help.h"
+#include "desktop/placement.h"
 #include "korvan/recording/examination.h"
 #include "korvan/recording/services.h"
 #include "korvan/registry/fields.h"
 #include "korvan/shell/form.h"
-#include "korvan/shell/placement.h"
-#include "korvan/shell/services.h"
 #include "korvan/shell/session.h"
 
 namespace korvan::recording {
@@ -55,7 +55,7 @@ LoadParamDialog::LoadParamDialog(Services& services, const dict::PersonRecord& p
                                  QWidget* parent)
     : QDialog(parent), services_(services) {
     setObjectName(QStringLiteral("LoadParam"));
-    shell::setHelpPage(this, QStringLiteral("recording.html#attributes"));
+    desktop::setHelpPage(this, QStringLiteral("recording.html#attributes"));
     setWindowTitle(QStringLiteral("Параметры обследования"));
     dict::ExaminationAttributes& param = services_.shell().globals().param;
     param = attributesOf(patient);
@@ -144,12 +144,12 @@ void LoadParamDialog::showEvent(QShowEvent* event) {
     QDialog::showEvent(event);
     if (placed_) return;
     placed_ = true;
-    shell::restorePlacement(this, services_.shell().settings(), kSection);
+    desktop::restorePlacement(this, services_.shell().settings(), kSection);
 }
 
 void LoadParamDialog::done(int result) {
     copyToParam();
-    shell::savePlacement(this, services_.shell().settings(), kSection);
+    desktop::savePlacement(this, services_.shell().settings(), kSection);
     QDialog::done(result);
 }
 

@@ -1,11 +1,11 @@
 #include "korvan/recording/procedures.h"
 
+#include "desktop/message_box.h"
 #include "korvan/recording/load_param_dialog.h"
 #include "korvan/recording/services.h"
 #include "korvan/recording/testing_window.h"
 #include "korvan/registry/table_errors.h"
 #include "korvan/shell/form.h"
-#include "korvan/shell/message_box.h"
 #include "korvan/shell/session.h"
 
 namespace korvan::recording {
@@ -23,11 +23,11 @@ registry::Response recordExamination(Services& services, QWidget* parent, dict::
 
 registry::Response deleteExamination(Services& services, QWidget* parent, dict::Session& tables,
                                      dict::RowId examination) {
-    shell::MessageBoxService& messages = services.shell().messages();
+    desktop::MessageBoxService& messages = services.shell().messages();
     if (!shell::confirmDelete(messages, parent)) return registry::Response::Cancelled;
     if (dict::Status st = tables.inspections().remove(examination); !st) {
         messages.inform(parent, registry::tableErrorText(st.error()),
-                        shell::MessageIcon::Exclamation);
+                        desktop::MessageIcon::Exclamation);
         return registry::Response::Cancelled;
     }
     return registry::Response::Completed;

@@ -14,9 +14,9 @@
 #include <QVBoxLayout>
 #include <cmath>
 
+#include "desktop/help.h"
+#include "desktop/placement.h"
 #include "korvan/registry/fields.h"
-#include "korvan/shell/placement.h"
-#include "korvan/shell/services.h"
 #include "korvan/shell/session.h"
 
 namespace korvan::recording {
@@ -79,7 +79,7 @@ QGroupBox* filterGroup(QWidget* parent, const char* flagName, const QString& cap
 SetupCardDialog::SetupCardDialog(shell::Session& session, QWidget* parent)
     : QDialog(parent), session_(session), local_(session.globals().filters) {
     setObjectName(QStringLiteral("SetupCard"));
-    shell::setHelpPage(this, QStringLiteral("recording.html#filters"));
+    desktop::setHelpPage(this, QStringLiteral("recording.html#filters"));
     setWindowTitle(QStringLiteral("Настройки"));
     auto* tabs = new QTabWidget(this);
     auto* page = new QWidget(tabs);
@@ -186,12 +186,12 @@ void SetupCardDialog::showEvent(QShowEvent* event) {
     QDialog::showEvent(event);
     if (placed_) return;
     placed_ = true;
-    shell::restorePlacement(this, session_.settings(), kSection);
+    desktop::restorePlacement(this, session_.settings(), kSection);
 }
 
 void SetupCardDialog::done(int result) {
     if (result == QDialog::Accepted) session_.globals().filters = values();
-    shell::savePlacement(this, session_.settings(), kSection);
+    desktop::savePlacement(this, session_.settings(), kSection);
     QDialog::done(result);
 }
 

@@ -14,6 +14,10 @@
 #include <QVBoxLayout>
 #include <cstdio>
 
+#include "desktop/help.h"
+#include "desktop/log.h"
+#include "desktop/message_box.h"
+#include "desktop/placement.h"
 #include "dictionary/dates.h"
 #include "exam/reply.h"
 #include "icons.h"
@@ -22,10 +26,6 @@
 #include "korvan/registry/fields.h"
 #include "korvan/registry/table_errors.h"
 #include "korvan/shell/events.h"
-#include "korvan/shell/log.h"
-#include "korvan/shell/message_box.h"
-#include "korvan/shell/placement.h"
-#include "korvan/shell/services.h"
 #include "korvan/shell/session.h"
 #include "platform/qt_windows.h"
 #include "pulvek/exports.h"
@@ -71,7 +71,7 @@ TestingWindow::TestingWindow(Services& services, dict::Session& tables,
                              const dict::PersonRecord& patient, QWidget* parent, Caller caller)
     : QDialog(parent), services_(services), tables_(tables), caller_(caller), patient_(patient) {
     setObjectName(QStringLiteral("Testing"));
-    shell::setHelpPage(this, QStringLiteral("recording.html"));
+    desktop::setHelpPage(this, QStringLiteral("recording.html"));
     const shell::ShellGlobals& g = services_.shell().globals();
     // A calling program's examination is dated as its reply record (the frame set it to the
     // moment the request was read); the registry's is dated now and, recorded while a request
@@ -308,7 +308,7 @@ void TestingWindow::showEvent(QShowEvent* event) {
     QDialog::showEvent(event);
     if (opened_) return;
     opened_ = true;
-    shell::restorePlacement(this, services_.shell().settings(), kSection);
+    desktop::restorePlacement(this, services_.shell().settings(), kSection);
     // The window's open event: its client area now reports the library's messages here.
     surface_->installEventFilter(this);
     loadLibrary();
@@ -436,7 +436,7 @@ bool TestingWindow::save() {
     if (!id) {
         // Nothing of it was stored; the result still waits, and closing asks again.
         services_.shell().messages().inform(this, registry::tableErrorText(id.error()),
-                                            shell::MessageIcon::Exclamation);
+                                            desktop::MessageIcon::Exclamation);
         return false;
     }
     storedId_ = *id;
@@ -448,27 +448,27 @@ void TestingWindow::reject() {
     // A running test is not dropped by one click: closing asks first, and "No" (the default)
     // lets it record on.
     if (model_.monitor() == 0) {
-        shell::MessageBoxRequest ask;
+        desktop::MessageBoxRequest ask;
         ask.text = QStringLiteral("Обследование не завершено. Прервать?");
         ask.caption = QStringLiteral("Корван-Трево");
-        ask.icon = shell::MessageIcon::Question;
-        ask.buttons = shell::MessageButton::Yes | shell::MessageButton::No;
-        ask.defaultButton = shell::MessageButton::No;
-        if (services_.shell().messages().show(this, ask) != shell::MessageButton::Yes) return;
+        ask.icon = desktop::MessageIcon::Question;
+        ask.buttons = desktop::MessageButton::Yes | desktop::MessageButton::No;
+        ask.defaultButton = desktop::MessageButton::No;
+        if (services_.shell().messages().show(this, ask) != desktop::MessageButton::Yes) return;
     }
     if (model_.testComplete()) {
-        shell::MessageBoxRequest ask;
+        desktop::MessageBoxRequest ask;
         ask.text = QStringLiteral("Результаты тестирования не сохранены ! Сохранить ?");
         ask.caption = QStringLiteral("Корван-Трево");
-        ask.icon = shell::MessageIcon::Question;
-        ask.buttons =
-            shell::MessageButton::Yes | shell::MessageButton::No | shell::MessageButton::Cancel;
-        ask.defaultButton = shell::MessageButton::Yes;
+        ask.icon = desktop::MessageIcon::Question;
+        ask.buttons = desktop::MessageButton::Yes | desktop::MessageButton::No |
+                      desktop::MessageButton::Cancel;
+        ask.defaultButton = desktop::MessageButton::Yes;
         switch (services_.shell().messages().show(this, ask)) {
-            case shell::MessageButton::Yes:
+            case desktop::MessageButton::Yes:
                 if (save()) accept();
                 return;
-            case shell::MessageButton::No:
+            case desktop::MessageButton::No:
                 break;
             default:
                 comment_->setFocus();
@@ -483,7 +483,7 @@ void TestingWindow::done(int result) {
     callerTold_ = true;
     if (tellCaller) completeReply();
     shutDown();
-    shell::savePlacement(this, services_.shell().settings(), kSection);
+    desktop::savePlacement(this, services_.shell().settings(), kSection);
     QDialog::done(result);
     // The frame ends the program and sends the reply.
     if (tellCaller) services_.shell().postToMainThread(shell::closeWindowEventType());
@@ -497,7 +497,7 @@ void TestingWindow::completeReply() {
     if (!finished_ || classify(model_.quality()) == Quality::Unusable) return;
     shell::ShellGlobals& g = services_.shell().globals();
     auto spectr = tables_.knowledge().spectr();
-    if (!spectr) shell::logFailure(spectr.error());
+    if (!spectr) desktop::logFailure(spectr.error());
     exam::fillReplyArrays(g.importGroup, finished_->peaks,
                           spectr ? std::span<const dict::SpectrRecord>(*spectr)
                                  : std::span<const dict::SpectrRecord>());

@@ -18,15 +18,16 @@
 #include <string>
 #include <vector>
 
+#include "desktop/help.h"
+#include "desktop/message_box.h"
 #include "dictionary/builder.h"
 #include "dictionary/dates.h"
 #include "dictionary/session.h"
 #include "dictionary/settings.h"
 #include "korvan/recording/services.h"
 #include "korvan/recording/testing_window.h"
-#include "korvan/shell/message_box.h"
-#include "korvan/shell/services.h"
 #include "korvan/shell/session.h"
+#include "korvan/shell/title.h"
 #include "platform/memory_windows.h"
 #include "platform/qt_windows.h"
 #include "platform/testing/application.h"
@@ -276,9 +277,9 @@ class RecordingFixture {
 
   public:
     settings::Settings settings;
-    shell::ScriptedMessageBoxService messages;
-    shell::ScriptedFolderChooser chooser;
-    shell::RecordingHelpService help;
+    desktop::ScriptedMessageBoxService messages{shell::kProductTitle};
+    desktop::ScriptedFolderChooser chooser;
+    desktop::RecordingHelpService help;
     platform::VirtualClock clock;
     platform::VirtualTimerService timers;
     shell::Session session;

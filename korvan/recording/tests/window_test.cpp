@@ -343,13 +343,13 @@ TEST(TestingWindow, ALibraryThatDoesNotLoadLeavesOnlyClosing) {
 TEST(TestingWindow, ClosingAfterAUsableTestAsksWhetherToSave) {
     struct Case {
         const char* what;
-        shell::MessageButton answer;
+        desktop::MessageButton answer;
         bool closed, stored;
     };
     const Case cases[] = {
-        {"yes saves and closes", shell::MessageButton::Yes, true, true},
-        {"no closes without saving", shell::MessageButton::No, true, false},
-        {"cancel stays", shell::MessageButton::Cancel, false, false},
+        {"yes saves and closes", desktop::MessageButton::Yes, true, true},
+        {"no closes without saving", desktop::MessageButton::No, true, false},
+        {"cancel stays", desktop::MessageButton::Cancel, false, false},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
@@ -364,19 +364,19 @@ TEST(TestingWindow, ClosingAfterAUsableTestAsksWhetherToSave) {
         f.messages.queue(c.answer);
         w->reject();
         ASSERT_EQ(f.messages.shown().size(), 1u);
-        const shell::MessageBoxRequest& ask = f.messages.shown()[0];
+        const desktop::MessageBoxRequest& ask = f.messages.shown()[0];
         EXPECT_EQ(ask.text, "Результаты тестирования не сохранены ! Сохранить ?");
         EXPECT_EQ(ask.caption, "Корван-Трево");
-        EXPECT_EQ(ask.icon, shell::MessageIcon::Question);
-        EXPECT_EQ(ask.buttons, shell::MessageButton::Yes | shell::MessageButton::No |
-                                   shell::MessageButton::Cancel);
-        EXPECT_EQ(ask.defaultButton, shell::MessageButton::Yes);
+        EXPECT_EQ(ask.icon, desktop::MessageIcon::Question);
+        EXPECT_EQ(ask.buttons, desktop::MessageButton::Yes | desktop::MessageButton::No |
+                                   desktop::MessageButton::Cancel);
+        EXPECT_EQ(ask.defaultButton, desktop::MessageButton::Yes);
         EXPECT_EQ(w->isVisible(), !c.closed);
         EXPECT_EQ(*f.tables().inspections().countOfPatient(patient.record.NUMBER),
                   c.stored ? 1 : 0);
         if (!c.closed) {
             EXPECT_TRUE(w->model().testComplete());
-            f.messages.queue(shell::MessageButton::No);
+            f.messages.queue(desktop::MessageButton::No);
             w->reject();
             EXPECT_EQ(f.messages.shown().size(), 2u) << "the question comes again";
             EXPECT_FALSE(w->isVisible());
@@ -390,18 +390,18 @@ TEST(TestingWindow, ClosingWhileATestRecordsAsksBeforeAbandoningIt) {
     struct Case {
         const char* what;
         std::function<void(TestingWindow&)> close;
-        shell::MessageButton answer;
+        desktop::MessageButton answer;
     };
     const auto closeButton = [](TestingWindow& w) { w.button("CANCEL")->click(); };
     const auto escape = [](TestingWindow& w) { QTest::keyClick(&w, Qt::Key_Escape); };
     const auto closeBox = [](TestingWindow& w) { w.close(); };
     const Case cases[] = {
-        {"Закрыть, no", closeButton, shell::MessageButton::No},
-        {"Esc, no", escape, shell::MessageButton::No},
-        {"close box, no", closeBox, shell::MessageButton::No},
-        {"Закрыть, yes", closeButton, shell::MessageButton::Yes},
-        {"Esc, yes", escape, shell::MessageButton::Yes},
-        {"close box, yes", closeBox, shell::MessageButton::Yes},
+        {"Закрыть, no", closeButton, desktop::MessageButton::No},
+        {"Esc, no", escape, desktop::MessageButton::No},
+        {"close box, no", closeBox, desktop::MessageButton::No},
+        {"Закрыть, yes", closeButton, desktop::MessageButton::Yes},
+        {"Esc, yes", escape, desktop::MessageButton::Yes},
+        {"close box, yes", closeBox, desktop::MessageButton::Yes},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
@@ -414,13 +414,13 @@ TEST(TestingWindow, ClosingWhileATestRecordsAsksBeforeAbandoningIt) {
         f.messages.queue(c.answer);
         c.close(*w);
         ASSERT_EQ(f.messages.shown().size(), 1u);
-        const shell::MessageBoxRequest& ask = f.messages.shown()[0];
+        const desktop::MessageBoxRequest& ask = f.messages.shown()[0];
         EXPECT_EQ(ask.text, "Обследование не завершено. Прервать?");
         EXPECT_EQ(ask.caption, "Корван-Трево");
-        EXPECT_EQ(ask.icon, shell::MessageIcon::Question);
-        EXPECT_EQ(ask.buttons, shell::MessageButton::Yes | shell::MessageButton::No);
-        EXPECT_EQ(ask.defaultButton, shell::MessageButton::No);
-        if (c.answer == shell::MessageButton::Yes) {
+        EXPECT_EQ(ask.icon, desktop::MessageIcon::Question);
+        EXPECT_EQ(ask.buttons, desktop::MessageButton::Yes | desktop::MessageButton::No);
+        EXPECT_EQ(ask.defaultButton, desktop::MessageButton::No);
+        if (c.answer == desktop::MessageButton::Yes) {
             EXPECT_FALSE(w->isVisible());
             EXPECT_FALSE(finished(*w));
             EXPECT_EQ(*f.tables().inspections().countOfPatient(patient.record.NUMBER), 0);
@@ -473,14 +473,14 @@ TEST(TestingWindow, AFailedSaveIsReportedKeepsTheResultAndAsksAgain) {
     }
     w->button("OK")->click();
     ASSERT_EQ(f.messages.shown().size(), 1u) << "the failure is reported";
-    EXPECT_EQ(f.messages.shown()[0].icon, shell::MessageIcon::Exclamation);
+    EXPECT_EQ(f.messages.shown()[0].icon, desktop::MessageIcon::Exclamation);
     EXPECT_TRUE(w->isVisible());
     EXPECT_TRUE(w->model().testComplete()) << "the result still waits to be saved";
     EXPECT_EQ(*f.tables().inspections().countOfPatient(patient.record.NUMBER), 0)
         << "nothing half-written";
 
     // Closing asks again; "Yes" fails again and the window stays.
-    f.messages.queue(shell::MessageButton::Yes);
+    f.messages.queue(desktop::MessageButton::Yes);
     w->reject();
     ASSERT_EQ(f.messages.shown().size(), 3u);
     EXPECT_EQ(f.messages.shown()[1].text, "Результаты тестирования не сохранены ! Сохранить ?");
@@ -493,7 +493,7 @@ TEST(TestingWindow, AFailedSaveIsReportedKeepsTheResultAndAsksAgain) {
         sqlite3_exec(db, "DROP TRIGGER refuse", nullptr, nullptr, nullptr);
         sqlite3_close(db);
     }
-    f.messages.queue(shell::MessageButton::Yes);
+    f.messages.queue(desktop::MessageButton::Yes);
     w->reject();
     EXPECT_FALSE(w->isVisible());
     EXPECT_EQ(*f.tables().inspections().countOfPatient(patient.record.NUMBER), 1);
@@ -707,11 +707,11 @@ TEST(TestingWindow, DeletingAnExaminationFromTheRegistryAsksFirstAndTakesItsAnal
     registry->show();
     registry->patients()->selectRow(0);
     ASSERT_EQ(registry->examinations()->browseModel()->rowCount(), 1);
-    f.messages.queue(shell::MessageButton::No);
+    f.messages.queue(desktop::MessageButton::No);
     registry->button("DELETE")->click();
     EXPECT_EQ(f.messages.shown().back().text, "Вы действительно хотите удалить выделенную запись?");
     EXPECT_EQ(registry->examinations()->browseModel()->rowCount(), 1);
-    f.messages.queue(shell::MessageButton::Yes);
+    f.messages.queue(desktop::MessageButton::Yes);
     registry->button("DELETE")->click();
     EXPECT_EQ(registry->examinations()->browseModel()->rowCount(), 0);
     EXPECT_FALSE(f.tables().inspections().fetch(id)->has_value());

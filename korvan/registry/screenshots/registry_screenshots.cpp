@@ -15,6 +15,10 @@
 #include <QTranslator>
 #include <cstdio>
 
+#include "desktop/help.h"
+#include "desktop/icons.h"
+#include "desktop/message_box.h"
+#include "desktop/screenshot.h"
 #include "dictionary/dates.h"
 #include "dictionary/session.h"
 #include "dictionary/settings.h"
@@ -26,16 +30,13 @@
 #include "korvan/registry/persons_table.h"
 #include "korvan/registry/services.h"
 #include "korvan/shell/browse.h"
-#include "korvan/shell/icons.h"
 #include "korvan/shell/main_frame.h"
-#include "korvan/shell/message_box.h"
-#include "korvan/shell/screenshot.h"
-#include "korvan/shell/services.h"
+#include "korvan/shell/scripted_session.h"
 #include "korvan/shell/session.h"
 #include "platform/virtual_time.h"
 
 using namespace korvan;
-using namespace korvan::shell::screenshot;
+using namespace korvan::desktop::screenshot;
 
 namespace {
 

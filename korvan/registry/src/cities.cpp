@@ -10,15 +10,15 @@
 #include <QSpinBox>
 #include <QVBoxLayout>
 
+#include "desktop/help.h"
+#include "desktop/icons.h"
+#include "desktop/message_box.h"
+#include "desktop/placement.h"
 #include "korvan/registry/fields.h"
 #include "korvan/registry/services.h"
 #include "korvan/registry/sources.h"
 #include "korvan/registry/table_errors.h"
 #include "korvan/shell/browse.h"
-#include "korvan/shell/icons.h"
-#include "korvan/shell/message_box.h"
-#include "korvan/shell/placement.h"
-#include "korvan/shell/services.h"
 #include "korvan/shell/session.h"
 
 namespace korvan::registry {
@@ -32,7 +32,7 @@ CityForm::CityForm(Services& services, dict::Session& tables, shell::Request req
       services_(services),
       tables_(tables),
       stored_(city) {
-    shell::setHelpPage(this, QStringLiteral("patient.html#cities"));
+    desktop::setHelpPage(this, QStringLiteral("patient.html#cities"));
     setObjectName(QStringLiteral("UpdateCity"));
     name_ = new QLineEdit(QString::fromStdString(city.record.F00), this);
     name_->setObjectName(QStringLiteral("F00"));
@@ -75,7 +75,7 @@ CityForm::CityForm(Services& services, dict::Session& tables, shell::Request req
     name_->setReadOnly(!editable);
     for (QSpinBox* c : coords_) c->setReadOnly(!editable);
     setDirty(false);
-    shell::restorePlacement(this, services_.shell().settings(), settings::section::kUpdateCity);
+    desktop::restorePlacement(this, services_.shell().settings(), settings::section::kUpdateCity);
 }
 
 bool CityForm::save() {
@@ -96,7 +96,7 @@ bool CityForm::save() {
         st = tables_.cities().update(stored_.id, r);
     }
     if (!st) {
-        messages().inform(this, tableErrorText(st.error()), shell::MessageIcon::Exclamation);
+        messages().inform(this, tableErrorText(st.error()), desktop::MessageIcon::Exclamation);
         name_->setFocus();
         return false;
     }
@@ -105,7 +105,7 @@ bool CityForm::save() {
 }
 
 void CityForm::done(int r) {
-    shell::savePlacement(this, services_.shell().settings(), settings::section::kUpdateCity);
+    desktop::savePlacement(this, services_.shell().settings(), settings::section::kUpdateCity);
     shell::RecordForm::done(r);
 }
 
@@ -113,7 +113,7 @@ bool deleteCity(Services& services, dict::Session& tables, dict::RowId city, QWi
     if (!shell::confirmDelete(services.shell().messages(), parent)) return false;
     if (dict::Status st = tables.cities().remove(city); !st) {
         services.shell().messages().inform(parent, tableErrorText(st.error()),
-                                           shell::MessageIcon::Exclamation);
+                                           desktop::MessageIcon::Exclamation);
         return false;
     }
     return true;
@@ -125,7 +125,7 @@ CityListDialog::CityListDialog(Services& services, dict::Session& tables, QWidge
     : QDialog(parent), services_(services), tables_(tables), source_(new CitySource) {
     setObjectName(QStringLiteral("BrowseCity"));
     setWindowTitle(QStringLiteral("Список городов"));
-    shell::setHelpPage(this, QStringLiteral("patient.html#cities"));
+    desktop::setHelpPage(this, QStringLiteral("patient.html#cities"));
 
     list_ = new shell::BrowseList(this);
     list_->setObjectName(QStringLiteral("list"));
@@ -140,9 +140,10 @@ CityListDialog::CityListDialog(Services& services, dict::Session& tables, QWidge
 
     QPushButton* select = commandButton(this, "select", QStringLiteral("&Выбрать"),
                                         style()->standardIcon(QStyle::SP_DialogApplyButton));
-    QPushButton* add = commandButton(this, "add", QStringLiteral("&Добавить"), shell::icons::add());
+    QPushButton* add =
+        commandButton(this, "add", QStringLiteral("&Добавить"), desktop::icons::add());
     QPushButton* change =
-        commandButton(this, "change", QStringLiteral("&Изменить"), shell::icons::edit());
+        commandButton(this, "change", QStringLiteral("&Изменить"), desktop::icons::edit());
     QPushButton* remove = commandButton(this, "remove", QStringLiteral("&Удалить"),
                                         style()->standardIcon(QStyle::SP_TrashIcon));
     QPushButton* close = commandButton(this, "close", QStringLiteral("&Закрыть"),
@@ -173,7 +174,7 @@ CityListDialog::CityListDialog(Services& services, dict::Session& tables, QWidge
     list_->setMinimumHeight(list_->verticalHeader()->defaultSectionSize() * 12);
     setMinimumSize(layout->sizeHint());
     setSizeGripEnabled(true);
-    shell::restorePlacement(this, services_.shell().settings(), settings::section::kBrowseCity);
+    desktop::restorePlacement(this, services_.shell().settings(), settings::section::kBrowseCity);
 }
 
 CityListDialog::~CityListDialog() {
@@ -197,7 +198,7 @@ bool CityListDialog::reload(std::optional<dict::RowId> select) {
     auto cities = tables_.cities().list();
     if (!cities) {
         services_.shell().messages().inform(this, tableErrorText(cities.error()),
-                                            shell::MessageIcon::Exclamation);
+                                            desktop::MessageIcon::Exclamation);
         return false;
     }
     source_->setCities(std::move(*cities));
@@ -285,7 +286,7 @@ bool CityListDialog::eventFilter(QObject* watched, QEvent* event) {
 }
 
 void CityListDialog::done(int r) {
-    shell::savePlacement(this, services_.shell().settings(), settings::section::kBrowseCity);
+    desktop::savePlacement(this, services_.shell().settings(), settings::section::kBrowseCity);
     QDialog::done(r);
 }
 

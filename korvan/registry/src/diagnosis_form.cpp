@@ -10,13 +10,13 @@
 #include <QToolButton>
 #include <QVBoxLayout>
 
+#include "desktop/help.h"
+#include "desktop/message_box.h"
+#include "desktop/placement.h"
 #include "korvan/registry/fields.h"
 #include "korvan/registry/icd_picker.h"
 #include "korvan/registry/services.h"
 #include "korvan/registry/table_errors.h"
-#include "korvan/shell/message_box.h"
-#include "korvan/shell/placement.h"
-#include "korvan/shell/services.h"
 #include "korvan/shell/session.h"
 
 namespace korvan::registry {
@@ -39,7 +39,7 @@ DiagnosisForm::DiagnosisForm(Services& services, dict::Session& tables, shell::R
       record_(std::move(record)),
       store_(std::move(store)) {
     setObjectName(QStringLiteral("UpdateDiagnosis"));
-    shell::setHelpPage(this, QStringLiteral("diagnoses.html"));
+    desktop::setHelpPage(this, QStringLiteral("diagnoses.html"));
     if (request == shell::Request::Insert) record_.FIRSTDATE = services_.today();
 
     code_ = lineField(this, "DIAGNOSISCODE", dict::width::kDiagnosisCode, 8);
@@ -148,7 +148,7 @@ DiagnosisForm::DiagnosisForm(Services& services, dict::Session& tables, shell::R
         for (QToolButton* b : findChildren<QToolButton*>()) b->setEnabled(false);
     }
     setDirty(false);
-    shell::restorePlacement(this, services_.shell().settings(), kSection);
+    desktop::restorePlacement(this, services_.shell().settings(), kSection);
     code_->setFocus();
 }
 
@@ -188,14 +188,14 @@ bool DiagnosisForm::checkCode() {
         return true;
     }
     if (!found) {
-        messages().inform(this, tableErrorText(found.error()), shell::MessageIcon::Exclamation);
+        messages().inform(this, tableErrorText(found.error()), desktop::MessageIcon::Exclamation);
     } else {
-        shell::MessageBoxRequest r;
+        desktop::MessageBoxRequest r;
         r.text = QStringLiteral("Указан не верный код диагноза.");
         r.caption = QStringLiteral("Дорсен");
-        r.icon = shell::MessageIcon::Information;
-        r.buttons = shell::MessageButton::Retry;
-        r.defaultButton = shell::MessageButton::Retry;
+        r.icon = desktop::MessageIcon::Information;
+        r.buttons = desktop::MessageButton::Retry;
+        r.defaultButton = desktop::MessageButton::Retry;
         messages().show(this, r);
     }
     name_->clear();
@@ -248,7 +248,8 @@ bool DiagnosisForm::save() {
     code_->setText(qs(row->DIAGNOSISCODE));
     for (DateField* d : {firstDate_, lastDate_}) {
         if (d->isValid()) continue;
-        messages().inform(this, QStringLiteral("Неверная дата."), shell::MessageIcon::Exclamation);
+        messages().inform(this, QStringLiteral("Неверная дата."),
+                          desktop::MessageIcon::Exclamation);
         d->setFocus();
         return false;
     }
@@ -262,7 +263,7 @@ bool DiagnosisForm::save() {
     r.LASTNAME = clipped(lastName_->text()).toStdString();
     r.COMMENT = comment_->toPlainText().toStdString();
     if (dict::Status st = store_(r); !st) {
-        messages().inform(this, tableErrorText(st.error()), shell::MessageIcon::Exclamation);
+        messages().inform(this, tableErrorText(st.error()), desktop::MessageIcon::Exclamation);
         return false;
     }
     record_ = r;
@@ -270,7 +271,7 @@ bool DiagnosisForm::save() {
 }
 
 void DiagnosisForm::done(int r) {
-    shell::savePlacement(this, services_.shell().settings(), kSection);
+    desktop::savePlacement(this, services_.shell().settings(), kSection);
     shell::RecordForm::done(r);
 }
 

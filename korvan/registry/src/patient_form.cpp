@@ -23,6 +23,11 @@
 #include <QToolButton>
 #include <QVBoxLayout>
 
+#include "desktop/help.h"
+#include "desktop/icons.h"
+#include "desktop/log.h"
+#include "desktop/message_box.h"
+#include "desktop/placement.h"
 #include "dictionary/dates.h"
 #include "korvan/registry/cities.h"
 #include "korvan/registry/diagnosis_form.h"
@@ -35,11 +40,6 @@
 #include "korvan/registry/services.h"
 #include "korvan/registry/table_errors.h"
 #include "korvan/shell/browse.h"
-#include "korvan/shell/icons.h"
-#include "korvan/shell/log.h"
-#include "korvan/shell/message_box.h"
-#include "korvan/shell/placement.h"
-#include "korvan/shell/services.h"
 #include "korvan/shell/session.h"
 #include "platform/lomtan.h"
 #include "platform/text.h"
@@ -111,14 +111,14 @@ QString importFailureText(const RrImportResult& r, const QString& file) {
     switch (r.error) {
         // The system's reason is technical: the log has it.
         case RrImportError::CannotOpen:
-            shell::logFailure({file.toStdString(), "open", r.detail});
+            desktop::logFailure({file.toStdString(), "open", r.detail});
             why = QStringLiteral("Не удалось открыть файл «%1».").arg(name);
             break;
         case RrImportError::NotAFile:
             why = QStringLiteral("«%1» не является файлом: это канал или устройство.").arg(name);
             break;
         case RrImportError::CannotRead:
-            shell::logFailure({file.toStdString(), "read", r.detail});
+            desktop::logFailure({file.toStdString(), "read", r.detail});
             why = QStringLiteral("Не удалось прочитать файл «%1».").arg(name);
             break;
         case RrImportError::Truncated:
@@ -182,7 +182,7 @@ PatientForm::PatientForm(Services& services, dict::Session& tables, shell::Reque
         auto next = tables_.persons().nextAutoNumber();
         if (!next) {
             messages().inform(parent, tableErrorText(next.error()),
-                              shell::MessageIcon::Exclamation);
+                              desktop::MessageIcon::Exclamation);
         } else {
             loaded_.AN = *next;  // SEX and FACTORMODE start at 1
             loaded_.LASTINSPECTIONDATE = services_.today();
@@ -192,10 +192,10 @@ PatientForm::PatientForm(Services& services, dict::Session& tables, shell::Reque
         auto found = tables_.persons().fetch(*patient, true);
         if (!found) {
             messages().inform(parent, tableErrorText(found.error()),
-                              shell::MessageIcon::Exclamation);
+                              desktop::MessageIcon::Exclamation);
         } else if (!*found) {
             messages().inform(parent, QStringLiteral("Запись не обнаружена."),
-                              shell::MessageIcon::Exclamation);
+                              desktop::MessageIcon::Exclamation);
         } else {
             id_ = (*found)->id;
             loaded_ = (*found)->record;
@@ -294,11 +294,11 @@ PatientForm::PatientForm(Services& services, dict::Session& tables, shell::Reque
     showPhoto();
     setDirty(false);
     resize(sizeHint());
-    shell::restorePlacement(this, services_.shell().settings(), kSection);
+    desktop::restorePlacement(this, services_.shell().settings(), kSection);
     // The operator types the surname first.
     tabs_->setCurrentIndex(0);
     text("FIRSTNAME")->setFocus();
-    shell::setHelpPage(this, QStringLiteral("patient.html"));
+    desktop::setHelpPage(this, QStringLiteral("patient.html"));
 }
 
 void PatientForm::buildGeneralTab(QWidget* tab) {
@@ -339,7 +339,7 @@ void PatientForm::buildGeneralTab(QWidget* tab) {
     auto* place = new QGroupBox(QStringLiteral("Место рождения"), tab);
     QLineEdit* city = lineField(place, "F00", dict::width::kCity);
     QPushButton* change =
-        commandButton(place, "cityChange", QStringLiteral("Изм&енить"), shell::icons::edit());
+        commandButton(place, "cityChange", QStringLiteral("Изм&енить"), desktop::icons::edit());
     QPushButton* remove = commandButton(place, "cityDelete", QStringLiteral("&Удалить"),
                                         style()->standardIcon(QStyle::SP_TrashIcon));
     connect(change, &QPushButton::clicked, this, &PatientForm::chooseBirthPlace);
@@ -441,9 +441,9 @@ void PatientForm::buildDiagnosisTab(QWidget* tab) {
     diagnosisList_->setSource(&diagnosisSource_);
     connect(diagnosisList_, &QAbstractItemView::doubleClicked, this, &PatientForm::changeDiagnosis);
     QPushButton* add =
-        commandButton(tab, "diagnosisAdd", QStringLiteral("&Добавить"), shell::icons::add());
+        commandButton(tab, "diagnosisAdd", QStringLiteral("&Добавить"), desktop::icons::add());
     QPushButton* view =
-        commandButton(tab, "diagnosisChange", QStringLiteral("&Просмотр"), shell::icons::edit());
+        commandButton(tab, "diagnosisChange", QStringLiteral("&Просмотр"), desktop::icons::edit());
     QPushButton* remove = commandButton(tab, "diagnosisDelete", QStringLiteral("Уда&лить"),
                                         style()->standardIcon(QStyle::SP_TrashIcon));
     connect(add, &QPushButton::clicked, this, &PatientForm::addDiagnosis);
@@ -649,7 +649,7 @@ void PatientForm::createNumber() {
     if (next) {
         loaded_.AN = *next;
     } else {
-        messages().inform(this, tableErrorText(next.error()), shell::MessageIcon::Exclamation);
+        messages().inform(this, tableErrorText(next.error()), desktop::MessageIcon::Exclamation);
     }
     generatedNumber_ =
         qs(registry::createNumber(loaded_.AN, services_.today(), paid_->isChecked()));
@@ -657,13 +657,13 @@ void PatientForm::createNumber() {
 }
 
 void PatientForm::generateNumber() {
-    shell::MessageBoxRequest r;
+    desktop::MessageBoxRequest r;
     r.text = QStringLiteral("Сгенерировать регистрационный номер ?");
     r.caption = QStringLiteral("Дорсен");
-    r.icon = shell::MessageIcon::Exclamation;
-    r.buttons = shell::MessageButton::Yes | shell::MessageButton::No;
-    r.defaultButton = shell::MessageButton::Yes;
-    if (messages().show(this, r) == shell::MessageButton::Yes) createNumber();
+    r.icon = desktop::MessageIcon::Exclamation;
+    r.buttons = desktop::MessageButton::Yes | desktop::MessageButton::No;
+    r.defaultButton = desktop::MessageButton::Yes;
+    if (messages().show(this, r) == desktop::MessageButton::Yes) createNumber();
 }
 
 // ---- birth place -----------------------------------------------------------------------
@@ -693,10 +693,10 @@ void PatientForm::choosePhoto() {
     if (!file) return;
     QFile f(*file);
     if (!f.open(QIODevice::ReadOnly)) {
-        shell::logFailure({file->toStdString(), "open photo", f.errorString().toStdString()});
+        desktop::logFailure({file->toStdString(), "open photo", f.errorString().toStdString()});
         messages().inform(
             this, QStringLiteral("Не удалось открыть файл «%1».").arg(QFileInfo(*file).fileName()),
-            shell::MessageIcon::Exclamation);
+            desktop::MessageIcon::Exclamation);
         return;
     }
     const QByteArray bytes = f.readAll();
@@ -705,7 +705,7 @@ void PatientForm::choosePhoto() {
         messages().inform(
             this,
             QStringLiteral("Файл «%1» не является рисунком.").arg(QFileInfo(*file).fileName()),
-            shell::MessageIcon::Exclamation);
+            desktop::MessageIcon::Exclamation);
         return;
     }
     photo_.assign(bytes.begin(), bytes.end());
@@ -750,11 +750,11 @@ void PatientForm::importRrFile() {
                                          QStringLiteral("Текстовый файл (*.TXT *.txt)"));
     if (!file) return;
     const RrImportResult result = readRrPatient(file->toStdString());
-    shell::MessageBoxRequest box;
+    desktop::MessageBoxRequest box;
     box.caption = kCaptionKorvan;
     if (!result.ok()) {
         box.text = importFailureText(result, *file);
-        box.icon = shell::MessageIcon::Exclamation;
+        box.icon = desktop::MessageIcon::Exclamation;
         messages().show(this, box);
         return;
     }
@@ -770,7 +770,8 @@ void PatientForm::importRrFile() {
         // The birth place keeps its coordinates only when the city list knows it.
         auto city = tables_.cities().fetchByName(*p.birthPlace);
         if (!city) {
-            messages().inform(this, tableErrorText(city.error()), shell::MessageIcon::Exclamation);
+            messages().inform(this, tableErrorText(city.error()),
+                              desktop::MessageIcon::Exclamation);
         }
         if (city && *city) {
             text("F00")->setText(qs(*p.birthPlace));
@@ -783,7 +784,7 @@ void PatientForm::importRrFile() {
         }
     }
     box.text = QStringLiteral("Импорт файла успешно завершен.");
-    box.icon = shell::MessageIcon::Information;
+    box.icon = desktop::MessageIcon::Information;
     messages().show(this, box);
 }
 
@@ -806,11 +807,11 @@ void PatientForm::startReport() {
             qs(r.NUMBER), QString::fromStdString(services_.shell().settings().fileName().string())};
         if (program.isEmpty()) {
             messages().inform(this, QStringLiteral("Программа отчета «%1» не найдена.").arg(name),
-                              shell::MessageIcon::Exclamation);
+                              desktop::MessageIcon::Exclamation);
         } else if (!services_.startProgram(program, arguments, folder)) {
             messages().inform(
                 this, QStringLiteral("Не удалось запустить программу отчета «%1».").arg(name),
-                shell::MessageIcon::Exclamation);
+                desktop::MessageIcon::Exclamation);
         }
     }
     button("report")->setFocus();
@@ -834,7 +835,7 @@ void PatientForm::reloadDiagnoses(std::optional<dict::RowId> select) {
         auto stored = tables_.diagnoses().ofPatient(loaded_.NUMBER);
         if (!stored) {
             messages().inform(this, tableErrorText(stored.error()),
-                              shell::MessageIcon::Exclamation);
+                              desktop::MessageIcon::Exclamation);
         } else {
             rows = std::move(*stored);
         }
@@ -919,7 +920,7 @@ void PatientForm::deleteDiagnosis() {
         std::erase_if(pending_, [&](const auto& p) { return p.id == current->id; });
         setDirty(true);
     } else if (dict::Status st = tables_.diagnoses().remove(current->id); !st) {
-        messages().inform(this, tableErrorText(st.error()), shell::MessageIcon::Exclamation);
+        messages().inform(this, tableErrorText(st.error()), desktop::MessageIcon::Exclamation);
     }
     reloadDiagnoses();
 }
@@ -966,7 +967,7 @@ bool PatientForm::insertPatient(dict::PersonRecord& record) {
     for (const auto& p : pending_) diagnoses.push_back(p.record);
     auto id = storeNewPatient(tables_, record, rule, diagnoses);
     if (!id) {
-        messages().inform(this, tableErrorText(id.error()), shell::MessageIcon::Exclamation);
+        messages().inform(this, tableErrorText(id.error()), desktop::MessageIcon::Exclamation);
         return false;
     }
     id_ = *id;
@@ -979,7 +980,7 @@ bool PatientForm::save() {
     if (request() == shell::Request::Insert && clipped(text("NUMBER")->text()).isEmpty()) {
         // A blank number would link this patient to every other patient without one.
         messages().inform(this, QStringLiteral("Не указан регистрационный номер пациента."),
-                          shell::MessageIcon::Exclamation);
+                          desktop::MessageIcon::Exclamation);
         tabs_->setCurrentIndex(0);
         text("NUMBER")->setFocus();
         return false;
@@ -987,7 +988,8 @@ bool PatientForm::save() {
     for (const char* field : {"BIRTHDAY", "DATEINSURANCEPOLICY", "LASTINSPECTIONDATE"}) {
         DateField* d = date(field);
         if (d->isValid()) continue;
-        messages().inform(this, QStringLiteral("Неверная дата."), shell::MessageIcon::Exclamation);
+        messages().inform(this, QStringLiteral("Неверная дата."),
+                          desktop::MessageIcon::Exclamation);
         for (int i = 0; i < tabs_->count(); ++i) {
             if (tabs_->widget(i)->isAncestorOf(d)) tabs_->setCurrentIndex(i);
         }
@@ -999,7 +1001,7 @@ bool PatientForm::save() {
     if (request() == shell::Request::Insert) {
         if (!insertPatient(r)) return false;
     } else if (dict::Status st = tables_.persons().update(id_, r); !st) {
-        messages().inform(this, tableErrorText(st.error()), shell::MessageIcon::Exclamation);
+        messages().inform(this, tableErrorText(st.error()), desktop::MessageIcon::Exclamation);
         return false;
     }
     loaded_ = r;
@@ -1009,7 +1011,7 @@ bool PatientForm::save() {
 }
 
 void PatientForm::done(int r) {
-    shell::savePlacement(this, services_.shell().settings(), kSection);
+    desktop::savePlacement(this, services_.shell().settings(), kSection);
     shell::RecordForm::done(r);
 }
 
@@ -1018,7 +1020,7 @@ bool deletePatient(Services& services, dict::Session& tables, dict::RowId patien
     if (!shell::confirmDelete(services.shell().messages(), parent)) return false;
     if (dict::Status st = tables.persons().remove(patient); !st) {
         services.shell().messages().inform(parent, tableErrorText(st.error()),
-                                           shell::MessageIcon::Exclamation);
+                                           desktop::MessageIcon::Exclamation);
         return false;
     }
     return true;

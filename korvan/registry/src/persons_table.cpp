@@ -11,16 +11,16 @@
 #include <QTabBar>
 #include <QVBoxLayout>
 
+#include "desktop/help.h"
+#include "desktop/icons.h"
+#include "desktop/message_box.h"
+#include "desktop/placement.h"
 #include "korvan/registry/fields.h"
 #include "korvan/registry/patient_form.h"
 #include "korvan/registry/services.h"
 #include "korvan/registry/table_errors.h"
 #include "korvan/shell/browse.h"
 #include "korvan/shell/form.h"
-#include "korvan/shell/icons.h"
-#include "korvan/shell/message_box.h"
-#include "korvan/shell/placement.h"
-#include "korvan/shell/services.h"
 #include "korvan/shell/session.h"
 #include "platform/text.h"
 
@@ -72,9 +72,9 @@ PersonsTable::PersonsTable(Services& services, const EntryPoints& entryPoints,
     patients_->setSource(&persons_);
 
     QPushButton* insert =
-        commandButton(this, "INSERT2", QStringLiteral("&Регистрация"), shell::icons::add());
+        commandButton(this, "INSERT2", QStringLiteral("&Регистрация"), desktop::icons::add());
     QPushButton* change =
-        commandButton(this, "CHANGE2", QStringLiteral("Просмо&тр"), shell::icons::edit());
+        commandButton(this, "CHANGE2", QStringLiteral("Просмо&тр"), desktop::icons::edit());
     QPushButton* remove = commandButton(this, "DELETE2", QStringLiteral("&Удаление"),
                                         style()->standardIcon(QStyle::SP_TrashIcon));
     QPushButton* exportButton = commandButton(this, "BUTTON10", QStringLiteral("&Экспорт"),
@@ -186,7 +186,7 @@ PersonsTable::PersonsTable(Services& services, const EntryPoints& entryPoints,
     orderFollowsTab();
     // The operator moves through the patients first.
     patients_->setFocus();
-    shell::setHelpPage(this, QStringLiteral("registry.html"));
+    desktop::setHelpPage(this, QStringLiteral("registry.html"));
 }
 
 PersonsTable::~PersonsTable() {
@@ -212,7 +212,7 @@ void PersonsTable::showEvent(QShowEvent* event) {
     if (opened_) return;
     opened_ = true;
     // When the event loop starts: the remembered place, column format and tab.
-    shell::restorePlacement(this, shell_.settings(), kSection);
+    desktop::restorePlacement(this, shell_.settings(), kSection);
     const settings::ListSettings list =
         shell_.settings().readList(kSection, patients_->designFormat().toStdString());
     patients_->applyFormat(QString::fromStdString(list.listFormat));
@@ -229,7 +229,7 @@ void PersonsTable::closeEvent(QCloseEvent* event) {
         shell_.setMainTableThread(0);
         registered_ = false;
     }
-    shell::savePlacement(this, shell_.settings(), kSection);
+    desktop::savePlacement(this, shell_.settings(), kSection);
     event->accept();
 }
 
@@ -249,7 +249,7 @@ void PersonsTable::leave() {
 
 void PersonsTable::report(const std::optional<dict::Error>& error) {
     if (error)
-        shell_.messages().inform(this, tableErrorText(*error), shell::MessageIcon::Exclamation);
+        shell_.messages().inform(this, tableErrorText(*error), desktop::MessageIcon::Exclamation);
 }
 
 void PersonsTable::orderFollowsTab() {

@@ -7,10 +7,10 @@
 #include <QVBoxLayout>
 #include <algorithm>
 
+#include "desktop/help.h"
+#include "desktop/placement.h"
 #include "korvan/registry/services.h"
 #include "korvan/shell/form.h"
-#include "korvan/shell/placement.h"
-#include "korvan/shell/services.h"
 #include "korvan/shell/session.h"
 
 namespace korvan::registry {
@@ -18,7 +18,7 @@ namespace korvan::registry {
 ReportKindDialog::ReportKindDialog(Services& services, QWidget* parent)
     : QDialog(parent), services_(services) {
     setObjectName(QStringLiteral("GetReportNumber"));
-    shell::setHelpPage(this, QStringLiteral("patient.html#report"));
+    desktop::setHelpPage(this, QStringLiteral("patient.html#report"));
     setWindowTitle(QStringLiteral("Вид отчета"));
     auto* box = new QGroupBox(QStringLiteral("Отчет"), this);
     kinds_ = new QButtonGroup(this);
@@ -41,8 +41,8 @@ ReportKindDialog::ReportKindDialog(Services& services, QWidget* parent)
     layout->addWidget(box);
     layout->addLayout(buttons.row);
     layout->setSizeConstraint(QLayout::SetFixedSize);
-    shell::restorePlacement(this, services_.shell().settings(),
-                            settings::section::kGetReportNumber);
+    desktop::restorePlacement(this, services_.shell().settings(),
+                              settings::section::kGetReportNumber);
 }
 
 int ReportKindDialog::kind() const {
@@ -59,7 +59,7 @@ void ReportKindDialog::apply() {
 }
 
 void ReportKindDialog::done(int r) {
-    shell::savePlacement(this, services_.shell().settings(), settings::section::kGetReportNumber);
+    desktop::savePlacement(this, services_.shell().settings(), settings::section::kGetReportNumber);
     QDialog::done(r);
 }
 

@@ -1,7 +1,7 @@
 #include "korvan/registry/table_errors.h"
 
-#include "korvan/shell/log.h"
-#include "korvan/shell/message_box.h"
+#include "desktop/log.h"
+#include "desktop/message_box.h"
 #include "korvan/shell/session.h"
 #include "korvan/shell/wait.h"
 
@@ -55,7 +55,7 @@ QString headline(const dict::Error& e) {
 }  // namespace
 
 QString tableErrorText(const dict::Error& error) {
-    shell::logFailure(error);
+    desktop::logFailure(error);
     return headline(error);
 }
 
@@ -65,7 +65,7 @@ std::unique_ptr<dict::Session> openTables(shell::Session& shell, QWidget* parent
         shell::runWhileWaiting([&] { return dict::Session::open(g.tables, g.tableOptions); });
     if (!tables) {
         shell.messages().inform(parent, tableErrorText(tables.error()),
-                                shell::MessageIcon::Exclamation);
+                                desktop::MessageIcon::Exclamation);
         return nullptr;
     }
     return std::move(*tables);

@@ -113,10 +113,10 @@ TEST(Cities, ListCommandsAddChangeAndDelete) {
     };
     list.change();
     EXPECT_EQ(f.tables().cities().fetchByName("тара").value()->record.F02, 21);
-    f.messages.queue(shell::MessageButton::Yes);
+    f.messages.queue(desktop::MessageButton::Yes);
     list.remove();
     EXPECT_EQ(list.shownNames(), QStringList{"Омск"});
-    f.messages.queue(shell::MessageButton::Yes);
+    f.messages.queue(desktop::MessageButton::Yes);
     list.remove();
     EXPECT_TRUE(list.shownNames().isEmpty());
     EXPECT_FALSE(list.button("select")->isEnabled());

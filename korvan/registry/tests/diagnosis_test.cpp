@@ -77,8 +77,8 @@ TEST(DiagnosisForm, CodeIsCheckedAgainstTheCatalogue) {
             const auto& box = f.messages.shown()[0];
             EXPECT_EQ(box.text, "Указан не верный код диагноза.");
             EXPECT_EQ(box.caption, "Дорсен");
-            EXPECT_EQ(box.icon, shell::MessageIcon::Information);
-            EXPECT_EQ(box.buttons, shell::MessageButtons(shell::MessageButton::Retry));
+            EXPECT_EQ(box.icon, desktop::MessageIcon::Information);
+            EXPECT_EQ(box.buttons, desktop::MessageButtons(desktop::MessageButton::Retry));
             EXPECT_EQ(QApplication::focusWidget(), form.codeField());
         }
         // Saving stores the catalogue's spelling; a refused code is not stored.

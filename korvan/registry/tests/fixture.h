@@ -17,14 +17,15 @@
 #include <optional>
 #include <vector>
 
+#include "desktop/help.h"
+#include "desktop/message_box.h"
 #include "dictionary/builder.h"
 #include "dictionary/dates.h"
 #include "dictionary/session.h"
 #include "dictionary/settings.h"
 #include "korvan/registry/services.h"
-#include "korvan/shell/message_box.h"
-#include "korvan/shell/services.h"
 #include "korvan/shell/session.h"
+#include "korvan/shell/title.h"
 #include "platform/testing/application.h"
 #include "platform/testing/temporary_folder.h"
 #include "platform/virtual_time.h"
@@ -223,9 +224,9 @@ class RegistryFixture {
 
   public:
     settings::Settings settings;
-    shell::ScriptedMessageBoxService messages;
-    shell::ScriptedFolderChooser chooser;
-    shell::RecordingHelpService help;
+    desktop::ScriptedMessageBoxService messages{shell::kProductTitle};
+    desktop::ScriptedFolderChooser chooser;
+    desktop::RecordingHelpService help;
     platform::VirtualClock clock;
     platform::VirtualTimerService timers;
     shell::Session session;

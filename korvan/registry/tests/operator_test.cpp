@@ -15,6 +15,7 @@
 #include <QTest>
 #include <fstream>
 
+#include "desktop/log.h"
 #include "dictionary/sqlite.h"  // the connection's handle, to look inside it
 #include "fixture.h"
 #include "korvan/registry/cities.h"
@@ -23,7 +24,6 @@
 #include "korvan/registry/patient_form.h"
 #include "korvan/registry/persons_table.h"
 #include "korvan/shell/browse.h"
-#include "korvan/shell/log.h"
 
 using namespace korvan;
 using namespace korvan::registry;
@@ -72,13 +72,14 @@ void fillIdentity(PatientForm& form, const QString& surname, const QString& birt
 
 // A log file of the test's own.
 struct LogCapture {
-    explicit LogCapture(RegistryFixture& f) : path(f.folder() / shell::kLogFileName), log(path) {}
+    explicit LogCapture(RegistryFixture& f)
+        : path(f.folder() / settings::kLogFileName), log(path) {}
     std::string text() const {
         std::ifstream in(path);
         return std::string(std::istreambuf_iterator<char>(in), {});
     }
     fs::path path;
-    shell::LogFile log;
+    desktop::LogFile log;
 };
 
 }  // namespace
@@ -120,7 +121,7 @@ TEST(TwoWorkstations, FormsThatShowedOneNumberBothSave) {
     other.FIRSTNAME = "Смирнов";
     other.AN = 0;
     ASSERT_TRUE(there->persons().insert(other));
-    f.messages.queue(shell::MessageButton::Yes);
+    f.messages.queue(desktop::MessageButton::Yes);
     third.tool("numberButton")->click();
     EXPECT_EQ(third.text("NUMBER")->text(), "00005/07/Н");
 }
@@ -353,7 +354,7 @@ TEST(Keyboard, F1OpensTheRegistrysHelpPages) {
     RegistryFixture f;
     f.writeCatalogue(smallCatalogue());
     f.addPatient("00001/07/П", "Петров");
-    shell::HelpKey key(f.help, f.messages);
+    desktop::HelpKey key(f.help, f.messages);
     const EntryPoints entries = everyWindow();
     auto registry = openRegistry(f, entries);
     ASSERT_TRUE(registry);
@@ -373,7 +374,7 @@ TEST(Keyboard, F1OpensTheRegistrysHelpPages) {
         form.reject();
     }
     EXPECT_EQ(f.help.opened(), (QStringList{"registry.html", "patient.html", "diagnoses.html"}));
-    shell::DesktopHelpService pages(QStringLiteral(KORVAN_SOURCE_DIR "/data/help"));
+    desktop::DesktopHelpService pages(QStringLiteral(KORVAN_SOURCE_DIR "/data/help"));
     for (const QString& page : f.help.opened())
         EXPECT_TRUE(pages.pageUrl(page).isValid()) << page.toStdString();
 }

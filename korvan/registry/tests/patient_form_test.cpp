@@ -94,11 +94,11 @@ TEST(PatientForm, NewPatientNumberFromRunningNumberYearAndPayment) {
         if (a == "tick paid") form.paidBox()->setChecked(true);
         if (a.rfind("typed over", 0) == 0) {
             form.text("NUMBER")->setText("12345");
-            f.messages.queue(shell::MessageButton::No);
+            f.messages.queue(desktop::MessageButton::No);
             form.tool("numberButton")->click();
         }
         if (a.rfind("'...' answered Yes", 0) == 0) {
-            f.messages.queue(shell::MessageButton::Yes);
+            f.messages.queue(desktop::MessageButton::Yes);
             form.tool("numberButton")->click();
             EXPECT_EQ(f.messages.shown().back().text, "Сгенерировать регистрационный номер ?");
             EXPECT_EQ(f.messages.shown().back().caption, "Дорсен");
@@ -293,10 +293,10 @@ TEST(PatientForm, DeletedPhotoAsksOnClosingAndNoKeepsTheOldOne) {
     for (QAction* a : empty->actions()) items << a->text() + (a->isEnabled() ? "" : " (off)");
     EXPECT_EQ(items, (QStringList{"Добавить", "Удалить (off)", "Копировать (off)"}));
 
-    f.messages.queue(shell::MessageButton::Cancel);
+    f.messages.queue(desktop::MessageButton::Cancel);
     form.button("cancel")->click();
     EXPECT_TRUE(form.isVisible()) << "Cancel keeps the form";
-    f.messages.queue(shell::MessageButton::No);
+    f.messages.queue(desktop::MessageButton::No);
     form.button("cancel")->click();
     EXPECT_FALSE(form.isVisible());
     EXPECT_EQ(f.messages.shown().size(), 2u);
@@ -344,7 +344,7 @@ TEST(PatientForm, DiagnosesOfACancelledRegistrationAreNotLeftBehind) {
         EXPECT_EQ(form.shownDiagnoses()[0].record.DIAGNOSISCODE, "I10");
         EXPECT_TRUE(f.tables().diagnoses().ofPatient("00001/07/П").value().empty())
             << "nothing is stored before the patient is";
-        f.messages.queue(shell::MessageButton::No);
+        f.messages.queue(desktop::MessageButton::No);
         form.button("cancel")->click();
         EXPECT_FALSE(form.isVisible());
     }
@@ -400,7 +400,7 @@ TEST(PatientForm, DiagnosisTabOfAStoredPatient) {
     EXPECT_EQ(f.tables().diagnoses().ofPatient("00002/07/П").value()[0].record.DIAGNOSISCODE,
               "I11.0");
     form.diagnosisList()->selectRow(2);
-    f.messages.queue(shell::MessageButton::Yes);
+    f.messages.queue(desktop::MessageButton::Yes);
     form.deleteDiagnosis();
     const auto left = f.tables().diagnoses().ofPatient("00002/07/П").value();
     ASSERT_EQ(left.size(), 2u);
@@ -469,8 +469,8 @@ TEST(PatientForm, RrFileImportFillsTheNewPatient) {
         } else {
             EXPECT_EQ(box.text, QString::fromUtf8(c.message));
         }
-        EXPECT_EQ(box.icon,
-                  c.imported ? shell::MessageIcon::Information : shell::MessageIcon::Exclamation);
+        EXPECT_EQ(box.icon, c.imported ? desktop::MessageIcon::Information
+                                       : desktop::MessageIcon::Exclamation);
         EXPECT_EQ(form.text("FIRSTNAME")->text(), c.imported ? "Кузнецова" : "");
         EXPECT_EQ(form.text("LASTNAME")->text(), c.imported ? "Сергеевна" : "");
         EXPECT_EQ(form.sex(), c.imported ? 2 : 1);

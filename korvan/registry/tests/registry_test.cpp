@@ -320,10 +320,10 @@ TEST(Registry, ExaminationCommandsReachTheirWindows) {
     EXPECT_EQ(viewed, old);
 
     // Deleting an examination asks first.
-    f.messages.queue(shell::MessageButton::No);
+    f.messages.queue(desktop::MessageButton::No);
     r->button("DELETE")->click();
     EXPECT_EQ(column(r->examinations(), 0).size(), 2);
-    f.messages.queue(shell::MessageButton::Yes);
+    f.messages.queue(desktop::MessageButton::Yes);
     r->button("DELETE")->click();
     EXPECT_EQ(column(r->examinations(), 0), QStringList{"14.03.2007"});
     EXPECT_FALSE(f.tables().inspections().fetch(old).value().has_value());
@@ -336,7 +336,7 @@ TEST(Registry, DeletingAPatientAsksAndTakesHisExaminations) {
     const dict::RowId exam = f.addExamination("00002/07/П", dict::dayNumber(2007, 3, 1), 3600001);
     Registry r(f);
     r->patients()->selectRow(0);
-    f.messages.queue(shell::MessageButton::Yes);
+    f.messages.queue(desktop::MessageButton::Yes);
     r->button("DELETE2")->click();
     ASSERT_FALSE(f.messages.shown().empty());
     EXPECT_EQ(f.messages.shown().back().text, "Вы действительно хотите удалить выделенную запись?");

@@ -10,10 +10,10 @@
 #include <QStyle>
 #include <QVBoxLayout>
 
+#include "desktop/help.h"
+#include "desktop/message_box.h"
 #include "korvan/registry/table_errors.h"
 #include "korvan/shell/events.h"
-#include "korvan/shell/message_box.h"
-#include "korvan/shell/services.h"
 #include "korvan/shell/session.h"
 
 namespace korvan::requests {
@@ -43,7 +43,7 @@ DeleteAllRecordsWindow::DeleteAllRecordsWindow(shell::Session& shell,
                                                const std::string& number, QWidget* parent)
     : QWidget(parent), shell_(shell), tables_(std::move(tables)), run_(*tables_, number) {
     setObjectName(QStringLiteral("DeleteAllRecords"));
-    shell::setHelpPage(this, QStringLiteral("requests.html#deleteall"));
+    desktop::setHelpPage(this, QStringLiteral("requests.html#deleteall"));
     setWindowTitle(QStringLiteral("Processing Records"));
     setWindowIcon(style()->standardIcon(QStyle::SP_TrashIcon));
 
@@ -110,7 +110,7 @@ void DeleteAllRecordsWindow::end(bool closeWindow) {
     if (run_.state() == DeleteAllRun::State::Failed && run_.error()) {
         // What is deleted stays deleted; the rest is whole. The operator learns why it stopped.
         shell_.messages().inform(this, registry::tableErrorText(*run_.error()),
-                                 shell::MessageIcon::Exclamation);
+                                 desktop::MessageIcon::Exclamation);
     }
     tables_.reset();
     shell_.postToMainThread(shell::closeWindowEventType());

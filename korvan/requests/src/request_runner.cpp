@@ -3,6 +3,7 @@
 #include <QObject>
 #include <QString>
 
+#include "desktop/message_box.h"
 #include "korvan/recording/services.h"
 #include "korvan/recording/testing_window.h"
 #include "korvan/registry/services.h"
@@ -13,7 +14,6 @@
 #include "korvan/retro/module.h"
 #include "korvan/shell/events.h"
 #include "korvan/shell/main_frame.h"
-#include "korvan/shell/message_box.h"
 #include "korvan/shell/session.h"
 
 namespace korvan::requests {
@@ -65,15 +65,15 @@ std::optional<dict::Stored<dict::PersonRecord>> RequestRunner::requestedPatient(
         auto p = tables.persons().fetchByNumber(*number);
         if (!p) {
             shell_.messages().inform(parent, registry::tableErrorText(p.error()),
-                                     shell::MessageIcon::Exclamation);
+                                     desktop::MessageIcon::Exclamation);
             return std::nullopt;
         }
         found = std::move(*p);
     }
     if (!found) {
-        shell::MessageBoxRequest box;
+        desktop::MessageBoxRequest box;
         box.caption = callerCaption();
-        box.icon = shell::MessageIcon::Exclamation;
+        box.icon = desktop::MessageIcon::Exclamation;
         box.text = QStringLiteral(
                        "Пациент с регистрационным номером «%1» не найден. Запрос не "
                        "выполнен.")
@@ -90,13 +90,13 @@ std::optional<dict::RowId> RequestRunner::requestedExamination(QWidget* parent,
     auto found = tables.inspections().fetchByKey(patient.NUMBER, reply.RESDATE, reply.RESTIME);
     if (!found) {
         shell_.messages().inform(parent, registry::tableErrorText(found.error()),
-                                 shell::MessageIcon::Exclamation);
+                                 desktop::MessageIcon::Exclamation);
         return std::nullopt;
     }
     if (!*found) {
-        shell::MessageBoxRequest box;
+        desktop::MessageBoxRequest box;
         box.caption = callerCaption();
-        box.icon = shell::MessageIcon::Information;
+        box.icon = desktop::MessageIcon::Information;
         box.text = QStringLiteral("Запись не найдена !");
         shell_.messages().show(parent, box);
         return std::nullopt;
@@ -182,7 +182,7 @@ void RequestRunner::remove(shell::MainFrame& frame, dict::Session& tables,
     // No question: the caller asked for it. The comment, BLOB and indices go with it.
     if (dict::Status st = tables.inspections().remove(*id); !st) {
         shell_.messages().inform(&frame, registry::tableErrorText(st.error()),
-                                 shell::MessageIcon::Exclamation);
+                                 desktop::MessageIcon::Exclamation);
         closeDown();
         return;
     }

@@ -187,7 +187,7 @@ TEST(Requests, RequestThreeDeletesThatExaminationOrSaysThereIsNone) {
             ASSERT_EQ(p.messages.shown().size(), 1u);
             EXPECT_EQ(p.messages.shown()[0].text, "Запись не найдена !");
             EXPECT_EQ(p.messages.shown()[0].caption, "Дорсен");
-            EXPECT_EQ(p.messages.shown()[0].icon, shell::MessageIcon::Information);
+            EXPECT_EQ(p.messages.shown()[0].icon, desktop::MessageIcon::Information);
             folder.tables.expectWhole("00001/24/П", 2);
         }
         folder.tables.expectWhole("00002/24/П", 1);
@@ -273,7 +273,7 @@ TEST(Requests, ACompletedRecordingIsReportedWhetherSavedOrNot) {
                 break;
             case End::ClosedWithoutSaving:
                 // The operator is asked, as without a calling program, and says No.
-                p.messages.queue(shell::MessageButton::No);
+                p.messages.queue(desktop::MessageButton::No);
                 w->reject();
                 ASSERT_EQ(p.messages.shown().size(), 1u);
                 EXPECT_EQ(p.messages.shown()[0].text,
@@ -428,13 +428,13 @@ TEST(Requests, TheFrameWaitsForARequestedWindowThatStaysAndRepliesOnce) {
     p.step(500);
     Program::endTestCovering(114000);
     // "Выход" from the menu: the recording asks, and Cancel keeps both it and the frame.
-    p.messages.queue(shell::MessageButton::Cancel);
+    p.messages.queue(desktop::MessageButton::Cancel);
     EXPECT_FALSE(p.frame->close());
     EXPECT_TRUE(p.frame->isVisible());
     EXPECT_TRUE(w->isVisible());
     EXPECT_FALSE(listener.waitForReply(300)) << "no reply while the program goes on";
     // Yes: stored, the window closes and the frame with it; one reply.
-    p.messages.queue(shell::MessageButton::Yes);
+    p.messages.queue(desktop::MessageButton::Yes);
     EXPECT_TRUE(p.frame->close());
     EXPECT_TRUE(p.frameClosed());
     const auto reply = replyOf(listener);

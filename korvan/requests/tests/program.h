@@ -27,6 +27,8 @@
 #include <string>
 #include <vector>
 
+#include "desktop/help.h"
+#include "desktop/message_box.h"
 #include "dictionary/settings.h"
 #include "kbseed/seed.h"
 #include "korvan/recording/procedures.h"
@@ -39,9 +41,8 @@
 #include "korvan/retro/module.h"
 #include "korvan/retro/services.h"
 #include "korvan/shell/main_frame.h"
-#include "korvan/shell/message_box.h"
-#include "korvan/shell/services.h"
 #include "korvan/shell/session.h"
+#include "korvan/shell/title.h"
 #include "platform/memory_windows.h"
 #include "platform/qt_windows.h"
 #include "platform/testing/application.h"
@@ -321,9 +322,9 @@ class Program {
 
   public:
     settings::Settings settings;
-    shell::ScriptedMessageBoxService messages;
-    shell::ScriptedFolderChooser chooser;
-    shell::RecordingHelpService help;
+    desktop::ScriptedMessageBoxService messages{shell::kProductTitle};
+    desktop::ScriptedFolderChooser chooser;
+    desktop::RecordingHelpService help;
     platform::VirtualClock clock;
     platform::VirtualTimerService timers;
     shell::Session session;

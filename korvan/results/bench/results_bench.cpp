@@ -18,6 +18,8 @@
 #include <filesystem>
 #include <memory>
 
+#include "desktop/help.h"
+#include "desktop/message_box.h"
 #include "dictionary/dates.h"
 #include "dictionary/session.h"
 #include "exam/examination.h"
@@ -26,8 +28,6 @@
 #include "korvan/registry/services.h"
 #include "korvan/results/charts.h"
 #include "korvan/results/results_window.h"
-#include "korvan/shell/message_box.h"
-#include "korvan/shell/services.h"
 #include "korvan/shell/session.h"
 #include "platform/testing/application.h"
 #include "platform/virtual_time.h"
@@ -141,9 +141,9 @@ static void BM_OpenResultsWindow(benchmark::State& state) {
     app();
     Database& db = database();
     settings::Settings settings(db.root / "Korvan.INI");
-    shell::ScriptedMessageBoxService messages;
-    shell::ScriptedFolderChooser folders;
-    shell::RecordingHelpService help;
+    desktop::ScriptedMessageBoxService messages;
+    desktop::ScriptedFolderChooser folders;
+    desktop::RecordingHelpService help;
     platform::VirtualClock clock;
     platform::VirtualTimerService timers(clock);
     shell::Session session(settings, messages, folders, help, timers);

@@ -21,6 +21,9 @@
 #include <cstdio>
 #include <functional>
 
+#include "desktop/help.h"
+#include "desktop/message_box.h"
+#include "desktop/screenshot.h"
 #include "dictionary/dates.h"
 #include "dictionary/session.h"
 #include "dictionary/settings.h"
@@ -30,16 +33,14 @@
 #include "korvan/registry/services.h"
 #include "korvan/results/charts.h"
 #include "korvan/results/results_window.h"
-#include "korvan/shell/message_box.h"
-#include "korvan/shell/screenshot.h"
-#include "korvan/shell/services.h"
+#include "korvan/shell/scripted_session.h"
 #include "korvan/shell/session.h"
 #include "platform/chart_widget.h"
 #include "platform/lomtan.h"
 #include "platform/virtual_time.h"
 
 using namespace korvan;
-using namespace korvan::shell::screenshot;
+using namespace korvan::desktop::screenshot;
 
 namespace {
 

@@ -16,6 +16,8 @@
 #include <functional>
 #include <vector>
 
+#include "desktop/placement.h"
+#include "desktop/screenshot.h"
 #include "dictionary/dates.h"
 #include "dictionary/session.h"
 #include "dictionary/settings.h"
@@ -25,12 +27,11 @@
 #include "korvan/registry/services.h"
 #include "korvan/results/charts.h"
 #include "korvan/results/results_window.h"
-#include "korvan/shell/placement.h"
-#include "korvan/shell/screenshot.h"
+#include "korvan/shell/scripted_session.h"
 #include "korvan/shell/session.h"
 
 using namespace korvan;
-using namespace korvan::shell::screenshot;
+using namespace korvan::desktop::screenshot;
 
 namespace {
 

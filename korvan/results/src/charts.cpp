@@ -12,13 +12,13 @@
 #include <memory>
 #include <span>
 
+#include "desktop/help.h"
 #include "korvan/examview/ecg_viewer.h"
 #include "korvan/examview/figure_view.h"
 #include "korvan/examview/result_charts.h"
 #include "korvan/examview/rr_export.h"
 #include "korvan/registry/fields.h"
 #include "korvan/registry/services.h"
-#include "korvan/shell/services.h"
 #include "korvan/shell/session.h"
 #include "platform/chart_widget.h"
 
@@ -252,7 +252,7 @@ void openCardio(ResultsWindow& window, double startSeconds) {
 void exportRrIntervals(ResultsWindow& window, examview::SaveFileChooser& files) {
     const exam::Examination& ex = window.examination();
     // F1 in the file dialog and in the message after it opens the page on the file.
-    const shell::HelpPageScope help(&window, QStringLiteral("results.html#rrfile"));
+    const desktop::HelpPageScope help(&window, QStringLiteral("results.html#rrfile"));
     examview::exportRrFile(&window, window.services().shell().messages(), files, ex.patient.record,
                            window.editedRecord(), *ex.korvan);
 }

@@ -5,10 +5,10 @@
 #include <QEventLoop>
 #include <QProcess>
 
+#include "desktop/message_box.h"
 #include "korvan/registry/report_program.h"
 #include "korvan/registry/services.h"
 #include "korvan/results/results_window.h"
-#include "korvan/shell/message_box.h"
 #include "korvan/shell/session.h"
 #include "platform/text.h"
 
@@ -54,7 +54,7 @@ std::function<void(ResultsWindow&)> reportStarter(registry::Services& services, 
         if (program.isEmpty()) {
             shell.messages().inform(&window,
                                     QStringLiteral("Программа отчета «%1» не найдена.").arg(name),
-                                    shell::MessageIcon::Exclamation);
+                                    desktop::MessageIcon::Exclamation);
             return;
         }
         const ProgramEnd end = run(
@@ -64,11 +64,11 @@ std::function<void(ResultsWindow&)> reportStarter(registry::Services& services, 
         if (!end.started) {
             shell.messages().inform(
                 &window, QStringLiteral("Не удалось запустить программу отчета «%1».").arg(name),
-                shell::MessageIcon::Exclamation);
+                desktop::MessageIcon::Exclamation);
         } else if (end.crashed) {
             shell.messages().inform(
                 &window, QStringLiteral("Программа отчета «%1» завершилась аварийно.").arg(name),
-                shell::MessageIcon::Exclamation);
+                desktop::MessageIcon::Exclamation);
         }
     };
 }

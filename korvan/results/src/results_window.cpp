@@ -22,6 +22,10 @@
 #include <QVBoxLayout>
 #include <filesystem>
 
+#include "desktop/help.h"
+#include "desktop/log.h"
+#include "desktop/message_box.h"
+#include "desktop/placement.h"
 #include "dictionary/dates.h"
 #include "dictionary/settings.h"
 #include "exam/somatic.h"
@@ -29,10 +33,6 @@
 #include "korvan/registry/services.h"
 #include "korvan/registry/table_errors.h"
 #include "korvan/results/statistics_model.h"
-#include "korvan/shell/log.h"
-#include "korvan/shell/message_box.h"
-#include "korvan/shell/placement.h"
-#include "korvan/shell/services.h"
 #include "korvan/shell/session.h"
 
 namespace korvan::results {
@@ -113,7 +113,7 @@ const char* const kPageHelp[] = {"charts.html#state",     "charts.html#systems",
                                  "charts.html#spectrum",  "charts.html#scatter"};
 
 QWidget* withHelp(QWidget* tab, const char* page) {
-    shell::setHelpPage(tab, QString::fromLatin1(page));
+    desktop::setHelpPage(tab, QString::fromLatin1(page));
     return tab;
 }
 
@@ -131,27 +131,28 @@ ResultsWindow::ResultsWindow(registry::Services& services, dict::Session& tables
         exam::openExamination(tables_, patient, examination, shell.globals().options.standartByte);
     if (!opened) {
         shell.messages().inform(parent, registry::tableErrorText(opened.error()),
-                                shell::MessageIcon::Exclamation);
+                                desktop::MessageIcon::Exclamation);
         return;
     }
     auto tree = std::make_unique<exam::InterpretationTree>(tables_);
     if (dict::Status st = tree->expandAll(); !st) {
         shell.messages().inform(parent, registry::tableErrorText(st.error()),
-                                shell::MessageIcon::Exclamation);
+                                desktop::MessageIcon::Exclamation);
         return;
     }
     if (!(*opened)->analysisUsable) {
-        shell::MessageBoxRequest r;
+        desktop::MessageBoxRequest r;
         r.text = QStringLiteral("Нарушение структуры данных");
-        r.caption.clear();
+        r.caption = QString();  // a box without a caption
         shell.messages().show(parent, r);
     } else if ((*opened)->analysisDamaged) {
-        shell::logFailure({"Inspection", "open the analysis",
-                           "the analysis BLOB of " + patient.record.NUMBER + " (row " +
-                               std::to_string(examination) + ") holds values no analysis stores"});
-        shell::MessageBoxRequest r;
+        desktop::logFailure({"Inspection", "open the analysis",
+                             "the analysis BLOB of " + patient.record.NUMBER + " (row " +
+                                 std::to_string(examination) +
+                                 ") holds values no analysis stores"});
+        desktop::MessageBoxRequest r;
         r.text = QString::fromUtf8(kDamagedAnalysisText);
-        r.caption.clear();
+        r.caption = QString();  // a box without a caption
         shell.messages().show(parent, r);
     }
     exam_ = std::move(*opened);
@@ -164,7 +165,7 @@ ResultsWindow::ResultsWindow(registry::Services& services, dict::Session& tables
     // to write it: the window shows the same text).
     (void)exam::writeSomaticFile(exam::somaticFilePath(shell.workingFolder()),
                                  exam_->predisposition);
-    shell::restorePlacement(this, shell.settings(), kSection);
+    desktop::restorePlacement(this, shell.settings(), kSection);
     tree_->setFocus();
     if (hooks_.installCharts) hooks_.installCharts(*this);
 }
@@ -225,7 +226,7 @@ void ResultsWindow::buildWindow() {
     // The tabs; chart pages wait outside them until their charts exist.
     tabs_ = new QTabWidget(this);
     tabs_->setObjectName(QStringLiteral("tabs"));
-    shell::compactTabs(tabs_->tabBar());
+    desktop::compactTabs(tabs_->tabBar());
     for (std::size_t i = 0; i < pages_.size(); ++i) {
         pages_[i] = new QWidget(this);
         pages_[i]->setObjectName(QStringLiteral("chartPage%1").arg(i));
@@ -240,7 +241,7 @@ void ResultsWindow::buildWindow() {
     tabs_->addTab(withHelp(buildExtraTab(), "results.html#extra"), QStringLiteral("Дополнительно"));
     // F1 anywhere in the window opens the help page of the tab on view.
     const auto followTab = [this] {
-        shell::setHelpPage(this, shell::helpPageOf(tabs_->currentWidget()));
+        desktop::setHelpPage(this, desktop::helpPageOf(tabs_->currentWidget()));
     };
     connect(tabs_, &QTabWidget::currentChanged, this, followTab);
     followTab();
@@ -600,7 +601,7 @@ void ResultsWindow::showNodeText() {
 
 void ResultsWindow::treeFailed(const dict::Error& error) {
     services_.shell().messages().inform(this, registry::tableErrorText(error),
-                                        shell::MessageIcon::Exclamation);
+                                        desktop::MessageIcon::Exclamation);
     QMetaObject::invokeMethod(this, &QDialog::reject, Qt::QueuedConnection);
 }
 
@@ -709,15 +710,15 @@ void ResultsWindow::done(int r) {
         const dict::InspectionRecord now = editedRecord();
         if (exam::inspectionChanged(opened_, now)) {
             if (dict::Status st = tables_.inspections().update(exam_->inspection.id, now); !st) {
-                shell::MessageBoxRequest ask;
+                desktop::MessageBoxRequest ask;
                 ask.text = registry::tableErrorText(st.error()) +
                            QStringLiteral(
                                "\n\nИзменения не сохранены. Закрыть окно без "
                                "сохранения изменений?");
-                ask.icon = shell::MessageIcon::Exclamation;
-                ask.buttons = shell::MessageButton::Yes | shell::MessageButton::No;
-                ask.defaultButton = shell::MessageButton::No;
-                if (services_.shell().messages().show(this, ask) != shell::MessageButton::Yes) {
+                ask.icon = desktop::MessageIcon::Exclamation;
+                ask.buttons = desktop::MessageButton::Yes | desktop::MessageButton::No;
+                ask.defaultButton = desktop::MessageButton::No;
+                if (services_.shell().messages().show(this, ask) != desktop::MessageButton::Yes) {
                     return;
                 }
             } else {
@@ -727,7 +728,7 @@ void ResultsWindow::done(int r) {
         closing_ = true;
         removeOpeningFiles();
         shell::Session& shell = services_.shell();
-        shell::savePlacement(this, shell.settings(), kSection);
+        desktop::savePlacement(this, shell.settings(), kSection);
         (void)shell.settings().writeChaosByte(chaosByte_);
     }
     QDialog::done(r);

@@ -301,15 +301,15 @@ TEST_F(Results, AFailedWriteIsReportedAndTheWindowMayStayOpenWithTheEdits) {
     auto other = dict::Session::open(paths());
     ASSERT_TRUE((*other)->inspections().remove(id));
 
-    messages.queue(shell::MessageButton::No);
+    messages.queue(desktop::MessageButton::No);
     w->reject();
     ASSERT_EQ(messages.shown().size(), 1u);
     EXPECT_TRUE(messages.shown()[0].text.startsWith(QStringLiteral("Запись не обнаружена.")));
-    EXPECT_EQ(messages.shown()[0].defaultButton, shell::MessageButton::No);
+    EXPECT_EQ(messages.shown()[0].defaultButton, desktop::MessageButton::No);
     EXPECT_TRUE(w->isVisible()) << "kept open";
     EXPECT_EQ(w->comment()->toPlainText(), QStringLiteral("Новый комментарий"));
 
-    messages.queue(shell::MessageButton::Yes);
+    messages.queue(desktop::MessageButton::Yes);
     w->reject();
     EXPECT_FALSE(w->isVisible());
     EXPECT_EQ(w->result(), QDialog::Rejected);
@@ -335,7 +335,7 @@ TEST_F(Results, ASecondWindowChangesNothingInTheFirst) {
     ASSERT_EQ(messages.shown().size(), 1u);
     EXPECT_EQ(messages.shown()[0].text, QStringLiteral("Нарушение структуры данных"));
     EXPECT_EQ(messages.shown()[0].caption, QString());
-    EXPECT_EQ(messages.shown()[0].icon, shell::MessageIcon::None);
+    EXPECT_EQ(messages.shown()[0].icon, desktop::MessageIcon::None);
     EXPECT_EQ(c->statistics()->model()->rowCount(), 0);
     EXPECT_FALSE(c->warningArea()->isVisibleTo(c.get()));
     EXPECT_EQ(c->nodeText()->toPlainText(), QString()) << "no grade to choose a text by";

@@ -14,6 +14,7 @@
 #include <QTreeView>
 #include <cstdio>
 
+#include "desktop/screenshot.h"
 #include "dictionary/dates.h"
 #include "dictionary/session.h"
 #include "kbseed/demo_folder.h"
@@ -24,12 +25,12 @@
 #include "korvan/retro/search_progress.h"
 #include "korvan/retro/services.h"
 #include "korvan/shell/browse.h"
-#include "korvan/shell/screenshot.h"
+#include "korvan/shell/scripted_session.h"
 #include "korvan/shell/session.h"
 #include "platform/chart_widget.h"
 
 using namespace korvan;
-using namespace korvan::shell::screenshot;
+using namespace korvan::desktop::screenshot;
 
 namespace {
 

@@ -1,13 +1,13 @@
 #include "korvan/retro/module.h"
 
+#include "desktop/help.h"
+#include "desktop/message_box.h"
 #include "korvan/registry/table_errors.h"
 #include "korvan/retro/dynamics_window.h"
 #include "korvan/retro/export_file.h"
 #include "korvan/retro/notices.h"
 #include "korvan/retro/search_dialog.h"
 #include "korvan/retro/services.h"
-#include "korvan/shell/message_box.h"
-#include "korvan/shell/services.h"
 #include "korvan/shell/session.h"
 
 namespace korvan::retro {
@@ -41,17 +41,17 @@ void Module::exportIndices(QWidget* parent, dict::Session& tables, const Highlig
     state_.queue.clear();
     if (search(parent, tables, highlighted)) {
         // F1 in the file dialog and in the messages of the export opens the export's page.
-        const shell::HelpPageScope help(parent, QStringLiteral("export.html"));
+        const desktop::HelpPageScope help(parent, QStringLiteral("export.html"));
         const auto path = services_.saveFile(
             parent, QStringLiteral("Выберите результирующий файл"),
             QStringLiteral("Файлы Excel (*.xls);;Текстовые файлы (*.txt);;Все файлы (*)"),
             state_.exportFile);
         if (path) {
             state_.exportFile = *path;
-            shell::MessageBoxService& messages = services_.shell().messages();
+            desktop::MessageBoxService& messages = services_.shell().messages();
             if (const auto failed = writeExportFile(*path, state_.queue)) {
                 messages.inform(parent, exportFailedText(*path, *failed),
-                                shell::MessageIcon::Exclamation);
+                                desktop::MessageIcon::Exclamation);
             } else {
                 messages.inform(parent, exportDoneText(*path, std::int64_t(state_.queue.size()),
                                                        state_.summary.cancelled));

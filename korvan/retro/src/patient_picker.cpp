@@ -8,13 +8,13 @@
 #include <QTabBar>
 #include <QVBoxLayout>
 
+#include "desktop/help.h"
+#include "desktop/message_box.h"
+#include "desktop/placement.h"
 #include "korvan/registry/fields.h"
 #include "korvan/registry/table_errors.h"
 #include "korvan/retro/services.h"
 #include "korvan/shell/browse.h"
-#include "korvan/shell/message_box.h"
-#include "korvan/shell/placement.h"
-#include "korvan/shell/services.h"
 #include "korvan/shell/session.h"
 
 namespace korvan::retro {
@@ -28,7 +28,7 @@ PatientPicker::PatientPicker(Services& services, dict::Session& tables, const st
                              QWidget* parent)
     : QDialog(parent), services_(services), tables_(tables), persons_(tables), current_(current) {
     setObjectName(QStringLiteral("SelectPers"));
-    shell::setHelpPage(this, QStringLiteral("retro.html#patient"));
+    desktop::setHelpPage(this, QStringLiteral("retro.html#patient"));
     setWindowTitle(QStringLiteral("Выбор пациента"));
     tabs_ = new QTabBar(this);
     tabs_->setObjectName(QStringLiteral("CURRENTTAB"));
@@ -91,7 +91,7 @@ void PatientPicker::showEvent(QShowEvent* event) {
     QDialog::showEvent(event);
     if (opened_) return;
     opened_ = true;
-    shell::restorePlacement(this, services_.shell().settings(), kSection);
+    desktop::restorePlacement(this, services_.shell().settings(), kSection);
     const settings::ListSettings list =
         services_.shell().settings().readList(kSection, list_->designFormat().toStdString());
     list_->applyFormat(QString::fromStdString(list.listFormat));
@@ -112,7 +112,7 @@ void PatientPicker::orderFollowsTab() {
     list_->reload();
     if (persons_.lastError()) {
         services_.shell().messages().inform(this, registry::tableErrorText(*persons_.lastError()),
-                                            shell::MessageIcon::Exclamation);
+                                            desktop::MessageIcon::Exclamation);
     }
     if (keep) {
         const std::int64_t row = persons_.rowOf(*keep);
@@ -129,7 +129,7 @@ void PatientPicker::choose() {
     auto found = tables_.persons().fetch(p->id, false);
     if (!found) {
         services_.shell().messages().inform(this, registry::tableErrorText(found.error()),
-                                            shell::MessageIcon::Exclamation);
+                                            desktop::MessageIcon::Exclamation);
         return;
     }
     if (!*found) return;
@@ -142,7 +142,7 @@ void PatientPicker::done(int r) {
     list.listFormat = list_->format().toStdString();
     list.currentTab = tabs_->currentIndex() + 1;
     (void)services_.shell().settings().writeList(kSection, list);
-    shell::savePlacement(this, services_.shell().settings(), kSection);
+    desktop::savePlacement(this, services_.shell().settings(), kSection);
     QDialog::done(r);
 }
 

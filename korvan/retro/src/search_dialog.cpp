@@ -14,6 +14,9 @@
 #include <QVBoxLayout>
 #include <algorithm>
 
+#include "desktop/help.h"
+#include "desktop/message_box.h"
+#include "desktop/placement.h"
 #include "dictionary/dates.h"
 #include "korvan/registry/fields.h"
 #include "korvan/registry/table_errors.h"
@@ -21,9 +24,6 @@
 #include "korvan/retro/patient_picker.h"
 #include "korvan/retro/search_progress.h"
 #include "korvan/retro/services.h"
-#include "korvan/shell/message_box.h"
-#include "korvan/shell/placement.h"
-#include "korvan/shell/services.h"
 #include "korvan/shell/session.h"
 
 namespace korvan::retro {
@@ -73,7 +73,7 @@ SearchDialog::SearchDialog(Services& services, RetroState& state, dict::Session&
                            const std::optional<Preselection>& preselection, QWidget* parent)
     : QDialog(parent), services_(services), state_(state), tables_(tables) {
     setObjectName(QStringLiteral("Search_For_Retro"));
-    shell::setHelpPage(this, QStringLiteral("retro.html"));
+    desktop::setHelpPage(this, QStringLiteral("retro.html"));
     setWindowTitle(QStringLiteral("Поиск записей в базе данных"));
     state_.found = false;
     state_.queue.clear();
@@ -300,7 +300,7 @@ SearchDialog::SearchDialog(Services& services, RetroState& state, dict::Session&
     layout->setSizeConstraint(QLayout::SetFixedSize);
 
     applyEnabling();
-    shell::restorePlacement(this, services_.shell().settings(), kSection);
+    desktop::restorePlacement(this, services_.shell().settings(), kSection);
 }
 
 QCheckBox* SearchDialog::tick(const char* name) const {
@@ -403,10 +403,10 @@ void SearchDialog::search() {
     progress.runSearch();
     state_.summary = progress.run().summary();
     state_.queue = progress.run().takeFound();
-    shell::MessageBoxService& messages = services_.shell().messages();
+    desktop::MessageBoxService& messages = services_.shell().messages();
     if (state_.summary.error) {
         messages.inform(this, registry::tableErrorText(*state_.summary.error),
-                        shell::MessageIcon::Exclamation);
+                        desktop::MessageIcon::Exclamation);
     }
     if (!state_.queue.empty()) {
         if (state_.summary.skipped > 0) {
@@ -417,10 +417,10 @@ void SearchDialog::search() {
     }
     state_.found = false;
     if (!state_.summary.error && !state_.summary.cancelled) {
-        shell::MessageBoxRequest box;
+        desktop::MessageBoxRequest box;
         box.caption = kNoRecordsCaption;
         box.text = noRecordsText(state_.summary.skipped);
-        box.icon = shell::MessageIcon::Information;
+        box.icon = desktop::MessageIcon::Information;
         messages.show(this, box);
     }
 }
@@ -430,7 +430,7 @@ void SearchDialog::done(int r) {
         state_.found = false;
         state_.queue.clear();
     }
-    shell::savePlacement(this, services_.shell().settings(), kSection);
+    desktop::savePlacement(this, services_.shell().settings(), kSection);
     QDialog::done(r);
 }
 

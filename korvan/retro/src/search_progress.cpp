@@ -7,9 +7,9 @@
 #include <QVBoxLayout>
 #include <algorithm>
 
+#include "desktop/help.h"
+#include "desktop/placement.h"
 #include "korvan/retro/services.h"
-#include "korvan/shell/placement.h"
-#include "korvan/shell/services.h"
 #include "korvan/shell/session.h"
 
 namespace korvan::retro {
@@ -24,7 +24,7 @@ SearchProgress::SearchProgress(Services& services, dict::TablePaths paths,
                                QWidget* parent, std::size_t batchRows)
     : QDialog(parent), services_(services), run_(std::move(paths), std::move(criteria), batchRows) {
     setObjectName(QStringLiteral("SearchRetroProc"));
-    shell::setHelpPage(this, QStringLiteral("retro.html#progress"));
+    desktop::setHelpPage(this, QStringLiteral("retro.html#progress"));
     setWindowTitle(QStringLiteral("Поиск записей"));
     bar_ = new QProgressBar(this);
     bar_->setRange(0, 100);
@@ -59,7 +59,7 @@ SearchProgress::SearchProgress(Services& services, dict::TablePaths paths,
     layout->addLayout(buttons);
     setMinimumWidth(360);
     resize(420, sizeHint().height());
-    shell::restorePlacement(this, services_.shell().settings(), kSection);
+    desktop::restorePlacement(this, services_.shell().settings(), kSection);
 }
 
 void SearchProgress::runSearch() {
@@ -84,7 +84,7 @@ void SearchProgress::reject() {
 }
 
 void SearchProgress::done(int r) {
-    shell::savePlacement(this, services_.shell().settings(), kSection);
+    desktop::savePlacement(this, services_.shell().settings(), kSection);
     QDialog::done(r);
 }
 

@@ -1,12 +1,13 @@
 #include "korvan/retro/services.h"
 
-#include "korvan/shell/save_dialog.h"
+#include "desktop/save_dialog.h"
 
 namespace korvan::retro {
 
 std::optional<QString> Services::saveFile(QWidget* parent, const QString& title,
                                           const QString& filters, const QString& suggested) {
-    return shell::chooseFileToSave(parent, {title, filters, suggested, /*confirmOverwrite=*/true});
+    return desktop::chooseFileToSave(parent,
+                                     {title, filters, suggested, /*confirmOverwrite=*/true});
 }
 
 }  // namespace korvan::retro

@@ -17,15 +17,16 @@
 #include <vector>
 
 #include "analysis_blob.h"
+#include "desktop/help.h"
+#include "desktop/message_box.h"
 #include "dictionary/dates.h"
 #include "dictionary/session.h"
 #include "dictionary/settings.h"
 #include "korvan/retro/module.h"
 #include "korvan/retro/result_queue.h"
 #include "korvan/retro/services.h"
-#include "korvan/shell/message_box.h"
-#include "korvan/shell/services.h"
 #include "korvan/shell/session.h"
+#include "korvan/shell/title.h"
 #include "platform/testing/application.h"
 #include "platform/testing/temporary_folder.h"
 #include "platform/virtual_time.h"
@@ -59,7 +60,7 @@ class TestServices final : public Services {
     }
     std::optional<QString> saveFile(QWidget* parent, const QString& title, const QString& filters,
                                     const QString& suggested) override {
-        saveCalls.push_back({title, filters, suggested, shell::helpPageOf(parent)});
+        saveCalls.push_back({title, filters, suggested, desktop::helpPageOf(parent)});
         if (saveAnswers.empty()) return std::nullopt;
         const QString a = saveAnswers.front();
         saveAnswers.pop_front();
@@ -165,9 +166,9 @@ class RetroFixture {
 
   public:
     settings::Settings settings;
-    shell::ScriptedMessageBoxService messages;
-    shell::ScriptedFolderChooser chooser;
-    shell::RecordingHelpService help;
+    desktop::ScriptedMessageBoxService messages{shell::kProductTitle};
+    desktop::ScriptedFolderChooser chooser;
+    desktop::RecordingHelpService help;
     platform::VirtualClock clock;
     platform::VirtualTimerService timers;
     shell::Session session;

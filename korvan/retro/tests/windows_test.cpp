@@ -454,7 +454,7 @@ TEST(Export, FromTheStoredExaminationsToTheGoldenFile) {
     ASSERT_EQ(f.messages.shown().size(), 1u);
     EXPECT_EQ(f.messages.shown()[0].text,
               "Экспорт завершен: в файл\n" + path + "\nзаписано строк обследований: 2.");
-    EXPECT_EQ(f.messages.shown()[0].icon, shell::MessageIcon::Information);
+    EXPECT_EQ(f.messages.shown()[0].icon, desktop::MessageIcon::Information);
     EXPECT_TRUE(f.module.state().queue.empty());
 
     // The next export offers the same file.
@@ -479,7 +479,7 @@ TEST(Export, FailuresAndAPartialSearchAreTold) {
     ASSERT_EQ(f.messages.shown().size(), 1u);
     EXPECT_TRUE(f.messages.shown()[0].text.startsWith("Не удалось записать файл\n" + bad))
         << f.messages.shown()[0].text.toStdString();
-    EXPECT_EQ(f.messages.shown()[0].icon, shell::MessageIcon::Exclamation);
+    EXPECT_EQ(f.messages.shown()[0].icon, desktop::MessageIcon::Exclamation);
 
     // A search cancelled after the first examination: that one is written, and the operator
     // is told the file is partial.

@@ -14,7 +14,7 @@
 #include <QStyle>
 #include <QTextEdit>
 
-#include "korvan/shell/message_box.h"
+#include "desktop/message_box.h"
 
 namespace korvan::shell {
 
@@ -31,27 +31,28 @@ QString formCaption(Request request) {
     }
 }
 
-bool confirmDelete(MessageBoxService& messages, QWidget* parent) {
-    MessageBoxRequest r;
+bool confirmDelete(desktop::MessageBoxService& messages, QWidget* parent) {
+    desktop::MessageBoxRequest r;
     r.text = QStringLiteral("Вы действительно хотите удалить выделенную запись?");
     r.caption = QStringLiteral("Подтвердите");
-    r.icon = MessageIcon::Question;
-    r.buttons = MessageButton::Yes | MessageButton::No;
-    r.defaultButton = MessageButton::No;
-    return messages.show(parent, r) == MessageButton::Yes;
+    r.icon = desktop::MessageIcon::Question;
+    r.buttons = desktop::MessageButton::Yes | desktop::MessageButton::No;
+    r.defaultButton = desktop::MessageButton::No;
+    return messages.show(parent, r) == desktop::MessageButton::Yes;
 }
 
-SaveAnswer askSaveChanges(MessageBoxService& messages, QWidget* parent) {
-    MessageBoxRequest r;
+SaveAnswer askSaveChanges(desktop::MessageBoxService& messages, QWidget* parent) {
+    desktop::MessageBoxRequest r;
     r.text = QStringLiteral("Вы хотите сохранить изменения в этой записи?");
     r.caption = QStringLiteral("Запись была изменена");
-    r.icon = MessageIcon::Question;
-    r.buttons = MessageButton::Yes | MessageButton::No | MessageButton::Cancel;
-    r.defaultButton = MessageButton::Cancel;
+    r.icon = desktop::MessageIcon::Question;
+    r.buttons =
+        desktop::MessageButton::Yes | desktop::MessageButton::No | desktop::MessageButton::Cancel;
+    r.defaultButton = desktop::MessageButton::Cancel;
     switch (messages.show(parent, r)) {
-        case MessageButton::Yes:
+        case desktop::MessageButton::Yes:
             return SaveAnswer::Save;
-        case MessageButton::No:
+        case desktop::MessageButton::No:
             return SaveAnswer::Discard;
         default:
             return SaveAnswer::KeepEditing;
@@ -137,7 +138,7 @@ bool setFieldValue(QWidget* field, const QVariant& value) {
     return true;
 }
 
-RecordForm::RecordForm(MessageBoxService& messages, Request request, FieldHistory* history,
+RecordForm::RecordForm(desktop::MessageBoxService& messages, Request request, FieldHistory* history,
                        QWidget* parent)
     : QDialog(parent), messages_(messages), request_(request), history_(history) {
     const QString caption = formCaption(request);

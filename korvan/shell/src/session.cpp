@@ -2,13 +2,14 @@
 
 #include <QCoreApplication>
 
+#include "desktop/message_box.h"
 #include "korvan/shell/events.h"
-#include "korvan/shell/message_box.h"
 
 namespace korvan::shell {
 
-Session::Session(settings::Settings& settings, MessageBoxService& messages, FolderChooser& folders,
-                 HelpService& help, platform::TimerService& timers)
+Session::Session(settings::Settings& settings, desktop::MessageBoxService& messages,
+                 desktop::FolderChooser& folders, desktop::HelpService& help,
+                 platform::TimerService& timers)
     : settings_(settings), messages_(messages), folders_(folders), help_(help), timers_(timers) {
     settings_.setWriteFailureHandler(
         [this](const platform::IniWriteResult&) { settingsNotSaved(); });
@@ -27,7 +28,7 @@ void Session::settingsNotSaved() {
                      QStringLiteral("Настройки программы не сохранены: файл «%1» недоступен для "
                                     "записи.")
                          .arg(file),
-                     MessageIcon::Exclamation);
+                     desktop::MessageIcon::Exclamation);
 }
 
 void Session::buildTablePaths() {

@@ -10,6 +10,7 @@
 #include "korvan/shell/about_window.h"
 
 using namespace korvan::shell;
+using namespace korvan::desktop;
 using namespace korvan::shell::test;
 
 namespace {

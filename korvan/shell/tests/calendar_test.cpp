@@ -11,6 +11,7 @@
 #include "korvan/shell/calendar_dialog.h"
 
 using namespace korvan::shell;
+using namespace korvan::desktop;
 using namespace korvan::shell::test;
 
 namespace {

@@ -17,6 +17,7 @@
 #include "korvan/shell/config_dialog.h"
 
 using namespace korvan::shell;
+using namespace korvan::desktop;
 using namespace korvan::shell::test;
 
 namespace {

@@ -14,6 +14,7 @@
 #include "korvan/shell/status_text.h"
 
 using namespace korvan::shell;
+using namespace korvan::desktop;
 using korvan::shell::test::refDay;
 
 namespace {

@@ -11,10 +11,11 @@
 #include <string>
 #include <vector>
 
+#include "desktop/help.h"
+#include "desktop/message_box.h"
 #include "dictionary/settings.h"
-#include "korvan/shell/message_box.h"
-#include "korvan/shell/services.h"
 #include "korvan/shell/session.h"
+#include "korvan/shell/title.h"
 #include "platform/testing/application.h"
 #include "platform/testing/temporary_folder.h"
 #include "platform/virtual_time.h"
@@ -103,9 +104,9 @@ class ShellFixture {
 
   public:
     settings::Settings settings;
-    ScriptedMessageBoxService messages;
-    ScriptedFolderChooser chooser;
-    RecordingHelpService help;
+    desktop::ScriptedMessageBoxService messages{shell::kProductTitle};
+    desktop::ScriptedFolderChooser chooser;
+    desktop::RecordingHelpService help;
     platform::VirtualClock clock;
     platform::VirtualTimerService timers;
     Session session;

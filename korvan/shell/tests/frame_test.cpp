@@ -15,6 +15,7 @@
 #include "korvan/shell/main_frame.h"
 
 using namespace korvan::shell;
+using namespace korvan::desktop;
 using namespace korvan::shell::test;
 
 namespace {

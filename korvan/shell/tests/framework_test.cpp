@@ -1,5 +1,5 @@
-// The window framework: form captions and prompts, the history key, window places, browse
-// lists with their locators and formats, and the scripted message boxes.
+// The window framework: form captions and prompts, the history key, and browse lists with their
+// locators and formats.
 
 #include <gtest/gtest.h>
 
@@ -10,13 +10,14 @@
 #include <QPushButton>
 #include <QTest>
 
+#include "desktop/placement.h"
 #include "fixture.h"
 #include "korvan/shell/browse.h"
 #include "korvan/shell/form.h"
-#include "korvan/shell/placement.h"
 #include "platform/testing/captions.h"
 
 using namespace korvan::shell;
+using namespace korvan::desktop;
 using namespace korvan::shell::test;
 
 namespace {
@@ -199,32 +200,6 @@ TEST(FormButtons, EnterAcceptsWhereverTheFocusIsAndCancelClosesWithoutSaving) {
     }
 }
 
-TEST(WindowPlacement, RoundTripAndNoRewriteWhenUnmoved) {
-    ShellFixture f;
-    {
-        QWidget w;
-        w.setGeometry(120, 80, 400, 300);
-        savePlacement(&w, f.settings, "UpdateTempFile");
-    }
-    EXPECT_EQ(
-        iniKeys(f.ini(), "UpdateTempFile"),
-        (std::vector<std::string>{"Maximize", "Minimize", "XPos", "YPos", "Width", "Height"}));
-    EXPECT_EQ(iniValue(f.ini(), "UpdateTempFile", "Maximize"), "No");
-    QWidget again;
-    ASSERT_TRUE(restorePlacement(&again, f.settings, "UpdateTempFile"));
-    EXPECT_EQ(again.geometry(), QRect(120, 80, 400, 300));
-    const std::string bytes = readBytes(f.ini());
-    savePlacement(&again, f.settings, "UpdateTempFile");
-    EXPECT_EQ(readBytes(f.ini()), bytes);
-
-    QWidget none;
-    EXPECT_FALSE(restorePlacement(&none, f.settings, "Calendar"));
-    // A place on no screen is not taken (the window would be out of reach).
-    writeBytes(f.ini(), "[Calendar]\nXPos=90000\nYPos=90000\nWidth=200\nHeight=100\n");
-    korvan::settings::Settings reread(f.ini());
-    EXPECT_FALSE(restorePlacement(&none, reread, "Calendar"));
-}
-
 namespace {
 
 std::vector<QStringList> patients() {
@@ -343,16 +318,4 @@ TEST(BrowseLists, FormatKeepsColumnOrderAndWidths) {
         EXPECT_FALSE(other.applyFormat(QString::fromLatin1(bad))) << bad;
     }
     EXPECT_EQ(other.format(), format);
-}
-
-TEST(MessageBoxes, ScriptedAnswersInOrderThenTheDefault) {
-    ScriptedMessageBoxService m;
-    m.queue(MessageButton::No);
-    EXPECT_FALSE(m.askYesNo(nullptr, QStringLiteral("Первый?")));
-    EXPECT_TRUE(m.askYesNo(nullptr, QStringLiteral("Второй?")));  // default Yes
-    m.inform(nullptr, QStringLiteral("Готово"));
-    ASSERT_EQ(m.shown().size(), 3u);
-    EXPECT_EQ(m.shown()[1].text, "Второй?");
-    EXPECT_EQ(m.shown()[2].buttons, MessageButton::Ok);
-    EXPECT_EQ(m.shown()[2].icon, MessageIcon::Information);
 }

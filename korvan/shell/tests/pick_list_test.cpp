@@ -11,6 +11,7 @@
 #include "korvan/shell/pick_list_dialog.h"
 
 using namespace korvan::shell;
+using namespace korvan::desktop;
 using namespace korvan::shell::test;
 
 namespace {

@@ -11,7 +11,7 @@
 #include "dictionary/records.h"
 #include "pulvek/groups.h"
 
-namespace korvan::shell {
+namespace korvan::desktop {
 class MessageBoxService;
 }
 
@@ -57,7 +57,7 @@ class ScriptedSaveFileChooser final : public SaveFileChooser {
 // завершен." when it was written, a message naming the file when it was not (the earlier file
 // of that name then stays as it was). True when the file was written; false when cancelled or
 // failed.
-bool exportRrFile(QWidget* parent, shell::MessageBoxService& messages, SaveFileChooser& chooser,
+bool exportRrFile(QWidget* parent, desktop::MessageBoxService& messages, SaveFileChooser& chooser,
                   const dict::PersonRecord& person, const dict::InspectionRecord& inspection,
                   const pulvek::KorvanGroup& group);
 

@@ -5,10 +5,11 @@
 
 #include <filesystem>
 
+#include "desktop/help.h"
+#include "desktop/message_box.h"
 #include "dictionary/settings.h"
-#include "korvan/shell/message_box.h"
-#include "korvan/shell/services.h"
 #include "korvan/shell/session.h"
+#include "korvan/shell/title.h"
 #include "platform/virtual_time.h"
 
 namespace korvan::shell {
@@ -23,9 +24,9 @@ struct ScriptedSession {
     ScriptedSession& operator=(const ScriptedSession&) = delete;
 
     settings::Settings settings;
-    ScriptedMessageBoxService messages;
-    ScriptedFolderChooser chooser;
-    RecordingHelpService help;
+    desktop::ScriptedMessageBoxService messages{shell::kProductTitle};
+    desktop::ScriptedFolderChooser chooser;
+    desktop::RecordingHelpService help;
     platform::VirtualClock clock;
     platform::VirtualTimerService timers{clock};
     Session session{settings, messages, chooser, help, timers};

@@ -25,11 +25,14 @@ namespace platform {
 class TimerService;
 }
 
-namespace korvan::shell {
-
+namespace korvan::desktop {
 class MessageBoxService;
 class FolderChooser;
 class HelpService;
+}  // namespace korvan::desktop
+
+namespace korvan::shell {
+
 class MainFrame;
 
 struct ShellGlobals {
@@ -52,8 +55,9 @@ class Session {
   public:
     // While the session lives, a failed write of the settings file tells the operator, once
     // a run, that the settings were not saved.
-    Session(settings::Settings& settings, MessageBoxService& messages, FolderChooser& folders,
-            HelpService& help, platform::TimerService& timers);
+    Session(settings::Settings& settings, desktop::MessageBoxService& messages,
+            desktop::FolderChooser& folders, desktop::HelpService& help,
+            platform::TimerService& timers);
     ~Session();
     Session(const Session&) = delete;
     Session& operator=(const Session&) = delete;
@@ -61,9 +65,9 @@ class Session {
     settings::Settings& settings() { return settings_; }
     ShellGlobals& globals() { return globals_; }
     const ShellGlobals& globals() const { return globals_; }
-    MessageBoxService& messages() { return messages_; }
-    FolderChooser& folderChooser() { return folders_; }
-    HelpService& help() { return help_; }
+    desktop::MessageBoxService& messages() { return messages_; }
+    desktop::FolderChooser& folderChooser() { return folders_; }
+    desktop::HelpService& help() { return help_; }
     platform::TimerService& timers() { return timers_; }
 
     // The program's working folder, against which the settings dialog's folder histories
@@ -120,9 +124,9 @@ class Session {
     void settingsNotSaved();
 
     settings::Settings& settings_;
-    MessageBoxService& messages_;
-    FolderChooser& folders_;
-    HelpService& help_;
+    desktop::MessageBoxService& messages_;
+    desktop::FolderChooser& folders_;
+    desktop::HelpService& help_;
     platform::TimerService& timers_;
     ShellGlobals globals_;
     std::filesystem::path workingFolder_;

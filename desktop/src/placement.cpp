@@ -1,4 +1,4 @@
-#include "korvan/shell/placement.h"
+#include "desktop/placement.h"
 
 #include <QApplication>
 #include <QMdiSubWindow>
@@ -10,7 +10,7 @@
 #include <optional>
 #include <string>
 
-namespace korvan::shell {
+namespace korvan::desktop {
 namespace {
 
 // The widget whose geometry is the window's place: the MDI sub-window around an MDI child.
@@ -220,4 +220,4 @@ void savePlacement(QWidget* window, settings::Settings& settings, const char* se
     settings.updatePlacement(section, p);
 }
 
-}  // namespace korvan::shell
+}  // namespace korvan::desktop

@@ -1,9 +1,9 @@
-#include "korvan/shell/save_dialog.h"
+#include "desktop/save_dialog.h"
 
 #include <QFileDialog>
 #include <QRegularExpression>
 
-namespace korvan::shell {
+namespace korvan::desktop {
 
 QString filterSuffix(const QString& filter) {
     static const QRegularExpression pattern(QStringLiteral("\\*\\.([A-Za-z0-9]+)"));
@@ -33,4 +33,4 @@ std::optional<QString> chooseFileToSave(QWidget* parent, const SaveDialogRequest
     return file;
 }
 
-}  // namespace korvan::shell
+}  // namespace korvan::desktop

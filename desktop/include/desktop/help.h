@@ -14,7 +14,7 @@
 #include <optional>
 #include <vector>
 
-namespace korvan::shell {
+namespace korvan::desktop {
 
 class MessageBoxService;
 
@@ -157,4 +157,4 @@ class RecordingHelpService final : public HelpService {
     QStringList opened_;
 };
 
-}  // namespace korvan::shell
+}  // namespace korvan::desktop

@@ -1,10 +1,10 @@
-#include "korvan/shell/translations.h"
+#include "desktop/translations.h"
 
 #include <QLibraryInfo>
 #include <QLocale>
 #include <QTranslator>
 
-namespace korvan::shell {
+namespace korvan::desktop {
 namespace {
 
 // Texts that Qt draws but its Russian catalogue (Qt 6.4) leaves out: the file dialog's "Type"
@@ -43,4 +43,4 @@ QTranslator* installRussianTexts(QCoreApplication& application) {
     return qt;
 }
 
-}  // namespace korvan::shell
+}  // namespace korvan::desktop

@@ -1,4 +1,4 @@
-#include "korvan/shell/log.h"
+#include "desktop/log.h"
 
 #include <fcntl.h>
 #include <sys/stat.h>
@@ -8,7 +8,7 @@
 #include <cstdio>
 #include <mutex>
 
-namespace korvan::shell {
+namespace korvan::desktop {
 
 Q_LOGGING_CATEGORY(failureLog, "korvan.failure")
 
@@ -112,4 +112,4 @@ void LogFile::handle(QtMsgType type, const QMessageLogContext& context, const QS
                            context.category ? context.category : "default", message));
 }
 
-}  // namespace korvan::shell
+}  // namespace korvan::desktop

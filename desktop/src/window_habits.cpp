@@ -1,4 +1,4 @@
-#include "korvan/shell/window_habits.h"
+#include "desktop/window_habits.h"
 
 #include <QApplication>
 #include <QDialog>
@@ -9,9 +9,9 @@
 #include <QTabWidget>
 #include <QTimer>
 
-#include "korvan/shell/placement.h"
+#include "desktop/placement.h"
 
-namespace korvan::shell {
+namespace korvan::desktop {
 namespace {
 
 const char* const kHabitsName = "korvanWindowHabits";
@@ -173,4 +173,4 @@ void installWindowHabits(QApplication& application) {
     application.installEventFilter(habits);
 }
 
-}  // namespace korvan::shell
+}  // namespace korvan::desktop

@@ -1,4 +1,4 @@
-#include "korvan/shell/services.h"
+#include "desktop/help.h"
 
 #include <QCoreApplication>
 #include <QDir>
@@ -7,10 +7,10 @@
 #include <QKeyEvent>
 #include <QProcess>
 
-#include "korvan/shell/log.h"
-#include "korvan/shell/message_box.h"
+#include "desktop/log.h"
+#include "desktop/message_box.h"
 
-namespace korvan::shell {
+namespace korvan::desktop {
 
 std::optional<QString> QtFolderChooser::choose(QWidget* parent, const QString& title,
                                                const QString& startFolder) {
@@ -210,4 +210,4 @@ bool HelpKey::eventFilter(QObject* watched, QEvent* event) {
     return false;
 }
 
-}  // namespace korvan::shell
+}  // namespace korvan::desktop

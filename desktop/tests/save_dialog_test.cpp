@@ -1,7 +1,7 @@
 // The save dialog: a bare name takes the extension of the filter chosen in the dialog, as the
 // export of indices offers "*.xls", "*.txt" and all files.
 
-#include "korvan/shell/save_dialog.h"
+#include "desktop/save_dialog.h"
 
 #include <gtest/gtest.h>
 
@@ -13,9 +13,9 @@
 #include <QTest>
 #include <algorithm>
 
-#include "fixture.h"
+#include "platform/testing/application.h"
 
-using namespace korvan::shell;
+using namespace korvan::desktop;
 
 namespace {
 
@@ -41,7 +41,7 @@ TEST(SaveDialog, AFiltersExtensionIsItsFirstPatternInLowerCase) {
 // "export_all.xls", with "*.txt" "export_all.txt", with all files it stays bare; a name with
 // an extension of its own keeps it.
 TEST(SaveDialog, ABareNameTakesTheChosenFiltersExtension) {
-    korvan::shell::test::app();
+    platform::testing::application("desktop_tests");
     QTemporaryDir folder;
     ASSERT_TRUE(folder.isValid());
     struct Case {

@@ -14,12 +14,9 @@
 
 #include "dictionary/result.h"
 
-namespace korvan::shell {
+namespace korvan::desktop {
 
 Q_DECLARE_LOGGING_CATEGORY(failureLog)
-
-// The log file's name in the working folder.
-inline constexpr const char* kLogFileName = "Korvan.log";
 
 // One failure: the table label or file, what was being done, and the engine's text.
 struct FailureRecord {
@@ -62,4 +59,4 @@ class LogFile {
     QtMessageHandler previous_;
 };
 
-}  // namespace korvan::shell
+}  // namespace korvan::desktop

@@ -7,12 +7,11 @@
 #include <QString>
 #include <QWidget>
 #include <deque>
+#include <optional>
+#include <utility>
 #include <vector>
 
-namespace korvan::shell {
-
-// The product title that message boxes carry as caption.
-inline const QString kProductTitle = QStringLiteral("Корван - Трево");
+namespace korvan::desktop {
 
 enum class MessageIcon { None, Information, Exclamation, Question, Hand };
 
@@ -22,7 +21,8 @@ Q_DECLARE_OPERATORS_FOR_FLAGS(MessageButtons)
 
 struct MessageBoxRequest {
     QString text;
-    QString caption = kProductTitle;
+    // None: the caption of the program's boxes; an empty text: a box without one.
+    std::optional<QString> caption;
     MessageIcon icon = MessageIcon::None;
     MessageButtons buttons = MessageButton::Ok;
     MessageButton defaultButton = MessageButton::Ok;
@@ -30,7 +30,10 @@ struct MessageBoxRequest {
 
 class MessageBoxService {
   public:
+    // `caption`: what the program's boxes carry when a request names none.
+    explicit MessageBoxService(QString caption = {}) : caption_(std::move(caption)) {}
     virtual ~MessageBoxService() = default;
+    const QString& caption() const { return caption_; }
     // Shows the box modally over `parent` and returns the button pressed; closing the box
     // counts as Cancel when offered, else No, else Ok.
     virtual MessageButton show(QWidget* parent, const MessageBoxRequest& request) = 0;
@@ -39,16 +42,28 @@ class MessageBoxService {
     bool askYesNo(QWidget* parent, const QString& text,
                   MessageIcon icon = MessageIcon::Exclamation);
     void inform(QWidget* parent, const QString& text, MessageIcon icon = MessageIcon::Information);
+
+  protected:
+    // The request as shown: with the program's caption when it names none.
+    MessageBoxRequest captioned(MessageBoxRequest request) const {
+        if (!request.caption) request.caption = caption_;
+        return request;
+    }
+
+  private:
+    QString caption_;
 };
 
 class QtMessageBoxService final : public MessageBoxService {
   public:
+    using MessageBoxService::MessageBoxService;
     MessageButton show(QWidget* parent, const MessageBoxRequest& request) override;
 };
 
 // Records every box; answers with the queued buttons in order, then with the default button.
 class ScriptedMessageBoxService final : public MessageBoxService {
   public:
+    using MessageBoxService::MessageBoxService;
     MessageButton show(QWidget* parent, const MessageBoxRequest& request) override;
 
     void queue(MessageButton answer) { answers_.push_back(answer); }
@@ -70,4 +85,4 @@ class ScriptedMessageBoxService final : public MessageBoxService {
     std::vector<MessageBoxRequest> shown_;
 };
 
-}  // namespace korvan::shell
+}  // namespace korvan::desktop

@@ -16,13 +16,14 @@
 #include <string>
 #include <vector>
 
-#include "korvan/shell/log.h"
-#include "korvan/shell/message_box.h"
-#include "korvan/shell/services.h"
+#include "desktop/help.h"
+#include "desktop/log.h"
+#include "desktop/message_box.h"
+#include "dictionary/settings.h"
 #include "platform/testing/application.h"
 #include "platform/testing/temporary_folder.h"
 
-namespace korvan::shell {
+namespace korvan::desktop {
 namespace {
 
 namespace fs = std::filesystem;
@@ -43,6 +44,9 @@ bool waitFor(const std::function<bool()>& done, int ms = 10000) {
     return done();
 }
 
+// What the program's boxes carry.
+const QString kCaption = QStringLiteral("Программа");
+
 // A working folder with a help folder of one page, an opener script and a log file.
 struct Desk {
     Desk() { platform::testing::application("korvan_help_failure_tests"); }
@@ -55,9 +59,9 @@ struct Desk {
         page.write("<!DOCTYPE html><html lang=\"ru\"><h2 id=\"rrfile\">F2</h2></html>\n");
         return folder / "help";
     }();
-    fs::path log = folder / kLogFileName;
+    fs::path log = folder / korvan::settings::kLogFileName;
     LogFile logFile{log};
-    ScriptedMessageBoxService messages;
+    ScriptedMessageBoxService messages{kCaption};
 
     // An executable script with the body; its first argument is the page's URL.
     fs::path opener(const std::string& body) {
@@ -126,7 +130,7 @@ TEST(HelpFailure, EachWayTheOpenerFailsIsToldWithThePagesFile) {
             EXPECT_TRUE(box.text.contains(words)) << box.text.toStdString();
         }
         EXPECT_EQ(box.icon, MessageIcon::Exclamation);
-        EXPECT_EQ(box.caption, kProductTitle);
+        EXPECT_EQ(box.caption, kCaption);
         const std::string logged = readAll(desk.log);
         EXPECT_NE(logged.find(file.toStdString()), std::string::npos) << logged;
         EXPECT_NE(logged.find(c.logged), std::string::npos) << logged;
@@ -186,4 +190,4 @@ TEST(HelpFailure, AnOpenerStillRunningWhenTheProgramClosesIsStoppedSilently) {
 }
 
 }  // namespace
-}  // namespace korvan::shell
+}  // namespace korvan::desktop

@@ -20,7 +20,7 @@
 class QApplication;
 class QWidget;
 
-namespace korvan::shell {
+namespace korvan::desktop {
 
 // Installs the habits once; later calls do nothing.
 void installWindowHabits(QApplication& application);
@@ -29,4 +29,4 @@ void installWindowHabits(QApplication& application);
 // MDI sub-window it is in.
 QWidget* habitWindow(QWidget* widget);
 
-}  // namespace korvan::shell
+}  // namespace korvan::desktop

@@ -1,8 +1,7 @@
 #pragma once
-// What the screenshot renderers of docs/screenshots share: their start and look, the shell's
-// scripted session (scripted_session.h) to run windows on, letting the event loop settle, a
-// window's content inside a plain title bar (no window manager draws one under Xvfb or offscreen),
-// and saving a picture with a line naming it.
+// What the screenshot renderers of docs/screenshots share: their start and look, letting the
+// event loop settle, a window's content inside a plain title bar (no window manager draws one
+// under Xvfb or offscreen), and saving a picture with a line naming it.
 
 #include <QByteArray>
 #include <QImage>
@@ -10,11 +9,9 @@
 #include <QWidget>
 #include <optional>
 
-#include "korvan/shell/scripted_session.h"
-
 class QApplication;
 
-namespace korvan::shell::screenshot {
+namespace korvan::desktop::screenshot {
 
 // The renderer's one argument, the output folder (made absolute and created), or nothing once
 // the usage is printed; and the look of every picture whatever the desktop: the Fusion style
@@ -29,4 +26,4 @@ inline QImage grab(QWidget& w) {
     return w.grab().toImage();
 }
 
-}  // namespace korvan::shell::screenshot
+}  // namespace korvan::desktop::screenshot

@@ -1,9 +1,9 @@
-#include "korvan/shell/message_box.h"
+#include "desktop/message_box.h"
 
 #include <QMessageBox>
 #include <QPushButton>
 
-namespace korvan::shell {
+namespace korvan::desktop {
 
 bool MessageBoxService::askYesNo(QWidget* parent, const QString& text, MessageIcon icon) {
     MessageBoxRequest r;
@@ -21,9 +21,10 @@ void MessageBoxService::inform(QWidget* parent, const QString& text, MessageIcon
     show(parent, r);
 }
 
-MessageButton QtMessageBoxService::show(QWidget* parent, const MessageBoxRequest& request) {
+MessageButton QtMessageBoxService::show(QWidget* parent, const MessageBoxRequest& asked) {
+    const MessageBoxRequest request = captioned(asked);
     QMessageBox box(parent);
-    box.setWindowTitle(request.caption);
+    box.setWindowTitle(*request.caption);
     box.setText(request.text);
     switch (request.icon) {
         case MessageIcon::None:
@@ -86,11 +87,11 @@ MessageButton QtMessageBoxService::show(QWidget* parent, const MessageBoxRequest
 }
 
 MessageButton ScriptedMessageBoxService::show(QWidget*, const MessageBoxRequest& request) {
-    shown_.push_back(request);
+    shown_.push_back(captioned(request));
     if (answers_.empty()) return request.defaultButton;
     const MessageButton a = answers_.front();
     answers_.pop_front();
     return a;
 }
 
-}  // namespace korvan::shell
+}  // namespace korvan::desktop

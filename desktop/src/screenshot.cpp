@@ -1,4 +1,4 @@
-#include "korvan/shell/screenshot.h"
+#include "desktop/screenshot.h"
 
 #include <QApplication>
 #include <QDir>
@@ -9,11 +9,11 @@
 #include <QStyleFactory>
 #include <cstdio>
 
-#include "korvan/shell/icons.h"
-#include "korvan/shell/translations.h"
-#include "korvan/shell/window_habits.h"
+#include "desktop/icons.h"
+#include "desktop/translations.h"
+#include "desktop/window_habits.h"
 
-namespace korvan::shell::screenshot {
+namespace korvan::desktop::screenshot {
 
 std::optional<QString> begin(QApplication& application, int argc, char** argv, bool russian) {
     if (argc < 2) {
@@ -76,4 +76,4 @@ bool save(const QImage& image, const QString& folder, const char* name) {
     return true;
 }
 
-}  // namespace korvan::shell::screenshot
+}  // namespace korvan::desktop::screenshot
