@@ -9,6 +9,7 @@
 
 #include "desktop/log.h"
 #include "desktop/message_box.h"
+#include "platform/opener.h"
 
 namespace korvan::desktop {
 
@@ -42,23 +43,28 @@ QString helpFailureText(const HelpFailure& f) {
                       .arg(f.opener);
             break;
         case HelpFailure::Kind::OpenerFailed:
-            // xdg-open's 3: nothing on this desktop opens the page; 4: what it chose failed.
-            if (f.exitCode == 3) {
-                why = QStringLiteral(
-                    "Страница справки не открыта: в системе не найден браузер, который может ее "
-                    "показать.");
-            } else if (f.exitCode == 4) {
-                why = QStringLiteral("Страница справки не открыта: браузер не смог ее показать.");
-            } else if (f.exitCode < 0) {
-                why = QStringLiteral(
-                          "Страница справки не открыта: программа %1 завершилась аварийно.")
-                          .arg(f.opener);
-            } else {
-                why = QStringLiteral(
-                          "Страница справки не открыта: программа %1 завершилась с ошибкой "
-                          "(код %2).")
-                          .arg(f.opener)
-                          .arg(f.exitCode);
+            switch (platform::opener::outcomeOf(f.exitCode < 0, f.exitCode)) {
+                case platform::opener::Outcome::NoProgram:
+                    why = QStringLiteral(
+                        "Страница справки не открыта: в системе не найден браузер, который может "
+                        "ее показать.");
+                    break;
+                case platform::opener::Outcome::ProgramFailed:
+                    why =
+                        QStringLiteral("Страница справки не открыта: браузер не смог ее показать.");
+                    break;
+                case platform::opener::Outcome::Crashed:
+                    why = QStringLiteral(
+                              "Страница справки не открыта: программа %1 завершилась аварийно.")
+                              .arg(f.opener);
+                    break;
+                default:
+                    why = QStringLiteral(
+                              "Страница справки не открыта: программа %1 завершилась с ошибкой "
+                              "(код %2).")
+                              .arg(f.opener)
+                              .arg(f.exitCode);
+                    break;
             }
             break;
     }

@@ -14,6 +14,8 @@
 #include <optional>
 #include <vector>
 
+#include "platform/opener.h"
+
 namespace korvan::desktop {
 
 class MessageBoxService;
@@ -87,7 +89,8 @@ class HelpService {
 // program's stderr goes.
 class DesktopHelpService final : public HelpService {
   public:
-    explicit DesktopHelpService(QString folder, QString opener = QStringLiteral("xdg-open"));
+    explicit DesktopHelpService(QString folder,
+                                QString opener = QString::fromLatin1(platform::opener::kProgram));
     // An opener still running is stopped without a word (a browser it started keeps running).
     ~DesktopHelpService() override;
     void open(const QString& page, FailureHandler failed) override;
