@@ -2,33 +2,15 @@
 
 #include <QCoreApplication>
 #include <QDir>
-#include <QFileDialog>
 #include <QFileInfo>
 #include <QKeyEvent>
 #include <QProcess>
 
+#include "desktop/desktop.h"
 #include "desktop/log.h"
-#include "desktop/message_box.h"
 #include "platform/opener.h"
 
 namespace korvan::desktop {
-
-std::optional<QString> QtFolderChooser::choose(QWidget* parent, const QString& title,
-                                               const QString& startFolder) {
-    const QString chosen = QFileDialog::getExistingDirectory(parent, title, startFolder);
-    if (chosen.isEmpty()) return std::nullopt;
-    return chosen;
-}
-
-std::optional<QString> ScriptedFolderChooser::choose(QWidget*, const QString& title,
-                                                     const QString& startFolder) {
-    calls_.push_back({title, startFolder});
-    if (answers_.empty()) return std::nullopt;
-    const QString a = answers_.front();
-    answers_.pop_front();
-    if (a.isNull()) return std::nullopt;
-    return a;
-}
 
 QString helpFailureText(const HelpFailure& f) {
     QString why;
@@ -183,17 +165,15 @@ HelpPageScope::~HelpPageScope() {
     if (window_) window_->setProperty(kHelpPageProperty, previous_);
 }
 
-void showHelpPage(HelpService& help, MessageBoxService& messages, QWidget* window,
-                  const QString& page) {
+void showHelpPage(HelpService& help, Desktop& desktop, QWidget* window, const QString& page) {
     QPointer<QWidget> over(window);
-    help.open(page, [&messages, over](const HelpFailure& f) {
+    help.open(page, [&desktop, over](const HelpFailure& f) {
         logFailure({f.file.toStdString(), "help page", f.detail.toStdString()});
-        messages.inform(over.data(), helpFailureText(f), MessageIcon::Exclamation);
+        desktop.inform(over.data(), helpFailureText(f), MessageIcon::Exclamation);
     });
 }
 
-HelpKey::HelpKey(HelpService& help, MessageBoxService& messages)
-    : help_(help), messages_(messages) {
+HelpKey::HelpKey(HelpService& help, Desktop& desktop) : help_(help), desktop_(desktop) {
     QCoreApplication::instance()->installEventFilter(this);
 }
 
@@ -210,7 +190,7 @@ bool HelpKey::eventFilter(QObject* watched, QEvent* event) {
     }
     if (event->type() == QEvent::KeyPress && isHelpKey(event)) {
         auto* widget = static_cast<QWidget*>(watched);
-        showHelpPage(help_, messages_, widget->window(), helpPageOf(widget));
+        showHelpPage(help_, desktop_, widget->window(), helpPageOf(widget));
         return true;
     }
     return false;

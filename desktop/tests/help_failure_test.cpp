@@ -16,9 +16,9 @@
 #include <string>
 #include <vector>
 
+#include "desktop/desktop.h"
 #include "desktop/help.h"
 #include "desktop/log.h"
-#include "desktop/message_box.h"
 #include "dictionary/settings.h"
 #include "platform/testing/application.h"
 #include "platform/testing/temporary_folder.h"
@@ -61,7 +61,7 @@ struct Desk {
     }();
     fs::path log = folder / korvan::settings::kLogFileName;
     LogFile logFile{log};
-    ScriptedMessageBoxService messages{kCaption};
+    ScriptedDesktop desktop{kCaption};
 
     // An executable script with the body; its first argument is the page's URL.
     fs::path opener(const std::string& body) {
@@ -117,11 +117,11 @@ TEST(HelpFailure, EachWayTheOpenerFailsIsToldWithThePagesFile) {
         const fs::path opener = c.script ? desk.opener(c.script) : desk.folder / "no-xdg-open";
         DesktopHelpService help(qs(desk.help), qs(opener));
         QWidget window;
-        showHelpPage(help, desk.messages, &window, QString::fromUtf8(c.page));
-        ASSERT_TRUE(waitFor([&] { return !desk.messages.shown().empty(); }));
+        showHelpPage(help, desk.desktop, &window, QString::fromUtf8(c.page));
+        ASSERT_TRUE(waitFor([&] { return !desk.desktop.shown().empty(); }));
         QTest::qWait(50);
-        ASSERT_EQ(desk.messages.shown().size(), 1u);
-        const MessageBoxRequest& box = desk.messages.shown()[0];
+        ASSERT_EQ(desk.desktop.shown().size(), 1u);
+        const MessageBoxRequest& box = desk.desktop.shown()[0];
         const QString file = QDir::cleanPath(
             qs(desk.help / QString::fromUtf8(c.page).section('#', 0, 0).toStdString()));
         EXPECT_TRUE(box.text.contains(QStringLiteral("Страница: ") + file))
@@ -143,13 +143,13 @@ TEST(HelpFailure, APageThatOpensSaysNothingAndReachesTheOpenerWithItsAnchor) {
     DesktopHelpService help(qs(desk.help),
                             qs(desk.opener("printf '%s' \"$1\" > '" + got.string() + "'")));
     QWidget window;
-    showHelpPage(help, desk.messages, &window, QStringLiteral("results.html#rrfile"));
+    showHelpPage(help, desk.desktop, &window, QStringLiteral("results.html#rrfile"));
     ASSERT_TRUE(waitFor([&] { return fs::exists(got) && !readAll(got).empty(); }));
     QTest::qWait(200);
     QUrl expected = QUrl::fromLocalFile(qs(desk.help / "results.html"));
     expected.setFragment(QStringLiteral("rrfile"));
     EXPECT_EQ(QUrl(QString::fromStdString(readAll(got))), expected);
-    EXPECT_TRUE(desk.messages.shown().empty());
+    EXPECT_TRUE(desk.desktop.shown().empty());
     EXPECT_EQ(readAll(desk.log).find("help page"), std::string::npos) << readAll(desk.log);
 }
 
@@ -157,13 +157,13 @@ TEST(HelpFailure, APageThatOpensSaysNothingAndReachesTheOpenerWithItsAnchor) {
 TEST(HelpFailure, F1InAWindowWithoutABrowserTellsTheOperator) {
     Desk desk;
     DesktopHelpService help(qs(desk.help), qs(desk.opener("exit 3")));
-    HelpKey key(help, desk.messages);
+    HelpKey key(help, desk.desktop);
     QWidget window;
     setHelpPage(&window, QStringLiteral("results.html#rrfile"));
     window.show();
     QTest::keyClick(&window, Qt::Key_F1);
-    ASSERT_TRUE(waitFor([&] { return !desk.messages.shown().empty(); }));
-    EXPECT_EQ(desk.messages.shown()[0].text,
+    ASSERT_TRUE(waitFor([&] { return !desk.desktop.shown().empty(); }));
+    EXPECT_EQ(desk.desktop.shown()[0].text,
               QStringLiteral("Страница справки не открыта: в системе не найден браузер, который "
                              "может ее показать.\nСтраница: ") +
                   qs(desk.help / "results.html") +
@@ -179,14 +179,14 @@ TEST(HelpFailure, AnOpenerStillRunningWhenTheProgramClosesIsStoppedSilently) {
     {
         DesktopHelpService help(
             qs(desk.help), qs(desk.opener("echo $$ > '" + pidFile.string() + "'; exec sleep 30")));
-        showHelpPage(help, desk.messages, nullptr, QStringLiteral("results.html"));
+        showHelpPage(help, desk.desktop, nullptr, QStringLiteral("results.html"));
         ASSERT_TRUE(waitFor([&] { return !readAll(pidFile).empty(); }));
         pid = std::stoll(readAll(pidFile));
         ASSERT_EQ(::kill(pid_t(pid), 0), 0) << "the opener runs";
     }
     QTest::qWait(100);
     EXPECT_NE(::kill(pid_t(pid), 0), 0) << "the opener was stopped";
-    EXPECT_TRUE(desk.messages.shown().empty());
+    EXPECT_TRUE(desk.desktop.shown().empty());
 }
 
 }  // namespace

@@ -1,16 +1,15 @@
 // The scripted message boxes that tests answer: queued answers in order, then the default
 // button, and every box recorded as shown.
 
-#include "desktop/message_box.h"
-
 #include <gtest/gtest.h>
 
+#include "desktop/desktop.h"
 #include "platform/testing/qstring_print.h"
 
 using namespace korvan::desktop;
 
 TEST(MessageBoxes, ScriptedAnswersInOrderThenTheDefault) {
-    ScriptedMessageBoxService m;
+    ScriptedDesktop m;
     m.queue(MessageButton::No);
     EXPECT_FALSE(m.askYesNo(nullptr, QStringLiteral("Первый?")));
     EXPECT_TRUE(m.askYesNo(nullptr, QStringLiteral("Второй?")));  // default Yes

@@ -13,9 +13,9 @@
 #include <QTabWidget>
 #include <QTemporaryDir>
 
+#include "desktop/desktop.h"
 #include "desktop/help.h"
 #include "desktop/icons.h"
-#include "desktop/message_box.h"
 #include "desktop/screenshot.h"
 #include "dictionary/dates.h"
 #include "dictionary/settings.h"

@@ -5,9 +5,9 @@
 #include <string>
 #include <vector>
 
+#include "desktop/desktop.h"
 #include "desktop/help.h"
 #include "desktop/log.h"
-#include "desktop/message_box.h"
 #include "desktop/translations.h"
 #include "desktop/window_habits.h"
 #include "dictionary/settings.h"
@@ -23,8 +23,8 @@
 #include "korvan/results/report_launch.h"
 #include "korvan/results/results_window.h"
 #include "korvan/retro/module.h"
-#include "korvan/retro/services.h"
 #include "korvan/shell/main_frame.h"
+#include "korvan/shell/pick_list_dialog.h"
 #include "korvan/shell/session.h"
 #include "korvan/shell/title.h"
 #include "platform/lomtan.h"
@@ -78,18 +78,21 @@ int run(QApplication& application) {
     // Windows within the screen, Enter, Esc and Ctrl+Tab as on any desktop.
     desktop::installWindowHabits(application);
 
-    // Message boxes first: they outlive everything that may still report through them, the
-    // help's openers among them.
-    desktop::QtMessageBoxService messages(shell::kProductTitle);
+    // The desktop first (message boxes, dialogs): it outlives everything that may still report
+    // through it, the help's openers among them.
+    desktop::QtDesktop desktop(shell::kProductTitle);
     // 1. The program's help: the HTML pages, opened in the desktop's browser.
     desktop::DesktopHelpService help(desktop::DesktopHelpService::locateFolder());
     // 2-3. Errors travel as results to the windows that report them, and nothing here matches
     // text fuzzily, so there is no global error or matcher object to set up.
     // 4. The settings object on "Korvan.INI" in the working directory.
     settings::Settings settings(settings::kFileName);
-    desktop::QtFolderChooser folders;
     platform::QtTimerService timers;
-    shell::Session session(settings, messages, folders, help, timers);
+    shell::Session session(settings, desktop, help, timers);
+    // The pick lists are the knowledge base's, edited in the shell's pick-list window.
+    desktop.setListPicker([&session](QWidget* parent, const QString& list, int sizeChars) {
+        return shell::browseTempFile(session, parent, list, sizeChars);
+    });
     std::vector<std::string> arguments;
     for (const QString& a : application.arguments()) arguments.push_back(a.toStdString());
     session.setArguments(std::move(arguments));
@@ -103,8 +106,7 @@ int run(QApplication& application) {
     registry::EntryPoints examinations;
     // What the results window gets from other parts of the program, whoever opens it: its
     // charts, ECG viewer and RR-interval file (F2), and the report generator.
-    examview::QtSaveFileChooser rrFiles;
-    results::ResultsHooks resultsHooks = results::chartHooks(rrFiles);
+    results::ResultsHooks resultsHooks = results::chartHooks();
     resultsHooks.startReport = results::reportStarter(registryServices);
     examinations.viewExamination = results::viewExaminationEntry(registryServices, resultsHooks);
     // The recording window drives the acquisition library in this process: Qt windows and
@@ -142,7 +144,7 @@ int run(QApplication& application) {
                                                           dict::RowId examination) {
         return recording::deleteExamination(recordingServices, parent, tables, examination);
     };
-    retro::Services retroServices(session);
+    registry::Services retroServices(session);
     retro::Module retrospective(retroServices);
     retrospective.fill(examinations);
     registerProcedures(session, registryServices, examinations);

@@ -9,9 +9,9 @@
 #include <string>
 #include <utility>
 
+#include "desktop/desktop.h"
 #include "desktop/help.h"
 #include "desktop/log.h"
-#include "desktop/message_box.h"
 #include "desktop/translations.h"
 #include "desktop/window_habits.h"
 #include "dictionary/settings.h"
@@ -25,7 +25,7 @@
 
 namespace {
 
-int run(const mirell::CommandLine& command, korvan::desktop::MessageBoxService& messages,
+int run(const mirell::CommandLine& command, korvan::desktop::Desktop& messages,
         korvan::settings::Settings& own, QApplication& app) {
     std::string problem;
     const mirell::ReportSettings settings =
@@ -95,14 +95,14 @@ int main(int argc, char** argv) {
     korvan::desktop::installWindowHabits(app);
     korvan::desktop::LogFile log("Mirell.log");
     // Boxes without a caption of their own carry the main program's title.
-    korvan::desktop::QtMessageBoxService messages(QStringLiteral("Корван - Трево"));
+    korvan::desktop::QtDesktop desktop(QStringLiteral("Корван - Трево"));
     // F1 opens the help page of the report window.
     korvan::desktop::DesktopHelpService help(korvan::desktop::DesktopHelpService::locateFolder());
-    korvan::desktop::HelpKey helpKey(help, messages);
+    korvan::desktop::HelpKey helpKey(help, desktop);
     korvan::settings::Settings own(mirell::kOwnSettingsFile);
     // The report build tells of memory that runs out itself; this is for what lies around it.
     try {
-        return run(*command, messages, own, app);
+        return run(*command, desktop, own, app);
     } catch (const std::bad_alloc& e) {
         korvan::desktop::logFailure(
             {"Mirell", "report", std::string("out of memory: ") + e.what()});

@@ -16,7 +16,7 @@
 #include <QTreeWidget>
 #include <cstdio>
 
-#include "desktop/message_box.h"
+#include "desktop/desktop.h"
 #include "desktop/screenshot.h"
 #include "dictionary/settings.h"
 #include "kbseed/seed.h"
@@ -83,11 +83,11 @@ int main(int argc, char** argv) {
     platform::wordserver::Options options;
     options.showDocument = [](const fs::path&) {};
     platform::wordserver::registerWordServer(automation, options);
-    korvan::desktop::ScriptedMessageBoxService messages;
+    korvan::desktop::ScriptedDesktop desktop;
     korvan::settings::Settings placement(folder / "Mirell.INI");
     mirell::ReportProcedure procedure(command, settingsFile, settings, **db, folder);
     mirell::PngChartPictures pictures;
-    mirell::ReportWindow window(procedure, automation, pictures, messages, placement);
+    mirell::ReportWindow window(procedure, automation, pictures, desktop, placement);
     window.show();
     settle();
     const QString title = window.windowTitle();

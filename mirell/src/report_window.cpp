@@ -16,9 +16,9 @@
 #include <QTreeWidget>
 #include <QVBoxLayout>
 
+#include "desktop/desktop.h"
 #include "desktop/help.h"
 #include "desktop/log.h"
-#include "desktop/message_box.h"
 #include "desktop/placement.h"
 #include "dictionary/dates.h"
 #include "mirell/chart_pictures.h"
@@ -134,8 +134,7 @@ class WindowObserver final : public BuildObserver {
 }  // namespace
 
 ReportWindow::ReportWindow(ReportProcedure& procedure, platform::automation::Host& automation,
-                           ChartPictureWriter& pictures,
-                           korvan::desktop::MessageBoxService& messages,
+                           ChartPictureWriter& pictures, korvan::desktop::Desktop& messages,
                            korvan::settings::Settings& placement, QWidget* parent)
     : QWidget(parent),
       procedure_(procedure),

@@ -4,9 +4,9 @@
 #include <filesystem>
 #include <new>
 
+#include "desktop/desktop.h"
 #include "desktop/help.h"
 #include "desktop/log.h"
-#include "desktop/message_box.h"
 #include "desktop/translations.h"
 #include "desktop/window_habits.h"
 #include "dictionary/settings.h"
@@ -21,15 +21,15 @@ int main(int argc, char** argv) {
     korvan::desktop::LogFile log(korvan::settings::kLogFileName);
     korvan::desktop::installRussianTexts(application);
     korvan::desktop::installWindowHabits(application);
-    korvan::desktop::QtMessageBoxService messages(ostrel::app::kCaption);
+    korvan::desktop::QtDesktop desktop(ostrel::app::kCaption);
     // F1 opens the help page of the report window.
     korvan::desktop::DesktopHelpService help(korvan::desktop::DesktopHelpService::locateFolder());
-    korvan::desktop::HelpKey helpKey(help, messages);
+    korvan::desktop::HelpKey helpKey(help, desktop);
     QStringList arguments = QCoreApplication::arguments();
     arguments.removeFirst();
     // The report itself tells of memory that ran out; this is for what lies around it.
     try {
-        return ostrel::app::runProgram(arguments, {messages, std::filesystem::current_path(), {}});
+        return ostrel::app::runProgram(arguments, {desktop, std::filesystem::current_path(), {}});
     } catch (const std::bad_alloc& e) {
         korvan::desktop::logFailure(
             {"ostrel", "report", std::string("out of memory: ") + e.what()});

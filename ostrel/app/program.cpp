@@ -6,8 +6,8 @@
 #include <optional>
 #include <thread>
 
+#include "desktop/desktop.h"
 #include "desktop/log.h"
-#include "desktop/message_box.h"
 #include "desktop/placement.h"
 #include "dictionary/settings.h"
 #include "ostrel/report.h"

@@ -15,6 +15,7 @@
 #include <string>
 #include <vector>
 
+#include "desktop/desktop.h"
 #include "desktop/window_habits.h"
 #include "editor_window.h"
 #include "filterbuilder/examination_columns.h"
@@ -90,8 +91,8 @@ int main(int argc, char** argv) {
     if (command == "edit") {
         QApplication application(argc, argv);
         korvan::desktop::installWindowHabits(application);
-        QtFilterMessages messages;
-        EditorWindow window(file, app, proc, sql, messages);
+        korvan::desktop::QtDesktop desktop;
+        EditorWindow window(file, app, proc, sql, desktop);
         window.resize(820, 560);
         window.show();
         return QApplication::exec();

@@ -1,6 +1,6 @@
 #pragma once
-// The desktop services that windows reach through interfaces, so that tests can stand in for
-// them: the folder dialog and the help pages.
+// The help pages of the programs, opened in the desktop's browser through an interface that tests
+// stand in for, and the F1 key that opens the page of the window with the keyboard.
 
 #include <QObject>
 #include <QPointer>
@@ -9,49 +9,14 @@
 #include <QUrl>
 #include <QVariant>
 #include <QWidget>
-#include <deque>
 #include <functional>
-#include <optional>
 #include <vector>
 
 #include "platform/opener.h"
 
 namespace korvan::desktop {
 
-class MessageBoxService;
-
-class FolderChooser {
-  public:
-    virtual ~FolderChooser() = default;
-    // The chosen folder as the dialog returns it, or nothing when cancelled.
-    virtual std::optional<QString> choose(QWidget* parent, const QString& title,
-                                          const QString& startFolder) = 0;
-};
-
-class QtFolderChooser final : public FolderChooser {
-  public:
-    std::optional<QString> choose(QWidget* parent, const QString& title,
-                                  const QString& startFolder) override;
-};
-
-// Answers from a queue (nothing when empty) and records each request.
-class ScriptedFolderChooser final : public FolderChooser {
-  public:
-    std::optional<QString> choose(QWidget*, const QString& title,
-                                  const QString& startFolder) override;
-    // A folder, or nothing for a cancelled dialog.
-    void queue(const std::optional<QString>& answer) {
-        answers_.push_back(answer.value_or(QString()));
-    }
-    struct Call {
-        QString title, startFolder;
-    };
-    const std::vector<Call>& calls() const { return calls_; }
-
-  private:
-    std::deque<QString> answers_;  // a null text answers "cancelled"
-    std::vector<Call> calls_;
-};
+class Desktop;
 
 // Why a help page was not shown.
 struct HelpFailure {
@@ -112,8 +77,7 @@ class DesktopHelpService final : public HelpService {
 
 // Opens `page` and, when it cannot be shown, tells the operator in a message box over `window`
 // (when that is still open by then) and writes the details to the technical log.
-void showHelpPage(HelpService& help, MessageBoxService& messages, QWidget* window,
-                  const QString& page);
+void showHelpPage(HelpService& help, Desktop& desktop, QWidget* window, const QString& page);
 
 // The help page of a window ("registry.html"): F1 anywhere in it opens that page.
 void setHelpPage(QWidget* window, const QString& page);
@@ -140,7 +104,7 @@ class HelpPageScope {
 // watches the application's key events; the frame owns one.
 class HelpKey final : public QObject {
   public:
-    HelpKey(HelpService& help, MessageBoxService& messages);
+    HelpKey(HelpService& help, Desktop& desktop);
     ~HelpKey() override;
 
   protected:
@@ -148,7 +112,7 @@ class HelpKey final : public QObject {
 
   private:
     HelpService& help_;
-    MessageBoxService& messages_;
+    Desktop& desktop_;
 };
 
 class RecordingHelpService final : public HelpService {

@@ -58,14 +58,17 @@ Clinic::Clinic()
       }()),
       scripted(demo_->root() / "Korvan.INI", demo_->root()),
       session(scripted.session),
-      services(session, modals),
+      services(session),
       library(windows, scripted.timers, ui,
               [this](std::string* problem) {
                   return vasto2::makeDevice("sim:hr=68,rsa=55,slow=30,jitter=14,seed=7",
                                             scripted.clock, problem);
               }),
-      recordingServices(session, library, modals),
+      recordingServices(session, library),
       retro(services) {
+    // The demo folder's today; a modal dialog goes to the log and its hook.
+    scripted.desktop.todayValue = kbseed::DemoFolder::today();
+    scripted.desktop.onExec = [this](QDialog& dialog) { return modals.run(dialog); };
     session.globals().folders = {(root() / "DataBase").string(), (root() / "DataBase1").string()};
     session.buildTablePaths();
     session.globals().filters = scripted.settings.readFilters();
@@ -73,7 +76,7 @@ Clinic::Clinic()
     if (!opened) throw std::runtime_error(opened.error().message);
     tables_ = std::move(*opened);
 
-    hooks = results::chartHooks(rrFiles);
+    hooks = results::chartHooks();
     hooks.startReport = [this](results::ResultsWindow& w) {
         reportsStarted << QString::fromStdString(w.examination().inspection.record.NUMBER);
     };

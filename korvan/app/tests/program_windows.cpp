@@ -5,7 +5,6 @@
 
 #include "dictionary/settings.h"
 #include "editor_window.h"
-#include "filterbuilder/widgets/messages.h"
 #include "filterbuilder/widgets/query_dialogs.h"
 #include "kbseed/sibling.h"
 #include "korvan/examview/ecg_viewer.h"
@@ -81,7 +80,7 @@ struct SiblingParts {
         platform::wordserver::registerWordServer(automation);
     }
     platform::automation::AutomationHost automation;
-    desktop::ScriptedMessageBoxService messages;
+    desktop::ScriptedDesktop desktop;
     settings::Settings placement;
     mirell::ReportSettings settings;
     std::unique_ptr<mirell::Database> db;
@@ -98,7 +97,7 @@ struct FilterParts {
     }
     platform::IniFile file;
     filter::QueryStore store;
-    filter::ScriptedFilterMessages messages;
+    desktop::ScriptedDesktop desktop;
 };
 
 template <typename W, typename... A>
@@ -296,7 +295,7 @@ std::vector<WindowRow> programWindows() {
          [](Clinic& c) {
              return keeping(std::make_unique<SiblingParts>(c.root()), [](SiblingParts& p) {
                  return std::make_unique<mirell::ReportWindow>(*p.procedure, p.automation,
-                                                               p.pictures, p.messages, p.placement);
+                                                               p.pictures, p.desktop, p.placement);
              });
          },
          {}},
@@ -316,7 +315,7 @@ std::vector<WindowRow> programWindows() {
          nullptr,
          [](Clinic& c) {
              return keeping(std::make_unique<FilterParts>(c.root()), [](FilterParts& p) {
-                 return std::make_unique<filter::QueryListDialog>(p.store, p.messages);
+                 return std::make_unique<filter::QueryListDialog>(p.store, p.desktop);
              });
          },
          {}},
@@ -324,7 +323,7 @@ std::vector<WindowRow> programWindows() {
          nullptr,
          [](Clinic& c) {
              return keeping(std::make_unique<FilterParts>(c.root()), [](FilterParts& p) {
-                 return std::make_unique<filter::QueryNameDialog>(p.store, p.messages);
+                 return std::make_unique<filter::QueryNameDialog>(p.store, p.desktop);
              });
          },
          {}},
@@ -333,7 +332,7 @@ std::vector<WindowRow> programWindows() {
          [](Clinic& c) {
              return keeping(std::make_unique<FilterParts>(c.root()), [&c](FilterParts& p) {
                  auto w = std::make_unique<filter::EditorWindow>(c.root() / "Filters.INI", "Korvan",
-                                                                 "Examinations", true, p.messages);
+                                                                 "Examinations", true, p.desktop);
                  w->resize(820, 560);  // as the demo opens it
                  return w;
              });

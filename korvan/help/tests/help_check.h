@@ -15,8 +15,8 @@
 #include <QWidget>
 #include <string>
 
+#include "desktop/desktop.h"
 #include "desktop/help.h"
-#include "desktop/message_box.h"
 #include "platform/testing/qstring_print.h"
 
 namespace korvan::help::test {
@@ -48,8 +48,8 @@ inline std::string pageProblem(const QString& page) {
 
 // The pages that F1 in `target` opens.
 inline QStringList pressF1(QWidget* target, desktop::RecordingHelpService& help,
-                           desktop::MessageBoxService& messages) {
-    const desktop::HelpKey key(help, messages);
+                           desktop::Desktop& desktop) {
+    const desktop::HelpKey key(help, desktop);
     const qsizetype before = help.opened().size();
     QTest::keyClick(target, Qt::Key_F1);
     return help.opened().mid(before);

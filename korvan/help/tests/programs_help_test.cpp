@@ -23,7 +23,7 @@ TEST(ProgramsHelp, TheDeletionForACallingProgramOpensTheRequestsPage) {
     requests::DeleteAllRecordsWindow w(f.session, std::move(*tables), "00001/07/П");
     QWidget* cancel = w.findChild<QAbstractButton*>();
     ASSERT_NE(cancel, nullptr);
-    expectOwnPage(pressF1(cancel, f.help, f.messages), QStringLiteral("requests.html#deleteall"),
+    expectOwnPage(pressF1(cancel, f.help, f.desktop), QStringLiteral("requests.html#deleteall"),
                   "deletion of all examinations");
     EXPECT_EQ(unnamedCaptions(&w, {QStringLiteral("requests.html")}), QStringList());
 }
@@ -31,10 +31,10 @@ TEST(ProgramsHelp, TheDeletionForACallingProgramOpensTheRequestsPage) {
 TEST(ProgramsHelp, TheExaminationReportsWindowOpensTheReportPage) {
     registry::test::app();
     desktop::RecordingHelpService help;
-    desktop::ScriptedMessageBoxService messages;
+    desktop::ScriptedDesktop desktop;
     ostrel::app::ReportWindow w;
     w.show();
-    expectOwnPage(pressF1(&w, help, messages), QStringLiteral("report.html"), "ostrel");
+    expectOwnPage(pressF1(&w, help, desktop), QStringLiteral("report.html"), "ostrel");
 }
 
 TEST(ProgramsHelp, TheSiblingReportsWindowOpensItsPage) {
@@ -51,13 +51,13 @@ TEST(ProgramsHelp, TheSiblingReportsWindowOpensItsPage) {
                                       sample.folder);
     mirell::PngChartPictures pictures;
     desktop::RecordingHelpService help;
-    desktop::ScriptedMessageBoxService messages;
+    desktop::ScriptedDesktop desktop;
     settings::Settings placement(sample.folder / "Mirell.INI");
-    mirell::ReportWindow w(procedure, host, pictures, messages, placement);
+    mirell::ReportWindow w(procedure, host, pictures, desktop, placement);
     w.show();
-    expectOwnPage(pressF1(w.themeList(), help, messages), QStringLiteral("mirell.html"), "mirell");
+    expectOwnPage(pressF1(w.themeList(), help, desktop), QStringLiteral("mirell.html"), "mirell");
     EXPECT_EQ(unnamedCaptions(&w, {QStringLiteral("mirell.html")}), QStringList());
-    EXPECT_TRUE(messages.shown().empty());
+    EXPECT_TRUE(desktop.shown().empty());
 }
 
 }  // namespace

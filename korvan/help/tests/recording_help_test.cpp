@@ -29,7 +29,7 @@ TEST(RecordingHelp, TheWindowAndItsDialogsOpenTheirPartsOfTheRecordingPage) {
         c.shown->show();
         QWidget* inside = c.shown->findChild<QAbstractButton*>();
         ASSERT_NE(inside, nullptr) << c.window;
-        expectOwnPage(pressF1(inside, f.help, f.messages), QString::fromUtf8(c.page), c.window);
+        expectOwnPage(pressF1(inside, f.help, f.desktop), QString::fromUtf8(c.page), c.window);
         EXPECT_EQ(unnamedCaptions(c.shown, {QString::fromUtf8(c.page)}), QStringList()) << c.window;
     }
     filters.reject();

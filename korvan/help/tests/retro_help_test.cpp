@@ -40,7 +40,7 @@ TEST(RetroHelp, EveryWindowOfTheSearchOpensItsOwnPage) {
     for (const Case& c : cases) {
         QWidget* inside = c.shown->findChild<QAbstractButton*>();
         ASSERT_NE(inside, nullptr) << c.window;
-        expectOwnPage(pressF1(inside, f.help, f.messages), QString::fromUtf8(c.page), c.window);
+        expectOwnPage(pressF1(inside, f.help, f.desktop), QString::fromUtf8(c.page), c.window);
         EXPECT_EQ(unnamedCaptions(c.shown, {QString::fromUtf8(c.page)}), QStringList()) << c.window;
     }
 }
@@ -54,17 +54,17 @@ TEST(RetroHelp, TheExportsFileDialogOpensTheExportPage) {
     f.addExamination(patient.NUMBER, dict::dayNumber(2007, 3, 14), dict::clockValue(9, 0, 0));
     QWidget registry;
     desktop::setHelpPage(&registry, QStringLiteral("registry.html"));
-    f.services.onExec.push_back([](QDialog& dialog) {
+    f.desktop.execQueue.push_back([](QDialog& dialog) {
         auto& d = dynamic_cast<retro::SearchDialog&>(dialog);
         d.tick("BYTEFIRSTNAME")->setChecked(false);
         d.button("search")->click();
         return d.result() == QDialog::Accepted;
     });
-    f.services.saveAnswers.push_back(QString());  // cancelled
+    f.desktop.saveFileAnswers.push_back(QString());  // cancelled
     f.module.exportIndices(&registry, f.tables(), {});
-    ASSERT_EQ(f.services.saveCalls.size(), 1u);
-    EXPECT_EQ(f.services.saveCalls[0].helpPage, QStringLiteral("export.html"));
-    EXPECT_EQ(pageProblem(f.services.saveCalls[0].helpPage), "");
+    ASSERT_EQ(f.desktop.saveFileCalls.size(), 1u);
+    EXPECT_EQ(f.desktop.saveFileCalls[0].helpPage, QStringLiteral("export.html"));
+    EXPECT_EQ(pageProblem(f.desktop.saveFileCalls[0].helpPage), "");
     EXPECT_EQ(desktop::helpPageOf(&registry), QStringLiteral("registry.html"));
 }
 

@@ -12,6 +12,7 @@
 #include <QToolButton>
 #include <QVBoxLayout>
 
+#include "desktop/desktop.h"
 #include "desktop/help.h"
 #include "desktop/placement.h"
 #include "korvan/recording/examination.h"
@@ -133,7 +134,7 @@ void LoadParamDialog::copyToParam() {
 
 void LoadParamDialog::pick(QLineEdit* field, const QString& fileName) {
     copyToParam();
-    const QString picked = services_.pickList(this, fileName, dict::width::kAttribute);
+    const QString picked = services_.desktop().pickList(this, fileName, dict::width::kAttribute);
     if (const auto choice = attributeChoice(picked.toStdString())) {
         field->setText(QString::fromStdString(*choice));
     }

@@ -1,6 +1,6 @@
 #include "korvan/recording/procedures.h"
 
-#include "desktop/message_box.h"
+#include "desktop/desktop.h"
 #include "korvan/recording/load_param_dialog.h"
 #include "korvan/recording/services.h"
 #include "korvan/recording/testing_window.h"
@@ -14,16 +14,16 @@ registry::Response recordExamination(Services& services, QWidget* parent, dict::
                                      const dict::Stored<dict::PersonRecord>& patient) {
     {
         LoadParamDialog attributes(services, patient.record, parent);
-        if (!services.exec(attributes)) return registry::Response::Cancelled;
+        if (!services.desktop().exec(attributes)) return registry::Response::Cancelled;
     }
     TestingWindow window(services, tables, patient.record, parent);
-    services.exec(window);
+    services.desktop().exec(window);
     return window.storedId() ? registry::Response::Completed : registry::Response::Cancelled;
 }
 
 registry::Response deleteExamination(Services& services, QWidget* parent, dict::Session& tables,
                                      dict::RowId examination) {
-    desktop::MessageBoxService& messages = services.shell().messages();
+    desktop::Desktop& messages = services.shell().desktop();
     if (!shell::confirmDelete(messages, parent)) return registry::Response::Cancelled;
     if (dict::Status st = tables.inspections().remove(examination); !st) {
         messages.inform(parent, registry::tableErrorText(st.error()),

@@ -14,9 +14,9 @@
 #include <QVBoxLayout>
 #include <cstdio>
 
+#include "desktop/desktop.h"
 #include "desktop/help.h"
 #include "desktop/log.h"
-#include "desktop/message_box.h"
 #include "desktop/placement.h"
 #include "dictionary/dates.h"
 #include "exam/reply.h"
@@ -77,8 +77,8 @@ TestingWindow::TestingWindow(Services& services, dict::Session& tables,
     // moment the request was read); the registry's is dated now and, recorded while a request
     // runs, must not change what the caller is told.
     const bool forCaller = caller_ == Caller::CallingProgram;
-    const std::int32_t date = forCaller ? g.importGroup.RESDATE : services_.today();
-    const std::int32_t clock = forCaller ? g.importGroup.RESTIME : services_.clockNow();
+    const std::int32_t date = forCaller ? g.importGroup.RESDATE : services_.desktop().today();
+    const std::int32_t clock = forCaller ? g.importGroup.RESTIME : services_.desktop().clockNow();
     record_ = primeExamination(patient_.NUMBER, date, clock, g.param);
     const settings::TraceSettings trace = services_.shell().settings().readTrace();
     modaX_ = trace.MODA_X;
@@ -342,7 +342,7 @@ void TestingWindow::startPressed() {
 void TestingWindow::optionsPressed() {
     StartDevice(0);
     SetupCardDialog dialog(services_.shell(), this);
-    if (services_.exec(dialog)) handOverFilters(services_.shell().globals().filters);
+    if (services_.desktop().exec(dialog)) handOverFilters(services_.shell().globals().filters);
     // Restarting the device hands the running filters their parameters.
     StartDevice(1);
     comment_->setFocus();
@@ -435,8 +435,8 @@ bool TestingWindow::save() {
     auto id = tables_.inspections().insert(record_, finished_->blob, finished_->indices);
     if (!id) {
         // Nothing of it was stored; the result still waits, and closing asks again.
-        services_.shell().messages().inform(this, registry::tableErrorText(id.error()),
-                                            desktop::MessageIcon::Exclamation);
+        services_.shell().desktop().inform(this, registry::tableErrorText(id.error()),
+                                           desktop::MessageIcon::Exclamation);
         return false;
     }
     storedId_ = *id;
@@ -454,7 +454,7 @@ void TestingWindow::reject() {
         ask.icon = desktop::MessageIcon::Question;
         ask.buttons = desktop::MessageButton::Yes | desktop::MessageButton::No;
         ask.defaultButton = desktop::MessageButton::No;
-        if (services_.shell().messages().show(this, ask) != desktop::MessageButton::Yes) return;
+        if (services_.shell().desktop().show(this, ask) != desktop::MessageButton::Yes) return;
     }
     if (model_.testComplete()) {
         desktop::MessageBoxRequest ask;
@@ -464,7 +464,7 @@ void TestingWindow::reject() {
         ask.buttons = desktop::MessageButton::Yes | desktop::MessageButton::No |
                       desktop::MessageButton::Cancel;
         ask.defaultButton = desktop::MessageButton::Yes;
-        switch (services_.shell().messages().show(this, ask)) {
+        switch (services_.shell().desktop().show(this, ask)) {
             case desktop::MessageButton::Yes:
                 if (save()) accept();
                 return;

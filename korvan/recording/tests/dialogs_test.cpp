@@ -81,10 +81,10 @@ TEST(LoadParam, PickListsReplaceAFieldWithTheirFirstTenCharacters) {
     for (const Case& c : cases) {
         SCOPED_TRACE(c.button);
         if (QString(c.result) == "typed") d.field(c.field)->setText("typed");
-        f.services.pickListAnswers.push_back(c.answer);
+        f.desktop.pickListAnswers.push_back(c.answer);
         d.findChild<QToolButton*>(c.button)->click();
-        EXPECT_EQ(f.services.pickListCalls.back().first, c.file);
-        EXPECT_EQ(f.services.pickListCalls.back().second, 10);
+        EXPECT_EQ(f.desktop.pickListCalls.back().first, c.file);
+        EXPECT_EQ(f.desktop.pickListCalls.back().second, 10);
         EXPECT_EQ(d.field(c.field)->text(), c.result);
     }
     EXPECT_EQ(f.session.globals().param.GROUPNAME, "Операторы ");
@@ -111,13 +111,13 @@ TEST(LoadParam, ApplyAndCancel) {
 TEST(LoadParam, CancellingItRecordsNothing) {
     RecordingFixture f;
     const auto patient = f.addPatient();
-    f.services.onExec = [](QDialog& d) {
+    f.desktop.onExec = [](QDialog& d) {
         EXPECT_NE(qobject_cast<LoadParamDialog*>(&d), nullptr);
         return false;
     };
     EXPECT_EQ(recordExamination(f.services, nullptr, f.tables(), patient),
               registry::Response::Cancelled);
-    EXPECT_EQ(f.services.dialogsRun, 1) << "the recording window does not open";
+    EXPECT_EQ(f.desktop.dialogsRun, 1) << "the recording window does not open";
     EXPECT_EQ(pulvek::processLibrary().state().LIBRARYISLOADED, 0);
     EXPECT_EQ(*f.tables().inspections().countOfPatient(patient.record.NUMBER), 0);
 }

@@ -18,8 +18,8 @@
 #include <string>
 #include <vector>
 
+#include "desktop/desktop.h"
 #include "desktop/help.h"
-#include "desktop/message_box.h"
 #include "dictionary/builder.h"
 #include "dictionary/dates.h"
 #include "dictionary/session.h"
@@ -119,34 +119,6 @@ class FilterSpy final : public vasto2::Device {
     std::unique_ptr<vasto2::Device> inner_;
 };
 
-// Services whose desktop parts are the test's.
-class TestServices final : public Services {
-  public:
-    using Services::Services;
-    std::int32_t today() override { return todayValue; }
-    std::int32_t clockNow() override { return clockValue; }
-    QString pickList(QWidget*, const QString& fileName, int sizeChars) override {
-        pickListCalls.push_back({fileName, sizeChars});
-        if (pickListAnswers.empty()) return {};
-        const QString a = pickListAnswers.front();
-        pickListAnswers.pop_front();
-        return a;
-    }
-    bool exec(QDialog& dialog) override {
-        ++dialogsRun;
-        if (!onExec) return false;
-        return onExec(dialog);
-    }
-
-    std::int32_t todayValue = dict::dayNumber(2007, 3, 14);
-    std::int32_t clockValue = dict::clockValue(11, 15, 30);
-    std::vector<std::pair<QString, int>> pickListCalls;
-    std::deque<QString> pickListAnswers;
-    // Acts on a modal dialog and returns whether it was accepted; none: every dialog cancels.
-    std::function<bool(QDialog&)> onExec;
-    int dialogsRun = 0;
-};
-
 class RecordingFixture {
   public:
     explicit RecordingFixture(
@@ -155,7 +127,7 @@ class RecordingFixture {
           folder_(platform::testing::temporaryFolder()),
           settings(folder_ / "Korvan.INI"),
           timers(clock),
-          session(settings, messages, chooser, help, timers),
+          session(settings, desktop, help, timers),
           host(windows, timers, ui,
                [this](std::string* problem) -> std::unique_ptr<vasto2::Device> {
                    auto d = vasto2::makeDevice(deviceSpec, clock, problem);
@@ -166,6 +138,8 @@ class RecordingFixture {
                }),
           services(session, host) {
         app();
+        desktop.todayValue = dict::dayNumber(2007, 3, 14);
+        desktop.clockValue = dict::clockValue(11, 15, 30);
         session.setWorkingFolder(folder_);
         fs::create_directories(folder_ / "DataBase");
         fs::create_directories(folder_ / "DataBase1");
@@ -246,7 +220,7 @@ class RecordingFixture {
     }
     FilterSpy* spy() { return spy_; }
 
-    std::vector<QString> messageTexts() const { return messages.texts(); }
+    std::vector<QString> messageTexts() const { return desktop.texts(); }
 
   private:
     // The conclusions the summary names: rubric 1, grade 0, one text per conclusion number.
@@ -277,8 +251,7 @@ class RecordingFixture {
 
   public:
     settings::Settings settings;
-    desktop::ScriptedMessageBoxService messages{shell::kProductTitle};
-    desktop::ScriptedFolderChooser chooser;
+    desktop::ScriptedDesktop desktop{shell::kProductTitle};
     desktop::RecordingHelpService help;
     platform::VirtualClock clock;
     platform::VirtualTimerService timers;
@@ -286,7 +259,7 @@ class RecordingFixture {
     platform::QtWindowSystem windows;
     platform::ScriptedUi ui;
     LibraryHost host;
-    TestServices services;
+    Services services;
 };
 
 }  // namespace korvan::recording::test

@@ -131,7 +131,7 @@ TEST(TestingWindow, AWholeTwoMinuteRecordingFromTheRegistryToTheStoredExaminatio
     std::vector<std::string> seen;  // the message line as the test went on
     std::vector<double> beats;
     dict::RowId stored = 0;
-    f.services.onExec = [&](QDialog& d) {
+    f.desktop.onExec = [&](QDialog& d) {
         if (auto* params = qobject_cast<LoadParamDialog*>(&d)) {
             params->field("GLO:GROUPNAME")->setText("Основная");
             params->button("BUTTON2")->click();
@@ -282,7 +282,7 @@ TEST(TestingWindow, AnUnpluggedDeviceStopsTheWindowForGoodAndKeepsTheMessage) {
     EXPECT_EQ(pulvek::processLibrary().state().LIBRARYISLOADED, 0);
     w->reject();
     EXPECT_FALSE(w->isVisible());
-    EXPECT_TRUE(f.messages.shown().empty()) << "nothing to save, nothing asked";
+    EXPECT_TRUE(f.desktop.shown().empty()) << "nothing to save, nothing asked";
     EXPECT_EQ(*f.tables().inspections().countOfPatient(patient.record.NUMBER), 0);
 }
 
@@ -328,7 +328,7 @@ TEST(TestingWindow, ALibraryThatDoesNotLoadLeavesOnlyClosing) {
         f.run(1000);
         w->button("CANCEL")->click();
         EXPECT_FALSE(w->isVisible());
-        EXPECT_TRUE(f.messages.shown().empty());
+        EXPECT_TRUE(f.desktop.shown().empty());
         const auto& s = pulvek::processLibrary().state();
         EXPECT_EQ(s.LIBRARYISLOADED, c.loadedElsewhere ? 1 : 0)
             << "the other window's library stays loaded";
@@ -361,10 +361,10 @@ TEST(TestingWindow, ClosingAfterAUsableTestAsksWhetherToSave) {
         endTestWith(series(114000));  // 95 %: usable
         ASSERT_TRUE(finished(*w));
         EXPECT_EQ(w->messageLine()->text(), "Обследование успешно завершено.");
-        f.messages.queue(c.answer);
+        f.desktop.queue(c.answer);
         w->reject();
-        ASSERT_EQ(f.messages.shown().size(), 1u);
-        const desktop::MessageBoxRequest& ask = f.messages.shown()[0];
+        ASSERT_EQ(f.desktop.shown().size(), 1u);
+        const desktop::MessageBoxRequest& ask = f.desktop.shown()[0];
         EXPECT_EQ(ask.text, "Результаты тестирования не сохранены ! Сохранить ?");
         EXPECT_EQ(ask.caption, "Корван-Трево");
         EXPECT_EQ(ask.icon, desktop::MessageIcon::Question);
@@ -376,9 +376,9 @@ TEST(TestingWindow, ClosingAfterAUsableTestAsksWhetherToSave) {
                   c.stored ? 1 : 0);
         if (!c.closed) {
             EXPECT_TRUE(w->model().testComplete());
-            f.messages.queue(desktop::MessageButton::No);
+            f.desktop.queue(desktop::MessageButton::No);
             w->reject();
-            EXPECT_EQ(f.messages.shown().size(), 2u) << "the question comes again";
+            EXPECT_EQ(f.desktop.shown().size(), 2u) << "the question comes again";
             EXPECT_FALSE(w->isVisible());
         }
     }
@@ -411,10 +411,10 @@ TEST(TestingWindow, ClosingWhileATestRecordsAsksBeforeAbandoningIt) {
         w->button("START")->click();
         f.run(9000);
         ASSERT_EQ(w->model().monitor(), 0);
-        f.messages.queue(c.answer);
+        f.desktop.queue(c.answer);
         c.close(*w);
-        ASSERT_EQ(f.messages.shown().size(), 1u);
-        const desktop::MessageBoxRequest& ask = f.messages.shown()[0];
+        ASSERT_EQ(f.desktop.shown().size(), 1u);
+        const desktop::MessageBoxRequest& ask = f.desktop.shown()[0];
         EXPECT_EQ(ask.text, "Обследование не завершено. Прервать?");
         EXPECT_EQ(ask.caption, "Корван-Трево");
         EXPECT_EQ(ask.icon, desktop::MessageIcon::Question);
@@ -447,7 +447,7 @@ TEST(TestingWindow, ClosingWhileATestRecordsAsksBeforeAbandoningIt) {
         }
         f.run(1000);
         w->button("CANCEL")->click();
-        EXPECT_TRUE(f.messages.shown().empty());
+        EXPECT_TRUE(f.desktop.shown().empty());
         EXPECT_FALSE(w->isVisible());
     }
 }
@@ -472,18 +472,18 @@ TEST(TestingWindow, AFailedSaveIsReportedKeepsTheResultAndAsksAgain) {
         sqlite3_close(db);
     }
     w->button("OK")->click();
-    ASSERT_EQ(f.messages.shown().size(), 1u) << "the failure is reported";
-    EXPECT_EQ(f.messages.shown()[0].icon, desktop::MessageIcon::Exclamation);
+    ASSERT_EQ(f.desktop.shown().size(), 1u) << "the failure is reported";
+    EXPECT_EQ(f.desktop.shown()[0].icon, desktop::MessageIcon::Exclamation);
     EXPECT_TRUE(w->isVisible());
     EXPECT_TRUE(w->model().testComplete()) << "the result still waits to be saved";
     EXPECT_EQ(*f.tables().inspections().countOfPatient(patient.record.NUMBER), 0)
         << "nothing half-written";
 
     // Closing asks again; "Yes" fails again and the window stays.
-    f.messages.queue(desktop::MessageButton::Yes);
+    f.desktop.queue(desktop::MessageButton::Yes);
     w->reject();
-    ASSERT_EQ(f.messages.shown().size(), 3u);
-    EXPECT_EQ(f.messages.shown()[1].text, "Результаты тестирования не сохранены ! Сохранить ?");
+    ASSERT_EQ(f.desktop.shown().size(), 3u);
+    EXPECT_EQ(f.desktop.shown()[1].text, "Результаты тестирования не сохранены ! Сохранить ?");
     EXPECT_TRUE(w->isVisible());
 
     // The disk has room again: the next "Yes" stores it.
@@ -493,7 +493,7 @@ TEST(TestingWindow, AFailedSaveIsReportedKeepsTheResultAndAsksAgain) {
         sqlite3_exec(db, "DROP TRIGGER refuse", nullptr, nullptr, nullptr);
         sqlite3_close(db);
     }
-    f.messages.queue(desktop::MessageButton::Yes);
+    f.desktop.queue(desktop::MessageButton::Yes);
     w->reject();
     EXPECT_FALSE(w->isVisible());
     EXPECT_EQ(*f.tables().inspections().countOfPatient(patient.record.NUMBER), 1);
@@ -519,7 +519,7 @@ TEST(TestingWindow, AnUnusableTestKeepsOnlyTheQualityLineAndClosesWithoutAsking)
     EXPECT_EQ(w->finishedTest()->group->VALIDTESTING, 50);
     w->reject();
     EXPECT_FALSE(w->isVisible());
-    EXPECT_TRUE(f.messages.shown().empty());
+    EXPECT_TRUE(f.desktop.shown().empty());
     EXPECT_EQ(*f.tables().inspections().countOfPatient(patient.record.NUMBER), 0);
 }
 
@@ -586,7 +586,7 @@ TEST(TestingWindow, NewFilterSettingsReachTheRunningFilters) {
         ASSERT_NE(f.spy(), nullptr);
         f.run(1000);
         f.spy()->calls.clear();
-        f.services.onExec = [&](QDialog& d) {
+        f.desktop.onExec = [&](QDialog& d) {
             auto* card = qobject_cast<SetupCardDialog*>(&d);
             if (!card) return false;
             EXPECT_EQ(f.spy()->calls, std::vector<std::string>{"Stop"})
@@ -707,17 +707,17 @@ TEST(TestingWindow, DeletingAnExaminationFromTheRegistryAsksFirstAndTakesItsAnal
     registry->show();
     registry->patients()->selectRow(0);
     ASSERT_EQ(registry->examinations()->browseModel()->rowCount(), 1);
-    f.messages.queue(desktop::MessageButton::No);
+    f.desktop.queue(desktop::MessageButton::No);
     registry->button("DELETE")->click();
-    EXPECT_EQ(f.messages.shown().back().text, "Вы действительно хотите удалить выделенную запись?");
+    EXPECT_EQ(f.desktop.shown().back().text, "Вы действительно хотите удалить выделенную запись?");
     EXPECT_EQ(registry->examinations()->browseModel()->rowCount(), 1);
-    f.messages.queue(desktop::MessageButton::Yes);
+    f.desktop.queue(desktop::MessageButton::Yes);
     registry->button("DELETE")->click();
     EXPECT_EQ(registry->examinations()->browseModel()->rowCount(), 0);
     EXPECT_FALSE(f.tables().inspections().fetch(id)->has_value());
     EXPECT_FALSE(f.tables().inspections().readBlob(id));
     EXPECT_FALSE(f.tables().inspections().readIndices(id)->has_value());
-    EXPECT_EQ(f.services.dialogsRun, 0) << "no window opens";
+    EXPECT_EQ(f.desktop.dialogsRun, 0) << "no window opens";
 }
 
 // An imported signal (the first 305 s of a real ECG) is recorded without a device: the file

@@ -15,9 +15,9 @@
 #include <QTranslator>
 #include <cstdio>
 
+#include "desktop/desktop.h"
 #include "desktop/help.h"
 #include "desktop/icons.h"
-#include "desktop/message_box.h"
 #include "desktop/screenshot.h"
 #include "dictionary/dates.h"
 #include "dictionary/session.h"
@@ -37,21 +37,6 @@
 
 using namespace korvan;
 using namespace korvan::desktop::screenshot;
-
-namespace {
-
-// The services of the screenshots: today fixed, nothing runs modally.
-class DemoServices final : public registry::Services {
-  public:
-    DemoServices(shell::Session& s, std::int32_t today) : Services(s), today_(today) {}
-    std::int32_t today() override { return today_; }
-    bool exec(QDialog&) override { return false; }
-
-  private:
-    std::int32_t today_;
-};
-
-}  // namespace
 
 int main(int argc, char** argv) {
     QApplication application(argc, argv);
@@ -83,7 +68,9 @@ int main(int argc, char** argv) {
     const dict::RowId featuredId = (*featured)->id;
     const auto diagnoses = (*tables)->diagnoses().ofPatient((*featured)->record.NUMBER);
 
-    DemoServices services(session, today);
+    // Today fixed; nothing runs modally.
+    scripted.desktop.todayValue = today;
+    registry::Services services(session);
     // The program's later windows are there, as in the program (they do not open here).
     registry::EntryPoints entries;
     entries.recordExamination = [](QWidget*, dict::Session&, const auto&) {

@@ -10,9 +10,9 @@
 #include <QSpinBox>
 #include <QVBoxLayout>
 
+#include "desktop/desktop.h"
 #include "desktop/help.h"
 #include "desktop/icons.h"
-#include "desktop/message_box.h"
 #include "desktop/placement.h"
 #include "korvan/registry/fields.h"
 #include "korvan/registry/services.h"
@@ -27,7 +27,7 @@ namespace korvan::registry {
 
 CityForm::CityForm(Services& services, dict::Session& tables, shell::Request request,
                    const dict::Stored<dict::CityRecord>& city, QWidget* parent)
-    : shell::RecordForm(services.shell().messages(), request,
+    : shell::RecordForm(services.shell().desktop(), request,
                         &services.history(QStringLiteral("UpdateCity")), parent),
       services_(services),
       tables_(tables),
@@ -110,10 +110,10 @@ void CityForm::done(int r) {
 }
 
 bool deleteCity(Services& services, dict::Session& tables, dict::RowId city, QWidget* parent) {
-    if (!shell::confirmDelete(services.shell().messages(), parent)) return false;
+    if (!shell::confirmDelete(services.shell().desktop(), parent)) return false;
     if (dict::Status st = tables.cities().remove(city); !st) {
-        services.shell().messages().inform(parent, tableErrorText(st.error()),
-                                           desktop::MessageIcon::Exclamation);
+        services.shell().desktop().inform(parent, tableErrorText(st.error()),
+                                          desktop::MessageIcon::Exclamation);
         return false;
     }
     return true;
@@ -197,8 +197,8 @@ QStringList CityListDialog::shownNames() const {
 bool CityListDialog::reload(std::optional<dict::RowId> select) {
     auto cities = tables_.cities().list();
     if (!cities) {
-        services_.shell().messages().inform(this, tableErrorText(cities.error()),
-                                            desktop::MessageIcon::Exclamation);
+        services_.shell().desktop().inform(this, tableErrorText(cities.error()),
+                                           desktop::MessageIcon::Exclamation);
         return false;
     }
     source_->setCities(std::move(*cities));
@@ -237,7 +237,7 @@ void CityListDialog::choose() {
 
 void CityListDialog::add() {
     CityForm form(services_, tables_, shell::Request::Insert, {}, this);
-    if (services_.exec(form)) reload(form.storedId());
+    if (services_.desktop().exec(form)) reload(form.storedId());
     list_->setFocus();
 }
 
@@ -245,7 +245,7 @@ void CityListDialog::change() {
     const auto* city = current();
     if (!city) return;
     CityForm form(services_, tables_, shell::Request::Change, *city, this);
-    if (services_.exec(form)) reload(form.storedId());
+    if (services_.desktop().exec(form)) reload(form.storedId());
     list_->setFocus();
 }
 
@@ -293,7 +293,7 @@ void CityListDialog::done(int r) {
 std::optional<dict::CityRecord> browseCity(Services& services, dict::Session& tables,
                                            QWidget* parent) {
     CityListDialog dialog(services, tables, parent);
-    if (!dialog.isOpen() || !services.exec(dialog)) return std::nullopt;
+    if (!dialog.isOpen() || !services.desktop().exec(dialog)) return std::nullopt;
     return dialog.chosen();
 }
 

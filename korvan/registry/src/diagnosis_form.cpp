@@ -10,8 +10,8 @@
 #include <QToolButton>
 #include <QVBoxLayout>
 
+#include "desktop/desktop.h"
 #include "desktop/help.h"
-#include "desktop/message_box.h"
 #include "desktop/placement.h"
 #include "korvan/registry/fields.h"
 #include "korvan/registry/icd_picker.h"
@@ -32,7 +32,7 @@ QString qs(const std::string& s) {
 
 DiagnosisForm::DiagnosisForm(Services& services, dict::Session& tables, shell::Request request,
                              dict::DiagnosisRecord record, Store store, QWidget* parent)
-    : shell::RecordForm(services.shell().messages(), request,
+    : shell::RecordForm(services.shell().desktop(), request,
                         &services.history(QStringLiteral("UpdateDiagnosis")), parent),
       services_(services),
       tables_(tables),
@@ -40,7 +40,7 @@ DiagnosisForm::DiagnosisForm(Services& services, dict::Session& tables, shell::R
       store_(std::move(store)) {
     setObjectName(QStringLiteral("UpdateDiagnosis"));
     desktop::setHelpPage(this, QStringLiteral("diagnoses.html"));
-    if (request == shell::Request::Insert) record_.FIRSTDATE = services_.today();
+    if (request == shell::Request::Insert) record_.FIRSTDATE = services_.desktop().today();
 
     code_ = lineField(this, "DIAGNOSISCODE", dict::width::kDiagnosisCode, 8);
     firstName_ = lineField(this, "FIRSTNAME", dict::width::kDiagnosisDoctor, 24);
@@ -169,7 +169,7 @@ void DiagnosisForm::removalFieldsFollowFlag() {
         tool("lastNameButton")->setEnabled(on);
     }
     if (on && lastDate_->date() == 0 && request() != shell::Request::View) {
-        lastDate_->setDate(services_.today());
+        lastDate_->setDate(services_.desktop().today());
     }
 }
 
@@ -216,14 +216,14 @@ void DiagnosisForm::chooseCode() {
 }
 
 void DiagnosisForm::pickFirstName() {
-    const QString picked =
-        services_.pickList(this, QStringLiteral("doctor.txt"), dict::width::kDiagnosisDoctor);
+    const QString picked = services_.desktop().pickList(this, QStringLiteral("doctor.txt"),
+                                                        dict::width::kDiagnosisDoctor);
     if (!picked.isEmpty()) firstName_->setText(picked);
 }
 
 void DiagnosisForm::pickLastName() {
-    const QString picked =
-        services_.pickList(this, QStringLiteral("doctor.txt"), dict::width::kDiagnosisDoctor);
+    const QString picked = services_.desktop().pickList(this, QStringLiteral("doctor.txt"),
+                                                        dict::width::kDiagnosisDoctor);
     if (!picked.isEmpty()) lastName_->setText(picked);
 }
 

@@ -11,8 +11,8 @@
 #include <QStyledItemDelegate>
 #include <QVBoxLayout>
 
+#include "desktop/desktop.h"
 #include "desktop/help.h"
-#include "desktop/message_box.h"
 #include "desktop/placement.h"
 #include "dictionary/session.h"
 #include "korvan/registry/services.h"
@@ -315,12 +315,12 @@ bool selectDiagnosis(Services& services, dict::Session& tables, QWidget* parent,
                      std::string& name) {
     auto catalogue = tables.mkb10().all();
     if (!catalogue) {
-        services.shell().messages().inform(parent, tableErrorText(catalogue.error()),
-                                           desktop::MessageIcon::Exclamation);
+        services.shell().desktop().inform(parent, tableErrorText(catalogue.error()),
+                                          desktop::MessageIcon::Exclamation);
         return false;
     }
     IcdPickerDialog picker(services.shell(), *catalogue, parent);
-    if (!services.exec(picker) || !picker.chosen()) return false;
+    if (!services.desktop().exec(picker) || !picker.chosen()) return false;
     code = picker.chosen()->code;
     name = picker.chosen()->name;
     return true;

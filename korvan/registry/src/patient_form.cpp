@@ -23,10 +23,10 @@
 #include <QToolButton>
 #include <QVBoxLayout>
 
+#include "desktop/desktop.h"
 #include "desktop/help.h"
 #include "desktop/icons.h"
 #include "desktop/log.h"
-#include "desktop/message_box.h"
 #include "desktop/placement.h"
 #include "dictionary/dates.h"
 #include "korvan/registry/cities.h"
@@ -153,7 +153,7 @@ QString importFailureText(const RrImportResult& r, const QString& file) {
 
 PatientForm::PatientForm(Services& services, dict::Session& tables, shell::Request request,
                          std::optional<dict::RowId> patient, QWidget* parent)
-    : shell::RecordForm(services.shell().messages(), request,
+    : shell::RecordForm(services.shell().desktop(), request,
                         &services.history(QStringLiteral("UpdatePersons")), parent),
       services_(services),
       tables_(tables),
@@ -185,7 +185,7 @@ PatientForm::PatientForm(Services& services, dict::Session& tables, shell::Reque
                               desktop::MessageIcon::Exclamation);
         } else {
             loaded_.AN = *next;  // SEX and FACTORMODE start at 1
-            loaded_.LASTINSPECTIONDATE = services_.today();
+            loaded_.LASTINSPECTIONDATE = services_.desktop().today();
             open_ = true;
         }
     } else if (patient) {
@@ -652,7 +652,7 @@ void PatientForm::createNumber() {
         messages().inform(this, tableErrorText(next.error()), desktop::MessageIcon::Exclamation);
     }
     generatedNumber_ =
-        qs(registry::createNumber(loaded_.AN, services_.today(), paid_->isChecked()));
+        qs(registry::createNumber(loaded_.AN, services_.desktop().today(), paid_->isChecked()));
     text("NUMBER")->setText(generatedNumber_);
 }
 
@@ -686,7 +686,7 @@ void PatientForm::clearBirthPlace() {
 // ---- photo -----------------------------------------------------------------------------
 
 void PatientForm::choosePhoto() {
-    const auto file = services_.openFile(
+    const auto file = services_.desktop().openFile(
         this, QStringLiteral("Выберите файл"),
         QStringLiteral("Windows BITMAP (*.BMP *.bmp);;Файлы JPEG (*.JPG *.jpg *.jpeg);;"
                        "Файлы GIF (*.GIF *.gif)"));
@@ -746,8 +746,8 @@ QMenu* PatientForm::photoMenu() {
 
 void PatientForm::importRrFile() {
     if (request() != shell::Request::Insert) return;
-    const auto file = services_.openFile(this, QStringLiteral("Импорт файла"),
-                                         QStringLiteral("Текстовый файл (*.TXT *.txt)"));
+    const auto file = services_.desktop().openFile(this, QStringLiteral("Импорт файла"),
+                                                   QStringLiteral("Текстовый файл (*.TXT *.txt)"));
     if (!file) return;
     const RrImportResult result = readRrPatient(file->toStdString());
     desktop::MessageBoxRequest box;
@@ -881,7 +881,7 @@ void PatientForm::addDiagnosis() {
         };
     }
     DiagnosisForm form(services_, tables_, shell::Request::Insert, d, store, this);
-    if (services_.exec(form)) {
+    if (services_.desktop().exec(form)) {
         if (request() == shell::Request::Insert) setDirty(true);
         reloadDiagnoses(added);
     }
@@ -906,7 +906,7 @@ void PatientForm::changeDiagnosis() {
         };
     }
     DiagnosisForm form(services_, tables_, shell::Request::Change, current->record, store, this);
-    if (services_.exec(form)) {
+    if (services_.desktop().exec(form)) {
         if (request() == shell::Request::Insert) setDirty(true);
         reloadDiagnoses(id);
     }
@@ -936,7 +936,7 @@ void PatientForm::pickDate(const char* field) {
         d->setDate(services_.calendar(this, d->date(), QStringLiteral("Дата выдачи полиса")));
     } else if (f == "LASTINSPECTIONDATE") {
         d->setDate(services_.calendar(this, d->date(), QStringLiteral("Дата последнего обращения"),
-                                      services_.today()));
+                                      services_.desktop().today()));
     }
 }
 
@@ -947,7 +947,7 @@ void PatientForm::pickAttribute(const char* field) {
     for (const auto& [name, file] : files) {
         if (std::string(name) != field) continue;
         const QString picked =
-            services_.pickList(this, QString::fromLatin1(file), dict::width::kAttribute);
+            services_.desktop().pickList(this, QString::fromLatin1(file), dict::width::kAttribute);
         if (!picked.isEmpty()) text(field)->setText(picked);
         return;
     }
@@ -960,7 +960,7 @@ bool PatientForm::insertPatient(dict::PersonRecord& record) {
     // workstation may have taken the one shown. A number the operator typed stays.
     std::optional<NumberRule> rule;
     if (record.NUMBER == generatedNumber_.toStdString()) {
-        rule = NumberRule{services_.today(), paid_->isChecked()};
+        rule = NumberRule{services_.desktop().today(), paid_->isChecked()};
     }
     // The diagnoses entered meanwhile join the patient under his final number.
     std::vector<dict::DiagnosisRecord> diagnoses;
@@ -1017,10 +1017,10 @@ void PatientForm::done(int r) {
 
 bool deletePatient(Services& services, dict::Session& tables, dict::RowId patient,
                    QWidget* parent) {
-    if (!shell::confirmDelete(services.shell().messages(), parent)) return false;
+    if (!shell::confirmDelete(services.shell().desktop(), parent)) return false;
     if (dict::Status st = tables.persons().remove(patient); !st) {
-        services.shell().messages().inform(parent, tableErrorText(st.error()),
-                                           desktop::MessageIcon::Exclamation);
+        services.shell().desktop().inform(parent, tableErrorText(st.error()),
+                                          desktop::MessageIcon::Exclamation);
         return false;
     }
     return true;

@@ -11,9 +11,9 @@
 #include <QTabBar>
 #include <QVBoxLayout>
 
+#include "desktop/desktop.h"
 #include "desktop/help.h"
 #include "desktop/icons.h"
-#include "desktop/message_box.h"
 #include "desktop/placement.h"
 #include "korvan/registry/fields.h"
 #include "korvan/registry/patient_form.h"
@@ -249,7 +249,7 @@ void PersonsTable::leave() {
 
 void PersonsTable::report(const std::optional<dict::Error>& error) {
     if (error)
-        shell_.messages().inform(this, tableErrorText(*error), desktop::MessageIcon::Exclamation);
+        shell_.desktop().inform(this, tableErrorText(*error), desktop::MessageIcon::Exclamation);
 }
 
 void PersonsTable::orderFollowsTab() {
@@ -366,7 +366,7 @@ std::optional<dict::RowId> PersonsTable::currentExamination() {
 void PersonsTable::insertPatient() {
     commitComment();
     PatientForm form(services_, *tables_, shell::Request::Insert, std::nullopt, this);
-    if (form.isOpen() && services_.exec(form)) reloadPatients(form.storedId());
+    if (form.isOpen() && services_.desktop().exec(form)) reloadPatients(form.storedId());
     button("INSERT2")->setFocus();
 }
 
@@ -375,7 +375,7 @@ void PersonsTable::changePatient() {
     const auto p = currentPatient();
     if (!p) return;
     PatientForm form(services_, *tables_, shell::Request::Change, p->id, this);
-    if (form.isOpen() && services_.exec(form)) reloadPatients(p->id);
+    if (form.isOpen() && services_.desktop().exec(form)) reloadPatients(p->id);
     button("CHANGE2")->setFocus();
 }
 
@@ -411,7 +411,7 @@ void PersonsTable::deleteExamination() {
     if (!exam) return;
     if (entry_.deleteExamination) {
         entry_.deleteExamination(this, *tables_, *exam);
-    } else if (shell::confirmDelete(shell_.messages(), this)) {
+    } else if (shell::confirmDelete(shell_.desktop(), this)) {
         // The examination goes with its comment and analysis.
         if (dict::Status st = tables_->inspections().remove(*exam); !st) report(st.error());
     }

@@ -7,6 +7,7 @@
 #include <QVBoxLayout>
 #include <algorithm>
 
+#include "desktop/desktop.h"
 #include "desktop/help.h"
 #include "desktop/placement.h"
 #include "korvan/registry/services.h"
@@ -65,7 +66,7 @@ void ReportKindDialog::done(int r) {
 
 int getReportNumber(Services& services, QWidget* parent) {
     ReportKindDialog dialog(services, parent);
-    return services.exec(dialog) ? dialog.kind() : 0;
+    return services.desktop().exec(dialog) ? dialog.kind() : 0;
 }
 
 }  // namespace korvan::registry

@@ -1,7 +1,7 @@
 #include "korvan/registry/table_errors.h"
 
+#include "desktop/desktop.h"
 #include "desktop/log.h"
-#include "desktop/message_box.h"
 #include "korvan/shell/session.h"
 #include "korvan/shell/wait.h"
 
@@ -64,8 +64,8 @@ std::unique_ptr<dict::Session> openTables(shell::Session& shell, QWidget* parent
     auto tables =
         shell::runWhileWaiting([&] { return dict::Session::open(g.tables, g.tableOptions); });
     if (!tables) {
-        shell.messages().inform(parent, tableErrorText(tables.error()),
-                                desktop::MessageIcon::Exclamation);
+        shell.desktop().inform(parent, tableErrorText(tables.error()),
+                               desktop::MessageIcon::Exclamation);
         return nullptr;
     }
     return std::move(*tables);

@@ -17,8 +17,8 @@
 #include <optional>
 #include <vector>
 
+#include "desktop/desktop.h"
 #include "desktop/help.h"
-#include "desktop/message_box.h"
 #include "dictionary/builder.h"
 #include "dictionary/dates.h"
 #include "dictionary/session.h"
@@ -38,13 +38,12 @@ inline QApplication& app() {
     return platform::testing::application("korvan_registry_tests");
 }
 
-// Services whose desktop parts are the test's: each picker answers from its queue (or as
-// cancelled), and modal dialogs are handed to `onExec`, which acts on them and closes them.
+// Services whose pickers and windows are the test's: the calendar answers from its queue (or
+// as cancelled), the synthesis library's windows are noted, started programs noted and started.
 class TestServices final : public Services {
   public:
     using Services::Services;
 
-    std::int32_t today() override { return todayValue; }
     std::int32_t calendar(QWidget*, std::int32_t inDate, const QString& title,
                           std::int32_t setDate) override {
         calendarCalls.push_back({inDate, title, setDate});
@@ -52,21 +51,6 @@ class TestServices final : public Services {
         const std::int32_t d = calendarAnswers.front();
         calendarAnswers.pop_front();
         return d;
-    }
-    QString pickList(QWidget*, const QString& fileName, int sizeChars) override {
-        pickListCalls.push_back({fileName, sizeChars});
-        if (pickListAnswers.empty()) return {};
-        const QString a = pickListAnswers.front();
-        pickListAnswers.pop_front();
-        return a;
-    }
-    std::optional<QString> openFile(QWidget*, const QString& title,
-                                    const QString& filters) override {
-        fileCalls.push_back({title, filters});
-        if (fileAnswers.empty()) return std::nullopt;
-        const QString a = fileAnswers.front();
-        fileAnswers.pop_front();
-        return a;
     }
     void viewLomtanInfo(QWidget*, const platform::lomtan::PassGroup& pass) override {
         lomtanWindows.push_back(pass);
@@ -81,13 +65,7 @@ class TestServices final : public Services {
         started.push_back({program, arguments, workingFolder});
         return Services::startProgram(program, arguments, workingFolder);
     }
-    bool exec(QDialog& dialog) override {
-        ++dialogsRun;
-        if (!onExec) return false;
-        return onExec(dialog);
-    }
 
-    std::int32_t todayValue = dict::dayNumber(2007, 3, 14);
     struct CalendarCall {
         std::int32_t inDate;
         QString title;
@@ -95,10 +73,6 @@ class TestServices final : public Services {
     };
     std::vector<CalendarCall> calendarCalls;
     std::deque<std::int32_t> calendarAnswers;
-    std::vector<std::pair<QString, int>> pickListCalls;
-    std::deque<QString> pickListAnswers;
-    std::vector<std::pair<QString, QString>> fileCalls;
-    std::deque<QString> fileAnswers;
     std::vector<platform::lomtan::PassGroup> lomtanWindows;
     struct LevelWindow {
         platform::lomtan::PassGroup pass;
@@ -112,9 +86,6 @@ class TestServices final : public Services {
         QString folder;
     };
     std::vector<Start> started;
-    // Acts on a modal dialog and returns whether it was accepted; none: every dialog cancels.
-    std::function<bool(QDialog&)> onExec;
-    int dialogsRun = 0;
 };
 
 // Types text into a widget key by key (QTest's own typing knows only ASCII keys).
@@ -145,9 +116,10 @@ class RegistryFixture {
         : folder_(platform::testing::temporaryFolder()),
           settings(folder_ / "Korvan.INI"),
           timers(clock),
-          session(settings, messages, chooser, help, timers),
+          session(settings, desktop, help, timers),
           services(session) {
         app();
+        desktop.todayValue = dict::dayNumber(2007, 3, 14);
         session.setWorkingFolder(folder_);
         fs::create_directories(folder_ / "DataBase");
         fs::create_directories(folder_ / "DataBase1");
@@ -216,7 +188,7 @@ class RegistryFixture {
     }
 
     // The texts of every message box shown so far.
-    std::vector<QString> messageTexts() const { return messages.texts(); }
+    std::vector<QString> messageTexts() const { return desktop.texts(); }
 
   private:
     fs::path folder_;
@@ -224,8 +196,7 @@ class RegistryFixture {
 
   public:
     settings::Settings settings;
-    desktop::ScriptedMessageBoxService messages{shell::kProductTitle};
-    desktop::ScriptedFolderChooser chooser;
+    desktop::ScriptedDesktop desktop{shell::kProductTitle};
     desktop::RecordingHelpService help;
     platform::VirtualClock clock;
     platform::VirtualTimerService timers;

@@ -99,7 +99,7 @@ TEST(TwoWorkstations, FormsThatShowedOneNumberBothSave) {
     second.button("save")->click();
     ASSERT_EQ(first.result(), QDialog::Accepted);
     ASSERT_EQ(second.result(), QDialog::Accepted);
-    EXPECT_TRUE(f.messages.shown().empty()) << f.messages.shown()[0].text.toStdString();
+    EXPECT_TRUE(f.desktop.shown().empty()) << f.desktop.shown()[0].text.toStdString();
     const auto a = f.tables().persons().fetch(first.storedId()).value();
     const auto b = f.tables().persons().fetch(second.storedId()).value();
     ASSERT_TRUE(a && b);
@@ -121,7 +121,7 @@ TEST(TwoWorkstations, FormsThatShowedOneNumberBothSave) {
     other.FIRSTNAME = "Смирнов";
     other.AN = 0;
     ASSERT_TRUE(there->persons().insert(other));
-    f.messages.queue(desktop::MessageButton::Yes);
+    f.desktop.queue(desktop::MessageButton::Yes);
     third.tool("numberButton")->click();
     EXPECT_EQ(third.text("NUMBER")->text(), "00005/07/Н");
 }
@@ -216,7 +216,7 @@ TEST(OperatorMessages, EngineTextsGoToTheLogNotToTheOperator) {
                 const bool photo = what == "photo that is a folder";
                 const fs::path folder = f.folder() / (photo ? "фото" : "ритм");
                 fs::create_directories(folder);
-                f.services.fileAnswers.push_back(QString::fromStdString(folder.string()));
+                f.desktop.openFileAnswers.push_back(QString::fromStdString(folder.string()));
                 if (photo) {
                     form.choosePhoto();
                 } else {
@@ -225,9 +225,9 @@ TEST(OperatorMessages, EngineTextsGoToTheLogNotToTheOperator) {
             }
             EXPECT_NE(form.result(), QDialog::Accepted);
         }
-        ASSERT_EQ(f.messages.shown().size(), 1u);
+        ASSERT_EQ(f.desktop.shown().size(), 1u);
         // The operator's sentence is Russian only: no engine words, no table labels.
-        const QString shown = f.messages.shown()[0].text;
+        const QString shown = f.desktop.shown()[0].text;
         EXPECT_FALSE(shown.contains(QRegularExpression(QStringLiteral("[A-Za-z]"))))
             << shown.toStdString();
         const std::string logged = log.text();
@@ -286,7 +286,7 @@ TEST(Keyboard, EnterOnARowDoesWhatADoubleClickDoes) {
 
     // Enter on the patient opens his form; in it, Enter on his diagnosis opens the diagnosis.
     QStringList opened;
-    f.services.onExec = [&](QDialog& dialog) {
+    f.desktop.onExec = [&](QDialog& dialog) {
         opened << dialog.objectName();
         if (auto* form = qobject_cast<PatientForm*>(&dialog)) {
             EXPECT_EQ(form->text("NUMBER")->text(), "00001/07/П");
@@ -344,8 +344,8 @@ TEST(Keyboard, DateFieldTakesTheDigitsTypedWithoutPoints) {
             EXPECT_EQ(f.tables().persons().fetch(form.storedId()).value()->record.BIRTHDAY,
                       dict::dayNumber(1980, 3, 15));
         } else {
-            ASSERT_EQ(f.messages.shown().size(), 1u);
-            EXPECT_EQ(f.messages.shown()[0].text, "Неверная дата.");
+            ASSERT_EQ(f.desktop.shown().size(), 1u);
+            EXPECT_EQ(f.desktop.shown()[0].text, "Неверная дата.");
         }
     }
 }
@@ -354,7 +354,7 @@ TEST(Keyboard, F1OpensTheRegistrysHelpPages) {
     RegistryFixture f;
     f.writeCatalogue(smallCatalogue());
     f.addPatient("00001/07/П", "Петров");
-    desktop::HelpKey key(f.help, f.messages);
+    desktop::HelpKey key(f.help, f.desktop);
     const EntryPoints entries = everyWindow();
     auto registry = openRegistry(f, entries);
     ASSERT_TRUE(registry);

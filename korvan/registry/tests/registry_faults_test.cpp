@@ -86,9 +86,9 @@ TEST(FaultRegistryOpening, LockedDamagedAndForeignFilesEachHaveTheirOwnMessage) 
         const std::string spoilt = slurp(persons);
         std::unique_ptr<PersonsTable> window(PersonsTable::open(f.services, EntryPoints{}));
         EXPECT_FALSE(window);
-        ASSERT_EQ(f.messages.shown().size(), 1u);
-        EXPECT_TRUE(f.messages.shown()[0].text.startsWith(c.headline))
-            << f.messages.shown()[0].text.toStdString();
+        ASSERT_EQ(f.desktop.shown().size(), 1u);
+        EXPECT_TRUE(f.desktop.shown()[0].text.startsWith(c.headline))
+            << f.desktop.shown()[0].text.toStdString();
         EXPECT_EQ(slurp(persons), spoilt);
     }
 }
@@ -106,9 +106,9 @@ TEST(FaultRegistryOpening, ALockIsWaitedForWhileTheProgramStaysAliveThenReported
     clock.start();
     std::unique_ptr<PersonsTable> window(PersonsTable::open(f.services, EntryPoints{}));
     EXPECT_FALSE(window);
-    ASSERT_EQ(f.messages.shown().size(), 1u);
-    EXPECT_TRUE(f.messages.shown()[0].text.startsWith(QStringLiteral("Файл захвачен.")))
-        << f.messages.shown()[0].text.toStdString();
+    ASSERT_EQ(f.desktop.shown().size(), 1u);
+    EXPECT_TRUE(f.desktop.shown()[0].text.startsWith(QStringLiteral("Файл захвачен.")))
+        << f.desktop.shown()[0].text.toStdString();
     EXPECT_GE(ticks, 10) << "the window thread stood still while it waited";
     EXPECT_FALSE(QGuiApplication::overrideCursor()) << "the wait cursor is gone";
 }

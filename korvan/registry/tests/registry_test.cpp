@@ -320,10 +320,10 @@ TEST(Registry, ExaminationCommandsReachTheirWindows) {
     EXPECT_EQ(viewed, old);
 
     // Deleting an examination asks first.
-    f.messages.queue(desktop::MessageButton::No);
+    f.desktop.queue(desktop::MessageButton::No);
     r->button("DELETE")->click();
     EXPECT_EQ(column(r->examinations(), 0).size(), 2);
-    f.messages.queue(desktop::MessageButton::Yes);
+    f.desktop.queue(desktop::MessageButton::Yes);
     r->button("DELETE")->click();
     EXPECT_EQ(column(r->examinations(), 0), QStringList{"14.03.2007"});
     EXPECT_FALSE(f.tables().inspections().fetch(old).value().has_value());
@@ -336,10 +336,10 @@ TEST(Registry, DeletingAPatientAsksAndTakesHisExaminations) {
     const dict::RowId exam = f.addExamination("00002/07/П", dict::dayNumber(2007, 3, 1), 3600001);
     Registry r(f);
     r->patients()->selectRow(0);
-    f.messages.queue(desktop::MessageButton::Yes);
+    f.desktop.queue(desktop::MessageButton::Yes);
     r->button("DELETE2")->click();
-    ASSERT_FALSE(f.messages.shown().empty());
-    EXPECT_EQ(f.messages.shown().back().text, "Вы действительно хотите удалить выделенную запись?");
+    ASSERT_FALSE(f.desktop.shown().empty());
+    EXPECT_EQ(f.desktop.shown().back().text, "Вы действительно хотите удалить выделенную запись?");
     EXPECT_EQ(column(r->patients(), 1), QStringList{"Иванов"});
     EXPECT_FALSE(f.tables().inspections().fetch(exam).value().has_value());
 }
@@ -349,7 +349,7 @@ TEST(Registry, RegisteredOrChangedPatientStaysSelectedAcrossOrders) {
     f.addPatient("00001/07/П", "Яковлев");
     f.addPatient("00002/07/П", "Абрамов");
     Registry r(f);
-    f.services.onExec = [](QDialog& d) {
+    f.desktop.onExec = [](QDialog& d) {
         auto* form = qobject_cast<PatientForm*>(&d);
         if (!form) return false;
         form->text("FIRSTNAME")->setText("Медведев");
@@ -368,7 +368,7 @@ TEST(Registry, RegisteredOrChangedPatientStaysSelectedAcrossOrders) {
     EXPECT_EQ(r->patients()->currentRow(), 1);
 
     // Changing him re-reads the list and keeps him selected.
-    f.services.onExec = [](QDialog& d) {
+    f.desktop.onExec = [](QDialog& d) {
         auto* form = qobject_cast<PatientForm*>(&d);
         if (!form) return false;
         form->text("FIRSTNAME")->setText("Ярцев");

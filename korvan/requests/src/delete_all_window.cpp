@@ -10,8 +10,8 @@
 #include <QStyle>
 #include <QVBoxLayout>
 
+#include "desktop/desktop.h"
 #include "desktop/help.h"
-#include "desktop/message_box.h"
 #include "korvan/registry/table_errors.h"
 #include "korvan/shell/events.h"
 #include "korvan/shell/session.h"
@@ -109,8 +109,8 @@ void DeleteAllRecordsWindow::end(bool closeWindow) {
     refresh();
     if (run_.state() == DeleteAllRun::State::Failed && run_.error()) {
         // What is deleted stays deleted; the rest is whole. The operator learns why it stopped.
-        shell_.messages().inform(this, registry::tableErrorText(*run_.error()),
-                                 desktop::MessageIcon::Exclamation);
+        shell_.desktop().inform(this, registry::tableErrorText(*run_.error()),
+                                desktop::MessageIcon::Exclamation);
     }
     tables_.reset();
     shell_.postToMainThread(shell::closeWindowEventType());

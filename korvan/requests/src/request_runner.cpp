@@ -3,7 +3,7 @@
 #include <QObject>
 #include <QString>
 
-#include "desktop/message_box.h"
+#include "desktop/desktop.h"
 #include "korvan/recording/services.h"
 #include "korvan/recording/testing_window.h"
 #include "korvan/registry/services.h"
@@ -64,8 +64,8 @@ std::optional<dict::Stored<dict::PersonRecord>> RequestRunner::requestedPatient(
     if (const auto number = requests::requestedPatient(r)) {
         auto p = tables.persons().fetchByNumber(*number);
         if (!p) {
-            shell_.messages().inform(parent, registry::tableErrorText(p.error()),
-                                     desktop::MessageIcon::Exclamation);
+            shell_.desktop().inform(parent, registry::tableErrorText(p.error()),
+                                    desktop::MessageIcon::Exclamation);
             return std::nullopt;
         }
         found = std::move(*p);
@@ -78,7 +78,7 @@ std::optional<dict::Stored<dict::PersonRecord>> RequestRunner::requestedPatient(
                        "Пациент с регистрационным номером «%1» не найден. Запрос не "
                        "выполнен.")
                        .arg(QString::fromStdString(r.personNumber));
-        shell_.messages().show(parent, box);
+        shell_.desktop().show(parent, box);
     }
     return found;
 }
@@ -89,8 +89,8 @@ std::optional<dict::RowId> RequestRunner::requestedExamination(QWidget* parent,
     const dict::ImportGroup& reply = shell_.globals().importGroup;
     auto found = tables.inspections().fetchByKey(patient.NUMBER, reply.RESDATE, reply.RESTIME);
     if (!found) {
-        shell_.messages().inform(parent, registry::tableErrorText(found.error()),
-                                 desktop::MessageIcon::Exclamation);
+        shell_.desktop().inform(parent, registry::tableErrorText(found.error()),
+                                desktop::MessageIcon::Exclamation);
         return std::nullopt;
     }
     if (!*found) {
@@ -98,7 +98,7 @@ std::optional<dict::RowId> RequestRunner::requestedExamination(QWidget* parent,
         box.caption = callerCaption();
         box.icon = desktop::MessageIcon::Information;
         box.text = QStringLiteral("Запись не найдена !");
-        shell_.messages().show(parent, box);
+        shell_.desktop().show(parent, box);
         return std::nullopt;
     }
     return (*found)->id;
@@ -181,8 +181,8 @@ void RequestRunner::remove(shell::MainFrame& frame, dict::Session& tables,
     }
     // No question: the caller asked for it. The comment, BLOB and indices go with it.
     if (dict::Status st = tables.inspections().remove(*id); !st) {
-        shell_.messages().inform(&frame, registry::tableErrorText(st.error()),
-                                 desktop::MessageIcon::Exclamation);
+        shell_.desktop().inform(&frame, registry::tableErrorText(st.error()),
+                                desktop::MessageIcon::Exclamation);
         closeDown();
         return;
     }

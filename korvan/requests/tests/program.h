@@ -27,19 +27,19 @@
 #include <string>
 #include <vector>
 
+#include "desktop/desktop.h"
 #include "desktop/help.h"
-#include "desktop/message_box.h"
 #include "dictionary/settings.h"
 #include "kbseed/seed.h"
 #include "korvan/recording/procedures.h"
 #include "korvan/recording/services.h"
 #include "korvan/recording/testing_window.h"
 #include "korvan/registry/entry_points.h"
+#include "korvan/registry/services.h"
 #include "korvan/requests/reply_channel.h"
 #include "korvan/requests/request_runner.h"
 #include "korvan/results/results_window.h"
 #include "korvan/retro/module.h"
-#include "korvan/retro/services.h"
 #include "korvan/shell/main_frame.h"
 #include "korvan/shell/session.h"
 #include "korvan/shell/title.h"
@@ -241,17 +241,6 @@ inline std::int32_t freshHandle() {
     return 7100000 + std::int32_t(::getpid() % 1000) * 1000 + next++;
 }
 
-class RecordingServices final : public recording::Services {
-  public:
-    using recording::Services::Services;
-    bool exec(QDialog& dialog) override {
-        ++dialogsRun;
-        return onExec ? onExec(dialog) : false;
-    }
-    std::function<bool(QDialog&)> onExec;
-    int dialogsRun = 0;
-};
-
 class Program {
   public:
     explicit Program(WorkFolder& folder,
@@ -260,7 +249,7 @@ class Program {
           deviceSpec_(std::move(device)),
           settings(folder.root() / "Korvan.INI"),
           timers(clock),
-          session(settings, messages, chooser, help, timers),
+          session(settings, desktop, help, timers),
           retroServices(session),
           host(windows, timers, ui,
                [this](std::string* problem) {
@@ -314,7 +303,7 @@ class Program {
         QCoreApplication::sendPostedEvents();
     }
 
-    std::vector<QString> messageTexts() const { return messages.texts(); }
+    std::vector<QString> messageTexts() const { return desktop.texts(); }
 
   private:
     WorkFolder& folder_;
@@ -322,17 +311,16 @@ class Program {
 
   public:
     settings::Settings settings;
-    desktop::ScriptedMessageBoxService messages{shell::kProductTitle};
-    desktop::ScriptedFolderChooser chooser;
+    desktop::ScriptedDesktop desktop{shell::kProductTitle};
     desktop::RecordingHelpService help;
     platform::VirtualClock clock;
     platform::VirtualTimerService timers;
     shell::Session session;
-    retro::Services retroServices;
+    registry::Services retroServices;
     platform::QtWindowSystem windows;
     platform::ScriptedUi ui;
     recording::LibraryHost host;
-    RecordingServices recordingServices;
+    recording::Services recordingServices;
     retro::Module retro;
     results::ResultsHooks hooks;
     registry::EntryPoints entries;

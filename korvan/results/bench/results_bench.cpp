@@ -18,8 +18,8 @@
 #include <filesystem>
 #include <memory>
 
+#include "desktop/desktop.h"
 #include "desktop/help.h"
-#include "desktop/message_box.h"
 #include "dictionary/dates.h"
 #include "dictionary/session.h"
 #include "exam/examination.h"
@@ -126,13 +126,6 @@ Database& database() {
     return d;
 }
 
-// Services that run nothing modally.
-class BenchServices final : public registry::Services {
-  public:
-    using Services::Services;
-    bool exec(QDialog&) override { return false; }
-};
-
 }  // namespace
 
 // The whole opening of the window with its charts, as the registry's button does it (without
@@ -141,16 +134,14 @@ static void BM_OpenResultsWindow(benchmark::State& state) {
     app();
     Database& db = database();
     settings::Settings settings(db.root / "Korvan.INI");
-    desktop::ScriptedMessageBoxService messages;
-    desktop::ScriptedFolderChooser folders;
+    desktop::ScriptedDesktop desktop;
     desktop::RecordingHelpService help;
     platform::VirtualClock clock;
     platform::VirtualTimerService timers(clock);
-    shell::Session session(settings, messages, folders, help, timers);
+    shell::Session session(settings, desktop, help, timers);
     session.setWorkingFolder(db.root);
-    BenchServices services(session);
-    examview::ScriptedSaveFileChooser files;
-    const results::ResultsHooks hooks = results::chartHooks(files);
+    registry::Services services(session);  // nothing runs modally
+    const results::ResultsHooks hooks = results::chartHooks();
     std::size_t next = 0;
     for (auto _ : state) {
         const auto& [patient, id] = db.opened[next++ % db.opened.size()];

@@ -12,6 +12,7 @@
 #include <memory>
 #include <span>
 
+#include "desktop/desktop.h"
 #include "desktop/help.h"
 #include "korvan/examview/ecg_viewer.h"
 #include "korvan/examview/figure_view.h"
@@ -246,20 +247,20 @@ void openCardio(ResultsWindow& window, double startSeconds) {
         ex.analysisUsable ? examview::conclusionText(window.tables(), ex.korvan->ZAKL) : QString();
     examview::EcgViewer viewer(shell.settings(), *ex.korvan, ex.patient.record,
                                window.editedRecord(), conclusion, startSeconds, &window);
-    window.services().exec(viewer);
+    window.services().desktop().exec(viewer);
 }
 
-void exportRrIntervals(ResultsWindow& window, examview::SaveFileChooser& files) {
+void exportRrIntervals(ResultsWindow& window) {
     const exam::Examination& ex = window.examination();
     // F1 in the file dialog and in the message after it opens the page on the file.
     const desktop::HelpPageScope help(&window, QStringLiteral("results.html#rrfile"));
-    examview::exportRrFile(&window, window.services().shell().messages(), files, ex.patient.record,
+    examview::exportRrFile(&window, window.services().shell().desktop(), ex.patient.record,
                            window.editedRecord(), *ex.korvan);
 }
 
-ResultsHooks chartHooks(examview::SaveFileChooser& files, ResultsHooks hooks) {
+ResultsHooks chartHooks(ResultsHooks hooks) {
     hooks.installCharts = [](ResultsWindow& w) { installCharts(w); };
-    hooks.exportRrIntervals = [&files](ResultsWindow& w) { exportRrIntervals(w, files); };
+    hooks.exportRrIntervals = [](ResultsWindow& w) { exportRrIntervals(w); };
     return hooks;
 }
 

@@ -5,7 +5,7 @@
 #include <QEventLoop>
 #include <QProcess>
 
-#include "desktop/message_box.h"
+#include "desktop/desktop.h"
 #include "korvan/registry/report_program.h"
 #include "korvan/registry/services.h"
 #include "korvan/results/results_window.h"
@@ -52,9 +52,9 @@ std::function<void(ResultsWindow&)> reportStarter(registry::Services& services, 
         const QString name = QString::fromLatin1(kReportProgram);
         const QString program = registry::findReportProgram(name, folder);
         if (program.isEmpty()) {
-            shell.messages().inform(&window,
-                                    QStringLiteral("Программа отчета «%1» не найдена.").arg(name),
-                                    desktop::MessageIcon::Exclamation);
+            shell.desktop().inform(&window,
+                                   QStringLiteral("Программа отчета «%1» не найдена.").arg(name),
+                                   desktop::MessageIcon::Exclamation);
             return;
         }
         const ProgramEnd end = run(
@@ -62,11 +62,11 @@ std::function<void(ResultsWindow&)> reportStarter(registry::Services& services, 
             reportArguments(record, QString::fromStdString(shell.settings().fileName().string())),
             folder);
         if (!end.started) {
-            shell.messages().inform(
+            shell.desktop().inform(
                 &window, QStringLiteral("Не удалось запустить программу отчета «%1».").arg(name),
                 desktop::MessageIcon::Exclamation);
         } else if (end.crashed) {
-            shell.messages().inform(
+            shell.desktop().inform(
                 &window, QStringLiteral("Программа отчета «%1» завершилась аварийно.").arg(name),
                 desktop::MessageIcon::Exclamation);
         }

@@ -22,9 +22,9 @@
 #include <QVBoxLayout>
 #include <filesystem>
 
+#include "desktop/desktop.h"
 #include "desktop/help.h"
 #include "desktop/log.h"
-#include "desktop/message_box.h"
 #include "desktop/placement.h"
 #include "dictionary/dates.h"
 #include "dictionary/settings.h"
@@ -130,21 +130,21 @@ ResultsWindow::ResultsWindow(registry::Services& services, dict::Session& tables
     auto opened =
         exam::openExamination(tables_, patient, examination, shell.globals().options.standartByte);
     if (!opened) {
-        shell.messages().inform(parent, registry::tableErrorText(opened.error()),
-                                desktop::MessageIcon::Exclamation);
+        shell.desktop().inform(parent, registry::tableErrorText(opened.error()),
+                               desktop::MessageIcon::Exclamation);
         return;
     }
     auto tree = std::make_unique<exam::InterpretationTree>(tables_);
     if (dict::Status st = tree->expandAll(); !st) {
-        shell.messages().inform(parent, registry::tableErrorText(st.error()),
-                                desktop::MessageIcon::Exclamation);
+        shell.desktop().inform(parent, registry::tableErrorText(st.error()),
+                               desktop::MessageIcon::Exclamation);
         return;
     }
     if (!(*opened)->analysisUsable) {
         desktop::MessageBoxRequest r;
         r.text = QStringLiteral("Нарушение структуры данных");
         r.caption = QString();  // a box without a caption
-        shell.messages().show(parent, r);
+        shell.desktop().show(parent, r);
     } else if ((*opened)->analysisDamaged) {
         desktop::logFailure({"Inspection", "open the analysis",
                              "the analysis BLOB of " + patient.record.NUMBER + " (row " +
@@ -153,7 +153,7 @@ ResultsWindow::ResultsWindow(registry::Services& services, dict::Session& tables
         desktop::MessageBoxRequest r;
         r.text = QString::fromUtf8(kDamagedAnalysisText);
         r.caption = QString();  // a box without a caption
-        shell.messages().show(parent, r);
+        shell.desktop().show(parent, r);
     }
     exam_ = std::move(*opened);
     treeModel_ = std::move(tree);
@@ -600,8 +600,8 @@ void ResultsWindow::showNodeText() {
 }
 
 void ResultsWindow::treeFailed(const dict::Error& error) {
-    services_.shell().messages().inform(this, registry::tableErrorText(error),
-                                        desktop::MessageIcon::Exclamation);
+    services_.shell().desktop().inform(this, registry::tableErrorText(error),
+                                       desktop::MessageIcon::Exclamation);
     QMetaObject::invokeMethod(this, &QDialog::reject, Qt::QueuedConnection);
 }
 
@@ -677,8 +677,8 @@ QPushButton* ResultsWindow::button(const char* name) const {
 void ResultsWindow::pickAttribute(const char* field) {
     for (const auto& a : kAttributes) {
         if (std::string_view(a.field) != field) continue;
-        const QString picked =
-            services_.pickList(this, QString::fromLatin1(a.list), dict::width::kAttribute);
+        const QString picked = services_.desktop().pickList(this, QString::fromLatin1(a.list),
+                                                            dict::width::kAttribute);
         if (!picked.isEmpty()) attribute(field)->setText(picked.left(dict::width::kAttribute));
         return;
     }
@@ -718,7 +718,7 @@ void ResultsWindow::done(int r) {
                 ask.icon = desktop::MessageIcon::Exclamation;
                 ask.buttons = desktop::MessageButton::Yes | desktop::MessageButton::No;
                 ask.defaultButton = desktop::MessageButton::No;
-                if (services_.shell().messages().show(this, ask) != desktop::MessageButton::Yes) {
+                if (services_.shell().desktop().show(this, ask) != desktop::MessageButton::Yes) {
                     return;
                 }
             } else {
@@ -740,7 +740,7 @@ registry::Response viewResults(registry::Services& services, dict::Session& tabl
                                QWidget* parent) {
     ResultsWindow window(services, tables, patient, examination, hooks, parent);
     if (!window.isOpen()) return registry::Response::Cancelled;
-    services.exec(window);
+    services.desktop().exec(window);
     return registry::Response::Completed;
 }
 

@@ -45,7 +45,7 @@ class ResultsCharts : public ::testing::Test, public registry::test::RegistryFix
   protected:
     ResultsCharts() {
         exam::testing::buildKnowledge(paths().knowledge);
-        hooks = chartHooks(files);
+        hooks = chartHooks();
     }
 
     dict::Stored<dict::PersonRecord> patient() {
@@ -109,7 +109,6 @@ class ResultsCharts : public ::testing::Test, public registry::test::RegistryFix
         return -1;
     }
 
-    examview::ScriptedSaveFileChooser files;
     ResultsHooks hooks;
     std::unique_ptr<pulvek::KorvanGroup> group;  // as stored in the last examination
     int minute = 0;
@@ -258,7 +257,7 @@ TEST_F(ResultsCharts, IntervalDoubleClickAndTheCardiogramButtonOpenTheEcgViewer)
     auto w = open(p, examination());
     std::vector<int> positions;
     std::vector<QString> captions;
-    services.onExec = [&](QDialog& d) {
+    desktop.onExec = [&](QDialog& d) {
         auto* viewer = dynamic_cast<examview::EcgViewer*>(&d);
         EXPECT_NE(viewer, nullptr);
         if (viewer) {
@@ -324,13 +323,13 @@ TEST_F(ResultsCharts, F2WritesTheShownExaminationsRrFile) {
     const auto p = patient();
     auto w = open(p, examination());
     const fs::path file = folder() / "Экспорт.txt";
-    files.queue(QString::fromStdString(file.string()));
+    desktop.saveFileAnswers.push_back(QString::fromStdString(file.string()));
     QTest::keyClick(w->tree(), Qt::Key_F2);
-    ASSERT_EQ(files.calls().size(), 1u);
-    EXPECT_EQ(files.calls()[0].title, QStringLiteral("Экспорт файла"));
-    ASSERT_EQ(messages.shown().size(), 1u);
-    EXPECT_EQ(messages.shown()[0].text, QStringLiteral("Экспорт файла успешно завершен."));
-    EXPECT_EQ(messages.shown()[0].caption, QStringLiteral("Корван-Трево"));
+    ASSERT_EQ(desktop.saveFileCalls.size(), 1u);
+    EXPECT_EQ(desktop.saveFileCalls[0].title, QStringLiteral("Экспорт файла"));
+    ASSERT_EQ(desktop.shown().size(), 1u);
+    EXPECT_EQ(desktop.shown()[0].text, QStringLiteral("Экспорт файла успешно завершен."));
+    EXPECT_EQ(desktop.shown()[0].caption, QStringLiteral("Корван-Трево"));
 
     const auto read = exam::readRrFile(file);
     ASSERT_TRUE(read.content) << read.status.detail;
@@ -353,9 +352,9 @@ TEST_F(ResultsCharts, F2WritesTheShownExaminationsRrFile) {
     // Cancelled: nothing written, nothing said.
     fs::remove(file);
     QTest::keyClick(w->tree(), Qt::Key_F2);
-    EXPECT_EQ(files.calls().size(), 2u);
+    EXPECT_EQ(desktop.saveFileCalls.size(), 2u);
     EXPECT_FALSE(fs::exists(file));
-    EXPECT_EQ(messages.shown().size(), 1u);
+    EXPECT_EQ(desktop.shown().size(), 1u);
 }
 
 TEST_F(ResultsCharts, ChaosgramCheckBoxSwitchesTheFigureAndIsKeptInTheSettings) {
@@ -446,7 +445,7 @@ TEST_F(ResultsCharts, ADamagedExaminationShowsEmptyChartsAndAnEmptyEcg) {
     for (const auto& c : chart(*w, "GRAPH9")->chart().columns) EXPECT_EQ(c.value, 0);
     EXPECT_EQ(chart(*w, "GRAPH10")->chart().columns.size(), 12u);
     bool opened = false;
-    services.onExec = [&](QDialog& d) {
+    desktop.onExec = [&](QDialog& d) {
         auto& viewer = dynamic_cast<examview::EcgViewer&>(d);
         opened = true;
         EXPECT_EQ(viewer.model().sampleCount(), 0);
@@ -487,11 +486,11 @@ TEST_F(FaultResultsWindow, EveryPageOfADamagedAnalysisDraws) {
             exam::testing::damageEveryLong(*k, peaks, c.value);
         }
         exam::testing::replaceStoredBlob(paths().inspection, id, blobOf(*k, peaks));
-        messages.clear();
+        desktop.clear();
 
         auto w = open(p, id);
-        ASSERT_EQ(messages.shown().size(), 1u);
-        EXPECT_EQ(messages.shown()[0].text, QString::fromUtf8(kDamagedAnalysisText));
+        ASSERT_EQ(desktop.shown().size(), 1u);
+        EXPECT_EQ(desktop.shown()[0].text, QString::fromUtf8(kDamagedAnalysisText));
         EXPECT_TRUE(w->examination().analysisDamaged);
         const QAbstractItemModel* rows = w->statistics()->model();
         ASSERT_EQ(rows->rowCount(), exam::kStatisticsRows);
@@ -509,14 +508,14 @@ TEST_F(FaultResultsWindow, EveryPageOfADamagedAnalysisDraws) {
             EXPECT_FALSE(w->grab().isNull()) << w->tabs()->tabText(i).toStdString();
         }
         bool viewed = false;
-        services.onExec = [&](QDialog& d) {
+        desktop.onExec = [&](QDialog& d) {
             viewed = true;
             EXPECT_FALSE(d.grab().isNull());
             return false;
         };
         w->findChild<QAbstractButton*>(QStringLiteral("BUTTON5"))->click();
         EXPECT_TRUE(viewed);
-        services.onExec = {};
+        desktop.onExec = {};
         w->reject();
     }
 }

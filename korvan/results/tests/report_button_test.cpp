@@ -89,7 +89,7 @@ TEST_F(ReportButton, StartsTheGeneratorWithTheExaminationsKeyAndGivesTheFocusBac
     EXPECT_EQ(calls[0].arguments[1], QStringLiteral("75316")) << "a plain day number";
     EXPECT_EQ(calls[0].arguments[2], QStringLiteral("3420501")) << "a plain clock value";
     EXPECT_EQ(calls[0].folder, folderText);
-    EXPECT_TRUE(messages.shown().empty());
+    EXPECT_TRUE(desktop.shown().empty());
     EXPECT_EQ(QApplication::focusWidget(), button);
 }
 
@@ -112,15 +112,15 @@ TEST_F(ReportButton, TellsOnlyWhatTheGeneratorCannot) {
     for (const EndCase& c : cases) {
         if (!c.placed) fs::rename(folder() / "ostrel", folder() / "ostrel.away");
         calls.clear();
-        messages.clear();
+        desktop.clear();
         auto w = open(recorder(c.end));
         w->button("BUTTON9")->click();
         EXPECT_EQ(calls.size(), c.placed ? 1u : 0u) << c.name;
         if (c.message) {
-            ASSERT_EQ(messages.shown().size(), 1u) << c.name;
-            EXPECT_EQ(messages.shown()[0].text, QString::fromUtf8(c.message)) << c.name;
+            ASSERT_EQ(desktop.shown().size(), 1u) << c.name;
+            EXPECT_EQ(desktop.shown()[0].text, QString::fromUtf8(c.message)) << c.name;
         } else {
-            EXPECT_TRUE(messages.shown().empty()) << c.name;
+            EXPECT_TRUE(desktop.shown().empty()) << c.name;
         }
         if (!c.placed) fs::rename(folder() / "ostrel.away", folder() / "ostrel");
         w->reject();

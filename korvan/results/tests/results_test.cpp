@@ -238,7 +238,7 @@ TEST_F(Results, ClosingWithoutAChangeWritesNothing) {
     ASSERT_TRUE((*other)->inspections().update(id, changed));
     w->reject();
     EXPECT_EQ(stored(id)->COMMENT, "Изменено на другом рабочем месте");
-    EXPECT_TRUE(messages.shown().empty());
+    EXPECT_TRUE(desktop.shown().empty());
 }
 
 TEST_F(Results, EachKindOfChangeIsStoredOnClosing) {
@@ -279,12 +279,12 @@ TEST_F(Results, PickListsFillTheAttributes) {
     const auto p = patient();
     const dict::RowId id = examination(analysedBlob(), dict::clockValue(9, 30, 0));
     auto w = open(p, id);
-    services.pickListAnswers = {QStringLiteral("Ортопроба"), QString()};
+    desktop.pickListAnswers = {QStringLiteral("Ортопроба"), QString()};
     w->findChild<QAbstractButton*>(QStringLiteral("BUTTON100"))->click();
     w->findChild<QAbstractButton*>(QStringLiteral("BUTTON105"))->click();  // cancelled
-    ASSERT_EQ(services.pickListCalls.size(), 2u);
-    EXPECT_EQ(services.pickListCalls[0], std::make_pair(QStringLiteral("Theme.txt"), 10));
-    EXPECT_EQ(services.pickListCalls[1], std::make_pair(QStringLiteral("Reserve3.txt"), 10));
+    ASSERT_EQ(desktop.pickListCalls.size(), 2u);
+    EXPECT_EQ(desktop.pickListCalls[0], std::make_pair(QStringLiteral("Theme.txt"), 10));
+    EXPECT_EQ(desktop.pickListCalls[1], std::make_pair(QStringLiteral("Reserve3.txt"), 10));
     EXPECT_EQ(w->attribute("THEME")->text(), QStringLiteral("Ортопроба"));
     EXPECT_EQ(w->attribute("RESERVE3")->text(), QString());
     w->reject();
@@ -301,15 +301,15 @@ TEST_F(Results, AFailedWriteIsReportedAndTheWindowMayStayOpenWithTheEdits) {
     auto other = dict::Session::open(paths());
     ASSERT_TRUE((*other)->inspections().remove(id));
 
-    messages.queue(desktop::MessageButton::No);
+    desktop.queue(desktop::MessageButton::No);
     w->reject();
-    ASSERT_EQ(messages.shown().size(), 1u);
-    EXPECT_TRUE(messages.shown()[0].text.startsWith(QStringLiteral("Запись не обнаружена.")));
-    EXPECT_EQ(messages.shown()[0].defaultButton, desktop::MessageButton::No);
+    ASSERT_EQ(desktop.shown().size(), 1u);
+    EXPECT_TRUE(desktop.shown()[0].text.startsWith(QStringLiteral("Запись не обнаружена.")));
+    EXPECT_EQ(desktop.shown()[0].defaultButton, desktop::MessageButton::No);
     EXPECT_TRUE(w->isVisible()) << "kept open";
     EXPECT_EQ(w->comment()->toPlainText(), QStringLiteral("Новый комментарий"));
 
-    messages.queue(desktop::MessageButton::Yes);
+    desktop.queue(desktop::MessageButton::Yes);
     w->reject();
     EXPECT_FALSE(w->isVisible());
     EXPECT_EQ(w->result(), QDialog::Rejected);
@@ -328,14 +328,14 @@ TEST_F(Results, ASecondWindowChangesNothingInTheFirst) {
 
     auto b = open(p, second);
     EXPECT_NE(shownRows(b->statistics()), before) << "another heart rate, other indices";
-    EXPECT_TRUE(messages.shown().empty());
+    EXPECT_TRUE(desktop.shown().empty());
 
     // A BLOB that cannot be used: the message, and no data - not the other window's.
     auto c = open(p, broken);
-    ASSERT_EQ(messages.shown().size(), 1u);
-    EXPECT_EQ(messages.shown()[0].text, QStringLiteral("Нарушение структуры данных"));
-    EXPECT_EQ(messages.shown()[0].caption, QString());
-    EXPECT_EQ(messages.shown()[0].icon, desktop::MessageIcon::None);
+    ASSERT_EQ(desktop.shown().size(), 1u);
+    EXPECT_EQ(desktop.shown()[0].text, QStringLiteral("Нарушение структуры данных"));
+    EXPECT_EQ(desktop.shown()[0].caption, QString());
+    EXPECT_EQ(desktop.shown()[0].icon, desktop::MessageIcon::None);
     EXPECT_EQ(c->statistics()->model()->rowCount(), 0);
     EXPECT_FALSE(c->warningArea()->isVisibleTo(c.get()));
     EXPECT_EQ(c->nodeText()->toPlainText(), QString()) << "no grade to choose a text by";
@@ -496,7 +496,7 @@ TEST_F(Results, TheRegistryEntryRunsTheWindowOrReportsWhyItCannot) {
     const auto p = patient();
     const dict::RowId id = examination(analysedBlob(), dict::clockValue(9, 30, 0));
     QString shownTitle;
-    services.onExec = [&](QDialog& d) {
+    desktop.onExec = [&](QDialog& d) {
         shownTitle = d.windowTitle();
         return false;
     };
@@ -508,14 +508,14 @@ TEST_F(Results, TheRegistryEntryRunsTheWindowOrReportsWhyItCannot) {
     fs::remove(paths().knowledge);
     auto s = dict::Session::open(paths());
     ASSERT_TRUE(s);
-    services.dialogsRun = 0;
+    desktop.dialogsRun = 0;
     EXPECT_EQ(entry(nullptr, **s, p, id), registry::Response::Cancelled);
-    EXPECT_EQ(services.dialogsRun, 0);
-    ASSERT_EQ(messages.shown().size(), 1u);
-    EXPECT_TRUE(messages.shown()[0].text.startsWith(QStringLiteral("Файл не найден.")));
+    EXPECT_EQ(desktop.dialogsRun, 0);
+    ASSERT_EQ(desktop.shown().size(), 1u);
+    EXPECT_TRUE(desktop.shown()[0].text.startsWith(QStringLiteral("Файл не найден.")));
     // An examination gone from the table likewise.
     EXPECT_EQ(entry(nullptr, tables(), p, 4711), registry::Response::Cancelled);
-    EXPECT_EQ(messages.shown().size(), 2u);
+    EXPECT_EQ(desktop.shown().size(), 2u);
 }
 
 }  // namespace

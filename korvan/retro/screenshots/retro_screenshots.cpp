@@ -18,12 +18,12 @@
 #include "dictionary/dates.h"
 #include "dictionary/session.h"
 #include "kbseed/demo_folder.h"
+#include "korvan/registry/services.h"
 #include "korvan/retro/dynamics_window.h"
 #include "korvan/retro/export_file.h"
 #include "korvan/retro/patient_picker.h"
 #include "korvan/retro/search_dialog.h"
 #include "korvan/retro/search_progress.h"
-#include "korvan/retro/services.h"
 #include "korvan/shell/browse.h"
 #include "korvan/shell/scripted_session.h"
 #include "korvan/shell/session.h"
@@ -31,17 +31,6 @@
 
 using namespace korvan;
 using namespace korvan::desktop::screenshot;
-
-namespace {
-
-// The services of the screenshots: nothing runs modally.
-class DemoServices final : public retro::Services {
-  public:
-    using Services::Services;
-    bool exec(QDialog&) override { return false; }
-};
-
-}  // namespace
 
 int main(int argc, char** argv) {
     QApplication application(argc, argv);
@@ -73,7 +62,8 @@ int main(int argc, char** argv) {
     const auto latest = (*tables)->inspections().fetch(latestRow->front().id);
     if (!latest || !*latest) return 1;
     const dict::PersonRecord skier = (*featured)->record;
-    DemoServices services(session);
+    // Nothing runs modally.
+    registry::Services services(session);
     retro::RetroState state;
     state.ticks.byDate = true;
     const retro::Highlighted highlighted{skier, (*latest)->record};

@@ -11,7 +11,7 @@
 
 #include "desktop/help.h"
 #include "desktop/placement.h"
-#include "korvan/retro/services.h"
+#include "korvan/registry/services.h"
 #include "korvan/shell/session.h"
 #include "platform/chart_widget.h"
 
@@ -55,7 +55,8 @@ platform::chart::Chart chartOf(const DynamicsChart& data, const Indicator& indic
     return c;
 }
 
-DynamicsWindow::DynamicsWindow(Services& services, const ResultQueue& queue, QWidget* parent)
+DynamicsWindow::DynamicsWindow(registry::Services& services, const ResultQueue& queue,
+                               QWidget* parent)
     : QDialog(parent), services_(services), queue_(queue) {
     setObjectName(QStringLiteral("Show_Retro"));
     desktop::setHelpPage(this, QStringLiteral("dynamics.html"));

@@ -8,12 +8,12 @@
 #include <QTabBar>
 #include <QVBoxLayout>
 
+#include "desktop/desktop.h"
 #include "desktop/help.h"
-#include "desktop/message_box.h"
 #include "desktop/placement.h"
 #include "korvan/registry/fields.h"
+#include "korvan/registry/services.h"
 #include "korvan/registry/table_errors.h"
-#include "korvan/retro/services.h"
 #include "korvan/shell/browse.h"
 #include "korvan/shell/session.h"
 
@@ -24,8 +24,8 @@ const char* const kSection = settings::section::kSelectPers;
 
 }  // namespace
 
-PatientPicker::PatientPicker(Services& services, dict::Session& tables, const std::string& current,
-                             QWidget* parent)
+PatientPicker::PatientPicker(registry::Services& services, dict::Session& tables,
+                             const std::string& current, QWidget* parent)
     : QDialog(parent), services_(services), tables_(tables), persons_(tables), current_(current) {
     setObjectName(QStringLiteral("SelectPers"));
     desktop::setHelpPage(this, QStringLiteral("retro.html#patient"));
@@ -111,8 +111,8 @@ void PatientPicker::orderFollowsTab() {
     persons_.invalidate();
     list_->reload();
     if (persons_.lastError()) {
-        services_.shell().messages().inform(this, registry::tableErrorText(*persons_.lastError()),
-                                            desktop::MessageIcon::Exclamation);
+        services_.shell().desktop().inform(this, registry::tableErrorText(*persons_.lastError()),
+                                           desktop::MessageIcon::Exclamation);
     }
     if (keep) {
         const std::int64_t row = persons_.rowOf(*keep);
@@ -128,8 +128,8 @@ void PatientPicker::choose() {
     if (!p) return;
     auto found = tables_.persons().fetch(p->id, false);
     if (!found) {
-        services_.shell().messages().inform(this, registry::tableErrorText(found.error()),
-                                            desktop::MessageIcon::Exclamation);
+        services_.shell().desktop().inform(this, registry::tableErrorText(found.error()),
+                                           desktop::MessageIcon::Exclamation);
         return;
     }
     if (!*found) return;

@@ -14,16 +14,16 @@
 #include <QVBoxLayout>
 #include <algorithm>
 
+#include "desktop/desktop.h"
 #include "desktop/help.h"
-#include "desktop/message_box.h"
 #include "desktop/placement.h"
 #include "dictionary/dates.h"
 #include "korvan/registry/fields.h"
+#include "korvan/registry/services.h"
 #include "korvan/registry/table_errors.h"
 #include "korvan/retro/notices.h"
 #include "korvan/retro/patient_picker.h"
 #include "korvan/retro/search_progress.h"
-#include "korvan/retro/services.h"
 #include "korvan/shell/session.h"
 
 namespace korvan::retro {
@@ -68,7 +68,7 @@ void TimeField::parse(const QString& text) {
 
 // ---- SearchDialog ----------------------------------------------------------------------------
 
-SearchDialog::SearchDialog(Services& services, RetroState& state, dict::Session& tables,
+SearchDialog::SearchDialog(registry::Services& services, RetroState& state, dict::Session& tables,
                            const Highlighted& highlighted,
                            const std::optional<Preselection>& preselection, QWidget* parent)
     : QDialog(parent), services_(services), state_(state), tables_(tables) {
@@ -374,7 +374,7 @@ void SearchDialog::applyEnabling() {
 
 void SearchDialog::choosePatient() {
     PatientPicker picker(services_, tables_, number_->text().toStdString(), this);
-    if (!services_.exec(picker)) return;
+    if (!services_.desktop().exec(picker)) return;
     if (const auto& p = picker.chosen()) {
         number_->setText(qs(p->NUMBER));
         surname_->setText(qs(p->FIRSTNAME));
@@ -386,8 +386,8 @@ void SearchDialog::pickDate(registry::DateField* field, const QString& title) {
 }
 
 void SearchDialog::pickAttribute(Attribute a) {
-    const QString picked =
-        services_.pickList(this, QString::fromLatin1(pickListFile(a)), dict::width::kAttribute);
+    const QString picked = services_.desktop().pickList(this, QString::fromLatin1(pickListFile(a)),
+                                                        dict::width::kAttribute);
     // Closing the list without a choice keeps what the field held.
     if (!picked.isEmpty()) attributeValues_[int(a)]->setText(picked);
 }
@@ -403,7 +403,7 @@ void SearchDialog::search() {
     progress.runSearch();
     state_.summary = progress.run().summary();
     state_.queue = progress.run().takeFound();
-    desktop::MessageBoxService& messages = services_.shell().messages();
+    desktop::Desktop& messages = services_.shell().desktop();
     if (state_.summary.error) {
         messages.inform(this, registry::tableErrorText(*state_.summary.error),
                         desktop::MessageIcon::Exclamation);

@@ -17,14 +17,14 @@
 #include <vector>
 
 #include "analysis_blob.h"
+#include "desktop/desktop.h"
 #include "desktop/help.h"
-#include "desktop/message_box.h"
 #include "dictionary/dates.h"
 #include "dictionary/session.h"
 #include "dictionary/settings.h"
+#include "korvan/registry/services.h"
 #include "korvan/retro/module.h"
 #include "korvan/retro/result_queue.h"
-#include "korvan/retro/services.h"
 #include "korvan/shell/session.h"
 #include "korvan/shell/title.h"
 #include "platform/testing/application.h"
@@ -39,7 +39,7 @@ inline QApplication& app() {
     return platform::testing::application("korvan_retro_tests");
 }
 
-class TestServices final : public Services {
+class TestServices final : public registry::Services {
   public:
     using Services::Services;
 
@@ -51,43 +51,8 @@ class TestServices final : public Services {
         calendarAnswers.pop_front();
         return d;
     }
-    QString pickList(QWidget*, const QString& fileName, int sizeChars) override {
-        pickListCalls.push_back({fileName, sizeChars});
-        if (pickListAnswers.empty()) return {};
-        const QString a = pickListAnswers.front();
-        pickListAnswers.pop_front();
-        return a;
-    }
-    std::optional<QString> saveFile(QWidget* parent, const QString& title, const QString& filters,
-                                    const QString& suggested) override {
-        saveCalls.push_back({title, filters, suggested, desktop::helpPageOf(parent)});
-        if (saveAnswers.empty()) return std::nullopt;
-        const QString a = saveAnswers.front();
-        saveAnswers.pop_front();
-        if (a.isNull()) return std::nullopt;
-        return a;
-    }
-    // Modal dialogs go to the handlers queued, in order; a dialog without one is cancelled.
-    bool exec(QDialog& dialog) override {
-        ++dialogsRun;
-        if (onExec.empty()) return false;
-        auto handler = std::move(onExec.front());
-        onExec.pop_front();
-        return handler(dialog);
-    }
-
     std::vector<QString> calendarTitles;
     std::deque<std::int32_t> calendarAnswers;
-    std::vector<std::pair<QString, int>> pickListCalls;
-    std::deque<QString> pickListAnswers;
-    struct SaveCall {
-        QString title, filters, suggested;
-        QString helpPage;  // what F1 in the dialog opens
-    };
-    std::vector<SaveCall> saveCalls;
-    std::deque<QString> saveAnswers;  // a null text answers "cancelled"
-    std::deque<std::function<bool(QDialog&)>> onExec;
-    int dialogsRun = 0;
 };
 
 class RetroFixture {
@@ -96,7 +61,7 @@ class RetroFixture {
         : folder_(platform::testing::temporaryFolder()),
           settings(folder_ / "Korvan.INI"),
           timers(clock),
-          session(settings, messages, chooser, help, timers),
+          session(settings, desktop, help, timers),
           services(session),
           module(services) {
         app();
@@ -158,7 +123,7 @@ class RetroFixture {
         return addExamination(r, x);
     }
 
-    std::vector<QString> messageTexts() const { return messages.texts(); }
+    std::vector<QString> messageTexts() const { return desktop.texts(); }
 
   private:
     fs::path folder_;
@@ -166,8 +131,7 @@ class RetroFixture {
 
   public:
     settings::Settings settings;
-    desktop::ScriptedMessageBoxService messages{shell::kProductTitle};
-    desktop::ScriptedFolderChooser chooser;
+    desktop::ScriptedDesktop desktop{shell::kProductTitle};
     desktop::RecordingHelpService help;
     platform::VirtualClock clock;
     platform::VirtualTimerService timers;

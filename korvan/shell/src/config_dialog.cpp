@@ -17,9 +17,9 @@
 #include <QToolButton>
 #include <QVBoxLayout>
 
+#include "desktop/desktop.h"
 #include "desktop/help.h"
 #include "desktop/log.h"
-#include "desktop/message_box.h"
 #include "desktop/placement.h"
 #include "dictionary/textlist.h"
 #include "korvan/shell/folder_history.h"
@@ -301,7 +301,7 @@ QWidget* ConfigDialog::buildTestingTab() {
 void ConfigDialog::chooseFolder(bool knowledgeBase) {
     QComboBox* field = knowledgeBase ? knowledgeFolder_ : dataFolder_;
     const auto chosen =
-        session_.folderChooser().choose(this, kFolderDialogTitle, field->currentText());
+        session_.desktop().chooseFolder(this, kFolderDialogTitle, field->currentText());
     if (!chosen) return;
     field->setEditText(QString::fromStdString(folderFromPicker(chosen->toStdString())));
 }
@@ -310,7 +310,7 @@ void ConfigDialog::keepHistory(const std::filesystem::path& path, std::vector<st
                                const QString& folder) {
     history = pushFolder(std::move(history), folder.toStdString());
     if (!saveHistory(path, history)) {
-        session_.messages().inform(
+        session_.desktop().inform(
             this,
             QStringLiteral("Не удалось сохранить список недавних каталогов в файл «%1».")
                 .arg(QString::fromStdString(path.string())),

@@ -14,7 +14,7 @@
 #include <QStyle>
 #include <QTextEdit>
 
-#include "desktop/message_box.h"
+#include "desktop/desktop.h"
 
 namespace korvan::shell {
 
@@ -31,17 +31,17 @@ QString formCaption(Request request) {
     }
 }
 
-bool confirmDelete(desktop::MessageBoxService& messages, QWidget* parent) {
+bool confirmDelete(desktop::Desktop& desktop, QWidget* parent) {
     desktop::MessageBoxRequest r;
     r.text = QStringLiteral("Вы действительно хотите удалить выделенную запись?");
     r.caption = QStringLiteral("Подтвердите");
     r.icon = desktop::MessageIcon::Question;
     r.buttons = desktop::MessageButton::Yes | desktop::MessageButton::No;
     r.defaultButton = desktop::MessageButton::No;
-    return messages.show(parent, r) == desktop::MessageButton::Yes;
+    return desktop.show(parent, r) == desktop::MessageButton::Yes;
 }
 
-SaveAnswer askSaveChanges(desktop::MessageBoxService& messages, QWidget* parent) {
+SaveAnswer askSaveChanges(desktop::Desktop& desktop, QWidget* parent) {
     desktop::MessageBoxRequest r;
     r.text = QStringLiteral("Вы хотите сохранить изменения в этой записи?");
     r.caption = QStringLiteral("Запись была изменена");
@@ -49,7 +49,7 @@ SaveAnswer askSaveChanges(desktop::MessageBoxService& messages, QWidget* parent)
     r.buttons =
         desktop::MessageButton::Yes | desktop::MessageButton::No | desktop::MessageButton::Cancel;
     r.defaultButton = desktop::MessageButton::Cancel;
-    switch (messages.show(parent, r)) {
+    switch (desktop.show(parent, r)) {
         case desktop::MessageButton::Yes:
             return SaveAnswer::Save;
         case desktop::MessageButton::No:
@@ -138,9 +138,9 @@ bool setFieldValue(QWidget* field, const QVariant& value) {
     return true;
 }
 
-RecordForm::RecordForm(desktop::MessageBoxService& messages, Request request, FieldHistory* history,
+RecordForm::RecordForm(desktop::Desktop& desktop, Request request, FieldHistory* history,
                        QWidget* parent)
-    : QDialog(parent), messages_(messages), request_(request), history_(history) {
+    : QDialog(parent), desktop_(desktop), request_(request), history_(history) {
     const QString caption = formCaption(request);
     if (!caption.isEmpty()) setWindowTitle(caption);
     auto* key = new QShortcut(QKeySequence(Qt::CTRL | Qt::Key_Apostrophe), this);
@@ -203,7 +203,7 @@ void RecordForm::accept() {
 void RecordForm::reject() {
     const bool editing = request_ == Request::Insert || request_ == Request::Change;
     if (editing && dirty_) {
-        switch (askSaveChanges(messages_, this)) {
+        switch (askSaveChanges(desktop_, this)) {
             case SaveAnswer::Save:
                 accept();
                 return;

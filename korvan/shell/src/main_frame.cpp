@@ -12,9 +12,9 @@
 #include <QStatusBar>
 #include <QStyle>
 
+#include "desktop/desktop.h"
 #include "desktop/help.h"
 #include "desktop/icons.h"
-#include "desktop/message_box.h"
 #include "desktop/placement.h"
 #include "dictionary/dates.h"
 #include "korvan/requests/reply_channel.h"
@@ -117,7 +117,7 @@ MainFrame::MainFrame(Session& session, QWidget* parent) : QMainWindow(parent), s
 
     // F1 opens the help page of the window that has the keyboard; the frame's is the contents.
     desktop::setHelpPage(this, QStringLiteral("index.html"));
-    helpKey_ = std::make_unique<desktop::HelpKey>(session_.help(), session_.messages());
+    helpKey_ = std::make_unique<desktop::HelpKey>(session_.help(), session_.desktop());
 
     now_ = [] { return std::make_pair(dict::today(), dict::clockNow()); };
     aboutRunner_ = [this](bool splash) { about(session_, this, splash); };
@@ -265,8 +265,8 @@ std::uint32_t MainFrame::windowHandle() {
 }
 
 void MainFrame::confirmExit() {
-    if (session_.messages().askYesNo(this, QStringLiteral("Завершить работу программы?"),
-                                     desktop::MessageIcon::Exclamation)) {
+    if (session_.desktop().askYesNo(this, QStringLiteral("Завершить работу программы?"),
+                                    desktop::MessageIcon::Exclamation)) {
         session_.postToMainThread(closeWindowEventType());
     }
 }
@@ -351,7 +351,7 @@ void MainFrame::clipboard(const char* slot) {
 }
 
 void MainFrame::openHelp(const QString& page) {
-    desktop::showHelpPage(session_.help(), session_.messages(), this, page);
+    desktop::showHelpPage(session_.help(), session_.desktop(), this, page);
 }
 
 void MainFrame::readExternalRequest() {

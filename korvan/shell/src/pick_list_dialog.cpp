@@ -8,10 +8,10 @@
 #include <QPushButton>
 #include <QVBoxLayout>
 
+#include "desktop/desktop.h"
 #include "desktop/help.h"
 #include "desktop/icons.h"
 #include "desktop/log.h"
-#include "desktop/message_box.h"
 #include "desktop/placement.h"
 #include "korvan/shell/session.h"
 #include "platform/text.h"
@@ -158,7 +158,7 @@ PickListDialog::PickListDialog(Session& session, const QString& fileName, int si
         auto read = file->readLines(PickList::kEntryChars);
         if (!read) {
             desktop::logFailure(read.error());
-            session_.messages().inform(
+            session_.desktop().inform(
                 parent, QStringLiteral("Не удалось прочитать список «%1».").arg(clipped(fileName)),
                 desktop::MessageIcon::Hand);
             return;
@@ -166,7 +166,7 @@ PickListDialog::PickListDialog(Session& session, const QString& fileName, int si
         lines = std::move(read.value());
         file_.emplace(std::move(file.value()));
     } else if (file.error().code == dict::ErrorCode::Busy) {
-        session_.messages().inform(
+        session_.desktop().inform(
             parent,
             QStringLiteral("Список «%1» сейчас изменяется в другом окне или программе.")
                 .arg(clipped(fileName)),
@@ -174,7 +174,7 @@ PickListDialog::PickListDialog(Session& session, const QString& fileName, int si
         return;
     } else if (file.error().code != dict::ErrorCode::FileMissing) {
         desktop::logFailure(file.error());
-        session_.messages().inform(
+        session_.desktop().inform(
             parent, QStringLiteral("Не удалось открыть список «%1».").arg(clipped(fileName)),
             desktop::MessageIcon::Hand);
         return;
@@ -250,7 +250,7 @@ void PickListDialog::remove() {
     ask.icon = desktop::MessageIcon::Exclamation;
     ask.buttons = desktop::MessageButton::Yes | desktop::MessageButton::No;
     ask.defaultButton = desktop::MessageButton::Yes;
-    if (session_.messages().show(this, ask) != desktop::MessageButton::Yes) {
+    if (session_.desktop().show(this, ask) != desktop::MessageButton::Yes) {
         view_->setCurrentRow(p - 1);
         return;
     }
@@ -289,7 +289,7 @@ void PickListDialog::done(int r) {
             }
             if (error) {
                 desktop::logFailure(*error);
-                session_.messages().inform(
+                session_.desktop().inform(
                     this, QStringLiteral("Не удалось сохранить список «%1».").arg(windowTitle()),
                     desktop::MessageIcon::Hand);
             }

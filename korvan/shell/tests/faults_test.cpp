@@ -73,7 +73,7 @@ TEST(FaultSettingsFile, AReadOnlyFileIsLeftAndTheOperatorToldOnce) {
         MainFrame frame(f.session);
         frame.show();
         settle();
-        EXPECT_TRUE(f.messages.shown().empty()) << "nothing was written at opening";
+        EXPECT_TRUE(f.desktop.shown().empty()) << "nothing was written at opening";
         f.session.registerProcedure(
             QStringLiteral("PERSONSTABLE"), [](Session&) { return new Procedure; }, "PersonsTable");
         frame.startProcedure(QStringLiteral("PERSONSTABLE"));
@@ -82,11 +82,11 @@ TEST(FaultSettingsFile, AReadOnlyFileIsLeftAndTheOperatorToldOnce) {
         settle();
         frame.close();  // the closing keys and the frame's place fail too
     }
-    ASSERT_EQ(f.messages.shown().size(), 1u);
-    EXPECT_EQ(f.messages.shown()[0].text,
+    ASSERT_EQ(f.desktop.shown().size(), 1u);
+    EXPECT_EQ(f.desktop.shown()[0].text,
               QStringLiteral("Настройки программы не сохранены: файл «Korvan.INI» недоступен "
                              "для записи."));
-    EXPECT_EQ(f.messages.shown()[0].icon, MessageIcon::Exclamation);
+    EXPECT_EQ(f.desktop.shown()[0].icon, MessageIcon::Exclamation);
     EXPECT_EQ(readBytes(f.ini()), before);
     ::stat(f.ini().c_str(), &st);
     EXPECT_EQ(st.st_ino, inode) << "the file was replaced";

@@ -11,8 +11,8 @@
 #include <string>
 #include <vector>
 
+#include "desktop/desktop.h"
 #include "desktop/help.h"
-#include "desktop/message_box.h"
 #include "dictionary/settings.h"
 #include "korvan/shell/session.h"
 #include "korvan/shell/title.h"
@@ -92,7 +92,7 @@ class ShellFixture {
         : folder_(platform::testing::temporaryFolder()),
           settings(folder_ / "Korvan.INI"),
           timers(clock),
-          session(settings, messages, chooser, help, timers) {
+          session(settings, desktop, help, timers) {
         app();
         session.setWorkingFolder(folder_);
     }
@@ -104,8 +104,7 @@ class ShellFixture {
 
   public:
     settings::Settings settings;
-    desktop::ScriptedMessageBoxService messages{shell::kProductTitle};
-    desktop::ScriptedFolderChooser chooser;
+    desktop::ScriptedDesktop desktop{shell::kProductTitle};
     desktop::RecordingHelpService help;
     platform::VirtualClock clock;
     platform::VirtualTimerService timers;

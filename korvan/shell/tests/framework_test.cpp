@@ -24,7 +24,7 @@ namespace {
 
 class NameForm final : public RecordForm {
   public:
-    NameForm(MessageBoxService& m, Request r, FieldHistory* h, const QString& surname = {},
+    NameForm(Desktop& m, Request r, FieldHistory* h, const QString& surname = {},
              bool refuse = false)
         : RecordForm(m, r, h), refuse_(refuse) {
         surname_ = new QLineEdit(surname, this);
@@ -56,19 +56,19 @@ TEST(Forms, CaptionFollowsTheRequest) {
     EXPECT_EQ(formCaption(Request::Change), "Изменение записи");
     EXPECT_EQ(formCaption(Request::View), "View Record");
     ShellFixture f;
-    NameForm form(f.messages, Request::Change, nullptr);
+    NameForm form(f.desktop, Request::Change, nullptr);
     EXPECT_EQ(form.windowTitle(), "Изменение записи");
 }
 
 TEST(Forms, DeleteIsConfirmedFirst) {
     ShellFixture f;
-    f.messages.queue(MessageButton::Yes);
-    EXPECT_TRUE(confirmDelete(f.messages, nullptr));
-    EXPECT_FALSE(confirmDelete(f.messages, nullptr));  // the default answer is No
-    ASSERT_EQ(f.messages.shown().size(), 2u);
-    EXPECT_EQ(f.messages.shown()[0].text, "Вы действительно хотите удалить выделенную запись?");
-    EXPECT_EQ(f.messages.shown()[0].caption, "Подтвердите");
-    EXPECT_EQ(f.messages.shown()[0].buttons, MessageButton::Yes | MessageButton::No);
+    f.desktop.queue(MessageButton::Yes);
+    EXPECT_TRUE(confirmDelete(f.desktop, nullptr));
+    EXPECT_FALSE(confirmDelete(f.desktop, nullptr));  // the default answer is No
+    ASSERT_EQ(f.desktop.shown().size(), 2u);
+    EXPECT_EQ(f.desktop.shown()[0].text, "Вы действительно хотите удалить выделенную запись?");
+    EXPECT_EQ(f.desktop.shown()[0].caption, "Подтвердите");
+    EXPECT_EQ(f.desktop.shown()[0].buttons, MessageButton::Yes | MessageButton::No);
 }
 
 TEST(Forms, CancellingAChangedFormAsksWhetherToSave) {
@@ -88,15 +88,15 @@ TEST(Forms, CancellingAChangedFormAsksWhetherToSave) {
     for (const Case& c : cases) {
         SCOPED_TRACE(int(c.answer));
         ShellFixture f;
-        NameForm form(f.messages, Request::Insert, nullptr, QStringLiteral("Иванов"));
+        NameForm form(f.desktop, Request::Insert, nullptr, QStringLiteral("Иванов"));
         form.setDirty(false);
         form.show();
         if (c.change) form.surname_->setText(QStringLiteral("Петров"));
-        if (c.answer != MessageButton::None) f.messages.queue(c.answer);
+        if (c.answer != MessageButton::None) f.desktop.queue(c.answer);
         form.reject();
-        EXPECT_EQ(int(f.messages.shown().size()), c.prompts);
+        EXPECT_EQ(int(f.desktop.shown().size()), c.prompts);
         if (c.prompts) {
-            const MessageBoxRequest& asked = f.messages.shown()[0];
+            const MessageBoxRequest& asked = f.desktop.shown()[0];
             EXPECT_EQ(asked.text, "Вы хотите сохранить изменения в этой записи?");
             EXPECT_EQ(asked.caption, "Запись была изменена");
             EXPECT_EQ(asked.defaultButton, MessageButton::Cancel);
@@ -109,15 +109,15 @@ TEST(Forms, CancellingAChangedFormAsksWhetherToSave) {
     }
     // A view form has nothing to save.
     ShellFixture f;
-    NameForm view(f.messages, Request::View, nullptr);
+    NameForm view(f.desktop, Request::View, nullptr);
     view.surname_->setText(QStringLiteral("x"));
     view.reject();
-    EXPECT_TRUE(f.messages.shown().empty());
+    EXPECT_TRUE(f.desktop.shown().empty());
 }
 
 TEST(Forms, RefusedSaveKeepsTheFormOpen) {
     ShellFixture f;
-    NameForm form(f.messages, Request::Insert, nullptr, {}, true);
+    NameForm form(f.desktop, Request::Insert, nullptr, {}, true);
     form.show();
     form.accept();
     EXPECT_TRUE(form.isVisible());
@@ -127,13 +127,13 @@ TEST(Forms, CtrlQuoteRestoresTheFocusedFieldFromTheRecordSavedBefore) {
     ShellFixture f;
     FieldHistory history;
     {
-        NameForm first(f.messages, Request::Insert, &history);
+        NameForm first(f.desktop, Request::Insert, &history);
         first.surname_->setText(QStringLiteral("Иванов"));
         first.city_->setText(QStringLiteral("Омск"));
         first.accept();
         EXPECT_EQ(first.saves, 1);
     }
-    NameForm next(f.messages, Request::Insert, &history);
+    NameForm next(f.desktop, Request::Insert, &history);
     next.show();
     QApplication::setActiveWindow(&next);
     next.city_->setFocus();
@@ -142,7 +142,7 @@ TEST(Forms, CtrlQuoteRestoresTheFocusedFieldFromTheRecordSavedBefore) {
     EXPECT_EQ(next.city_->text(), "Омск");
     EXPECT_EQ(next.surname_->text(), "Петров");  // only the focused field
 
-    NameForm fresh(f.messages, Request::Insert, nullptr);
+    NameForm fresh(f.desktop, Request::Insert, nullptr);
     fresh.city_->setFocus();
     fresh.restoreFocusedFieldFromHistory();  // no history: nothing happens
     EXPECT_TRUE(fresh.city_->text().isEmpty());
@@ -170,7 +170,7 @@ TEST(FormButtons, EnterAcceptsWhereverTheFocusIsAndCancelClosesWithoutSaving) {
         const auto action =
             c.ownAction ? std::function<void()>([&] { ++actions; }) : std::function<void()>();
         {
-            NameForm form(f.messages, Request::Change, nullptr);
+            NameForm form(f.desktop, Request::Change, nullptr);
             const FormButtons b = formButtons(&form, c.kind, action);
             auto* layout = new QHBoxLayout(&form);
             layout->addLayout(b.row);
@@ -188,7 +188,7 @@ TEST(FormButtons, EnterAcceptsWhereverTheFocusIsAndCancelClosesWithoutSaving) {
             EXPECT_EQ(form.saves, c.ownAction ? 0 : 1);
             EXPECT_EQ(form.isVisible(), c.ownAction) << "only accepting closes";
         }
-        NameForm form(f.messages, Request::Change, nullptr);
+        NameForm form(f.desktop, Request::Change, nullptr);
         const FormButtons b = formButtons(&form, c.kind, action);
         (new QHBoxLayout(&form))->addLayout(b.row);
         form.show();

@@ -71,8 +71,8 @@ TEST(OperatorMessages, PickListFileProblemsShowNoEngineText) {
                 d.reject();
             }
         }
-        ASSERT_EQ(f.messages.shown().size(), 1u);
-        EXPECT_EQ(f.messages.shown()[0].text, QString::fromUtf8(c.message));
+        ASSERT_EQ(f.desktop.shown().size(), 1u);
+        EXPECT_EQ(f.desktop.shown()[0].text, QString::fromUtf8(c.message));
         const auto logged = capture.lines();
         ASSERT_EQ(logged.size(), 1u);
         EXPECT_NE(logged[0].find("table Temp"), std::string::npos) << logged[0];

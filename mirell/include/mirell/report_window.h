@@ -24,7 +24,7 @@ namespace korvan::settings {
 class Settings;
 }
 namespace korvan::desktop {
-class MessageBoxService;
+class Desktop;
 }
 namespace platform::chart {
 class ChartWidget;
@@ -37,7 +37,7 @@ class ReportWindow : public QWidget {
   public:
     // `placement` keeps the window's place (Mirell.INI, section LomtanReport).
     ReportWindow(ReportProcedure& procedure, platform::automation::Host& automation,
-                 ChartPictureWriter& pictures, korvan::desktop::MessageBoxService& messages,
+                 ChartPictureWriter& pictures, korvan::desktop::Desktop& messages,
                  korvan::settings::Settings& placement, QWidget* parent = nullptr);
     ~ReportWindow() override;
 
@@ -76,7 +76,7 @@ class ReportWindow : public QWidget {
     ReportProcedure& procedure_;
     platform::automation::Host& automation_;
     ChartPictureWriter& pictures_;
-    korvan::desktop::MessageBoxService& messages_;
+    korvan::desktop::Desktop& messages_;
 
     QTabWidget* sheet_ = nullptr;
     QTabBar* sections_ = nullptr;

@@ -13,8 +13,8 @@
 #include <QTest>
 #include <filesystem>
 
+#include "desktop/desktop.h"
 #include "desktop/help.h"
-#include "desktop/message_box.h"
 #include "dictionary/settings.h"
 #include "platform/testing/application.h"
 #include "platform/testing/temporary_folder.h"
@@ -33,7 +33,7 @@ class WindowFixture {
                            const char* settingsFile = settings::kFileName)
         : folder_((app(), platform::testing::temporaryFolder())),
           settings(folder_ / settingsFile),
-          messages(caption),
+          desktop(caption),
           timers(clock) {}
     WindowFixture(const WindowFixture&) = delete;
     WindowFixture& operator=(const WindowFixture&) = delete;
@@ -46,8 +46,7 @@ class WindowFixture {
 
   public:
     settings::Settings settings;
-    ScriptedMessageBoxService messages;
-    ScriptedFolderChooser chooser;
+    ScriptedDesktop desktop;
     RecordingHelpService help;
     platform::VirtualClock clock;
     platform::VirtualTimerService timers;

@@ -12,13 +12,15 @@
 #include "korvan/retro/criteria.h"
 #include "korvan/retro/state.h"
 
-namespace korvan::retro {
-
+namespace korvan::registry {
 class Services;
+}
+
+namespace korvan::retro {
 
 class Module {
   public:
-    explicit Module(Services& services) : services_(services) {}
+    explicit Module(registry::Services& services) : services_(services) {}
     Module(const Module&) = delete;
     Module& operator=(const Module&) = delete;
 
@@ -40,7 +42,7 @@ class Module {
     void fill(registry::EntryPoints& entries);
 
   private:
-    Services& services_;
+    registry::Services& services_;
     RetroState state_;
 };
 

@@ -18,15 +18,17 @@ namespace korvan::shell {
 class BrowseList;
 }
 
-namespace korvan::retro {
-
+namespace korvan::registry {
 class Services;
+}
+
+namespace korvan::retro {
 
 class PatientPicker final : public QDialog {
     Q_OBJECT
   public:
     // `current`: the registration number highlighted when the list opens, when he is listed.
-    PatientPicker(Services& services, dict::Session& tables, const std::string& current,
+    PatientPicker(registry::Services& services, dict::Session& tables, const std::string& current,
                   QWidget* parent = nullptr);
     ~PatientPicker() override;
 
@@ -49,7 +51,7 @@ class PatientPicker final : public QDialog {
   private:
     void orderFollowsTab();
 
-    Services& services_;
+    registry::Services& services_;
     dict::Session& tables_;
     registry::PersonsSource persons_;
     std::string current_;

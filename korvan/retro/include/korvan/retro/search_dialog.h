@@ -22,9 +22,11 @@ namespace korvan::registry {
 class DateField;
 }
 
-namespace korvan::retro {
-
+namespace korvan::registry {
 class Services;
+}
+
+namespace korvan::retro {
 class SearchProgress;
 
 // A time of day in the hh:mm picture that may stay blank (clock value 0). A value set from
@@ -44,7 +46,7 @@ class TimeField final : public QLineEdit {
 class SearchDialog final : public QDialog {
     Q_OBJECT
   public:
-    SearchDialog(Services& services, RetroState& state, dict::Session& tables,
+    SearchDialog(registry::Services& services, RetroState& state, dict::Session& tables,
                  const Highlighted& highlighted, const std::optional<Preselection>& preselection,
                  QWidget* parent = nullptr);
 
@@ -75,7 +77,7 @@ class SearchDialog final : public QDialog {
     void pickDate(registry::DateField* field, const QString& title);
     void pickAttribute(Attribute a);
 
-    Services& services_;
+    registry::Services& services_;
     RetroState& state_;
     dict::Session& tables_;
     QLineEdit* number_;

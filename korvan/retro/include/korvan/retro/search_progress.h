@@ -13,17 +13,19 @@ class QLabel;
 class QProgressBar;
 class QPushButton;
 
-namespace korvan::retro {
-
+namespace korvan::registry {
 class Services;
+}
+
+namespace korvan::retro {
 
 class SearchProgress final : public QDialog {
     Q_OBJECT
   public:
     // `filterText` states the criteria in the window's text line.
-    SearchProgress(Services& services, dict::TablePaths paths, dict::SearchCriteria criteria,
-                   const QString& filterText, QWidget* parent = nullptr,
-                   std::size_t batchRows = 256);
+    SearchProgress(registry::Services& services, dict::TablePaths paths,
+                   dict::SearchCriteria criteria, const QString& filterText,
+                   QWidget* parent = nullptr, std::size_t batchRows = 256);
 
     SearchRun& run() { return run_; }
     QProgressBar* bar() const { return bar_; }
@@ -41,7 +43,7 @@ class SearchProgress final : public QDialog {
   private:
     void showProgress(qint64 done, qint64 total);
 
-    Services& services_;
+    registry::Services& services_;
     SearchRun run_;
     QProgressBar* bar_;
     QLabel* percent_;

@@ -26,8 +26,7 @@ class TimerService;
 }
 
 namespace korvan::desktop {
-class MessageBoxService;
-class FolderChooser;
+class Desktop;
 class HelpService;
 }  // namespace korvan::desktop
 
@@ -55,8 +54,7 @@ class Session {
   public:
     // While the session lives, a failed write of the settings file tells the operator, once
     // a run, that the settings were not saved.
-    Session(settings::Settings& settings, desktop::MessageBoxService& messages,
-            desktop::FolderChooser& folders, desktop::HelpService& help,
+    Session(settings::Settings& settings, desktop::Desktop& desktop, desktop::HelpService& help,
             platform::TimerService& timers);
     ~Session();
     Session(const Session&) = delete;
@@ -65,8 +63,7 @@ class Session {
     settings::Settings& settings() { return settings_; }
     ShellGlobals& globals() { return globals_; }
     const ShellGlobals& globals() const { return globals_; }
-    desktop::MessageBoxService& messages() { return messages_; }
-    desktop::FolderChooser& folderChooser() { return folders_; }
+    desktop::Desktop& desktop() { return desktop_; }
     desktop::HelpService& help() { return help_; }
     platform::TimerService& timers() { return timers_; }
 
@@ -124,8 +121,7 @@ class Session {
     void settingsNotSaved();
 
     settings::Settings& settings_;
-    desktop::MessageBoxService& messages_;
-    desktop::FolderChooser& folders_;
+    desktop::Desktop& desktop_;
     desktop::HelpService& help_;
     platform::TimerService& timers_;
     ShellGlobals globals_;
