@@ -9,7 +9,7 @@
 #include "korvan/registry/services.h"
 #include "korvan/registry/table_errors.h"
 #include "korvan/requests/delete_all_window.h"
-#include "korvan/requests/request_file.h"
+#include "korvan/requests_core/request_file.h"
 #include "korvan/results/results_window.h"
 #include "korvan/retro/module.h"
 #include "korvan/shell/events.h"

@@ -36,8 +36,9 @@
 #include "korvan/recording/testing_window.h"
 #include "korvan/registry/entry_points.h"
 #include "korvan/registry/services.h"
-#include "korvan/requests/reply_channel.h"
 #include "korvan/requests/request_runner.h"
+#include "korvan/requests_core/reply_channel.h"
+#include "korvan/requests_core/testing/tables.h"
 #include "korvan/results/results_window.h"
 #include "korvan/retro/module.h"
 #include "korvan/shell/main_frame.h"
@@ -50,7 +51,6 @@
 #include "platform/virtual_time.h"
 #include "pulvek/exports.h"
 #include "pulvek/library.h"
-#include "tables.h"
 
 namespace korvan::requests::test {
 

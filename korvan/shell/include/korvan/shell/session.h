@@ -19,7 +19,7 @@
 #include "dictionary/import_group.h"
 #include "dictionary/records.h"
 #include "dictionary/settings.h"
-#include "korvan/requests/request_file.h"
+#include "korvan/requests_core/request_file.h"
 
 namespace platform {
 class TimerService;

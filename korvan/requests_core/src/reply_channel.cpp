@@ -1,4 +1,4 @@
-#include "korvan/requests/reply_channel.h"
+#include "korvan/requests_core/reply_channel.h"
 
 #include <poll.h>
 #include <sys/socket.h>

@@ -1,4 +1,4 @@
-#include "korvan/requests/delete_all.h"
+#include "korvan/requests_core/delete_all.h"
 
 #include <limits>
 

@@ -11,8 +11,8 @@
 #include <memory>
 #include <thread>
 
-#include "korvan/requests/delete_all.h"
-#include "korvan/requests/reply_channel.h"
+#include "korvan/requests_core/delete_all.h"
+#include "korvan/requests_core/reply_channel.h"
 
 namespace {
 

@@ -10,8 +10,8 @@
 #include <random>
 #include <thread>
 
-#include "korvan/requests/delete_all.h"
-#include "tables.h"
+#include "korvan/requests_core/delete_all.h"
+#include "korvan/requests_core/testing/tables.h"
 
 namespace korvan::requests::test {
 namespace {

@@ -1,4 +1,4 @@
-#include "korvan/requests/request_file.h"
+#include "korvan/requests_core/request_file.h"
 
 #include <algorithm>
 #include <fstream>

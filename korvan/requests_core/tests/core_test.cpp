@@ -23,13 +23,13 @@
 #include <sstream>
 #include <thread>
 
-#include "korvan/requests/delete_all.h"
-#include "korvan/requests/reply_channel.h"
-#include "korvan/requests/request_file.h"
+#include "korvan/requests_core/delete_all.h"
+#include "korvan/requests_core/reply_channel.h"
+#include "korvan/requests_core/request_file.h"
+#include "korvan/requests_core/testing/raw_socket.h"
+#include "korvan/requests_core/testing/tables.h"
 #include "platform/text.h"
-#include "raw_socket.h"
 #include "sqlite3.h"
-#include "tables.h"
 
 namespace korvan::requests::test {
 namespace {
