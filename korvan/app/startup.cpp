@@ -15,16 +15,16 @@
 #include "korvan/recording/examination.h"
 #include "korvan/recording/procedures.h"
 #include "korvan/recording/services.h"
-#include "korvan/registry/entry_points.h"
 #include "korvan/registry/persons_table.h"
-#include "korvan/registry/services.h"
 #include "korvan/requests/request_runner.h"
 #include "korvan/results/charts.h"
 #include "korvan/results/report_launch.h"
 #include "korvan/results/results_window.h"
 #include "korvan/retro/module.h"
+#include "korvan/shell/entry_points.h"
 #include "korvan/shell/main_frame.h"
 #include "korvan/shell/pick_list_dialog.h"
+#include "korvan/shell/services.h"
 #include "korvan/shell/session.h"
 #include "korvan/shell/title.h"
 #include "platform/lomtan.h"
@@ -57,8 +57,8 @@ double clockSpeed() {
 // The procedures that the frame starts as windows of their own. Each window library adds its
 // procedure here as it lands; until then its menu command stays disabled. The registry opens
 // the examination windows through `examinations`, whose entries their libraries fill in.
-void registerProcedures(shell::Session& session, registry::Services& registryServices,
-                        const registry::EntryPoints& examinations) {
+void registerProcedures(shell::Session& session, shell::Services& registryServices,
+                        const shell::EntryPoints& examinations) {
     (void)session;
     registry::registerPersonsTable(registryServices, examinations);
 }
@@ -102,8 +102,8 @@ int run(QApplication& application) {
     platform::lomtan::LOMTAN32_INIT(nullptr, &settings);
     PULVEK_INIT(nullptr, &settings);
     // 7. No window-drag setting exists to switch off on this platform.
-    registry::Services registryServices(session);
-    registry::EntryPoints examinations;
+    shell::Services registryServices(session);
+    shell::EntryPoints examinations;
     // What the results window gets from other parts of the program, whoever opens it: its
     // charts, ECG viewer and RR-interval file (F2), and the report generator.
     results::ResultsHooks resultsHooks = results::chartHooks();
@@ -144,7 +144,7 @@ int run(QApplication& application) {
                                                           dict::RowId examination) {
         return recording::deleteExamination(recordingServices, parent, tables, examination);
     };
-    registry::Services retroServices(session);
+    shell::Services retroServices(session);
     retro::Module retrospective(retroServices);
     retrospective.fill(examinations);
     registerProcedures(session, registryServices, examinations);

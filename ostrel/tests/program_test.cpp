@@ -17,9 +17,9 @@
 #include "desktop/log.h"
 #include "dictionary/dates.h"
 #include "dictionary/settings.h"
-#include "fixture.h"
 #include "korvan/results/report_launch.h"
 #include "korvan/results/results_window.h"
+#include "korvan/shell/testing/shell_fixture.h"
 #include "platform/testing/special_files.h"
 #include "report_fixture.h"
 #include "report_window.h"
@@ -42,7 +42,7 @@ std::int32_t examinationDate() {
 const std::int32_t kTime = dict::clockValue(10, 15, 0);
 
 QApplication& application() {
-    return korvan::registry::test::app();
+    return korvan::shell::testing::app();
 }
 
 QStringList arguments(std::int32_t time = kTime) {
@@ -275,7 +275,7 @@ TEST(ReportWindow, ShowsItsStagesAndStaysOpenUntilTheReportIsDone) {
 // working folder, waits for it, and the saved report is handed to the desktop's viewer (here a
 // stand-in on the search path that notes what it was given).
 class FromTheResultsWindow : public ::testing::Test,
-                             public korvan::registry::test::RegistryFixture {};
+                             public korvan::shell::testing::TablesFixture {};
 
 TEST_F(FromTheResultsWindow, TheReportButtonMakesTheReportOfTheShownExamination) {
     testing::buildKnowledge(paths().knowledge);

@@ -21,11 +21,11 @@
 #include "kbseed/demo_folder.h"
 #include "korvan/examview/rr_export.h"
 #include "korvan/recording/services.h"
-#include "korvan/registry/entry_points.h"
-#include "korvan/registry/services.h"
 #include "korvan/results/results_window.h"
 #include "korvan/retro/module.h"
+#include "korvan/shell/entry_points.h"
 #include "korvan/shell/scripted_session.h"
+#include "korvan/shell/services.h"
 #include "platform/memory_windows.h"
 #include "platform/qt_windows.h"
 
@@ -50,7 +50,7 @@ struct ModalLog {
 };
 
 // Programs the windows start are noted, not started.
-class ClinicServices final : public registry::Services {
+class ClinicServices final : public shell::Services {
   public:
     using Services::Services;
     bool startProgram(const QString& program, const QStringList&, const QString&) override {
@@ -104,7 +104,7 @@ class Clinic {
     retro::Module retro;
     results::ResultsHooks hooks;
     QStringList reportsStarted;  // examinations the report button was pressed for
-    registry::EntryPoints entries;
+    shell::EntryPoints entries;
 
   private:
     std::unique_ptr<dict::Session> tables_;

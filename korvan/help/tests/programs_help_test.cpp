@@ -4,8 +4,8 @@
 #include <QTreeWidget>
 
 #include "help_check.h"
-#include "korvan/registry/tests/fixture.h"
 #include "korvan/requests/delete_all_window.h"
+#include "korvan/shell/testing/shell_fixture.h"
 #include "mirell/chart_pictures.h"
 #include "mirell/report_window.h"
 #include "mirell/tests/support.h"
@@ -16,7 +16,7 @@ namespace korvan::help::test {
 namespace {
 
 TEST(ProgramsHelp, TheDeletionForACallingProgramOpensTheRequestsPage) {
-    registry::test::RegistryFixture f;
+    shell::testing::TablesFixture f;
     auto tables = dict::Session::open(f.paths());
     ASSERT_TRUE(tables) << tables.error().message;
     // Not shown: shown, it would start deleting.
@@ -29,7 +29,7 @@ TEST(ProgramsHelp, TheDeletionForACallingProgramOpensTheRequestsPage) {
 }
 
 TEST(ProgramsHelp, TheExaminationReportsWindowOpensTheReportPage) {
-    registry::test::app();
+    shell::testing::app();
     desktop::RecordingHelpService help;
     desktop::ScriptedDesktop desktop;
     ostrel::app::ReportWindow w;
@@ -38,7 +38,7 @@ TEST(ProgramsHelp, TheExaminationReportsWindowOpensTheReportPage) {
 }
 
 TEST(ProgramsHelp, TheSiblingReportsWindowOpensItsPage) {
-    registry::test::app();
+    shell::testing::app();
     const mirelltest::SampleCopy sample;
     const std::unique_ptr<mirell::Database> db = sample.open();
     ASSERT_TRUE(db);

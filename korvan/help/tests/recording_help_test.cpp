@@ -4,7 +4,7 @@
 #include "help_check.h"
 #include "korvan/recording/load_param_dialog.h"
 #include "korvan/recording/setup_card_dialog.h"
-#include "korvan/recording/tests/fixture.h"
+#include "korvan/recording/testing/recording_fixture.h"
 
 namespace korvan::help::test {
 namespace {

@@ -13,16 +13,16 @@
 #include "help_check.h"
 #include "korvan/examview/ecg_viewer.h"
 #include "korvan/examview/rr_export.h"
-#include "korvan/registry/tests/fixture.h"
 #include "korvan/results/charts.h"
 #include "korvan/results/results_window.h"
+#include "korvan/shell/testing/shell_fixture.h"
 
 namespace korvan::help::test {
 namespace {
 
-using registry::test::showActive;
+using shell::testing::showActive;
 
-class ResultsHelp : public ::testing::Test, public registry::test::RegistryFixture {
+class ResultsHelp : public ::testing::Test, public shell::testing::TablesFixture {
   protected:
     ResultsHelp() {
         exam::testing::buildKnowledge(paths().knowledge);

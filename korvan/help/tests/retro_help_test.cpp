@@ -10,7 +10,7 @@
 #include "korvan/retro/patient_picker.h"
 #include "korvan/retro/search_dialog.h"
 #include "korvan/retro/search_progress.h"
-#include "korvan/retro/tests/fixture.h"
+#include "korvan/retro/testing/retro_fixture.h"
 
 namespace korvan::help::test {
 namespace {

@@ -17,7 +17,7 @@
 #include "desktop/placement.h"
 #include "korvan/recording/examination.h"
 #include "korvan/recording/services.h"
-#include "korvan/registry/fields.h"
+#include "korvan/shell/fields.h"
 #include "korvan/shell/form.h"
 #include "korvan/shell/session.h"
 
@@ -65,11 +65,11 @@ LoadParamDialog::LoadParamDialog(Services& services, const dict::PersonRecord& p
         auto* form = new QFormLayout(box);
         for (std::size_t i = 0; i < count; ++i) {
             const Attribute& a = rows[i];
-            QLineEdit* e = registry::lineField(box, a.name, dict::width::kAttribute, 12);
+            QLineEdit* e = shell::lineField(box, a.name, dict::width::kAttribute, 12);
             e->setText(QString::fromStdString(param.*a.member));
             connect(e, &QLineEdit::textChanged, this, [this] { copyToParam(); });
-            QToolButton* more = registry::ellipsisButton(
-                box, (std::string(a.name) + ":PICK").c_str(), QString::fromUtf8(a.tip));
+            QToolButton* more = shell::ellipsisButton(box, (std::string(a.name) + ":PICK").c_str(),
+                                                      QString::fromUtf8(a.tip));
             connect(more, &QToolButton::clicked, this,
                     [this, e, file = QString::fromLatin1(a.file)] { pick(e, file); });
             auto* row = new QHBoxLayout;

@@ -23,10 +23,10 @@
 #include "icons.h"
 #include "korvan/recording/services.h"
 #include "korvan/recording/setup_card_dialog.h"
-#include "korvan/registry/fields.h"
-#include "korvan/registry/table_errors.h"
 #include "korvan/shell/events.h"
+#include "korvan/shell/fields.h"
 #include "korvan/shell/session.h"
+#include "korvan/shell/table_errors.h"
 #include "platform/qt_windows.h"
 #include "pulvek/exports.h"
 
@@ -141,7 +141,7 @@ void TestingWindow::buildControls(const dict::PersonRecord& patient) {
     comment_ = new QPlainTextEdit(this);
     comment_->setObjectName(QStringLiteral("INSP:COMMENT"));
     comment_->setTabChangesFocus(true);
-    registry::limitLength(comment_, dict::width::kInspectionComment);
+    shell::limitLength(comment_, dict::width::kInspectionComment);
     // As tall as the photo beside it, with its caption: the window fits a 1024x768 screen.
     comment_->setFixedHeight(100);
     auto* commentLabel = new QLabel(QStringLiteral("&Комментарии:"), this);
@@ -256,16 +256,15 @@ void TestingWindow::buildControls(const dict::PersonRecord& patient) {
     });
 
     // The commands.
-    QPushButton* start = registry::commandButton(this, "START", QStringLiteral("&Старт"),
-                                                 style()->standardIcon(QStyle::SP_MediaPlay));
+    QPushButton* start = shell::commandButton(this, "START", QStringLiteral("&Старт"),
+                                              style()->standardIcon(QStyle::SP_MediaPlay));
     QPushButton* options =
-        registry::commandButton(this, "OPTIONS", QStringLiteral("&Настройка"),
-                                style()->standardIcon(QStyle::SP_FileDialogDetailedView));
-    QPushButton* ok = registry::commandButton(this, "OK", QStringLiteral("Со&хранить"),
-                                              style()->standardIcon(QStyle::SP_DialogSaveButton));
-    QPushButton* cancel =
-        registry::commandButton(this, "CANCEL", QStringLiteral("&Закрыть"),
-                                style()->standardIcon(QStyle::SP_DialogCloseButton));
+        shell::commandButton(this, "OPTIONS", QStringLiteral("&Настройка"),
+                             style()->standardIcon(QStyle::SP_FileDialogDetailedView));
+    QPushButton* ok = shell::commandButton(this, "OK", QStringLiteral("Со&хранить"),
+                                           style()->standardIcon(QStyle::SP_DialogSaveButton));
+    QPushButton* cancel = shell::commandButton(this, "CANCEL", QStringLiteral("&Закрыть"),
+                                               style()->standardIcon(QStyle::SP_DialogCloseButton));
     connect(start, &QPushButton::clicked, this, &TestingWindow::startPressed);
     connect(options, &QPushButton::clicked, this, &TestingWindow::optionsPressed);
     connect(ok, &QPushButton::clicked, this, [this] {
@@ -435,7 +434,7 @@ bool TestingWindow::save() {
     auto id = tables_.inspections().insert(record_, finished_->blob, finished_->indices);
     if (!id) {
         // Nothing of it was stored; the result still waits, and closing asks again.
-        services_.shell().desktop().inform(this, registry::tableErrorText(id.error()),
+        services_.shell().desktop().inform(this, shell::tableErrorText(id.error()),
                                            desktop::MessageIcon::Exclamation);
         return false;
     }

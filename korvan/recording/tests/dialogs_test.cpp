@@ -13,10 +13,10 @@
 #include <QSpinBox>
 #include <QToolButton>
 
-#include "fixture.h"
 #include "korvan/recording/load_param_dialog.h"
 #include "korvan/recording/procedures.h"
 #include "korvan/recording/setup_card_dialog.h"
+#include "korvan/recording/testing/recording_fixture.h"
 
 using namespace korvan;
 using namespace korvan::recording;
@@ -116,7 +116,7 @@ TEST(LoadParam, CancellingItRecordsNothing) {
         return false;
     };
     EXPECT_EQ(recordExamination(f.services, nullptr, f.tables(), patient),
-              registry::Response::Cancelled);
+              shell::Response::Cancelled);
     EXPECT_EQ(f.desktop.dialogsRun, 1) << "the recording window does not open";
     EXPECT_EQ(pulvek::processLibrary().state().LIBRARYISLOADED, 0);
     EXPECT_EQ(*f.tables().inspections().countOfPatient(patient.record.NUMBER), 0);

@@ -20,13 +20,13 @@
 #include <functional>
 #include <sstream>
 
-#include "fixture.h"
 #include "korvan/recording/load_param_dialog.h"
 #include "korvan/recording/procedures.h"
 #include "korvan/recording/setup_card_dialog.h"
+#include "korvan/recording/testing/recording_fixture.h"
 #include "korvan/registry/persons_table.h"
-#include "korvan/registry/services.h"
 #include "korvan/shell/browse.h"
+#include "korvan/shell/services.h"
 #include "platform/testing/captions.h"
 #include "pulvek/library.h"
 
@@ -122,8 +122,8 @@ TEST(TestingWindow, AWholeTwoMinuteRecordingFromTheRegistryToTheStoredExaminatio
     RecordingFixture f;
     const auto patient = f.addPatient();
     f.session.globals().filters.HF_PARAM4 = 0.75;
-    registry::Services registryServices(f.session);
-    registry::EntryPoints entries;
+    shell::Services registryServices(f.session);
+    shell::EntryPoints entries;
     entries.recordExamination = [&f](QWidget* parent, dict::Session& tables,
                                      const dict::Stored<dict::PersonRecord>& p) {
         return recordExamination(f.services, parent, tables, p);
@@ -697,8 +697,8 @@ TEST(TestingWindow, DeletingAnExaminationFromTheRegistryAsksFirstAndTakesItsAnal
     const FinishedTest t = copyFinishedTest(korvan.data(), extremum.data());
     dict::InspectionRecord r = primeExamination(patient.record.NUMBER, 75000, 1, {});
     const dict::RowId id = *f.tables().inspections().insert(r, t.blob, t.indices);
-    registry::Services registryServices(f.session);
-    registry::EntryPoints entries;
+    shell::Services registryServices(f.session);
+    shell::EntryPoints entries;
     entries.deleteExamination = [&f](QWidget* parent, dict::Session& tables, dict::RowId exam) {
         return deleteExamination(f.services, parent, tables, exam);
     };

@@ -28,10 +28,10 @@
 #include "korvan/registry/icd_picker.h"
 #include "korvan/registry/patient_form.h"
 #include "korvan/registry/persons_table.h"
-#include "korvan/registry/services.h"
 #include "korvan/shell/browse.h"
 #include "korvan/shell/main_frame.h"
 #include "korvan/shell/scripted_session.h"
+#include "korvan/shell/services.h"
 #include "korvan/shell/session.h"
 #include "platform/virtual_time.h"
 
@@ -70,14 +70,14 @@ int main(int argc, char** argv) {
 
     // Today fixed; nothing runs modally.
     scripted.desktop.todayValue = today;
-    registry::Services services(session);
+    shell::Services services(session);
     // The program's later windows are there, as in the program (they do not open here).
-    registry::EntryPoints entries;
+    shell::EntryPoints entries;
     entries.recordExamination = [](QWidget*, dict::Session&, const auto&) {
-        return registry::Response::Cancelled;
+        return shell::Response::Cancelled;
     };
     entries.viewExamination = [](QWidget*, dict::Session&, const auto&, dict::RowId) {
-        return registry::Response::Cancelled;
+        return shell::Response::Cancelled;
     };
     entries.showDynamics = [](QWidget*, dict::Session&, const auto&, const auto&) {};
     entries.exportIndices = [](QWidget*, dict::Session&, const auto&, const auto&) {};

@@ -14,18 +14,18 @@
 #include "desktop/help.h"
 #include "desktop/icons.h"
 #include "desktop/placement.h"
-#include "korvan/registry/fields.h"
-#include "korvan/registry/services.h"
-#include "korvan/registry/sources.h"
-#include "korvan/registry/table_errors.h"
 #include "korvan/shell/browse.h"
+#include "korvan/shell/fields.h"
+#include "korvan/shell/services.h"
 #include "korvan/shell/session.h"
+#include "korvan/shell/sources.h"
+#include "korvan/shell/table_errors.h"
 
 namespace korvan::registry {
 
 // ---- UPDATECITY ------------------------------------------------------------------------
 
-CityForm::CityForm(Services& services, dict::Session& tables, shell::Request request,
+CityForm::CityForm(shell::Services& services, dict::Session& tables, shell::Request request,
                    const dict::Stored<dict::CityRecord>& city, QWidget* parent)
     : shell::RecordForm(services.shell().desktop(), request,
                         &services.history(QStringLiteral("UpdateCity")), parent),
@@ -42,7 +42,7 @@ CityForm::CityForm(Services& services, dict::Session& tables, shell::Request req
     const std::int16_t values[] = {city.record.F01, city.record.F02, city.record.F03,
                                    city.record.F04};
     for (int i = 0; i < 4; ++i) {
-        coords_[i] = spinField(this, names[i], -9999, 9999);  // signed, up to four digits
+        coords_[i] = shell::spinField(this, names[i], -9999, 9999);  // signed, up to four digits
         coords_[i]->setValue(values[i]);
     }
     const auto pair = [this](QSpinBox* degrees, QSpinBox* minutes) {
@@ -80,7 +80,7 @@ CityForm::CityForm(Services& services, dict::Session& tables, shell::Request req
 
 bool CityForm::save() {
     dict::CityRecord r = stored_.record;
-    r.F00 = clipped(name_->text()).toStdString();
+    r.F00 = shell::clipped(name_->text()).toStdString();
     r.F01 = std::int16_t(coords_[0]->value());
     r.F02 = std::int16_t(coords_[1]->value());
     r.F03 = std::int16_t(coords_[2]->value());
@@ -96,7 +96,8 @@ bool CityForm::save() {
         st = tables_.cities().update(stored_.id, r);
     }
     if (!st) {
-        messages().inform(this, tableErrorText(st.error()), desktop::MessageIcon::Exclamation);
+        messages().inform(this, shell::tableErrorText(st.error()),
+                          desktop::MessageIcon::Exclamation);
         name_->setFocus();
         return false;
     }
@@ -109,10 +110,11 @@ void CityForm::done(int r) {
     shell::RecordForm::done(r);
 }
 
-bool deleteCity(Services& services, dict::Session& tables, dict::RowId city, QWidget* parent) {
+bool deleteCity(shell::Services& services, dict::Session& tables, dict::RowId city,
+                QWidget* parent) {
     if (!shell::confirmDelete(services.shell().desktop(), parent)) return false;
     if (dict::Status st = tables.cities().remove(city); !st) {
-        services.shell().desktop().inform(parent, tableErrorText(st.error()),
+        services.shell().desktop().inform(parent, shell::tableErrorText(st.error()),
                                           desktop::MessageIcon::Exclamation);
         return false;
     }
@@ -121,8 +123,8 @@ bool deleteCity(Services& services, dict::Session& tables, dict::RowId city, QWi
 
 // ---- BROWSECITY ------------------------------------------------------------------------
 
-CityListDialog::CityListDialog(Services& services, dict::Session& tables, QWidget* parent)
-    : QDialog(parent), services_(services), tables_(tables), source_(new CitySource) {
+CityListDialog::CityListDialog(shell::Services& services, dict::Session& tables, QWidget* parent)
+    : QDialog(parent), services_(services), tables_(tables), source_(new shell::CitySource) {
     setObjectName(QStringLiteral("BrowseCity"));
     setWindowTitle(QStringLiteral("Список городов"));
     desktop::setHelpPage(this, QStringLiteral("patient.html#cities"));
@@ -138,16 +140,16 @@ CityListDialog::CityListDialog(Services& services, dict::Session& tables, QWidge
     list_->installEventFilter(this);
     connect(list_, &QAbstractItemView::doubleClicked, this, &CityListDialog::choose);
 
-    QPushButton* select = commandButton(this, "select", QStringLiteral("&Выбрать"),
-                                        style()->standardIcon(QStyle::SP_DialogApplyButton));
+    QPushButton* select = shell::commandButton(this, "select", QStringLiteral("&Выбрать"),
+                                               style()->standardIcon(QStyle::SP_DialogApplyButton));
     QPushButton* add =
-        commandButton(this, "add", QStringLiteral("&Добавить"), desktop::icons::add());
+        shell::commandButton(this, "add", QStringLiteral("&Добавить"), desktop::icons::add());
     QPushButton* change =
-        commandButton(this, "change", QStringLiteral("&Изменить"), desktop::icons::edit());
-    QPushButton* remove = commandButton(this, "remove", QStringLiteral("&Удалить"),
-                                        style()->standardIcon(QStyle::SP_TrashIcon));
-    QPushButton* close = commandButton(this, "close", QStringLiteral("&Закрыть"),
-                                       style()->standardIcon(QStyle::SP_DialogCloseButton));
+        shell::commandButton(this, "change", QStringLiteral("&Изменить"), desktop::icons::edit());
+    QPushButton* remove = shell::commandButton(this, "remove", QStringLiteral("&Удалить"),
+                                               style()->standardIcon(QStyle::SP_TrashIcon));
+    QPushButton* close = shell::commandButton(this, "close", QStringLiteral("&Закрыть"),
+                                              style()->standardIcon(QStyle::SP_DialogCloseButton));
     select->setDefault(true);
     connect(select, &QPushButton::clicked, this, &CityListDialog::choose);
     connect(add, &QPushButton::clicked, this, &CityListDialog::add);
@@ -197,7 +199,7 @@ QStringList CityListDialog::shownNames() const {
 bool CityListDialog::reload(std::optional<dict::RowId> select) {
     auto cities = tables_.cities().list();
     if (!cities) {
-        services_.shell().desktop().inform(this, tableErrorText(cities.error()),
+        services_.shell().desktop().inform(this, shell::tableErrorText(cities.error()),
                                            desktop::MessageIcon::Exclamation);
         return false;
     }
@@ -290,7 +292,7 @@ void CityListDialog::done(int r) {
     QDialog::done(r);
 }
 
-std::optional<dict::CityRecord> browseCity(Services& services, dict::Session& tables,
+std::optional<dict::CityRecord> browseCity(shell::Services& services, dict::Session& tables,
                                            QWidget* parent) {
     CityListDialog dialog(services, tables, parent);
     if (!dialog.isOpen() || !services.desktop().exec(dialog)) return std::nullopt;

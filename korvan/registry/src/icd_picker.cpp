@@ -15,9 +15,9 @@
 #include "desktop/help.h"
 #include "desktop/placement.h"
 #include "dictionary/session.h"
-#include "korvan/registry/services.h"
-#include "korvan/registry/table_errors.h"
+#include "korvan/shell/services.h"
 #include "korvan/shell/session.h"
+#include "korvan/shell/table_errors.h"
 
 namespace korvan::registry {
 namespace {
@@ -311,11 +311,11 @@ void IcdPickerDialog::done(int r) {
     QDialog::done(r);
 }
 
-bool selectDiagnosis(Services& services, dict::Session& tables, QWidget* parent, std::string& code,
-                     std::string& name) {
+bool selectDiagnosis(shell::Services& services, dict::Session& tables, QWidget* parent,
+                     std::string& code, std::string& name) {
     auto catalogue = tables.mkb10().all();
     if (!catalogue) {
-        services.shell().desktop().inform(parent, tableErrorText(catalogue.error()),
+        services.shell().desktop().inform(parent, shell::tableErrorText(catalogue.error()),
                                           desktop::MessageIcon::Exclamation);
         return false;
     }

@@ -10,13 +10,13 @@
 #include "desktop/desktop.h"
 #include "desktop/help.h"
 #include "desktop/placement.h"
-#include "korvan/registry/services.h"
 #include "korvan/shell/form.h"
+#include "korvan/shell/services.h"
 #include "korvan/shell/session.h"
 
 namespace korvan::registry {
 
-ReportKindDialog::ReportKindDialog(Services& services, QWidget* parent)
+ReportKindDialog::ReportKindDialog(shell::Services& services, QWidget* parent)
     : QDialog(parent), services_(services) {
     setObjectName(QStringLiteral("GetReportNumber"));
     desktop::setHelpPage(this, QStringLiteral("patient.html#report"));
@@ -64,7 +64,7 @@ void ReportKindDialog::done(int r) {
     QDialog::done(r);
 }
 
-int getReportNumber(Services& services, QWidget* parent) {
+int getReportNumber(shell::Services& services, QWidget* parent) {
     ReportKindDialog dialog(services, parent);
     return services.desktop().exec(dialog) ? dialog.kind() : 0;
 }

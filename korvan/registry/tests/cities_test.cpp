@@ -9,9 +9,9 @@
 #include <QSpinBox>
 #include <QTest>
 
-#include "fixture.h"
 #include "korvan/registry/patient_form.h"
 #include "korvan/shell/browse.h"
+#include "registry_fixture.h"
 
 using namespace korvan;
 using namespace korvan::registry;

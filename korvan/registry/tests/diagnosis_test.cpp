@@ -9,11 +9,11 @@
 #include <QTest>
 #include <QToolButton>
 
-#include "fixture.h"
 #include "korvan/registry/diagnosis_form.h"
-#include "korvan/registry/fields.h"
 #include "korvan/registry/icd_picker.h"
 #include "korvan/shell/browse.h"
+#include "korvan/shell/fields.h"
+#include "registry_fixture.h"
 
 using namespace korvan;
 using namespace korvan::registry;

@@ -17,13 +17,13 @@
 
 #include "desktop/log.h"
 #include "dictionary/sqlite.h"  // the connection's handle, to look inside it
-#include "fixture.h"
 #include "korvan/registry/cities.h"
 #include "korvan/registry/diagnosis_form.h"
-#include "korvan/registry/fields.h"
 #include "korvan/registry/patient_form.h"
 #include "korvan/registry/persons_table.h"
 #include "korvan/shell/browse.h"
+#include "korvan/shell/fields.h"
+#include "registry_fixture.h"
 
 using namespace korvan;
 using namespace korvan::registry;
@@ -40,15 +40,15 @@ std::unique_ptr<dict::Session> workstation(RegistryFixture& f) {
     return std::move(*s);
 }
 
-EntryPoints everyWindow(std::vector<dict::RowId>* viewed = nullptr) {
-    EntryPoints e;
+shell::EntryPoints everyWindow(std::vector<dict::RowId>* viewed = nullptr) {
+    shell::EntryPoints e;
     e.recordExamination = [](QWidget*, dict::Session&, const dict::Stored<dict::PersonRecord>&) {
-        return Response::Cancelled;
+        return shell::Response::Cancelled;
     };
     e.viewExamination = [viewed](QWidget*, dict::Session&, const dict::Stored<dict::PersonRecord>&,
                                  dict::RowId exam) {
         if (viewed) viewed->push_back(exam);
-        return Response::Cancelled;
+        return shell::Response::Cancelled;
     };
     e.showDynamics = [](QWidget*, dict::Session&, const dict::PersonRecord&,
                         const dict::InspectionRecord&) {};
@@ -58,7 +58,7 @@ EntryPoints everyWindow(std::vector<dict::RowId>* viewed = nullptr) {
 }
 
 // The registry keeps a reference to its entry points: they outlive it in the test.
-std::unique_ptr<PersonsTable> openRegistry(RegistryFixture& f, const EntryPoints& entries) {
+std::unique_ptr<PersonsTable> openRegistry(RegistryFixture& f, const shell::EntryPoints& entries) {
     std::unique_ptr<PersonsTable> r(PersonsTable::open(f.services, entries));
     if (r) showActive(r.get());
     return r;
@@ -145,7 +145,7 @@ TEST(TwoWorkstations, NoConnectionKeepsAReadOpenWhileTheOperatorThinks) {
     d.DIAGNOSISCODE = "I10";
     ASSERT_TRUE(f.tables().diagnoses().insert(d));
 
-    const EntryPoints entries = everyWindow();
+    const shell::EntryPoints entries = everyWindow();
     auto registry = openRegistry(f, entries);
     ASSERT_TRUE(registry);
     registry->patients()->scrollToBottom();  // pages read as the list scrolls
@@ -201,7 +201,7 @@ TEST(OperatorMessages, EngineTextsGoToTheLogNotToTheOperator) {
         if (what == "registry on a missing data folder") {
             f.session.globals().folders.workDir = (f.folder() / "NoSuchDir").string();
             f.session.buildTablePaths();
-            EXPECT_EQ(PersonsTable::open(f.services, EntryPoints{}), nullptr);
+            EXPECT_EQ(PersonsTable::open(f.services, shell::EntryPoints{}), nullptr);
         } else {
             PatientForm form(f.services, f.tables(), shell::Request::Insert);
             form.show();
@@ -244,7 +244,7 @@ TEST(Keyboard, WindowsOpenWithTheKeyboardWhereTheOperatorStarts) {
     const dict::RowId id = f.addPatient("00001/07/П", "Петров");
     f.addCity("Омск", 73, 24, 54, 59);
     {
-        const EntryPoints entries = everyWindow();
+        const shell::EntryPoints entries = everyWindow();
         auto registry = openRegistry(f, entries);
         ASSERT_TRUE(registry);
         EXPECT_EQ(QApplication::focusWidget(), registry->patients());
@@ -280,7 +280,7 @@ TEST(Keyboard, EnterOnARowDoesWhatADoubleClickDoes) {
     d.DIAGNOSISCODE = "I10";
     ASSERT_TRUE(f.tables().diagnoses().insert(d));
     std::vector<dict::RowId> viewed;
-    const EntryPoints entries = everyWindow(&viewed);
+    const shell::EntryPoints entries = everyWindow(&viewed);
     auto registry = openRegistry(f, entries);
     ASSERT_TRUE(registry);
 
@@ -332,7 +332,7 @@ TEST(Keyboard, DateFieldTakesTheDigitsTypedWithoutPoints) {
         PatientForm form(f.services, f.tables(), shell::Request::Insert);
         showActive(&form);
         form.text("FIRSTNAME")->setText(QStringLiteral("Петров"));
-        DateField* birthday = form.date("BIRTHDAY");
+        shell::DateField* birthday = form.date("BIRTHDAY");
         birthday->setFocus();
         QTest::keyClicks(birthday, QString::fromLatin1(c.typed));
         EXPECT_EQ(birthday->text(), QString::fromLatin1(c.typed)) << "every digit is taken";
@@ -355,7 +355,7 @@ TEST(Keyboard, F1OpensTheRegistrysHelpPages) {
     f.writeCatalogue(smallCatalogue());
     f.addPatient("00001/07/П", "Петров");
     desktop::HelpKey key(f.help, f.desktop);
-    const EntryPoints entries = everyWindow();
+    const shell::EntryPoints entries = everyWindow();
     auto registry = openRegistry(f, entries);
     ASSERT_TRUE(registry);
     QTest::keyClick(registry->patients(), Qt::Key_F1);

@@ -22,12 +22,12 @@
 #include <QToolButton>
 #include <fstream>
 
-#include "fixture.h"
 #include "korvan/registry/diagnosis_form.h"
-#include "korvan/registry/fields.h"
 #include "korvan/registry/report_kind.h"
 #include "korvan/shell/browse.h"
+#include "korvan/shell/fields.h"
 #include "platform/lomtan.h"
+#include "registry_fixture.h"
 
 using namespace korvan;
 using namespace korvan::registry;

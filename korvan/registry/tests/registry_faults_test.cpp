@@ -9,9 +9,9 @@
 #include <functional>
 #include <iterator>
 
-#include "fixture.h"
-#include "korvan/registry/entry_points.h"
 #include "korvan/registry/persons_table.h"
+#include "korvan/shell/entry_points.h"
+#include "registry_fixture.h"
 
 using namespace korvan;
 using namespace korvan::registry;
@@ -84,7 +84,7 @@ TEST(FaultRegistryOpening, LockedDamagedAndForeignFilesEachHaveTheirOwnMessage) 
         f.resetTables();
         c.spoil(persons);
         const std::string spoilt = slurp(persons);
-        std::unique_ptr<PersonsTable> window(PersonsTable::open(f.services, EntryPoints{}));
+        std::unique_ptr<PersonsTable> window(PersonsTable::open(f.services, shell::EntryPoints{}));
         EXPECT_FALSE(window);
         ASSERT_EQ(f.desktop.shown().size(), 1u);
         EXPECT_TRUE(f.desktop.shown()[0].text.startsWith(c.headline))
@@ -104,7 +104,7 @@ TEST(FaultRegistryOpening, ALockIsWaitedForWhileTheProgramStaysAliveThenReported
     clock.setInterval(10);
     QObject::connect(&clock, &QTimer::timeout, [&] { ++ticks; });
     clock.start();
-    std::unique_ptr<PersonsTable> window(PersonsTable::open(f.services, EntryPoints{}));
+    std::unique_ptr<PersonsTable> window(PersonsTable::open(f.services, shell::EntryPoints{}));
     EXPECT_FALSE(window);
     ASSERT_EQ(f.desktop.shown().size(), 1u);
     EXPECT_TRUE(f.desktop.shown()[0].text.startsWith(QStringLiteral("Файл захвачен.")))

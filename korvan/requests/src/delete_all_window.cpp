@@ -12,9 +12,9 @@
 
 #include "desktop/desktop.h"
 #include "desktop/help.h"
-#include "korvan/registry/table_errors.h"
 #include "korvan/shell/events.h"
 #include "korvan/shell/session.h"
+#include "korvan/shell/table_errors.h"
 
 namespace korvan::requests {
 namespace {
@@ -30,7 +30,7 @@ constexpr qint64 kSliceMs = 80;
 
 DeleteAllRecordsWindow* DeleteAllRecordsWindow::open(shell::Session& shell,
                                                      const std::string& number, QWidget* parent) {
-    auto tables = registry::openTables(shell, parent);
+    auto tables = shell::openTables(shell, parent);
     if (!tables) {
         shell.postToMainThread(shell::closeDownEventType());
         return nullptr;
@@ -109,7 +109,7 @@ void DeleteAllRecordsWindow::end(bool closeWindow) {
     refresh();
     if (run_.state() == DeleteAllRun::State::Failed && run_.error()) {
         // What is deleted stays deleted; the rest is whole. The operator learns why it stopped.
-        shell_.desktop().inform(this, registry::tableErrorText(*run_.error()),
+        shell_.desktop().inform(this, shell::tableErrorText(*run_.error()),
                                 desktop::MessageIcon::Exclamation);
     }
     tables_.reset();

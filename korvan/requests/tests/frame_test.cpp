@@ -380,7 +380,7 @@ TEST(Requests, WindowsOpenedFromTheRegistryMeanwhileAreOrdinary) {
     // The results window runs as in the program, until the timer above closes it.
     p.desktop.onExec = [](QDialog& d) { return d.exec() == QDialog::Accepted; };
     EXPECT_EQ(p.entries.viewExamination(p.frame.get(), tables, **other, otherExam),
-              registry::Response::Completed);
+              shell::Response::Completed);
     EXPECT_TRUE(sawOther);
     p.desktop.dialogsRun = 0;
     p.desktop.onExec = [&](QDialog& d) {
@@ -396,7 +396,7 @@ TEST(Requests, WindowsOpenedFromTheRegistryMeanwhileAreOrdinary) {
         return saved;
     };
     EXPECT_EQ(p.entries.recordExamination(p.frame.get(), tables, **other),
-              registry::Response::Completed);
+              shell::Response::Completed);
     EXPECT_EQ(p.desktop.dialogsRun, 2) << "the pre-test dialog, then the window";
     EXPECT_EQ(folder.tables.examinationsOf("00002/24/П"), 2);
     QCoreApplication::processEvents();

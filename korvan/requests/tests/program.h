@@ -34,14 +34,14 @@
 #include "korvan/recording/procedures.h"
 #include "korvan/recording/services.h"
 #include "korvan/recording/testing_window.h"
-#include "korvan/registry/entry_points.h"
-#include "korvan/registry/services.h"
 #include "korvan/requests/request_runner.h"
 #include "korvan/requests_core/reply_channel.h"
 #include "korvan/requests_core/testing/tables.h"
 #include "korvan/results/results_window.h"
 #include "korvan/retro/module.h"
+#include "korvan/shell/entry_points.h"
 #include "korvan/shell/main_frame.h"
+#include "korvan/shell/services.h"
 #include "korvan/shell/session.h"
 #include "korvan/shell/title.h"
 #include "platform/memory_windows.h"
@@ -316,14 +316,14 @@ class Program {
     platform::VirtualClock clock;
     platform::VirtualTimerService timers;
     shell::Session session;
-    registry::Services retroServices;
+    shell::Services retroServices;
     platform::QtWindowSystem windows;
     platform::ScriptedUi ui;
     recording::LibraryHost host;
     recording::Services recordingServices;
     retro::Module retro;
     results::ResultsHooks hooks;
-    registry::EntryPoints entries;
+    shell::EntryPoints entries;
     RequestRunner runner;
     std::unique_ptr<shell::MainFrame> frame;
 };

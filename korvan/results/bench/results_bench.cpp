@@ -25,9 +25,9 @@
 #include "exam/examination.h"
 #include "kbseed/seed.h"
 #include "korvan/examview/rr_export.h"
-#include "korvan/registry/services.h"
 #include "korvan/results/charts.h"
 #include "korvan/results/results_window.h"
+#include "korvan/shell/services.h"
 #include "korvan/shell/session.h"
 #include "platform/testing/application.h"
 #include "platform/virtual_time.h"
@@ -140,7 +140,7 @@ static void BM_OpenResultsWindow(benchmark::State& state) {
     platform::VirtualTimerService timers(clock);
     shell::Session session(settings, desktop, help, timers);
     session.setWorkingFolder(db.root);
-    registry::Services services(session);  // nothing runs modally
+    shell::Services services(session);  // nothing runs modally
     const results::ResultsHooks hooks = results::chartHooks();
     std::size_t next = 0;
     for (auto _ : state) {

@@ -30,10 +30,10 @@
 #include "kbseed/demo_folder.h"
 #include "korvan/examview/ecg_viewer.h"
 #include "korvan/examview/rr_export.h"
-#include "korvan/registry/services.h"
 #include "korvan/results/charts.h"
 #include "korvan/results/results_window.h"
 #include "korvan/shell/scripted_session.h"
+#include "korvan/shell/services.h"
 #include "korvan/shell/session.h"
 #include "platform/chart_widget.h"
 #include "platform/lomtan.h"
@@ -54,7 +54,7 @@ struct Case {
 };
 
 // The services of the screenshots: the synthesis library's window does not open.
-class DemoServices final : public registry::Services {
+class DemoServices final : public shell::Services {
   public:
     using Services::Services;
     void viewLevelInfo(QWidget*, const platform::lomtan::PassGroup&,

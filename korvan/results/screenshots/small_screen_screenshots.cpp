@@ -24,10 +24,10 @@
 #include "kbseed/demo_folder.h"
 #include "korvan/examview/ecg_viewer.h"
 #include "korvan/examview/rr_export.h"
-#include "korvan/registry/services.h"
 #include "korvan/results/charts.h"
 #include "korvan/results/results_window.h"
 #include "korvan/shell/scripted_session.h"
+#include "korvan/shell/services.h"
 #include "korvan/shell/session.h"
 
 using namespace korvan;
@@ -69,7 +69,7 @@ int main(int argc, char** argv) {
         std::fprintf(stderr, "cannot open the tables: %s\n", tables.error().message.c_str());
         return 1;
     }
-    registry::Services services(scripted.session);
+    shell::Services services(scripted.session);
     results::ResultsHooks hooks = results::chartHooks();
     hooks.startReport = [](results::ResultsWindow&) {};  // "Отчет" as the program has it
     const char* number = kbseed::demo_patients::kPremature;

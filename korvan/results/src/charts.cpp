@@ -18,8 +18,8 @@
 #include "korvan/examview/figure_view.h"
 #include "korvan/examview/result_charts.h"
 #include "korvan/examview/rr_export.h"
-#include "korvan/registry/fields.h"
-#include "korvan/registry/services.h"
+#include "korvan/shell/fields.h"
+#include "korvan/shell/services.h"
 #include "korvan/shell/session.h"
 #include "platform/chart_widget.h"
 
@@ -149,7 +149,7 @@ void installCharts(ResultsWindow& window) {
     intervalLayout->addWidget(graph2, 1);
     QHBoxLayout* intervalRow = legendRow(intervals, exam::kIntervalLegend);
     intervalRow->addStretch(1);
-    QPushButton* cardio = registry::commandButton(
+    QPushButton* cardio = shell::commandButton(
         intervals, "BUTTON5", QStringLiteral("&Кардиограмма"),
         QIcon::fromTheme(QStringLiteral("utilities-system-monitor"),
                          intervals->style()->standardIcon(QStyle::SP_FileDialogContentsView)));

@@ -6,9 +6,9 @@
 #include <QProcess>
 
 #include "desktop/desktop.h"
-#include "korvan/registry/report_program.h"
-#include "korvan/registry/services.h"
 #include "korvan/results/results_window.h"
+#include "korvan/shell/report_program.h"
+#include "korvan/shell/services.h"
 #include "korvan/shell/session.h"
 #include "platform/text.h"
 
@@ -42,7 +42,7 @@ ProgramEnd runAndWait(const QString& program, const QStringList& arguments,
     return end;
 }
 
-std::function<void(ResultsWindow&)> reportStarter(registry::Services& services, ProgramRunner run) {
+std::function<void(ResultsWindow&)> reportStarter(shell::Services& services, ProgramRunner run) {
     return [&services, run](ResultsWindow& window) {
         shell::Session& shell = services.shell();
         // The record as the operator sees it; the key fields are not editable.
@@ -50,7 +50,7 @@ std::function<void(ResultsWindow&)> reportStarter(registry::Services& services, 
         QString folder = QString::fromStdString(shell.workingFolder().string());
         if (folder.isEmpty()) folder = QDir::currentPath();
         const QString name = QString::fromLatin1(kReportProgram);
-        const QString program = registry::findReportProgram(name, folder);
+        const QString program = shell::findReportProgram(name, folder);
         if (program.isEmpty()) {
             shell.desktop().inform(&window,
                                    QStringLiteral("Программа отчета «%1» не найдена.").arg(name),

@@ -29,11 +29,11 @@
 #include "dictionary/dates.h"
 #include "dictionary/settings.h"
 #include "exam/somatic.h"
-#include "korvan/registry/fields.h"
-#include "korvan/registry/services.h"
-#include "korvan/registry/table_errors.h"
 #include "korvan/results/statistics_model.h"
+#include "korvan/shell/fields.h"
+#include "korvan/shell/services.h"
 #include "korvan/shell/session.h"
+#include "korvan/shell/table_errors.h"
 
 namespace korvan::results {
 namespace {
@@ -119,7 +119,7 @@ QWidget* withHelp(QWidget* tab, const char* page) {
 
 }  // namespace
 
-ResultsWindow::ResultsWindow(registry::Services& services, dict::Session& tables,
+ResultsWindow::ResultsWindow(shell::Services& services, dict::Session& tables,
                              const dict::Stored<dict::PersonRecord>& patient,
                              dict::RowId examination, ResultsHooks hooks, QWidget* parent)
     : QDialog(parent), services_(services), tables_(tables), hooks_(std::move(hooks)) {
@@ -130,13 +130,13 @@ ResultsWindow::ResultsWindow(registry::Services& services, dict::Session& tables
     auto opened =
         exam::openExamination(tables_, patient, examination, shell.globals().options.standartByte);
     if (!opened) {
-        shell.desktop().inform(parent, registry::tableErrorText(opened.error()),
+        shell.desktop().inform(parent, shell::tableErrorText(opened.error()),
                                desktop::MessageIcon::Exclamation);
         return;
     }
     auto tree = std::make_unique<exam::InterpretationTree>(tables_);
     if (dict::Status st = tree->expandAll(); !st) {
-        shell.desktop().inform(parent, registry::tableErrorText(st.error()),
+        shell.desktop().inform(parent, shell::tableErrorText(st.error()),
                                desktop::MessageIcon::Exclamation);
         return;
     }
@@ -196,14 +196,14 @@ void ResultsWindow::buildWindow() {
     for (const auto& [field, value] :
          {std::pair{"FIRSTNAME", &p.FIRSTNAME}, std::pair{"SECONDNAME", &p.SECONDNAME},
           std::pair{"LASTNAME", &p.LASTNAME}}) {
-        QLineEdit* e = registry::lineField(this, field, 20);
+        QLineEdit* e = shell::lineField(this, field, 20);
         e->setText(QString::fromStdString(*value));
         e->setReadOnly(true);
         names->addWidget(e);
     }
     names->addSpacing(12);
     names->addWidget(new QLabel(QStringLiteral("Дата рождения:"), this));
-    QLineEdit* birthday = registry::lineField(this, "BIRTHDAY", 10);
+    QLineEdit* birthday = shell::lineField(this, "BIRTHDAY", 10);
     birthday->setText(QString::fromStdString(dict::formatDate(p.BIRTHDAY)));
     birthday->setReadOnly(true);
     names->addWidget(birthday);
@@ -213,7 +213,7 @@ void ResultsWindow::buildWindow() {
     comment_->setObjectName(QStringLiteral("COMMENT"));
     comment_->setPlainText(shownText(insp.COMMENT));
     comment_->setTabChangesFocus(true);
-    registry::limitLength(comment_, dict::width::kInspectionComment);
+    shell::limitLength(comment_, dict::width::kInspectionComment);
 
     auto* identity = new QVBoxLayout;
     identity->addLayout(names);
@@ -246,9 +246,8 @@ void ResultsWindow::buildWindow() {
     connect(tabs_, &QTabWidget::currentChanged, this, followTab);
     followTab();
 
-    QPushButton* close =
-        registry::commandButton(this, "CLOSE", QStringLiteral("&Закрыть"),
-                                style()->standardIcon(QStyle::SP_DialogCloseButton));
+    QPushButton* close = shell::commandButton(this, "CLOSE", QStringLiteral("&Закрыть"),
+                                              style()->standardIcon(QStyle::SP_DialogCloseButton));
     connect(close, &QPushButton::clicked, this, &QDialog::reject);
     auto* bottom = new QHBoxLayout;
     bottom->addStretch(1);
@@ -299,9 +298,9 @@ QWidget* ResultsWindow::buildConclusionTab() {
     warning->addWidget(warningLabel_, 1);
 
     QPushButton* report =
-        registry::commandButton(tab, "BUTTON9", QStringLiteral("  &Отчет"),
-                                QIcon::fromTheme(QStringLiteral("document-print"),
-                                                 style()->standardIcon(QStyle::SP_FileIcon)));
+        shell::commandButton(tab, "BUTTON9", QStringLiteral("  &Отчет"),
+                             QIcon::fromTheme(QStringLiteral("document-print"),
+                                              style()->standardIcon(QStyle::SP_FileIcon)));
     report->setEnabled(bool(hooks_.startReport));
     connect(report, &QPushButton::clicked, this, [this, report] {
         if (hooks_.startReport) hooks_.startReport(*this);
@@ -396,10 +395,10 @@ QWidget* ResultsWindow::buildExtraTab() {
         QGroupBox* box = i < 3 ? main : extra;
         QGridLayout* grid = i < 3 ? mainGrid : extraGrid;
         const int row = int(i % 3);
-        QLineEdit* e = registry::lineField(box, kAttributes[i].field, dict::width::kAttribute, 12);
+        QLineEdit* e = shell::lineField(box, kAttributes[i].field, dict::width::kAttribute, 12);
         e->setText(QString::fromStdString(insp.*kAttributes[i].value));
         QToolButton* b =
-            registry::ellipsisButton(box, kAttributes[i].button, QString::fromUtf8(tips[i]));
+            shell::ellipsisButton(box, kAttributes[i].button, QString::fromUtf8(tips[i]));
         const char* field = kAttributes[i].field;
         connect(b, &QToolButton::clicked, this, [this, field] { pickAttribute(field); });
         grid->addWidget(new QLabel(QString::fromUtf8(captions[i]), box), row, 0);
@@ -600,7 +599,7 @@ void ResultsWindow::showNodeText() {
 }
 
 void ResultsWindow::treeFailed(const dict::Error& error) {
-    services_.shell().desktop().inform(this, registry::tableErrorText(error),
+    services_.shell().desktop().inform(this, shell::tableErrorText(error),
                                        desktop::MessageIcon::Exclamation);
     QMetaObject::invokeMethod(this, &QDialog::reject, Qt::QueuedConnection);
 }
@@ -687,7 +686,7 @@ void ResultsWindow::pickAttribute(const char* field) {
 dict::InspectionRecord ResultsWindow::editedRecord() const {
     dict::InspectionRecord r = opened_;
     for (const auto& a : kAttributes) {
-        r.*a.value = registry::clipped(attribute(a.field)->text()).toStdString();
+        r.*a.value = shell::clipped(attribute(a.field)->text()).toStdString();
     }
     for (int v = 1; v <= 3; ++v) {
         if (stage(v)->isChecked()) r.FACTORMODE = std::uint8_t(v);
@@ -711,7 +710,7 @@ void ResultsWindow::done(int r) {
         if (exam::inspectionChanged(opened_, now)) {
             if (dict::Status st = tables_.inspections().update(exam_->inspection.id, now); !st) {
                 desktop::MessageBoxRequest ask;
-                ask.text = registry::tableErrorText(st.error()) +
+                ask.text = shell::tableErrorText(st.error()) +
                            QStringLiteral(
                                "\n\nИзменения не сохранены. Закрыть окно без "
                                "сохранения изменений?");
@@ -734,18 +733,17 @@ void ResultsWindow::done(int r) {
     QDialog::done(r);
 }
 
-registry::Response viewResults(registry::Services& services, dict::Session& tables,
-                               const dict::Stored<dict::PersonRecord>& patient,
-                               dict::RowId examination, const ResultsHooks& hooks,
-                               QWidget* parent) {
+shell::Response viewResults(shell::Services& services, dict::Session& tables,
+                            const dict::Stored<dict::PersonRecord>& patient,
+                            dict::RowId examination, const ResultsHooks& hooks, QWidget* parent) {
     ResultsWindow window(services, tables, patient, examination, hooks, parent);
-    if (!window.isOpen()) return registry::Response::Cancelled;
+    if (!window.isOpen()) return shell::Response::Cancelled;
     services.desktop().exec(window);
-    return registry::Response::Completed;
+    return shell::Response::Completed;
 }
 
-decltype(registry::EntryPoints::viewExamination) viewExaminationEntry(registry::Services& services,
-                                                                      ResultsHooks hooks) {
+decltype(shell::EntryPoints::viewExamination) viewExaminationEntry(shell::Services& services,
+                                                                   ResultsHooks hooks) {
     return [&services, hooks](QWidget* parent, dict::Session& tables,
                               const dict::Stored<dict::PersonRecord>& patient,
                               dict::RowId examination) {

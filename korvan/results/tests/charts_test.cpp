@@ -19,13 +19,13 @@
 
 #include "analysed.h"
 #include "exam/rr_file.h"
-#include "fixture.h"
 #include "kb_fixture.h"
 #include "korvan/examview/ecg_viewer.h"
 #include "korvan/examview/figure_view.h"
 #include "korvan/examview/result_charts.h"
 #include "korvan/examview/rr_export.h"
 #include "korvan/examview/staircase.h"
+#include "korvan/shell/testing/shell_fixture.h"
 #include "platform/chart_widget.h"
 #include "platform/testing/captions.h"
 #include "stored_blob.h"
@@ -41,7 +41,7 @@ using platform::chart::ChartWidget;
 constexpr std::array<double, 12> kSynthesis = {61.004, 47.5, 12.25, 33,     80.126, 5,
                                                18.75,  22,   64.5,  70.009, 9.99,   41};
 
-class ResultsCharts : public ::testing::Test, public registry::test::RegistryFixture {
+class ResultsCharts : public ::testing::Test, public shell::testing::TablesFixture {
   protected:
     ResultsCharts() {
         exam::testing::buildKnowledge(paths().knowledge);
@@ -86,7 +86,7 @@ class ResultsCharts : public ::testing::Test, public registry::test::RegistryFix
     std::unique_ptr<ResultsWindow> open(const dict::Stored<dict::PersonRecord>& p, dict::RowId id) {
         auto w = std::make_unique<ResultsWindow>(services, tables(), p, id, hooks);
         EXPECT_TRUE(w->isOpen());
-        registry::test::showActive(w.get());
+        shell::testing::showActive(w.get());
         return w;
     }
 

@@ -7,10 +7,10 @@
 
 #include "analysed.h"
 #include "dictionary/dates.h"
-#include "fixture.h"
 #include "kb_fixture.h"
 #include "korvan/results/report_launch.h"
 #include "korvan/results/results_window.h"
+#include "korvan/shell/testing/shell_fixture.h"
 
 namespace korvan::results {
 namespace {
@@ -23,7 +23,7 @@ struct Call {
     QString folder;
 };
 
-class ReportButton : public ::testing::Test, public registry::test::RegistryFixture {
+class ReportButton : public ::testing::Test, public shell::testing::TablesFixture {
   protected:
     ReportButton() { exam::testing::buildKnowledge(paths().knowledge); }
 
@@ -76,7 +76,7 @@ class ReportButton : public ::testing::Test, public registry::test::RegistryFixt
 TEST_F(ReportButton, StartsTheGeneratorWithTheExaminationsKeyAndGivesTheFocusBack) {
     placeGenerator();
     auto w = open(recorder({true, false, 0}));
-    registry::test::showActive(w.get());
+    shell::testing::showActive(w.get());
     QPushButton* button = w->button("BUTTON9");
     ASSERT_TRUE(button->isEnabled());
     button->click();
@@ -130,7 +130,7 @@ TEST_F(ReportButton, TellsOnlyWhatTheGeneratorCannot) {
 // The real runner: arguments arrive one by one as given (no shell splits or joins them), the
 // exit status is that of the ended program, and a program that cannot start says so.
 TEST(ReportButtonRunner, WaitsForTheProgramAndPassesEveryArgumentWhole) {
-    registry::test::app();
+    shell::testing::app();
     const QString test = QStandardPaths::findExecutable(QStringLiteral("test"));
     ASSERT_FALSE(test.isEmpty());
     const QString folder = QDir::tempPath();

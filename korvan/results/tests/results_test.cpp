@@ -16,10 +16,10 @@
 
 #include "analysed.h"
 #include "dictionary/dates.h"
-#include "fixture.h"
 #include "kb_fixture.h"
 #include "korvan/results/results_window.h"
 #include "korvan/results/statistics_model.h"
+#include "korvan/shell/testing/shell_fixture.h"
 
 namespace korvan::results {
 namespace {
@@ -28,7 +28,7 @@ namespace fs = std::filesystem;
 using exam::testing::analyse;
 using exam::testing::blobOf;
 
-class Results : public ::testing::Test, public registry::test::RegistryFixture {
+class Results : public ::testing::Test, public shell::testing::TablesFixture {
   protected:
     Results() {
         // The knowledge base exists before any session opens on the folder.
@@ -114,7 +114,7 @@ TEST_F(Results, ShowsTheExaminationWithItsFortyEightRowsColouredByTheirNorms) {
     const auto p = patient();
     const dict::RowId id = examination(analysedBlob(), dict::clockValue(9, 30, 5));
     auto w = open(p, id);
-    registry::test::showActive(w.get());
+    shell::testing::showActive(w.get());
     EXPECT_EQ(w->windowTitle(), QStringLiteral("Анализ состояния: 14.03.2007 09:30:05"));
     EXPECT_EQ(tabTitles(w->tabs()),
               (QStringList{"Заключение", "Функциональные системы", "Статистика", "Дополнительно"}))
@@ -176,7 +176,7 @@ TEST_F(Results, NormsOfAnUnknownAgeAreSaidNotToBeAgeMatched) {
         SCOPED_TRACE(c.birthday);
         p.record.BIRTHDAY = c.birthday;
         auto w = open(p, id);
-        registry::test::showActive(w.get());
+        shell::testing::showActive(w.get());
         w->tabs()->setCurrentIndex(2);
         ASSERT_TRUE(w->statistics()->isVisible());
         ASSERT_EQ(w->statistics()->model()->rowCount(), 48) << "the norms are shown";
@@ -212,7 +212,7 @@ TEST_F(Results, WarningOfQualityOrExtrasystolesBesideTheTree) {
         const dict::RowId id =
             examination(analysedBlob(c.change), dict::clockValue(9, ++minute, 0));
         auto w = open(p, id);
-        registry::test::showActive(w.get());
+        shell::testing::showActive(w.get());
         EXPECT_EQ(w->warningArea()->isVisible(), !c.text.isEmpty()) << c.what;
         EXPECT_EQ(w->warningLabel()->text(), c.text) << c.what;
         if (c.text.isEmpty()) {
@@ -230,7 +230,7 @@ TEST_F(Results, ClosingWithoutAChangeWritesNothing) {
     const dict::RowId id =
         examination(analysedBlob(), dict::clockValue(9, 30, 0), "Две строки\r\nкомментария");
     auto w = open(p, id);
-    registry::test::showActive(w.get());
+    shell::testing::showActive(w.get());
     // Meanwhile another workstation changes the comment: a write from this window would undo it.
     auto other = dict::Session::open(paths());
     dict::InspectionRecord changed = *stored(id);
@@ -251,7 +251,7 @@ TEST_F(Results, EachKindOfChangeIsStoredOnClosing) {
         {"one character of the comment",
          [](ResultsWindow& w) {
              w.comment()->moveCursor(QTextCursor::End);
-             registry::test::typeText(w.comment(), QStringLiteral("!"));
+             shell::testing::typeText(w.comment(), QStringLiteral("!"));
          },
          [](const dict::InspectionRecord& r) { EXPECT_EQ(r.COMMENT, "Запись в покое.!"); }},
         {"the stage", [](ResultsWindow& w) { w.stage(3)->click(); },
@@ -267,7 +267,7 @@ TEST_F(Results, EachKindOfChangeIsStoredOnClosing) {
     for (const auto& c : cases) {
         const dict::RowId id = examination(analysedBlob(), dict::clockValue(10, ++minute, 0));
         auto w = open(p, id);
-        registry::test::showActive(w.get());
+        shell::testing::showActive(w.get());
         c.edit(*w);
         w->reject();
         c.check(*stored(id));
@@ -295,7 +295,7 @@ TEST_F(Results, AFailedWriteIsReportedAndTheWindowMayStayOpenWithTheEdits) {
     const auto p = patient();
     const dict::RowId id = examination(analysedBlob(), dict::clockValue(9, 30, 0));
     auto w = open(p, id);
-    registry::test::showActive(w.get());
+    shell::testing::showActive(w.get());
     w->comment()->setPlainText(QStringLiteral("Новый комментарий"));
     // The examination is deleted on another workstation before the window closes.
     auto other = dict::Session::open(paths());
@@ -356,7 +356,7 @@ TEST_F(Results, TreeExpandsCollapsesAndRemembersAcrossARebuild) {
         analysedBlob([](pulvek::KorvanGroup& k) { k.NSR[1] = -1, k.NSR[2] = 0, k.SO = 65; }),
         dict::clockValue(9, 30, 0));
     auto w = open(p, id);
-    registry::test::showActive(w.get());
+    shell::testing::showActive(w.get());
     QTreeWidget* tree = w->tree();
     ASSERT_EQ(tree->topLevelItemCount(), 3);
     QTreeWidgetItem* rubric = tree->topLevelItem(0);
@@ -412,7 +412,7 @@ TEST_F(Results, ReportButtonAndRrExportAreHooksAndChartPagesWaitForTheirCharts) 
     const dict::RowId id = examination(analysedBlob(), dict::clockValue(9, 30, 0));
     {
         auto w = open(p, id);
-        registry::test::showActive(w.get());
+        shell::testing::showActive(w.get());
         EXPECT_FALSE(w->button("BUTTON9")->isEnabled()) << "no report generator yet";
         QTest::keyClick(w.get(), Qt::Key_F2);  // nothing to call
         w->reject();
@@ -432,7 +432,7 @@ TEST_F(Results, ReportButtonAndRrExportAreHooksAndChartPagesWaitForTheirCharts) 
         w.showChartPage(ChartPage::ChannelCharts);
     };
     auto w = open(p, id, hooks);
-    registry::test::showActive(w.get());
+    shell::testing::showActive(w.get());
     EXPECT_EQ(installs, 1);
     EXPECT_EQ(tabTitles(w->tabs()),
               (QStringList{"Состояние", "Заключение", "Функциональные системы", "Статистика",
@@ -454,7 +454,7 @@ TEST_F(Results, FilesOfTheOpenWindowAndItsSettings) {
     const auto p = patient();
     const dict::RowId id = examination(analysedBlob(), dict::clockValue(9, 30, 0));
     auto w = open(p, id);
-    registry::test::showActive(w.get());
+    shell::testing::showActive(w.get());
     EXPECT_EQ(w->chaosByte(), 1);
     const fs::path temp = folder() / "Template" / "Temp.txt";
     ASSERT_TRUE(fs::exists(temp));
@@ -479,7 +479,7 @@ TEST_F(Results, ThePhotoFillsItsPanelOrThePanelStaysEmpty) {
     const auto withPhoto = patient({bytes.begin(), bytes.end()});
     const dict::RowId id = examination(analysedBlob(), dict::clockValue(9, 30, 0));
     auto w = open(withPhoto, id);
-    registry::test::showActive(w.get());
+    shell::testing::showActive(w.get());
     EXPECT_TRUE(w->photo()->isVisible());
     EXPECT_EQ(w->photo()->geometry(), w->photo()->parentWidget()->rect().adjusted(2, 2, -2, -2));
     w->reject();
@@ -487,7 +487,7 @@ TEST_F(Results, ThePhotoFillsItsPanelOrThePanelStaysEmpty) {
     dict::Stored<dict::PersonRecord> without = withPhoto;
     without.record.PHOTO = std::vector<std::uint8_t>{};
     auto v = open(without, id);
-    registry::test::showActive(v.get());
+    shell::testing::showActive(v.get());
     EXPECT_FALSE(v->photo()->isVisible());
     EXPECT_TRUE(v->photo()->parentWidget()->isVisible()) << "the empty panel";
 }
@@ -501,7 +501,7 @@ TEST_F(Results, TheRegistryEntryRunsTheWindowOrReportsWhyItCannot) {
         return false;
     };
     const auto entry = viewExaminationEntry(services);
-    EXPECT_EQ(entry(nullptr, tables(), p, id), registry::Response::Completed);
+    EXPECT_EQ(entry(nullptr, tables(), p, id), shell::Response::Completed);
     EXPECT_EQ(shownTitle, QStringLiteral("Анализ состояния: 14.03.2007 09:30:00"));
 
     // The knowledge base gone: the operator is told, and no window is run.
@@ -509,12 +509,12 @@ TEST_F(Results, TheRegistryEntryRunsTheWindowOrReportsWhyItCannot) {
     auto s = dict::Session::open(paths());
     ASSERT_TRUE(s);
     desktop.dialogsRun = 0;
-    EXPECT_EQ(entry(nullptr, **s, p, id), registry::Response::Cancelled);
+    EXPECT_EQ(entry(nullptr, **s, p, id), shell::Response::Cancelled);
     EXPECT_EQ(desktop.dialogsRun, 0);
     ASSERT_EQ(desktop.shown().size(), 1u);
     EXPECT_TRUE(desktop.shown()[0].text.startsWith(QStringLiteral("Файл не найден.")));
     // An examination gone from the table likewise.
-    EXPECT_EQ(entry(nullptr, tables(), p, 4711), registry::Response::Cancelled);
+    EXPECT_EQ(entry(nullptr, tables(), p, 4711), shell::Response::Cancelled);
     EXPECT_EQ(desktop.shown().size(), 2u);
 }
 

@@ -18,7 +18,6 @@
 #include "dictionary/dates.h"
 #include "dictionary/session.h"
 #include "kbseed/demo_folder.h"
-#include "korvan/registry/services.h"
 #include "korvan/retro/dynamics_window.h"
 #include "korvan/retro/export_file.h"
 #include "korvan/retro/patient_picker.h"
@@ -26,6 +25,7 @@
 #include "korvan/retro/search_progress.h"
 #include "korvan/shell/browse.h"
 #include "korvan/shell/scripted_session.h"
+#include "korvan/shell/services.h"
 #include "korvan/shell/session.h"
 #include "platform/chart_widget.h"
 
@@ -63,7 +63,7 @@ int main(int argc, char** argv) {
     if (!latest || !*latest) return 1;
     const dict::PersonRecord skier = (*featured)->record;
     // Nothing runs modally.
-    registry::Services services(session);
+    shell::Services services(session);
     retro::RetroState state;
     state.ticks.byDate = true;
     const retro::Highlighted highlighted{skier, (*latest)->record};

@@ -11,7 +11,7 @@
 
 #include "desktop/help.h"
 #include "desktop/placement.h"
-#include "korvan/registry/services.h"
+#include "korvan/shell/services.h"
 #include "korvan/shell/session.h"
 #include "platform/chart_widget.h"
 
@@ -55,8 +55,7 @@ platform::chart::Chart chartOf(const DynamicsChart& data, const Indicator& indic
     return c;
 }
 
-DynamicsWindow::DynamicsWindow(registry::Services& services, const ResultQueue& queue,
-                               QWidget* parent)
+DynamicsWindow::DynamicsWindow(shell::Services& services, const ResultQueue& queue, QWidget* parent)
     : QDialog(parent), services_(services), queue_(queue) {
     setObjectName(QStringLiteral("Show_Retro"));
     desktop::setHelpPage(this, QStringLiteral("dynamics.html"));

@@ -2,13 +2,13 @@
 
 #include "desktop/desktop.h"
 #include "desktop/help.h"
-#include "korvan/registry/services.h"
-#include "korvan/registry/table_errors.h"
 #include "korvan/retro/dynamics_window.h"
 #include "korvan/retro/export_file.h"
 #include "korvan/retro/notices.h"
 #include "korvan/retro/search_dialog.h"
+#include "korvan/shell/services.h"
 #include "korvan/shell/session.h"
+#include "korvan/shell/table_errors.h"
 
 namespace korvan::retro {
 
@@ -63,7 +63,7 @@ void Module::exportIndices(QWidget* parent, dict::Session& tables, const Highlig
     state_.queue.clear();
 }
 
-void Module::fill(registry::EntryPoints& entries) {
+void Module::fill(shell::EntryPoints& entries) {
     entries.showDynamics = [this](QWidget* parent, dict::Session& tables,
                                   const dict::PersonRecord& patient,
                                   const dict::InspectionRecord& examination) {

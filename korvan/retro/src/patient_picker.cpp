@@ -11,11 +11,11 @@
 #include "desktop/desktop.h"
 #include "desktop/help.h"
 #include "desktop/placement.h"
-#include "korvan/registry/fields.h"
-#include "korvan/registry/services.h"
-#include "korvan/registry/table_errors.h"
 #include "korvan/shell/browse.h"
+#include "korvan/shell/fields.h"
+#include "korvan/shell/services.h"
 #include "korvan/shell/session.h"
+#include "korvan/shell/table_errors.h"
 
 namespace korvan::retro {
 namespace {
@@ -24,7 +24,7 @@ const char* const kSection = settings::section::kSelectPers;
 
 }  // namespace
 
-PatientPicker::PatientPicker(registry::Services& services, dict::Session& tables,
+PatientPicker::PatientPicker(shell::Services& services, dict::Session& tables,
                              const std::string& current, QWidget* parent)
     : QDialog(parent), services_(services), tables_(tables), persons_(tables), current_(current) {
     setObjectName(QStringLiteral("SelectPers"));
@@ -47,13 +47,11 @@ PatientPicker::PatientPicker(registry::Services& services, dict::Session& tables
     auto* locatorLabel = new QLabel(QStringLiteral("&Поиск по фамилии:"), this);
     locatorLabel->setBuddy(locator_);
 
-    QPushButton* select =
-        registry::commandButton(this, "select", QStringLiteral("&Выбрать"),
-                                style()->standardIcon(QStyle::SP_DialogApplyButton));
+    QPushButton* select = shell::commandButton(this, "select", QStringLiteral("&Выбрать"),
+                                               style()->standardIcon(QStyle::SP_DialogApplyButton));
     select->setDefault(true);
-    QPushButton* exit =
-        registry::commandButton(this, "exit", QStringLiteral("В&ыход"),
-                                style()->standardIcon(QStyle::SP_DialogCloseButton));
+    QPushButton* exit = shell::commandButton(this, "exit", QStringLiteral("В&ыход"),
+                                             style()->standardIcon(QStyle::SP_DialogCloseButton));
     connect(select, &QPushButton::clicked, this, &PatientPicker::choose);
     connect(exit, &QPushButton::clicked, this, &PatientPicker::reject);
     connect(list_, &QAbstractItemView::doubleClicked, this, &PatientPicker::choose);
@@ -107,11 +105,11 @@ void PatientPicker::orderFollowsTab() {
         auto found = tables_.persons().fetchByNumber(current_, false);
         if (found && *found) keep = (*found)->id;
     }
-    registry::orderPatients(*list_, persons_, *locator_, tabs_->currentIndex() == 1);
+    shell::orderPatients(*list_, persons_, *locator_, tabs_->currentIndex() == 1);
     persons_.invalidate();
     list_->reload();
     if (persons_.lastError()) {
-        services_.shell().desktop().inform(this, registry::tableErrorText(*persons_.lastError()),
+        services_.shell().desktop().inform(this, shell::tableErrorText(*persons_.lastError()),
                                            desktop::MessageIcon::Exclamation);
     }
     if (keep) {
@@ -128,7 +126,7 @@ void PatientPicker::choose() {
     if (!p) return;
     auto found = tables_.persons().fetch(p->id, false);
     if (!found) {
-        services_.shell().desktop().inform(this, registry::tableErrorText(found.error()),
+        services_.shell().desktop().inform(this, shell::tableErrorText(found.error()),
                                            desktop::MessageIcon::Exclamation);
         return;
     }

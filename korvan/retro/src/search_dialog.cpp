@@ -18,13 +18,13 @@
 #include "desktop/help.h"
 #include "desktop/placement.h"
 #include "dictionary/dates.h"
-#include "korvan/registry/fields.h"
-#include "korvan/registry/services.h"
-#include "korvan/registry/table_errors.h"
 #include "korvan/retro/notices.h"
 #include "korvan/retro/patient_picker.h"
 #include "korvan/retro/search_progress.h"
+#include "korvan/shell/fields.h"
+#include "korvan/shell/services.h"
 #include "korvan/shell/session.h"
+#include "korvan/shell/table_errors.h"
 
 namespace korvan::retro {
 namespace {
@@ -68,7 +68,7 @@ void TimeField::parse(const QString& text) {
 
 // ---- SearchDialog ----------------------------------------------------------------------------
 
-SearchDialog::SearchDialog(registry::Services& services, RetroState& state, dict::Session& tables,
+SearchDialog::SearchDialog(shell::Services& services, RetroState& state, dict::Session& tables,
                            const Highlighted& highlighted,
                            const std::optional<Preselection>& preselection, QWidget* parent)
     : QDialog(parent), services_(services), state_(state), tables_(tables) {
@@ -92,7 +92,7 @@ SearchDialog::SearchDialog(registry::Services& services, RetroState& state, dict
         return l;
     };
     const auto dateField = [this](const char* name, std::int32_t day) {
-        auto* d = new registry::DateField(this);
+        auto* d = new shell::DateField(this);
         d->setObjectName(QString::fromLatin1(name));
         d->setDate(day);
         return d;
@@ -114,14 +114,14 @@ SearchDialog::SearchDialog(registry::Services& services, RetroState& state, dict
     // The patient.
     QCheckBox* byPatient =
         makeTick("BYTEFIRSTNAME", QStringLiteral("По фамилии"), f.ticks.byPatient);
-    number_ = registry::lineField(this, "LOC_NUMBER", dict::width::kNumber);
+    number_ = shell::lineField(this, "LOC_NUMBER", dict::width::kNumber);
     number_->setReadOnly(true);
     number_->setText(qs(f.number));
-    surname_ = registry::lineField(this, "LOC_FIRSTNAME", dict::width::kName);
+    surname_ = shell::lineField(this, "LOC_FIRSTNAME", dict::width::kName);
     surname_->setReadOnly(true);
     surname_->setText(qs(f.surname));
     QToolButton* lookup =
-        registry::ellipsisButton(this, "CALLLOOKUP", QStringLiteral("Выбор пациента"));
+        shell::ellipsisButton(this, "CALLLOOKUP", QStringLiteral("Выбор пациента"));
     auto* patientBox = new QGroupBox(QStringLiteral("Пациент"), this);
     auto* patientGrid = new QGridLayout(patientBox);
     patientGrid->addWidget(byPatient, 0, 0, 1, 2);
@@ -139,9 +139,9 @@ SearchDialog::SearchDialog(registry::Services& services, RetroState& state, dict
     resdate1_ = dateField("LOC_RESDATE1", f.resdateFrom);
     resdate2_ = dateField("LOC_RESDATE2", f.resdateTo);
     QToolButton* resdate1Button =
-        registry::ellipsisButton(this, "resdate1Button", QStringLiteral("Календарь"));
+        shell::ellipsisButton(this, "resdate1Button", QStringLiteral("Календарь"));
     QToolButton* resdate2Button =
-        registry::ellipsisButton(this, "resdate2Button", QStringLiteral("Календарь"));
+        shell::ellipsisButton(this, "resdate2Button", QStringLiteral("Календарь"));
     auto* dateBox = new QGroupBox(QStringLiteral("Дата обследования"), this);
     auto* dateGrid = new QGridLayout(dateBox);
     dateGrid->addWidget(byDate, 0, 0, 1, 2);
@@ -167,9 +167,9 @@ SearchDialog::SearchDialog(registry::Services& services, RetroState& state, dict
     birthday1_ = dateField("LOC_BIRTHDAY1", f.birthdayFrom);
     birthday2_ = dateField("LOC_BIRTHDAY2", f.birthdayTo);
     QToolButton* birthday1Button =
-        registry::ellipsisButton(this, "birthday1Button", QStringLiteral("Календарь"));
+        shell::ellipsisButton(this, "birthday1Button", QStringLiteral("Календарь"));
     QToolButton* birthday2Button =
-        registry::ellipsisButton(this, "birthday2Button", QStringLiteral("Календарь"));
+        shell::ellipsisButton(this, "birthday2Button", QStringLiteral("Календарь"));
     auto* birthdayBox = new QGroupBox(QStringLiteral("Дата рождения"), this);
     auto* birthdayGrid = new QGridLayout(birthdayBox);
     birthdayGrid->addWidget(byBirthday, 0, 0, 1, 2);
@@ -208,10 +208,10 @@ SearchDialog::SearchDialog(registry::Services& services, RetroState& state, dict
         const QByteArray name(kAttributeNames[a]);
         attributeTicks_[a] = makeTick((name + "CHECK").constData(), attributeTexts[a], ac.on);
         attributeValues_[a] =
-            registry::lineField(this, kAttributeNames[a], dict::width::kAttribute, 12);
+            shell::lineField(this, kAttributeNames[a], dict::width::kAttribute, 12);
         attributeValues_[a]->setText(qs(ac.value));
-        QToolButton* pick = registry::ellipsisButton(this, (name + "Button").constData(),
-                                                     QStringLiteral("Выбор из списка"));
+        QToolButton* pick = shell::ellipsisButton(this, (name + "Button").constData(),
+                                                  QStringLiteral("Выбор из списка"));
         connect(pick, &QToolButton::clicked, this, [this, a] { pickAttribute(Attribute(a)); });
         connect(attributeTicks_[a], &QCheckBox::toggled, this, &SearchDialog::applyEnabling);
         QGridLayout* grid = a < 3 ? attributeGrid : reserveGrid;
@@ -334,9 +334,8 @@ CriteriaForm SearchDialog::form() const {
     f.birthdayTo = birthday2_->date();
     f.sex = female_->isChecked() ? 2 : 1;
     for (int a = 0; a < kAttributes; ++a) {
-        f.attributes[std::size_t(a)] = {
-            attributeTicks_[a]->isChecked(),
-            registry::clipped(attributeValues_[a]->text()).toStdString()};
+        f.attributes[std::size_t(a)] = {attributeTicks_[a]->isChecked(),
+                                        shell::clipped(attributeValues_[a]->text()).toStdString()};
     }
     f.factorModeOn = factorModeTick_->isChecked();
     f.factorMode = 1;
@@ -381,7 +380,7 @@ void SearchDialog::choosePatient() {
     }
 }
 
-void SearchDialog::pickDate(registry::DateField* field, const QString& title) {
+void SearchDialog::pickDate(shell::DateField* field, const QString& title) {
     field->setDate(services_.calendar(this, field->date(), title));
 }
 
@@ -405,7 +404,7 @@ void SearchDialog::search() {
     state_.queue = progress.run().takeFound();
     desktop::Desktop& messages = services_.shell().desktop();
     if (state_.summary.error) {
-        messages.inform(this, registry::tableErrorText(*state_.summary.error),
+        messages.inform(this, shell::tableErrorText(*state_.summary.error),
                         desktop::MessageIcon::Exclamation);
     }
     if (!state_.queue.empty()) {

@@ -9,7 +9,7 @@
 
 #include "desktop/help.h"
 #include "desktop/placement.h"
-#include "korvan/registry/services.h"
+#include "korvan/shell/services.h"
 #include "korvan/shell/session.h"
 
 namespace korvan::retro {
@@ -19,7 +19,7 @@ const char* const kSection = settings::section::kSearchRetroProc;
 
 }  // namespace
 
-SearchProgress::SearchProgress(registry::Services& services, dict::TablePaths paths,
+SearchProgress::SearchProgress(shell::Services& services, dict::TablePaths paths,
                                dict::SearchCriteria criteria, const QString& filterText,
                                QWidget* parent, std::size_t batchRows)
     : QDialog(parent), services_(services), run_(std::move(paths), std::move(criteria), batchRows) {

@@ -13,9 +13,9 @@
 #include <filesystem>
 #include <memory>
 
-#include "analysis_blob.h"
 #include "dictionary/dates.h"
 #include "dictionary/session.h"
+#include "korvan/retro/testing/analysis_blob.h"
 
 namespace korvan::retro {
 namespace {

@@ -20,7 +20,6 @@
 #include <limits>
 #include <sstream>
 
-#include "fixture.h"
 #include "korvan/registry/persons_table.h"
 #include "korvan/retro/dynamics_window.h"
 #include "korvan/retro/export_file.h"
@@ -28,6 +27,7 @@
 #include "korvan/retro/patient_picker.h"
 #include "korvan/retro/search_dialog.h"
 #include "korvan/retro/search_progress.h"
+#include "korvan/retro/testing/retro_fixture.h"
 #include "korvan/shell/browse.h"
 #include "platform/chart_widget.h"
 #include "platform/testing/captions.h"
@@ -141,7 +141,7 @@ TEST(SearchDialog, PickersFillTheirFields) {
     d.tick("BYTEBIRTHDAY")->setChecked(true);
     d.tool("birthday2Button")->click();  // cancelled: the date stays
     EXPECT_EQ(d.entry("LOC_BIRTHDAY2")->text(), "20.05.1970");
-    EXPECT_EQ(f.services.calendarTitles,
+    EXPECT_EQ(f.services.calendarTitles(),
               (std::vector<QString>{"Дата обследования", "Дата рождения"}));
 
     d.tick("RESERVE2CHECK")->setChecked(true);
@@ -509,11 +509,11 @@ TEST(Export, FailuresAndAPartialSearchAreTold) {
 TEST(Registry, DynamicsAndExportStartOnTheHighlightedRows) {
     RetroFixture f;
     TwoPatients data(f);
-    registry::EntryPoints entries;
+    shell::EntryPoints entries;
     f.module.fill(entries);
     // The dynamics button follows the examination's view button.
     entries.viewExamination = [](QWidget*, dict::Session&, const dict::Stored<dict::PersonRecord>&,
-                                 dict::RowId) { return registry::Response::Cancelled; };
+                                 dict::RowId) { return shell::Response::Cancelled; };
     std::unique_ptr<registry::PersonsTable> table(
         registry::PersonsTable::open(f.services, entries));
     ASSERT_TRUE(table);

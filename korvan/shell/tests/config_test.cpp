@@ -13,12 +13,14 @@
 #include <QSpinBox>
 #include <QToolButton>
 
-#include "fixture.h"
+#include "desktop/testing/files.h"
 #include "korvan/shell/config_dialog.h"
+#include "korvan/shell/testing/shell_fixture.h"
 
 using namespace korvan::shell;
 using namespace korvan::desktop;
-using namespace korvan::shell::test;
+using namespace korvan::shell::testing;
+using namespace korvan::desktop::testing;
 
 namespace {
 

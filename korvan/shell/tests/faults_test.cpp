@@ -13,13 +13,14 @@
 #include "desktop/log.h"
 #include "desktop/placement.h"
 #include "desktop/testing/files.h"
-#include "fixture.h"
 #include "korvan/shell/main_frame.h"
 #include "korvan/shell/pick_list_dialog.h"
+#include "korvan/shell/testing/shell_fixture.h"
 
 using namespace korvan::shell;
 using namespace korvan::desktop;
-using namespace korvan::shell::test;
+using namespace korvan::shell::testing;
+using namespace korvan::desktop::testing;
 
 namespace {
 

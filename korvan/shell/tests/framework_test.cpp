@@ -11,14 +11,16 @@
 #include <QTest>
 
 #include "desktop/placement.h"
-#include "fixture.h"
+#include "desktop/testing/files.h"
 #include "korvan/shell/browse.h"
 #include "korvan/shell/form.h"
+#include "korvan/shell/testing/shell_fixture.h"
 #include "platform/testing/captions.h"
 
 using namespace korvan::shell;
 using namespace korvan::desktop;
-using namespace korvan::shell::test;
+using namespace korvan::shell::testing;
+using namespace korvan::desktop::testing;
 
 namespace {
 

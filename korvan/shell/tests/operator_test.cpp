@@ -12,16 +12,20 @@
 #include <QTableWidget>
 #include <QTest>
 
+#include "day_reference.h"
 #include "desktop/log.h"
-#include "fixture.h"
+#include "desktop/testing/files.h"
 #include "korvan/shell/calendar_dialog.h"
 #include "korvan/shell/main_frame.h"
 #include "korvan/shell/pick_list_dialog.h"
+#include "korvan/shell/testing/shell_fixture.h"
 
 using namespace korvan;
 using namespace korvan::shell;
 using namespace korvan::desktop;
-using namespace korvan::shell::test;
+using namespace korvan::shell::testing;
+using namespace korvan::desktop::testing;
+using korvan::shell::test::refDay;
 
 namespace {
 
@@ -31,14 +35,8 @@ struct LogCapture {
     std::filesystem::path path =
         std::filesystem::path(dir.path().toStdString()) / korvan::settings::kLogFileName;
     LogFile log{path};
-    std::vector<std::string> lines() const { return test::lines(path); }
+    std::vector<std::string> lines() const { return korvan::desktop::testing::lines(path); }
 };
-
-void showActive(QWidget* w) {
-    w->show();
-    w->activateWindow();
-    if (!QTest::qWaitForWindowActive(w)) ADD_FAILURE() << "window did not become active";
-}
 
 }  // namespace
 

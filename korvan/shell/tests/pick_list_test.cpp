@@ -7,12 +7,14 @@
 #include <QListWidget>
 #include <QPushButton>
 
-#include "fixture.h"
+#include "desktop/testing/files.h"
 #include "korvan/shell/pick_list_dialog.h"
+#include "korvan/shell/testing/shell_fixture.h"
 
 using namespace korvan::shell;
 using namespace korvan::desktop;
-using namespace korvan::shell::test;
+using namespace korvan::shell::testing;
+using namespace korvan::desktop::testing;
 
 namespace {
 

@@ -18,7 +18,7 @@ namespace platform::chart {
 class ChartWidget;
 }
 
-namespace korvan::registry {
+namespace korvan::shell {
 class Services;
 }
 
@@ -30,8 +30,7 @@ platform::chart::Chart chartOf(const DynamicsChart& data, const Indicator& indic
 class DynamicsWindow final : public QDialog {
     Q_OBJECT
   public:
-    DynamicsWindow(registry::Services& services, const ResultQueue& queue,
-                   QWidget* parent = nullptr);
+    DynamicsWindow(shell::Services& services, const ResultQueue& queue, QWidget* parent = nullptr);
 
     QTabBar* tabs() const { return tabs_; }
     QListWidget* list() const { return list_; }
@@ -47,7 +46,7 @@ class DynamicsWindow final : public QDialog {
     void loadGroup(int group);
     void showIndex();
 
-    registry::Services& services_;
+    shell::Services& services_;
     const ResultQueue& queue_;
     std::vector<const Indicator*> rows_;
     QTabBar* tabs_;

@@ -8,7 +8,7 @@
 #include <string>
 
 #include "dictionary/session.h"
-#include "korvan/registry/sources.h"
+#include "korvan/shell/sources.h"
 
 class QLineEdit;
 class QPushButton;
@@ -16,11 +16,8 @@ class QTabBar;
 
 namespace korvan::shell {
 class BrowseList;
-}
-
-namespace korvan::registry {
 class Services;
-}
+}  // namespace korvan::shell
 
 namespace korvan::retro {
 
@@ -28,7 +25,7 @@ class PatientPicker final : public QDialog {
     Q_OBJECT
   public:
     // `current`: the registration number highlighted when the list opens, when he is listed.
-    PatientPicker(registry::Services& services, dict::Session& tables, const std::string& current,
+    PatientPicker(shell::Services& services, dict::Session& tables, const std::string& current,
                   QWidget* parent = nullptr);
     ~PatientPicker() override;
 
@@ -39,7 +36,7 @@ class PatientPicker final : public QDialog {
     shell::BrowseList* list() const { return list_; }
     QLineEdit* locator() const { return locator_; }
     QPushButton* button(const char* name) const;
-    registry::PersonsSource& source() { return persons_; }
+    shell::PersonsSource& source() { return persons_; }
 
     // "Выбрать".
     void choose();
@@ -51,9 +48,9 @@ class PatientPicker final : public QDialog {
   private:
     void orderFollowsTab();
 
-    registry::Services& services_;
+    shell::Services& services_;
     dict::Session& tables_;
-    registry::PersonsSource persons_;
+    shell::PersonsSource persons_;
     std::string current_;
     QTabBar* tabs_;
     shell::BrowseList* list_;

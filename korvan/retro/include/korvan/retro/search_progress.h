@@ -13,7 +13,7 @@ class QLabel;
 class QProgressBar;
 class QPushButton;
 
-namespace korvan::registry {
+namespace korvan::shell {
 class Services;
 }
 
@@ -23,9 +23,9 @@ class SearchProgress final : public QDialog {
     Q_OBJECT
   public:
     // `filterText` states the criteria in the window's text line.
-    SearchProgress(registry::Services& services, dict::TablePaths paths,
-                   dict::SearchCriteria criteria, const QString& filterText,
-                   QWidget* parent = nullptr, std::size_t batchRows = 256);
+    SearchProgress(shell::Services& services, dict::TablePaths paths, dict::SearchCriteria criteria,
+                   const QString& filterText, QWidget* parent = nullptr,
+                   std::size_t batchRows = 256);
 
     SearchRun& run() { return run_; }
     QProgressBar* bar() const { return bar_; }
@@ -43,7 +43,7 @@ class SearchProgress final : public QDialog {
   private:
     void showProgress(qint64 done, qint64 total);
 
-    registry::Services& services_;
+    shell::Services& services_;
     SearchRun run_;
     QProgressBar* bar_;
     QLabel* percent_;

@@ -1,11 +1,11 @@
-#include "korvan/registry/date_text.h"
+#include "korvan/shell/date_text.h"
 
 #include <charconv>
 
 #include "dictionary/dates.h"
 #include "platform/text.h"
 
-namespace korvan::registry {
+namespace korvan::shell {
 namespace {
 
 // A part of one to `maxDigits` digits; -1 otherwise.
@@ -47,4 +47,4 @@ bool isBlankDate(std::string_view text) {
     return platform::text::trimBlanks(text).empty();
 }
 
-}  // namespace korvan::registry
+}  // namespace korvan::shell

@@ -1,11 +1,11 @@
-#include "korvan/registry/report_program.h"
+#include "korvan/shell/report_program.h"
 
 #include <QCoreApplication>
 #include <QDir>
 #include <QFileInfo>
 #include <QStandardPaths>
 
-namespace korvan::registry {
+namespace korvan::shell {
 
 QString reportProgramName(int kind) {
     switch (kind) {
@@ -29,4 +29,4 @@ QString findReportProgram(const QString& name, const QString& workingFolder) {
     return QStandardPaths::findExecutable(name);
 }
 
-}  // namespace korvan::registry
+}  // namespace korvan::shell

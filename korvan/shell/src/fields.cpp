@@ -1,4 +1,4 @@
-#include "korvan/registry/fields.h"
+#include "korvan/shell/fields.h"
 
 #include <QPlainTextEdit>
 #include <QPushButton>
@@ -7,9 +7,9 @@
 #include <algorithm>
 
 #include "dictionary/dates.h"
-#include "korvan/registry/date_text.h"
+#include "korvan/shell/date_text.h"
 
-namespace korvan::registry {
+namespace korvan::shell {
 
 DateField::DateField(QWidget* parent) : QLineEdit(parent) {
     // "dd.mm.yyyy" as the picture shows it, or its eight digits without the points.
@@ -100,4 +100,4 @@ QPushButton* commandButton(QWidget* parent, const char* name, const QString& tex
     return b;
 }
 
-}  // namespace korvan::registry
+}  // namespace korvan::shell

@@ -1,7 +1,8 @@
 #pragma once
-// What the registry's windows ask beyond the desktop (the session's, for message boxes, file
-// dialogs, pick lists, today's date and modal dialogs): the calendar, starting an outside
-// program and the synthesis library's windows. Tests derive from it to answer without them.
+// What the main program's windows ask beyond the desktop (the session's, for message boxes,
+// file dialogs, pick lists, today's date and modal dialogs): the field histories of their
+// forms, the calendar, starting an outside program and the synthesis library's windows. Tests
+// derive from it to answer without them.
 
 #include <QString>
 #include <QStringList>
@@ -21,20 +22,20 @@ namespace korvan::shell {
 class Session;
 }
 
-namespace korvan::registry {
+namespace korvan::shell {
 
 class Services {
   public:
-    explicit Services(shell::Session& shell) : shell_(shell) {}
+    explicit Services(Session& shell) : shell_(shell) {}
     virtual ~Services() = default;
     Services(const Services&) = delete;
     Services& operator=(const Services&) = delete;
 
-    shell::Session& shell() { return shell_; }
+    Session& shell() { return shell_; }
     desktop::Desktop& desktop();
     // The values last saved by one kind of form, for its history key (Ctrl+'); kept for the
     // program's run.
-    shell::FieldHistory& history(const QString& form) { return histories_[form]; }
+    FieldHistory& history(const QString& form) { return histories_[form]; }
 
     // CALENDAR(inDate, title, setDate): the chosen date, or inDate when cancelled.
     virtual std::int32_t calendar(QWidget* parent, std::int32_t inDate, const QString& title,
@@ -51,8 +52,8 @@ class Services {
                                int node);
 
   private:
-    shell::Session& shell_;
-    std::map<QString, shell::FieldHistory> histories_;
+    Session& shell_;
+    std::map<QString, FieldHistory> histories_;
 };
 
-}  // namespace korvan::registry
+}  // namespace korvan::shell

@@ -1,8 +1,8 @@
 #pragma once
-// The rows of the registry's lists as browse sources over the tables: patients in one of
-// their key orders (with the surname filter), one patient's examinations newest first, a
-// patient's diagnoses, and the cities. Sources read page by page what the list shows and
-// remember the row of each record they handed out.
+// The rows of the registry's lists (and of the retrospective search's patient picker) as
+// browse sources over the tables: patients in one of their key orders (with the surname
+// filter), one patient's examinations newest first, a patient's diagnoses, and the cities. Sources
+// read page by page what the list shows and remember the row of each record they handed out.
 
 #include <functional>
 #include <map>
@@ -15,10 +15,10 @@
 
 class QLineEdit;
 
-namespace korvan::registry {
+namespace korvan::shell {
 
 // The patient list of the registry: "Рег. №", "Фамилия", "Имя", "Отчество".
-class PersonsSource final : public shell::BrowseSource {
+class PersonsSource final : public BrowseSource {
   public:
     explicit PersonsSource(dict::Session& tables) : tables_(tables) {}
 
@@ -27,7 +27,7 @@ class PersonsSource final : public shell::BrowseSource {
     // Forgets what was read (after the table changed); the list reloads afterwards.
     void invalidate();
 
-    std::vector<shell::BrowseColumn> columns() const override;
+    std::vector<BrowseColumn> columns() const override;
     std::size_t rowCount() override;
     std::vector<QStringList> rows(std::size_t first, std::size_t count) override;
     // Step locator on the order's first key component.
@@ -53,11 +53,10 @@ class PersonsSource final : public shell::BrowseSource {
 
 // A patient list put in the order of its tab: by surname, narrowed by the locator, or by number
 // with the locator off. The column of the order is tinted. The list reloads afterwards.
-void orderPatients(shell::BrowseList& list, PersonsSource& persons, QLineEdit& locator,
-                   bool bySurname);
+void orderPatients(BrowseList& list, PersonsSource& persons, QLineEdit& locator, bool bySurname);
 
 // One patient's examinations in INSP:NUMBER_KEY order (newest first): "Дата", "Время".
-class InspectionsSource final : public shell::BrowseSource {
+class InspectionsSource final : public BrowseSource {
   public:
     explicit InspectionsSource(dict::Session& tables) : tables_(tables) {}
 
@@ -65,7 +64,7 @@ class InspectionsSource final : public shell::BrowseSource {
     void setPatient(const std::string& number);
     void invalidate();
 
-    std::vector<shell::BrowseColumn> columns() const override;
+    std::vector<BrowseColumn> columns() const override;
     std::size_t rowCount() override;
     std::vector<QStringList> rows(std::size_t first, std::size_t count) override;
     // Step locator on the date ("dd.mm.yyyy", or its beginning): the first examination on or
@@ -87,16 +86,16 @@ class InspectionsSource final : public shell::BrowseSource {
 // A short list held whole in memory, in the order given; the step locator searches the first
 // column as text in that order.
 template <class R>
-class RecordListSource : public shell::BrowseSource {
+class RecordListSource : public BrowseSource {
   public:
     using Cells = std::function<QStringList(const R&)>;
-    RecordListSource(std::vector<shell::BrowseColumn> columns, Cells cells)
+    RecordListSource(std::vector<BrowseColumn> columns, Cells cells)
         : columns_(std::move(columns)), cells_(std::move(cells)) {}
 
     void setRecords(std::vector<R> records) { records_ = std::move(records); }
     const std::vector<R>& records() const { return records_; }
 
-    std::vector<shell::BrowseColumn> columns() const override { return columns_; }
+    std::vector<BrowseColumn> columns() const override { return columns_; }
     std::size_t rowCount() override { return records_.size(); }
     std::vector<QStringList> rows(std::size_t first, std::size_t count) override {
         std::vector<QStringList> out;
@@ -113,18 +112,18 @@ class RecordListSource : public shell::BrowseSource {
     }
 
   private:
-    std::vector<shell::BrowseColumn> columns_;
+    std::vector<BrowseColumn> columns_;
     Cells cells_;
     std::vector<R> records_;
 };
 
 // The city list: every city in CITY:KEY1 order, loaded at once; the filter locator narrows it
 // to names beginning with the typed text, letter case ignored.
-class CitySource final : public shell::BrowseSource {
+class CitySource final : public BrowseSource {
   public:
     void setCities(std::vector<dict::Stored<dict::CityRecord>> cities);
 
-    std::vector<shell::BrowseColumn> columns() const override;
+    std::vector<BrowseColumn> columns() const override;
     std::size_t rowCount() override { return visible_.size(); }
     std::vector<QStringList> rows(std::size_t first, std::size_t count) override;
     std::size_t locate(const QString& text) override;
@@ -142,4 +141,4 @@ class CitySource final : public shell::BrowseSource {
     std::string prefixKey_;
 };
 
-}  // namespace korvan::registry
+}  // namespace korvan::shell

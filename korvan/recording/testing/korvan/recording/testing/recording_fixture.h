@@ -1,48 +1,35 @@
 #pragma once
-// What the recording window tests share: one application object on the offscreen platform, a
-// working folder with its data folders, knowledge base and settings file, scripted message
-// boxes, and the acquisition library on a virtual clock with a simulated patient. The window's
-// own timer and the library's timers run on the same virtual clock; moving it on and then
-// delivering the posted messages is one step of a live recording.
+// What the recording window tests share: the main program's window fixture (korvan/shell/testing)
+// with its data folders and a knowledge base, today 14 March 2007 at 11:15:30, and the
+// acquisition library on the same virtual clock with a simulated patient. The window's own timer
+// and the library's timers run on that clock; moving it on and then delivering the posted
+// messages is one step of a live recording.
 
 #include <gtest/gtest.h>
 
-#include <QApplication>
-#include <QDialog>
-#include <QTemporaryDir>
-#include <QTest>
-#include <deque>
+#include <QCoreApplication>
+#include <cstdio>
 #include <filesystem>
 #include <functional>
 #include <memory>
 #include <string>
 #include <vector>
 
-#include "desktop/desktop.h"
-#include "desktop/help.h"
 #include "dictionary/builder.h"
 #include "dictionary/dates.h"
 #include "dictionary/session.h"
-#include "dictionary/settings.h"
 #include "korvan/recording/services.h"
 #include "korvan/recording/testing_window.h"
-#include "korvan/shell/session.h"
-#include "korvan/shell/title.h"
+#include "korvan/shell/testing/shell_fixture.h"
 #include "platform/memory_windows.h"
 #include "platform/qt_windows.h"
-#include "platform/testing/application.h"
-#include "platform/testing/temporary_folder.h"
 #include "platform/vasto2_sim.h"
-#include "platform/virtual_time.h"
 #include "pulvek/exports.h"
 
 namespace korvan::recording::test {
 
 namespace fs = std::filesystem;
-
-inline QApplication& app() {
-    return platform::testing::application("korvan_recording_tests");
-}
+using shell::testing::app;
 
 // A device that passes everything to another and notes how the library sets its filters.
 class FilterSpy final : public vasto2::Device {
@@ -119,15 +106,11 @@ class FilterSpy final : public vasto2::Device {
     std::unique_ptr<vasto2::Device> inner_;
 };
 
-class RecordingFixture {
+class RecordingFixture : public shell::testing::ShellFixture {
   public:
     explicit RecordingFixture(
         std::string device = "sim:preset=plain,hr=72,rsa=45,slow=25,jitter=12,seed=11")
         : deviceSpec(std::move(device)),
-          folder_(platform::testing::temporaryFolder()),
-          settings(folder_ / "Korvan.INI"),
-          timers(clock),
-          session(settings, desktop, help, timers),
           host(windows, timers, ui,
                [this](std::string* problem) -> std::unique_ptr<vasto2::Device> {
                    auto d = vasto2::makeDevice(deviceSpec, clock, problem);
@@ -137,32 +120,14 @@ class RecordingFixture {
                    return spy;
                }),
           services(session, host) {
-        app();
+        useDataFolders();
         desktop.todayValue = dict::dayNumber(2007, 3, 14);
         desktop.clockValue = dict::clockValue(11, 15, 30);
-        session.setWorkingFolder(folder_);
-        fs::create_directories(folder_ / "DataBase");
-        fs::create_directories(folder_ / "DataBase1");
-        session.globals().folders = {(folder_ / "DataBase").string(),
-                                     (folder_ / "DataBase1").string()};
-        session.buildTablePaths();
         writeKnowledge();
     }
     ~RecordingFixture() {
         // A test that left the library loaded must not hand it to the next one.
         KillKorvanLibrary();
-    }
-
-    const fs::path& folder() const { return folder_; }
-    const dict::TablePaths& paths() const { return session.globals().tables; }
-
-    dict::Session& tables() {
-        if (!tables_) {
-            auto s = dict::Session::open(paths());
-            if (!s) ADD_FAILURE() << s.error().message;
-            tables_ = std::move(s.value());
-        }
-        return *tables_;
     }
 
     dict::Stored<dict::PersonRecord> addPatient(const std::string& number = "00001/07/П",
@@ -220,8 +185,6 @@ class RecordingFixture {
     }
     FilterSpy* spy() { return spy_; }
 
-    std::vector<QString> messageTexts() const { return desktop.texts(); }
-
   private:
     // The conclusions the summary names: rubric 1, grade 0, one text per conclusion number.
     void writeKnowledge() {
@@ -245,17 +208,9 @@ class RecordingFixture {
     bool spyOnFilters = false;
 
   private:
-    fs::path folder_;
-    std::unique_ptr<dict::Session> tables_;
     FilterSpy* spy_ = nullptr;
 
   public:
-    settings::Settings settings;
-    desktop::ScriptedDesktop desktop{shell::kProductTitle};
-    desktop::RecordingHelpService help;
-    platform::VirtualClock clock;
-    platform::VirtualTimerService timers;
-    shell::Session session;
     platform::QtWindowSystem windows;
     platform::ScriptedUi ui;
     LibraryHost host;

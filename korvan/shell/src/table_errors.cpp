@@ -1,11 +1,11 @@
-#include "korvan/registry/table_errors.h"
+#include "korvan/shell/table_errors.h"
 
 #include "desktop/desktop.h"
 #include "desktop/log.h"
 #include "korvan/shell/session.h"
 #include "korvan/shell/wait.h"
 
-namespace korvan::registry {
+namespace korvan::shell {
 namespace {
 
 QString duplicateText(const std::string& key) {
@@ -59,10 +59,9 @@ QString tableErrorText(const dict::Error& error) {
     return headline(error);
 }
 
-std::unique_ptr<dict::Session> openTables(shell::Session& shell, QWidget* parent) {
-    const shell::ShellGlobals& g = shell.globals();
-    auto tables =
-        shell::runWhileWaiting([&] { return dict::Session::open(g.tables, g.tableOptions); });
+std::unique_ptr<dict::Session> openTables(Session& shell, QWidget* parent) {
+    const ShellGlobals& g = shell.globals();
+    auto tables = runWhileWaiting([&] { return dict::Session::open(g.tables, g.tableOptions); });
     if (!tables) {
         shell.desktop().inform(parent, tableErrorText(tables.error()),
                                desktop::MessageIcon::Exclamation);
@@ -71,4 +70,4 @@ std::unique_ptr<dict::Session> openTables(shell::Session& shell, QWidget* parent
     return std::move(*tables);
 }
 
-}  // namespace korvan::registry
+}  // namespace korvan::shell

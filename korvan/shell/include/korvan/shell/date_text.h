@@ -6,7 +6,7 @@
 #include <string>
 #include <string_view>
 
-namespace korvan::registry {
+namespace korvan::shell {
 
 // The day number of the typed date; 0 when the text is blank or not a calendar date (a day past
 // the month's end, a year before 1801 or not of four digits). Blanks around it are ignored.
@@ -15,4 +15,4 @@ std::int32_t dateFromText(std::string_view text);
 // True for a text of blanks only: a date field may stay empty.
 bool isBlankDate(std::string_view text);
 
-}  // namespace korvan::registry
+}  // namespace korvan::shell

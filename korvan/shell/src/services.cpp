@@ -1,4 +1,4 @@
-#include "korvan/registry/services.h"
+#include "korvan/shell/services.h"
 
 #include <QProcess>
 
@@ -6,7 +6,7 @@
 #include "korvan/shell/session.h"
 #include "platform/lomtan_widgets.h"
 
-namespace korvan::registry {
+namespace korvan::shell {
 
 desktop::Desktop& Services::desktop() {
     return shell_.desktop();
@@ -38,4 +38,4 @@ void Services::viewLevelInfo(QWidget* parent, const platform::lomtan::PassGroup&
                                     std::int32_t(values.size()), values.data(), node, 7, parent);
 }
 
-}  // namespace korvan::registry
+}  // namespace korvan::shell

@@ -1,4 +1,4 @@
-#include "korvan/registry/sources.h"
+#include "korvan/shell/sources.h"
 
 #include <QLineEdit>
 #include <algorithm>
@@ -6,7 +6,7 @@
 #include "dictionary/dates.h"
 #include "platform/text.h"
 
-namespace korvan::registry {
+namespace korvan::shell {
 namespace {
 
 namespace text = platform::text;
@@ -35,7 +35,7 @@ void PersonsSource::invalidate() {
     seen_.clear();
 }
 
-std::vector<shell::BrowseColumn> PersonsSource::columns() const {
+std::vector<BrowseColumn> PersonsSource::columns() const {
     return {{QStringLiteral("Рег. №"), 12, kLeft, true},
             {QStringLiteral("Фамилия"), 19, kLeft, true},
             {QStringLiteral("Имя"), 19, kLeft, true},
@@ -107,10 +107,9 @@ std::int64_t PersonsSource::rowOf(dict::RowId id) {
     return *at;
 }
 
-void orderPatients(shell::BrowseList& list, PersonsSource& persons, QLineEdit& locator,
-                   bool bySurname) {
+void orderPatients(BrowseList& list, PersonsSource& persons, QLineEdit& locator, bool bySurname) {
     list.clearColumnColors();
-    shell::ColumnColors active;
+    ColumnColors active;
     active.fill = kActiveKey;
     active.selectedText = kActiveKey;
     if (bySurname) {
@@ -140,7 +139,7 @@ void InspectionsSource::invalidate() {
     seen_.clear();
 }
 
-std::vector<shell::BrowseColumn> InspectionsSource::columns() const {
+std::vector<BrowseColumn> InspectionsSource::columns() const {
     return {{QStringLiteral("Дата"), 12, kCentre, true},
             {QStringLiteral("Время"), 7, kCentre, true}};
 }
@@ -232,7 +231,7 @@ void CitySource::setCities(std::vector<dict::Stored<dict::CityRecord>> cities) {
     applyFilter();
 }
 
-std::vector<shell::BrowseColumn> CitySource::columns() const {
+std::vector<BrowseColumn> CitySource::columns() const {
     return {{QStringLiteral("Город"), 20, kLeft, true}};
 }
 
@@ -274,4 +273,4 @@ std::int64_t CitySource::rowOf(dict::RowId id) const {
     return -1;
 }
 
-}  // namespace korvan::registry
+}  // namespace korvan::shell

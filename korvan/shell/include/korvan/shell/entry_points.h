@@ -11,7 +11,7 @@
 #include "dictionary/records.h"
 #include "dictionary/session.h"
 
-namespace korvan::registry {
+namespace korvan::shell {
 
 // What a called window reports back.
 enum class Response { Completed, Cancelled };
@@ -43,4 +43,4 @@ struct EntryPoints {
         exportIndices;
 };
 
-}  // namespace korvan::registry
+}  // namespace korvan::shell

@@ -1,7 +1,7 @@
 #pragma once
-// Small edit controls the registry's forms share: a date entry in the dd.mm.yyyy picture that
-// may stay blank (day number 0) and takes the digits typed without points too, memo limits,
-// and the "..." button beside a field.
+// Small edit controls the main program's forms share: a date entry in the dd.mm.yyyy picture
+// that may stay blank (day number 0) and takes the digits typed without points too, memo
+// limits, and the "..." button beside a field.
 
 #include <QIcon>
 #include <QLineEdit>
@@ -12,7 +12,7 @@ class QPlainTextEdit;
 class QPushButton;
 class QSpinBox;
 
-namespace korvan::registry {
+namespace korvan::shell {
 
 class DateField final : public QLineEdit {
     Q_OBJECT
@@ -43,4 +43,4 @@ QPushButton* commandButton(QWidget* parent, const char* name, const QString& tex
 // Text without trailing blanks (what a fixed-width field keeps).
 QString clipped(const QString& text);
 
-}  // namespace korvan::registry
+}  // namespace korvan::shell

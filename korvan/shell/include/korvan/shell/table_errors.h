@@ -15,13 +15,13 @@ namespace korvan::shell {
 class Session;
 }
 
-namespace korvan::registry {
+namespace korvan::shell {
 
 QString tableErrorText(const dict::Error& error);
 
 // The tables of the session's data folders on a connection of the caller's own; another
 // workstation's lock is waited for, and the files are checked, off the window thread. Null
 // once the operator has been told why they could not be opened.
-std::unique_ptr<dict::Session> openTables(shell::Session& shell, QWidget* parent);
+std::unique_ptr<dict::Session> openTables(Session& shell, QWidget* parent);
 
-}  // namespace korvan::registry
+}  // namespace korvan::shell
