@@ -81,7 +81,7 @@ MessageButton QtDesktop::showBox(QWidget* parent, const MessageBoxRequest& reque
     for (const Choice& c : kChoices) {
         if (!request.buttons.testFlag(c.button)) continue;
         QPushButton* b = box.addButton(c.standard);
-        b->setText(QString::fromUtf8(c.text));
+        if (buttons_ == ButtonTexts::Russian) b->setText(QString::fromUtf8(c.text));
         if (c.button == request.defaultButton) box.setDefaultButton(b);
     }
     if (request.buttons.testFlag(MessageButton::Cancel)) {

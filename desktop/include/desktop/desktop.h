@@ -68,9 +68,13 @@ class Desktop {
 // lists values are picked from are the program's (their window knows where they are kept).
 class QtDesktop final : public Desktop {
   public:
+    // The boxes' buttons read "ОК", "Да", "Нет", "Отмена", "Повторить"; or Qt's own standard
+    // texts, in whatever language Qt's texts are (the filter windows, whose texts are English).
+    enum class ButtonTexts { Russian, Qt };
+    explicit QtDesktop(QString caption = {}, ButtonTexts buttons = ButtonTexts::Russian)
+        : Desktop(std::move(caption)), buttons_(buttons) {}
+
     using ListPicker = std::function<QString(QWidget* parent, const QString& list, int sizeChars)>;
-    explicit QtDesktop(QString caption = {}, ListPicker picker = {})
-        : Desktop(std::move(caption)), picker_(std::move(picker)) {}
     // The program's list window; without one nothing is picked.
     void setListPicker(ListPicker picker) { picker_ = std::move(picker); }
 
@@ -88,6 +92,7 @@ class QtDesktop final : public Desktop {
     MessageButton showBox(QWidget* parent, const MessageBoxRequest& request) override;
 
   private:
+    ButtonTexts buttons_;
     ListPicker picker_;
 };
 
