@@ -3,8 +3,6 @@
 // reply. Where an operator has to act (a message box, a window to close, a recording to start
 // and save), the program is korvan-operated, the same program with a scripted operator in it.
 
-#include "caller.h"
-
 #include <signal.h>
 #include <sys/socket.h>
 #include <sys/un.h>
@@ -86,6 +84,35 @@ QStringList request(const WorkFolder& folder, int number, const std::string& per
                   QStringLiteral("--korvan"),  QString::fromLatin1(program),
                   QStringLiteral("--timeout"), QStringLiteral("120")};
     return a + more;
+}
+
+// The comment as korvan-caller prints it, read back: it keeps the reply on one line by writing
+// the backslash, CR, LF and TAB as \\, \r, \n and \t.
+std::string unescaped(std::string_view printed) {
+    std::string text;
+    for (std::size_t i = 0; i < printed.size(); ++i) {
+        if (printed[i] != '\\') {
+            text += printed[i];
+            continue;
+        }
+        switch (++i < printed.size() ? printed[i] : '\0') {
+            case '\\':
+                text += '\\';
+                break;
+            case 'r':
+                text += '\r';
+                break;
+            case 'n':
+                text += '\n';
+                break;
+            case 't':
+                text += '\t';
+                break;
+            default:
+                ADD_FAILURE() << "no such escape at " << i << " in " << printed;
+        }
+    }
+    return text;
 }
 
 std::vector<std::string> logLines(const fs::path& log) {
@@ -185,7 +212,9 @@ TEST(Caller, RequestOneRecordsOnAVirtualClockStoresAndRepliesWithTheExamination)
     EXPECT_EQ(f.at("resdate"), std::to_string(today));
     EXPECT_EQ(f.at("restime"), std::to_string((*record)->record.RESTIME));
     EXPECT_EQ((*record)->record.RESDATE, today);
-    EXPECT_EQ(f.at("comment"), caller::oneLine((*record)->record.COMMENT));
+    EXPECT_EQ(f.at("comment").find_first_of("\r\n"), std::string::npos)
+        << "the comment stays on the reply's line";
+    EXPECT_EQ(unescaped(f.at("comment")), (*record)->record.COMMENT);
     EXPECT_NE((*record)->record.COMMENT.find("ЧСС, уд/мин: "), std::string::npos);
 
     // The record as kept by the caller carries this examination's channel values.
