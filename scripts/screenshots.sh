@@ -32,7 +32,7 @@ for target in "${targets[@]}"; do
   case "$target" in
     *small-screen-screenshots)
       screen=1024x768
-      offscreen="offscreen:configfile=$root/korvan/app/tests/screen-1024x768.json"
+      offscreen="offscreen:configfile=$root/desktop/testing/screen-1024x768.json"
       ;;
   esac
   if command -v xvfb-run >/dev/null 2>&1; then

@@ -1,44 +1,18 @@
 #include "clinic.h"
 
-#include <QTest>
 #include <stdexcept>
 
-#include "desktop/translations.h"
-#include "desktop/window_habits.h"
 #include "korvan/recording/procedures.h"
 #include "korvan/registry/persons_table.h"
 #include "korvan/results/charts.h"
 #include "korvan/shell/main_frame.h"
-#include "platform/testing/application.h"
 #include "platform/vasto2_sim.h"
 #include "pulvek/exports.h"
 
 namespace korvan::usability {
 
 QApplication& app() {
-    static QApplication& application = []() -> QApplication& {
-        // The offscreen platform's screen as a configuration file describes it; set before the
-        // platform starts, so it holds whatever the test runner's environment says.
-        qputenv("QT_QPA_PLATFORM",
-                "offscreen:configfile=" KORVAN_SOURCE_DIR "/korvan/app/tests/screen-1024x768.json");
-        QApplication& a = platform::testing::application("korvan_usability_tests");
-        // As every program starts.
-        desktop::installRussianTexts(a);
-        desktop::installWindowHabits(a);
-        return a;
-    }();
-    return application;
-}
-
-void settle() {
-    for (int i = 0; i < 4; ++i) QCoreApplication::processEvents();
-}
-
-void showActive(QWidget* window) {
-    window->show();
-    window->activateWindow();
-    if (!QTest::qWaitForWindowActive(window)) ADD_FAILURE() << "the window did not become active";
-    settle();
+    return desktop::testing::smallScreenApplication("korvan_usability_tests");
 }
 
 bool ModalLog::run(QDialog& dialog) {

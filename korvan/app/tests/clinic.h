@@ -17,6 +17,7 @@
 #include <optional>
 #include <string>
 
+#include "desktop/testing/small_screen.h"
 #include "dictionary/session.h"
 #include "korvan/examview/rr_export.h"
 #include "korvan/recording/services.h"
@@ -31,15 +32,10 @@
 
 namespace korvan::usability {
 
-// The screen every window of these tests opens on.
-inline constexpr QSize kScreen(1024, 768);
-
+// The application on the small screen (desktop/testing/small_screen.h).
 QApplication& app();
-
-// Processes what is queued, so that shown windows have their final place and focus.
-void settle();
-// Shows a window and makes it the active one (shortcuts and focus work as on a desktop).
-void showActive(QWidget* window);
+using desktop::testing::settle;
+using desktop::testing::showActive;
 
 // A modal dialog as the tests meet it: what opened, in order, and a hook that acts on each
 // while it is shown (it is closed afterwards when the hook leaves it open).

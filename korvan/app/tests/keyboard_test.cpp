@@ -5,17 +5,14 @@
 // Ctrl+Tab and Ctrl+Shift+Tab through the tabs.
 
 #include <QAbstractButton>
-#include <QGroupBox>
 #include <QKeySequence>
-#include <QLabel>
-#include <QMenuBar>
 #include <QPushButton>
-#include <QTabBar>
 #include <QTabWidget>
 #include <QTest>
 #include <map>
 
 #include "clinic.h"
+#include "desktop/testing/small_screen.h"
 #include "korvan/recording/testing_window.h"
 #include "korvan/registry/patient_form.h"
 #include "korvan/registry/persons_table.h"
@@ -28,35 +25,7 @@
 namespace korvan::usability {
 namespace {
 
-// The letter Alt goes with for a text ("&&" is a plain "&"), upper case; none without one.
-QChar mnemonicOf(const QString& text) {
-    const QKeySequence k = QKeySequence::mnemonic(text);
-    if (k.isEmpty()) return {};
-    return QChar(char32_t(k[0].key())).toUpper();
-}
-
-// Every text of the window that takes a mnemonic, with what carries it.
-std::multimap<QChar, QString> mnemonics(QWidget& window) {
-    std::multimap<QChar, QString> out;
-    const auto add = [&out](const QString& text, const QString& where) {
-        if (const QChar c = mnemonicOf(text); !c.isNull())
-            out.emplace(c, where + " \"" + text + "\"");
-    };
-    for (QAbstractButton* b : window.findChildren<QAbstractButton*>()) {
-        add(b->text(), QStringLiteral("button ") + b->objectName());
-    }
-    for (QLabel* l : window.findChildren<QLabel*>()) {
-        if (l->buddy()) add(l->text(), QStringLiteral("label"));
-    }
-    for (QGroupBox* g : window.findChildren<QGroupBox*>()) add(g->title(), QStringLiteral("box"));
-    for (QTabBar* bar : window.findChildren<QTabBar*>()) {
-        for (int i = 0; i < bar->count(); ++i) add(bar->tabText(i), QStringLiteral("tab"));
-    }
-    for (QMenuBar* menus : window.findChildren<QMenuBar*>()) {
-        for (QAction* a : menus->actions()) add(a->text(), QStringLiteral("menu"));
-    }
-    return out;
-}
+using desktop::testing::mnemonicOf;
 
 // The windows of the main road: each of their captioned push buttons has a letter.
 const char* const kMainRoad[] = {
@@ -346,14 +315,7 @@ TEST(Keyboard, MnemonicsNeverCollideAndTheMainRoadsButtonsHaveThem) {
         ASSERT_TRUE(window);
         window->show();
         settle();
-        const auto found = mnemonics(*window);
-        for (auto it = found.begin(); it != found.end(); it = found.upper_bound(it->first)) {
-            if (found.count(it->first) < 2) continue;
-            QStringList carriers;
-            for (auto [k, v] = found.equal_range(it->first); k != v; ++k) carriers << k->second;
-            ADD_FAILURE() << "Alt+" << QString(it->first).toStdString() << ": "
-                          << carriers.join(QStringLiteral(", ")).toStdString();
-        }
+        desktop::testing::expectMnemonicsApart(*window);
         if (std::find_if(std::begin(kMainRoad), std::end(kMainRoad), [&](const char* n) {
                 return std::string_view(n) == row.name;
             }) == std::end(kMainRoad)) {

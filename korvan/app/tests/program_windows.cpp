@@ -4,7 +4,6 @@
 #include <stdexcept>
 
 #include "dictionary/settings.h"
-#include "editor_window.h"
 #include "filterbuilder/widgets/query_dialogs.h"
 #include "korvan/examview/ecg_viewer.h"
 #include "korvan/recording/load_param_dialog.h"
@@ -33,7 +32,6 @@
 #include "platform/automation/host.h"
 #include "platform/lomtan_widgets.h"
 #include "platform/wordserver/word_server.h"
-#include "report.h"
 #include "report_window.h"
 #include "seed/sibling.h"
 
@@ -300,18 +298,6 @@ std::vector<WindowRow> programWindows() {
              });
          },
          {}},
-        {"a synthesis report",
-         nullptr,
-         [](Clinic&) {
-             QString rows;
-             for (int i = 0; i < 40; ++i)
-                 rows += QStringLiteral("<tr><td>P</td><td>12.5</td></tr>");
-             return std::unique_ptr<QWidget>(
-                 tandrel::reportWindow(
-                     {QStringLiteral("Синтез"), QStringLiteral("<table>") + rows + "</table>"})
-                     .release());
-         },
-         {}},
         {"the filter queries",
          nullptr,
          [](Clinic& c) {
@@ -325,17 +311,6 @@ std::vector<WindowRow> programWindows() {
          [](Clinic& c) {
              return keeping(std::make_unique<FilterParts>(c.root()), [](FilterParts& p) {
                  return std::make_unique<filter::QueryNameDialog>(p.store, p.desktop);
-             });
-         },
-         {}},
-        {"the filter demo",
-         nullptr,
-         [](Clinic& c) {
-             return keeping(std::make_unique<FilterParts>(c.root()), [&c](FilterParts& p) {
-                 auto w = std::make_unique<filter::EditorWindow>(c.root() / "Filters.INI", "Korvan",
-                                                                 "Examinations", true, p.desktop);
-                 w->resize(820, 560);  // as the demo opens it
-                 return w;
              });
          },
          {}},

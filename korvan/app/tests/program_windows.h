@@ -1,8 +1,8 @@
 #pragma once
 // Every window and dialog of the programs, as the usability tests open them on a clinic: the
 // main program's frame, registry, forms, recording, results and retrospective windows and
-// their dialogs, the report generator's progress, the sibling product's report window, a
-// synthesis report, the synthesis library's windows and the filter builder's windows.
+// their dialogs, the report generator's progress, the sibling product's report window, the
+// synthesis library's windows and the filter builder's dialogs.
 
 #include <QWidget>
 #include <functional>
