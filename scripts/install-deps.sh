@@ -15,6 +15,8 @@ packages=(
   libreoffice-writer-nogui
   # The formatting check of the test script and the static analysis (scripts/tidy.sh).
   clang-format clang-tidy
+  # The layering check of the test script (scripts/check-layers.sh).
+  python3
 )
 
 missing=()

@@ -1,14 +1,16 @@
 #!/usr/bin/env bash
-# Checks the formatting of the C++ files, then builds everything and runs every test: once in
-# a normal build, then once more under AddressSanitizer and UndefinedBehaviorSanitizer.
+# Checks the formatting of the C++ files and that no include runs up the floors of the house,
+# then builds everything and runs every test: once in a normal build, then once more under
+# AddressSanitizer and UndefinedBehaviorSanitizer.
 set -euo pipefail
 root="$(cd "$(dirname "$0")/.." && pwd)"
 cd "$root"
 scripts/install-deps.sh
 jobs="$(nproc)"
 
-# Before the build, so a formatting difference fails in seconds.
+# Before the build, so a formatting difference or an upward include fails in seconds.
 scripts/check-format.sh
+scripts/check-layers.sh
 
 scripts/build.sh build
 ctest --test-dir build --output-on-failure -j "$jobs"
