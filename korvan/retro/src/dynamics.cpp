@@ -122,7 +122,7 @@ DynamicsChart dynamicsChart(const ResultQueue& queue, const Indicator& indicator
         const auto [it, added] = clusterOf.try_emplace(date, chart.clusters.size());
         if (added) chart.clusters.push_back(date);
         c.cluster = it->second;
-        c.name = std::string(platform::text::clip(e.FULLNAME)) + " - " + date + " " +
+        c.name = std::string(platform::text::clip(e.patient->FULLNAME)) + " - " + date + " " +
                  dict::formatTimeHms(e.RESTIME);
         chart.columns.push_back(std::move(c));
     }

@@ -121,18 +121,19 @@ ExportLine columnCaptions() {
 
 ExportLine dataCells(const QueueEntry& e) {
     const dict::ExaminationIndices& x = e.indices;
+    const dict::ExaminationAttributes& a = *e.attributes;
     return {
-        textCell(e.NUMBER),
-        textCell(e.FULLNAME),
+        textCell(e.patient->NUMBER),
+        textCell(e.patient->FULLNAME),
         dict::formatDate(e.RESDATE),
         dict::formatTimeHm(e.RESTIME),
-        textCell(e.THEME),
-        textCell(e.GROUPNAME),
-        textCell(e.FACTOR),
-        stageText(e.FACTORMODE),
-        textCell(e.RESERVE1),
-        textCell(e.RESERVE2),
-        textCell(e.RESERVE3),
+        textCell(a.THEME),
+        textCell(a.GROUPNAME),
+        textCell(a.FACTOR),
+        stageText(a.FACTORMODE),
+        textCell(a.RESERVE1),
+        textCell(a.RESERVE2),
+        textCell(a.RESERVE3),
         std::to_string(x.TESTINGTIME),
         std::to_string(x.VALIDTESTING),
         std::to_string(x.NTRUE),

@@ -21,23 +21,49 @@ std::string fullName(std::string_view surname, std::string_view givenName,
     return std::string(text::leftChars(out, kFullNameChars));
 }
 
-QueueEntry entryOf(dict::SearchRow row) {
-    QueueEntry e;
-    e.id = row.id;
+std::shared_ptr<const QueuePatient> noPatient() {
+    static const auto none = std::make_shared<const QueuePatient>();
+    return none;
+}
+
+std::shared_ptr<const dict::ExaminationAttributes> noAttributes() {
+    static const auto none = std::make_shared<const dict::ExaminationAttributes>();
+    return none;
+}
+
+std::size_t EntryMaker::Hash::operator()(const dict::ExaminationAttributes& a) const {
+    std::size_t h = a.FACTORMODE;
+    for (const std::string* s :
+         {&a.THEME, &a.GROUPNAME, &a.FACTOR, &a.RESERVE1, &a.RESERVE2, &a.RESERVE3}) {
+        h ^= std::hash<std::string>{}(*s) + 0x9e3779b97f4a7c15u + (h << 6) + (h >> 2);
+    }
+    return h;
+}
+
+QueueEntry EntryMaker::entryOf(dict::SearchRow&& row) {
     dict::InspectionRecord& i = row.inspection;
-    e.NUMBER = std::move(i.NUMBER);
-    e.RESDATE = i.RESDATE;
-    e.RESTIME = i.RESTIME;
-    e.THEME = std::move(i.THEME);
-    e.GROUPNAME = std::move(i.GROUPNAME);
-    e.FACTOR = std::move(i.FACTOR);
-    e.FACTORMODE = i.FACTORMODE;
-    e.RESERVE1 = std::move(i.RESERVE1);
-    e.RESERVE2 = std::move(i.RESERVE2);
-    e.RESERVE3 = std::move(i.RESERVE3);
-    e.FULLNAME = fullName(row.FIRSTNAME, row.SECONDNAME, row.LASTNAME);
-    e.indices = row.indices;
-    return e;
+    if (!patient_ || i.NUMBER != patient_->NUMBER || row.FIRSTNAME != FIRSTNAME_ ||
+        row.SECONDNAME != SECONDNAME_ || row.LASTNAME != LASTNAME_) {
+        patient_ = std::make_shared<const QueuePatient>(QueuePatient{
+            std::move(i.NUMBER), fullName(row.FIRSTNAME, row.SECONDNAME, row.LASTNAME)});
+        FIRSTNAME_ = std::move(row.FIRSTNAME);
+        SECONDNAME_ = std::move(row.SECONDNAME);
+        LASTNAME_ = std::move(row.LASTNAME);
+    }
+    dict::ExaminationAttributes a{
+        std::move(i.THEME),    std::move(i.GROUPNAME), std::move(i.FACTOR),  i.FACTORMODE,
+        std::move(i.RESERVE1), std::move(i.RESERVE2),  std::move(i.RESERVE3)};
+    auto shared = attributes_.find(a);
+    if (shared == attributes_.end()) {
+        shared =
+            attributes_.insert(std::make_shared<const dict::ExaminationAttributes>(std::move(a)))
+                .first;
+    }
+    return QueueEntry{row.id, i.RESDATE, i.RESTIME, patient_, *shared, row.indices};
+}
+
+QueueEntry entryOf(dict::SearchRow row) {
+    return EntryMaker().entryOf(std::move(row));
 }
 
 std::string stageText(std::uint8_t factorMode) {

@@ -60,6 +60,7 @@ void SearchRun::work() {
         SearchRun* run;
         std::int64_t total = 0;
         std::int64_t done = 0;
+        EntryMaker maker;  // across batches: a patient's rows may fall into two
         void started(std::int64_t t) override {
             total = t;
             QMetaObject::invokeMethod(
@@ -68,7 +69,7 @@ void SearchRun::work() {
         bool take(std::vector<dict::SearchRow>&& rows) override {
             ResultQueue entries;
             entries.reserve(rows.size());
-            for (dict::SearchRow& row : rows) entries.push_back(entryOf(std::move(row)));
+            for (dict::SearchRow& row : rows) entries.push_back(maker.entryOf(std::move(row)));
             done += std::int64_t(entries.size());
             QMetaObject::invokeMethod(
                 run,

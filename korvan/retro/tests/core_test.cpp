@@ -73,6 +73,48 @@ TEST(ResultQueue, FullNameIsTheSurnameAndTwoInitials) {
     }
 }
 
+// One search's maker shares a patient's number and name between his consecutive rows and one
+// copy of equal attributes; an entry must still read exactly what it would alone, when the
+// patient changes back, when only a name differs under one number, and across attributes
+// that differ in one field.
+TEST(ResultQueue, EntriesOfOneSearchShareOnlyWhatIsEqual) {
+    struct Row {
+        const char *number, *surname, *theme;
+        std::uint8_t mode;
+    };
+    const Row rows[] = {
+        {"00001/07/П", "Иванов", "Спорт", 1}, {"00001/07/П", "Иванов", "Спорт", 1},
+        {"00001/07/П", "Иванов", "Спорт", 2}, {"00002/07/П", "Петров", "Спорт", 1},
+        {"00001/07/П", "Иванов", "Спорт", 1}, {"00001/07/П", "Сидоров", "", 1},
+    };
+    auto rowOf = [](const Row& r, dict::RowId id) {
+        dict::SearchRow row;
+        row.id = id;
+        row.inspection.NUMBER = r.number;
+        row.inspection.THEME = r.theme;
+        row.inspection.FACTORMODE = r.mode;
+        row.FIRSTNAME = r.surname;
+        row.SECONDNAME = "Пётр";
+        row.indices.NTRUE = std::int32_t(id);
+        return row;
+    };
+    EntryMaker maker;
+    std::vector<QueueEntry> shared;
+    for (std::size_t i = 0; i < std::size(rows); ++i) {
+        shared.push_back(maker.entryOf(rowOf(rows[i], dict::RowId(i + 1))));
+        const QueueEntry alone = entryOf(rowOf(rows[i], dict::RowId(i + 1)));
+        const QueueEntry& e = shared.back();
+        EXPECT_EQ(e.id, alone.id) << i;
+        EXPECT_EQ(*e.patient, *alone.patient) << i;
+        EXPECT_EQ(*e.attributes, *alone.attributes) << i;
+        EXPECT_EQ(e.indices.NTRUE, alone.indices.NTRUE) << i;
+    }
+    EXPECT_EQ(shared[5].patient->FULLNAME, "Сидоров П. .");
+    EXPECT_EQ(shared[0].patient, shared[1].patient) << "consecutive rows of one patient";
+    EXPECT_EQ(shared[0].attributes, shared[4].attributes) << "equal attributes, rows apart";
+    EXPECT_NE(shared[0].attributes, shared[2].attributes);
+}
+
 TEST(ResultQueue, StageTexts) {
     EXPECT_EQ(stageText(1), "Фон");
     EXPECT_EQ(stageText(2), "Во время эксперимента");
@@ -385,7 +427,7 @@ TEST(Dynamics, ExaminationsOfOneDayShareTheirCluster) {
     QueueEntry b = test::secondExamination();  // 01.12.2006 16:40:00
     QueueEntry c = a;
     c.RESTIME = dict::clockValue(15, 0, 0);
-    c.FULLNAME = "Сидоров А.Б.";
+    test::ownPatient(c).FULLNAME = "Сидоров А.Б.";
     c.indices.PNN50 = 60;
     const DynamicsChart chart = dynamicsChart({a, b, c}, *indicatorByCode(29));
     EXPECT_EQ(chart.series, "Изменение показателей");

@@ -79,9 +79,14 @@ TEST(ExportFile, CellsKeepTheirPlaceWhateverTheValues) {
     };
     const Case cases[] = {
         {"pNN50 rounds half away", [](QueueEntry& e) { e.indices.PNN50 = 12.346; }, 16, "12,35"},
-        {"unknown stage is an empty cell", [](QueueEntry& e) { e.FACTORMODE = 0; }, 8, ""},
+        {"unknown stage is an empty cell",
+         [](QueueEntry& e) { test::ownAttributes(e).FACTORMODE = 0; }, 8, ""},
         {"reserves stay in place after an empty stage",
-         [](QueueEntry& e) { e.FACTORMODE = 7, e.RESERVE1 = "R1"; }, 9, "R1"},
+         [](QueueEntry& e) {
+             dict::ExaminationAttributes& a = test::ownAttributes(e);
+             a.FACTORMODE = 7, a.RESERVE1 = "R1";
+         },
+         9, "R1"},
         {"more intervals than three digits are written whole",
          [](QueueEntry& e) { e.indices.NTRUE = 1234; }, 14, "1234"},
         {"more extrasystoles than three digits", [](QueueEntry& e) { e.indices.ES = 100000; }, 52,
@@ -96,8 +101,10 @@ TEST(ExportFile, CellsKeepTheirPlaceWhateverTheValues) {
          25, "0,00"},
         {"an hour below ten has its leading zero",
          [](QueueEntry& e) { e.RESTIME = dict::clockValue(7, 3, 0); }, 4, "07:03"},
-        {"a TAB in a text is a blank", [](QueueEntry& e) { e.THEME = "a\tb"; }, 5, "a b"},
-        {"leading blanks of a text go", [](QueueEntry& e) { e.GROUPNAME = "  Г"; }, 6, "Г"},
+        {"a TAB in a text is a blank", [](QueueEntry& e) { test::ownAttributes(e).THEME = "a\tb"; },
+         5, "a b"},
+        {"leading blanks of a text go",
+         [](QueueEntry& e) { test::ownAttributes(e).GROUPNAME = "  Г"; }, 6, "Г"},
     };
     for (const Case& c : cases) {
         QueueEntry e = test::firstExamination();

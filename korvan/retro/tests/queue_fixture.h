@@ -2,24 +2,40 @@
 // Result queues for the tests of the dynamics and the export: two examinations whose every
 // value was chosen so that its written form can be stated by hand.
 
+#include <memory>
+
 #include "dictionary/dates.h"
 #include "korvan/retro/result_queue.h"
 
 namespace korvan::retro::test {
 
+// The entry's patient and attributes made its own, for a test to change them without changing
+// the entries it shared them with.
+inline QueuePatient& ownPatient(QueueEntry& e) {
+    auto own = std::make_shared<QueuePatient>(*e.patient);
+    e.patient = own;
+    return *own;
+}
+
+inline dict::ExaminationAttributes& ownAttributes(QueueEntry& e) {
+    auto own = std::make_shared<dict::ExaminationAttributes>(*e.attributes);
+    e.attributes = own;
+    return *own;
+}
+
 inline QueueEntry firstExamination() {
     QueueEntry e;
     e.id = 1;
-    e.NUMBER = "00012/07/П";
-    e.FULLNAME = "Иванов П.С.";
+    ownPatient(e) = {"00012/07/П", "Иванов П.С."};
     e.RESDATE = dict::dayNumber(2007, 3, 14);
     e.RESTIME = dict::clockValue(9, 5, 30);
-    e.THEME = "Спорт";
-    e.GROUPNAME = "А-1";
-    e.FACTOR = "Нагрузка";
-    e.FACTORMODE = 2;
-    e.RESERVE1 = "р1";
-    e.RESERVE3 = "x";
+    dict::ExaminationAttributes& a = ownAttributes(e);
+    a.THEME = "Спорт";
+    a.GROUPNAME = "А-1";
+    a.FACTOR = "Нагрузка";
+    a.FACTORMODE = 2;
+    a.RESERVE1 = "р1";
+    a.RESERVE3 = "x";
     dict::ExaminationIndices& x = e.indices;
     x.TESTINGTIME = 300000, x.VALIDTESTING = 3, x.NTRUE = 372, x.NN50 = 41;
     x.PNN50 = 11.021505376, x.CSS = 74.5, x.PARS = 3;
@@ -39,12 +55,12 @@ inline QueueEntry firstExamination() {
 inline QueueEntry secondExamination() {
     QueueEntry e;
     e.id = 2;
-    e.NUMBER = "00003/06/П";
-    e.FULLNAME = "Петрова  . .";
+    ownPatient(e) = {"00003/06/П", "Петрова  . ."};
     e.RESDATE = dict::dayNumber(2006, 12, 1);
     e.RESTIME = dict::clockValue(16, 40, 0);
-    e.FACTORMODE = 0;
-    e.RESERVE2 = "Р\t2";
+    dict::ExaminationAttributes& a = ownAttributes(e);
+    a.FACTORMODE = 0;
+    a.RESERVE2 = "Р\t2";
     dict::ExaminationIndices& x = e.indices;
     x.TESTINGTIME = 120000, x.VALIDTESTING = 12, x.NTRUE = 1234, x.NN50 = 0;
     x.PNN50 = 0, x.CSS = 96.49, x.PARS = 7;

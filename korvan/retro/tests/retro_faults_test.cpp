@@ -105,8 +105,10 @@ TEST(FaultExport, TextCellsThatReadAsFormulasAreNeutralised) {
     };
     for (const Case& c : cases) {
         QueueEntry e = test::firstExamination();
-        e.NUMBER = e.FULLNAME = e.THEME = e.GROUPNAME = e.FACTOR = c.text;
-        e.RESERVE1 = e.RESERVE2 = e.RESERVE3 = c.text;
+        test::ownPatient(e) = {c.text, c.text};
+        dict::ExaminationAttributes& a = test::ownAttributes(e);
+        a.THEME = a.GROUPNAME = a.FACTOR = c.text;
+        a.RESERVE1 = a.RESERVE2 = a.RESERVE3 = c.text;
         e.indices.AS = -0.5;
         e.indices.ES = -3;
         const auto lines = cellsOf(exportBytes({e}));

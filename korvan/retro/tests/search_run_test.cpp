@@ -97,7 +97,7 @@ TEST_F(SearchRunTest, DeliversEveryExaminationInOrderWithItsProgress) {
     run.start();
     ASSERT_TRUE(waitFor(run));
     EXPECT_EQ(matos(run.found()), (std::vector<double>{804, 803, 801, 800})) << "newest first";
-    EXPECT_EQ(run.found().front().FULLNAME, "Иванов П.С.");
+    EXPECT_EQ(run.found().front().patient->FULLNAME, "Иванов П.С.");
     const SearchSummary& s = run.summary();
     EXPECT_EQ(s.found, 4);
     EXPECT_EQ(s.skipped, 1);

@@ -194,7 +194,7 @@ TEST(SearchDialog, SearchingClosesOnWhatWasFoundOrStaysWithTheNotice) {
         EXPECT_EQ(d.result(), QDialog::Accepted);
         EXPECT_TRUE(state.found);
         EXPECT_EQ(matos(state.queue), (std::vector<double>{815, 814, 801})) << "newest first";
-        EXPECT_EQ(state.queue.front().FULLNAME, "Иванов П.С.");
+        EXPECT_EQ(state.queue.front().patient->FULLNAME, "Иванов П.С.");
         EXPECT_EQ(state.filterText, "Insp:Number='00012/07/П'");
         EXPECT_TRUE(f.desktop.shown().empty());
     }
@@ -418,12 +418,13 @@ void storeGoldenExaminations(RetroFixture& f) {
     f.addPatient("00003/06/П", "Петрова", "", "");
     for (const QueueEntry& e : {test::firstExamination(), test::secondExamination()}) {
         dict::InspectionRecord r;
-        r.NUMBER = e.NUMBER;
+        const dict::ExaminationAttributes& a = *e.attributes;
+        r.NUMBER = e.patient->NUMBER;
         r.RESDATE = e.RESDATE;
         r.RESTIME = e.RESTIME;
-        r.THEME = e.THEME, r.GROUPNAME = e.GROUPNAME, r.FACTOR = e.FACTOR;
-        r.FACTORMODE = e.FACTORMODE;
-        r.RESERVE1 = e.RESERVE1, r.RESERVE2 = e.RESERVE2, r.RESERVE3 = e.RESERVE3;
+        r.THEME = a.THEME, r.GROUPNAME = a.GROUPNAME, r.FACTOR = a.FACTOR;
+        r.FACTORMODE = a.FACTORMODE;
+        r.RESERVE1 = a.RESERVE1, r.RESERVE2 = a.RESERVE2, r.RESERVE3 = a.RESERVE3;
         f.addExamination(r, e.indices);
     }
 }

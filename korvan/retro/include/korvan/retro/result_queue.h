@@ -2,9 +2,16 @@
 // The result of a retrospective search: one entry per examination found, in the order found
 // (registration number descending, then newest first). The index dynamics and the export read
 // nothing else.
+//
+// A search over every examination keeps a hundred thousand entries and more, so an entry holds
+// little beside its identity and indices: its patient's number and name and its attributes are
+// held once and shared by the entries that have the same. A patient's examinations come one
+// after another, and attributes are a few sets chosen before the recordings.
 
 #include <cstdint>
+#include <memory>
 #include <string>
+#include <unordered_set>
 #include <vector>
 
 #include "dictionary/records.h"
@@ -12,15 +19,25 @@
 
 namespace korvan::retro {
 
+struct QueuePatient {
+    std::string NUMBER;    // the registration number
+    std::string FULLNAME;  // surname and initials, at most 25 characters
+    bool operator==(const QueuePatient&) const = default;
+};
+
+// Empty ones, shared by every entry made without its own.
+std::shared_ptr<const QueuePatient> noPatient();
+std::shared_ptr<const dict::ExaminationAttributes> noAttributes();
+
+// `patient` and `attributes` are never null, and never changed once an entry holds them: other
+// entries may hold the same. FACTORMODE of the attributes: 1 background, 2 during, 3 after;
+// others as stored.
 struct QueueEntry {
     dict::RowId id = 0;
-    std::string NUMBER;        // the patient's registration number
     std::int32_t RESDATE = 0;  // day number
     std::int32_t RESTIME = 0;  // clock value
-    std::string THEME, GROUPNAME, FACTOR;
-    std::uint8_t FACTORMODE = 0;  // 1 background, 2 during, 3 after; others as stored
-    std::string RESERVE1, RESERVE2, RESERVE3;
-    std::string FULLNAME;  // surname and initials, at most 25 characters
+    std::shared_ptr<const QueuePatient> patient = noPatient();
+    std::shared_ptr<const dict::ExaminationAttributes> attributes = noAttributes();
     dict::ExaminationIndices indices;
 };
 
@@ -34,6 +51,39 @@ inline constexpr int kFullNameChars = 25;
 std::string fullName(std::string_view surname, std::string_view givenName,
                      std::string_view patronymic);
 
+// Makes the entries of one search from its rows, in the order found: consecutive rows of one
+// patient share his number and name, and rows with equal attributes share one copy of them.
+// The entries outlive it.
+class EntryMaker {
+  public:
+    QueueEntry entryOf(dict::SearchRow&& row);
+
+  private:
+    using Attributes = std::shared_ptr<const dict::ExaminationAttributes>;
+    // Looked up by value, so that a row's attributes are not copied to be found.
+    struct Hash {
+        using is_transparent = void;
+        std::size_t operator()(const dict::ExaminationAttributes& a) const;
+        std::size_t operator()(const Attributes& a) const { return (*this)(*a); }
+    };
+    struct Equal {
+        using is_transparent = void;
+        template <class A, class B>
+        bool operator()(const A& a, const B& b) const {
+            return value(a) == value(b);
+        }
+        static const dict::ExaminationAttributes& value(const dict::ExaminationAttributes& a) {
+            return a;
+        }
+        static const dict::ExaminationAttributes& value(const Attributes& a) { return *a; }
+    };
+
+    std::shared_ptr<const QueuePatient> patient_;    // of the row before
+    std::string FIRSTNAME_, SECONDNAME_, LASTNAME_;  // his names as read
+    std::unordered_set<Attributes, Hash, Equal> attributes_;
+};
+
+// One entry alone, sharing nothing.
 QueueEntry entryOf(dict::SearchRow row);
 
 // The stage of the experiment as the export writes it: "Фон", "Во время эксперимента",
