@@ -24,12 +24,6 @@ constexpr const char* kRecommendationsAnchor = "Рекомендации:";
 constexpr const char* kStatisticsAnchor = "Статистика:";
 constexpr const char* kStatisticsHeading = "Нормы";
 
-std::string trimmed(std::string_view s) {
-    const std::size_t first = s.find_first_not_of(' ');
-    if (first == std::string_view::npos) return {};
-    return std::string(s.substr(first, s.find_last_not_of(' ') - first + 1));
-}
-
 // The steps of the filling; each one that Word refuses ends it with a failure.
 class Filler {
   public:
@@ -190,7 +184,8 @@ Status Filler::statistics(const Content& c) {
     for (const exam::StatisticsRow& row : c.statistics) {
         const Long colour = rowColour(row.kind);
         for (const std::string& text : {std::string(platform::text::clip(row.caption)),
-                                        trimmed(row.value), trimmed(row.norm)}) {
+                                        std::string(platform::text::trimBlanks(row.value)),
+                                        std::string(platform::text::trimBlanks(row.norm))}) {
             if (Status s = right(1, kCell); !s) return s;
             if (Status s = format(colour); !s) return s;
             if (Status s = type(text); !s) return s;

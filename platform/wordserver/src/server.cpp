@@ -12,6 +12,7 @@
 #include "document.h"
 #include "images.h"
 #include "package.h"
+#include "platform/text.h"
 #include "platform/text_file.h"
 #include "platform/wordserver/word_server.h"
 
@@ -44,14 +45,8 @@ bool eq(std::string_view a, std::string_view b) {
     return automation::equalsAsciiNoCase(a, b);
 }
 
-std::string trimmed(std::string_view s) {
-    while (!s.empty() && (s.front() == ' ' || s.front() == '\t')) s.remove_prefix(1);
-    while (!s.empty() && (s.back() == ' ' || s.back() == '\t')) s.remove_suffix(1);
-    return std::string(s);
-}
-
 std::optional<double> number(std::string_view text) {
-    const std::string s = trimmed(text);
+    const std::string s(text::trimBlanks(text));
     if (s.empty()) return std::nullopt;
     char* end = nullptr;
     const double v = std::strtod(s.c_str(), &end);
@@ -60,7 +55,7 @@ std::optional<double> number(std::string_view text) {
 }
 
 std::int64_t integerValue(std::string_view text, const std::string& what) {
-    const std::string s = trimmed(text);
+    const std::string s(text::trimBlanks(text));
     if (eq(s, "True")) return -1;
     if (eq(s, "False")) return 0;
     const auto v = number(s);
@@ -668,7 +663,7 @@ std::function<void(pugi::xml_node)> WordServer::fontSetter(const Member& m,
     const std::string& n = m.name;
     const std::string what = "Font." + n;
     if (eq(n, "Name")) {
-        const std::string name = trimmed(value);
+        const std::string name(text::trimBlanks(value));
         if (name.empty()) throw Exception(what + ": a font needs a name");
         return [name](pugi::xml_node rPr) {
             pugi::xml_node fonts = property(rPr, "w:rFonts");
@@ -848,7 +843,7 @@ Value WordServer::saveAs(OpenDocument& d, const Member& m) {
     Args a(m);
     a.atMost(8);
     const std::string file = a.text(0);
-    if (trimmed(file).empty()) throw Exception("SaveAs: the file needs a name");
+    if (text::trimBlanks(file).empty()) throw Exception("SaveAs: the file needs a name");
     const std::int64_t format = a.integer(1, 0);
     if (format != 0 && format != 12 && format != 16)
         throw Exception("SaveAs: the format " + std::to_string(format) +
