@@ -20,8 +20,11 @@
 #include <vector>
 
 #include "dictionary/files.h"
+#include "dictionary/persons.h"
 #include "dictionary/records.h"
 #include "dictionary/result.h"
+#include "dictionary/stored.h"
+#include "dictionary/tables.h"
 #include "pulvek/groups.h"
 
 namespace korvan::dict {
@@ -29,14 +32,6 @@ namespace korvan::dict {
 namespace sql {
 class Connection;
 }
-
-// A record with its row.
-template <class R>
-struct Stored {
-    RowId id = 0;
-    R record;
-    bool operator==(const Stored&) const = default;
-};
 
 class Session;
 
@@ -54,60 +49,6 @@ class Transaction {
     friend class Session;
     explicit Transaction(Session* s) : session_(s) {}
     Session* session_;
-};
-
-// --- patients ---------------------------------------------------------------------------
-
-enum class PersonOrder {
-    ByNumber,         // PERS:KEY1, registration number descending; blank numbers left out
-    ByName,           // PERS:KEY2, surname, given name, patronymic, birthday
-    ByRunningNumber,  // PERS:KEY3, running number descending; 0 left out
-};
-
-// Narrows a patient list: surnames beginning with the text, letter case ignored (the
-// registry's locator on its surname tab).
-struct PersonFilter {
-    std::string surnamePrefix;
-};
-
-class Persons {
-  public:
-    // The next running number (highest PERS:AN plus 1); insert assigns it when AN is 0.
-    Result<std::int32_t> nextAutoNumber();
-    // Stores a new patient; fills record.AN when it was 0. The record as stored (cut to the
-    // field widths) is what fetch returns.
-    Result<RowId> insert(PersonRecord& record);
-    // Changes a patient; a changed number is carried to his diagnoses and examinations.
-    Status update(RowId id, const PersonRecord& record);
-    // Deletes a patient with his diagnoses and examinations.
-    Status remove(RowId id);
-
-    Result<std::optional<Stored<PersonRecord>>> fetch(RowId id, bool withPhoto = true);
-    // PERS:KEY1: by registration number, letter case ignored.
-    Result<std::optional<Stored<PersonRecord>>> fetchByNumber(std::string_view number,
-                                                              bool withPhoto = true);
-    // PERS:KEY2.
-    Result<std::optional<Stored<PersonRecord>>> fetchByName(std::string_view firstName,
-                                                            std::string_view secondName,
-                                                            std::string_view lastName,
-                                                            std::int32_t birthday);
-
-    // Ordered, ranged pages for browse lists: `limit` rows from row `offset` of the order.
-    Result<std::int64_t> count(PersonOrder order, const PersonFilter& filter = {});
-    Result<std::vector<PersonRow>> page(PersonOrder order, const PersonFilter& filter,
-                                        std::int64_t offset, std::int64_t limit);
-    // Where a patient stands in the order (row index), or -1 when the order leaves him out.
-    Result<std::int64_t> rowOf(PersonOrder order, const PersonFilter& filter, RowId id);
-    // Step locator: the row of the first patient at or after `text` in the order's first key
-    // component (numbers: the first number, going down, that begins with the text; names:
-    // the first surname at or after it). May equal count() when nothing follows.
-    Result<std::int64_t> locate(PersonOrder order, const PersonFilter& filter,
-                                std::string_view text);
-
-  private:
-    friend class Session;
-    explicit Persons(Session* s) : s_(s) {}
-    Session* s_;
 };
 
 // --- examinations -------------------------------------------------------------------------
@@ -247,80 +188,6 @@ class Inspections {
   private:
     friend class Session;
     explicit Inspections(Session* s) : s_(s) {}
-    Session* s_;
-};
-
-// --- diagnoses ----------------------------------------------------------------------------
-
-class Diagnoses {
-  public:
-    Result<RowId> insert(const DiagnosisRecord& record);
-    Status update(RowId id, const DiagnosisRecord& record);
-    Status remove(RowId id);
-    Result<std::optional<Stored<DiagnosisRecord>>> fetch(RowId id);
-    // A patient's diagnoses in DIAG:KEY1 order (newest first).
-    Result<std::vector<Stored<DiagnosisRecord>>> ofPatient(std::string_view number);
-
-  private:
-    friend class Session;
-    explicit Diagnoses(Session* s) : s_(s) {}
-    Session* s_;
-};
-
-// --- cities -------------------------------------------------------------------------------
-
-class Cities {
-  public:
-    Result<RowId> insert(const CityRecord& record);
-    Status update(RowId id, const CityRecord& record);
-    Status remove(RowId id);
-    Result<std::optional<Stored<CityRecord>>> fetch(RowId id);
-    // CITY:KEY1, letter case ignored.
-    Result<std::optional<Stored<CityRecord>>> fetchByName(std::string_view name);
-    // In CITY:KEY1 order, names beginning with the prefix (all for an empty prefix).
-    Result<std::vector<Stored<CityRecord>>> list(std::string_view namePrefix = {});
-
-  private:
-    friend class Session;
-    explicit Cities(Session* s) : s_(s) {}
-    Session* s_;
-};
-
-// --- ICD-10 catalogue (read-only) -------------------------------------------------------
-
-class Mkb10Catalogue {
-  public:
-    // MKB:KEY1, letter case ignored; the code comes back as the catalogue stores it.
-    Result<std::optional<Mkb10Record>> fetchByCode(std::string_view code);
-    // Every row in the catalogue's own (tree) order.
-    Result<std::vector<Mkb10Record>> all();
-
-  private:
-    friend class Session;
-    explicit Mkb10Catalogue(Session* s) : s_(s) {}
-    Session* s_;
-};
-
-// --- interpretation knowledge base (read-only) ------------------------------------------
-
-class KnowledgeBase {
-  public:
-    Result<std::vector<RubrRecord>> rubrics();  // RUB:K order
-    Result<std::optional<RubrRecord>> rubric(std::int16_t numR);
-    Result<std::vector<OcenkaRecord>> indicators(std::int16_t numR);  // OCE:K order
-    Result<std::vector<PncOcenkaRecord>> subItems(std::int16_t numR, std::int16_t numO);
-    // SPO:K: the first record of that rubric, indicator and grade.
-    Result<std::optional<SpocRecord>> spoc(std::int16_t numR, std::int16_t numO, std::int16_t numS);
-    Result<std::vector<SpectrRecord>> spectr();  // SPE:KEY1 order
-    Result<std::optional<FsysRecord>> fsys(std::int32_t channel);
-    Result<std::vector<FsysRecord>> allFsys();  // FSY:KEY1 order
-    Result<std::vector<SpocRecord>> allSpoc();  // SPO:K order
-    Result<std::vector<OcenkaRecord>> allIndicators();
-    Result<std::vector<PncOcenkaRecord>> allSubItems();
-
-  private:
-    friend class Session;
-    explicit KnowledgeBase(Session* s) : s_(s) {}
     Session* s_;
 };
 
