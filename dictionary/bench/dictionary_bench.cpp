@@ -30,7 +30,7 @@ struct Fixture {
     fs::path root;
     TablePaths paths;
     std::vector<std::string> numbers;
-    std::vector<std::uint8_t> blob;
+    AnalysisGroups analysis;
     std::unique_ptr<Session> session;
     int nextDay = 90000;
 
@@ -43,22 +43,13 @@ struct Fixture {
         paths = tablePaths((root / "DataBase").string(), (root / "DataBase1").string());
         session = std::move(Session::open(paths).value());
 
-        auto korvan = std::make_unique<pulvek::KorvanGroup>();
-        korvan->TESTINGTIME = 120000;
-        korvan->MATO = 812.5;
-        korvan->N_CARDIO = 120000;
+        pulvek::KorvanGroup& korvan = *analysis.korvan;
+        korvan.TESTINGTIME = 120000;
+        korvan.MATO = 812.5;
+        korvan.N_CARDIO = 120000;
         for (std::size_t i = 1; i <= 120000; ++i) {
-            korvan->CARDIO[i] = static_cast<std::int16_t>((i * 37) % 2000 - 1000);
+            korvan.CARDIO[i] = static_cast<std::int16_t>((i * 37) % 2000 - 1000);
         }
-        std::vector<std::uint8_t> kb(pulvek::kKorvanGroupBytes), eb(pulvek::kExtremumGroupBytes);
-        pulvek::writeBytes(
-            *korvan, std::span<std::uint8_t, pulvek::kKorvanGroupBytes>(kb.data(), kb.size()));
-        pulvek::writeBytes(
-            pulvek::ExtremumGroup{},
-            std::span<std::uint8_t, pulvek::kExtremumGroupBytes>(eb.data(), eb.size()));
-        blob = pulvek::makeAnalysisBlob(
-            std::span<const std::uint8_t, pulvek::kKorvanGroupBytes>(kb.data(), kb.size()),
-            std::span<const std::uint8_t, pulvek::kExtremumGroupBytes>(eb.data(), eb.size()));
 
         const char* n = std::getenv("KORVAN_BENCH_PATIENTS");
         const int patients = n ? std::atoi(n) : 1000;
@@ -75,7 +66,7 @@ struct Fixture {
                 x.NUMBER = r.NUMBER;
                 x.RESDATE = 80000 + e;
                 x.RESTIME = 360001 + p;
-                (void)session->inspections().insert(x, blob);
+                (void)session->inspections().insert(x, &analysis);
             }
             (void)t->commit();
         }
@@ -99,7 +90,7 @@ void BM_StoreExamination(benchmark::State& state) {
         x.NUMBER = f.numbers.front();
         x.RESDATE = f.nextDay++;
         x.RESTIME = 1;
-        auto id = f.session->inspections().insert(x, f.blob);
+        auto id = f.session->inspections().insert(x, &f.analysis);
         if (!id) state.SkipWithError(id.error().message.c_str());
     }
 }

@@ -243,7 +243,6 @@ namespace {
 Result<RowId> store(Session* s, const InspectionRecord& record, std::span<const std::uint8_t> blob,
                     const ExaminationIndices* indices) {
     if (Status st = needPatientData(s, kTable); !st) return st.error();
-    if (!blob.empty() && blob.size() != pulvek::kAnalysisBlobBytes) return badBlob(blob.size());
     sql::Connection& c = s->connection();
     WriteScope scope(c, kTable);
     if (Status st = scope.begin(); !st) return st.error();
@@ -269,44 +268,12 @@ Status deleteRows(sql::Connection& c, RowId id) {
 
 }  // namespace
 
-Result<RowId> Inspections::insert(const InspectionRecord& record,
-                                  std::span<const std::uint8_t> blob) {
-    // No analysis, or a BLOB that store() refuses: nothing to read indices from.
-    if (blob.size() != pulvek::kAnalysisBlobBytes) return store(s_, record, blob, nullptr);
-    // The indices come from the very bytes stored, before the transaction starts.
-    auto groups = std::make_unique<AnalysisGroups>();
-    std::vector<std::uint8_t> korvan(pulvek::kKorvanGroupBytes);
-    std::vector<std::uint8_t> extremum(pulvek::kExtremumGroupBytes);
-    pulvek::splitAnalysisBlob(
-        blob, std::span<std::uint8_t, pulvek::kKorvanGroupBytes>(korvan.data(), korvan.size()),
-        std::span<std::uint8_t, pulvek::kExtremumGroupBytes>(extremum.data(), extremum.size()));
-    pulvek::readBytes(
-        std::span<const std::uint8_t, pulvek::kKorvanGroupBytes>(korvan.data(), korvan.size()),
-        groups->korvan);
-    const ExaminationIndices indices = ExaminationIndices::of(groups->korvan);
-    return store(s_, record, blob, &indices);
-}
-
-Result<RowId> Inspections::insert(const InspectionRecord& record,
-                                  std::span<const std::uint8_t> blob,
-                                  const ExaminationIndices& indices) {
-    // An examination without analysis has no indices to keep either.
-    return store(s_, record, blob, blob.empty() ? nullptr : &indices);
-}
-
-Result<RowId> Inspections::insert(const InspectionRecord& record, const pulvek::KorvanGroup& korvan,
-                                  const pulvek::ExtremumGroup& extremum) {
-    std::vector<std::uint8_t> korvanBytes(pulvek::kKorvanGroupBytes);
-    std::array<std::uint8_t, pulvek::kExtremumGroupBytes> extremumBytes{};
-    pulvek::writeBytes(korvan, std::span<std::uint8_t, pulvek::kKorvanGroupBytes>(
-                                   korvanBytes.data(), korvanBytes.size()));
-    pulvek::writeBytes(extremum,
-                       std::span<std::uint8_t, pulvek::kExtremumGroupBytes>(extremumBytes));
-    const std::vector<std::uint8_t> blob = pulvek::makeAnalysisBlob(
-        std::span<const std::uint8_t, pulvek::kKorvanGroupBytes>(korvanBytes.data(),
-                                                                 korvanBytes.size()),
-        std::span<const std::uint8_t, pulvek::kExtremumGroupBytes>(extremumBytes));
-    const ExaminationIndices indices = ExaminationIndices::of(korvan);
+Result<RowId> Inspections::insert(const InspectionRecord& record, const AnalysisGroups* analysis) {
+    if (!analysis) return store(s_, record, {}, nullptr);
+    // Built before the transaction starts: the bytes and the indices of the same groups.
+    const std::vector<std::uint8_t> blob =
+        pulvek::encodeAnalysisBlob(*analysis->korvan, analysis->extremum);
+    const ExaminationIndices indices = ExaminationIndices::of(*analysis->korvan);
     return store(s_, record, blob, &indices);
 }
 
@@ -407,25 +374,12 @@ Result<std::vector<std::uint8_t>> Inspections::readBlob(RowId id) {
     return blob;
 }
 
-Result<std::unique_ptr<AnalysisGroups>> Inspections::readAnalysis(RowId id) {
+Result<AnalysisGroups> Inspections::readAnalysis(RowId id) {
     auto blob = readBlob(id);
     if (!blob) return blob.error();
-    std::vector<std::uint8_t> korvan(pulvek::kKorvanGroupBytes);
-    std::vector<std::uint8_t> extremum(pulvek::kExtremumGroupBytes);
-    if (!pulvek::splitAnalysisBlob(
-            *blob, std::span<std::uint8_t, pulvek::kKorvanGroupBytes>(korvan.data(), korvan.size()),
-            std::span<std::uint8_t, pulvek::kExtremumGroupBytes>(extremum.data(),
-                                                                 extremum.size()))) {
-        return badBlob(blob->size());
-    }
-    auto groups = std::make_unique<AnalysisGroups>();
-    pulvek::readBytes(
-        std::span<const std::uint8_t, pulvek::kKorvanGroupBytes>(korvan.data(), korvan.size()),
-        groups->korvan);
-    pulvek::readBytes(std::span<const std::uint8_t, pulvek::kExtremumGroupBytes>(extremum.data(),
-                                                                                 extremum.size()),
-                      groups->extremum);
-    return groups;
+    std::optional<AnalysisGroups> groups = pulvek::decodeAnalysisBlob(*blob);
+    if (!groups) return badBlob(blob->size());
+    return std::move(*groups);
 }
 
 Result<std::optional<ExaminationIndices>> Inspections::readIndices(RowId id) {

@@ -71,7 +71,7 @@ Status run(sql::Connection& c, sql::Statement& st, std::string_view table, std::
 
 // Stores an examination row, its BLOB and (when given) its indices with the insert's own
 // statements, inside the caller's write scope. Inspections::insert passes the indices read from
-// the BLOB it stores; the benchmark generator passes them with a placeholder BLOB.
+// the groups whose BLOB it stores; the benchmark generator passes them with a placeholder BLOB.
 Result<RowId> storeExamination(sql::Connection& c, const InspectionRecord& record,
                                std::span<const std::uint8_t> blob,
                                const ExaminationIndices* indices);

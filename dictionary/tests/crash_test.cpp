@@ -21,6 +21,11 @@ std::vector<std::uint8_t> patternedBlob(int seed) {
     return blob;
 }
 
+// The groups that BLOB holds, as the examination is stored from them.
+AnalysisGroups patternedAnalysis(int seed) {
+    return std::move(*pulvek::decodeAnalysisBlob(patternedBlob(seed)));
+}
+
 // Every examination of the patient must be whole: its BLOB intact and its indices present.
 void expectWhole(Session& s, const std::string& number, int atLeast) {
     auto rows = s.inspections().pageOfPatient(number, 0, 100000);
@@ -51,8 +56,8 @@ TEST_F(CrashSafety, KilledWhileStoringLeavesOnlyWholeExaminations) {
             auto s = Session::open(paths_);
             if (!s) ::_exit(2);
             for (int k = acknowledged;; ++k) {
-                auto id =
-                    (*s)->inspections().insert(inspection("1", 80000 + k, 1), patternedBlob(k));
+                const AnalysisGroups analysis = patternedAnalysis(k);
+                auto id = (*s)->inspections().insert(inspection("1", 80000 + k, 1), &analysis);
                 if (!id) ::_exit(3);
                 if (::write(fds[1], &k, sizeof k) != sizeof k) ::_exit(4);  // committed
             }
@@ -91,8 +96,8 @@ TEST_F(CrashSafety, KilledWhileDeletingAPatientLeavesAllOrNothing) {
             ASSERT_TRUE(add(*s, person(number, "Пациент" + std::to_string(round))));
             auto t = s->begin();
             for (int k = 0; k < 20; ++k) {
-                ASSERT_TRUE(
-                    s->inspections().insert(inspection(number, 80000 + k, 1), patternedBlob(k)));
+                const AnalysisGroups analysis = patternedAnalysis(k);
+                ASSERT_TRUE(s->inspections().insert(inspection(number, 80000 + k, 1), &analysis));
             }
             ASSERT_TRUE(s->diagnoses().insert(diagnosis(number, "I10")));
             ASSERT_TRUE(t->commit());

@@ -123,8 +123,8 @@ TEST_F(FaultDatabaseFiles, TheOpeningCheckLeavesBlobsOutAndRunsOncePerFile) {
     {
         auto s = open();
         ASSERT_TRUE(s);
-        auto stored = s->inspections().insert(inspection("0", 80000, 1),
-                                              std::vector<std::uint8_t>(781025, 0x5A));
+        const auto analysis = pulvek::decodeAnalysisBlob(std::vector<std::uint8_t>(781025, 0x5A));
+        auto stored = s->inspections().insert(inspection("0", 80000, 1), &*analysis);
         ASSERT_TRUE(stored) << stored.error().message;
         id = *stored;
     }

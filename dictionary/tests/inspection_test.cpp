@@ -13,8 +13,8 @@ namespace korvan::dict::testing {
 namespace {
 
 struct Groups {
-    std::unique_ptr<pulvek::KorvanGroup> korvan = std::make_unique<pulvek::KorvanGroup>();
-    pulvek::ExtremumGroup extremum;
+    AnalysisGroups analysis;
+    // Its byte images and the BLOB made of them, to check what the insert stores against.
     std::vector<std::uint8_t> korvanBytes = std::vector<std::uint8_t>(pulvek::kKorvanGroupBytes);
     std::vector<std::uint8_t> extremumBytes =
         std::vector<std::uint8_t>(pulvek::kExtremumGroupBytes);
@@ -24,7 +24,8 @@ struct Groups {
 // A result with a recognisable value in every index the search reads.
 Groups makeGroups(double mato = 812.5) {
     Groups g;
-    pulvek::KorvanGroup& k = *g.korvan;
+    pulvek::KorvanGroup& k = *g.analysis.korvan;
+    pulvek::ExtremumGroup& extremum = g.analysis.extremum;
     k.TESTINGTIME = 120000;
     k.VALIDTESTING = 7;
     k.NTRUE = 140;
@@ -43,13 +44,13 @@ Groups makeGroups(double mato = 812.5) {
     k.N_CARDIO = 3;
     k.CARDIO[1] = 100;
     k.CARDIO[366000] = 0x7F01;  // the slot whose high byte the extremum group overlays
-    g.extremum.EXTREMUMINDEX[1] = 37;
-    g.extremum.EXTREMUMINDEX[30] = 2;
-    g.extremum.EXTREMUMVALUE[1] = 1234.5;
+    extremum.EXTREMUMINDEX[1] = 37;
+    extremum.EXTREMUMINDEX[30] = 2;
+    extremum.EXTREMUMVALUE[1] = 1234.5;
     pulvek::writeBytes(k, std::span<std::uint8_t, pulvek::kKorvanGroupBytes>(g.korvanBytes.data(),
                                                                              g.korvanBytes.size()));
-    pulvek::writeBytes(g.extremum, std::span<std::uint8_t, pulvek::kExtremumGroupBytes>(
-                                       g.extremumBytes.data(), g.extremumBytes.size()));
+    pulvek::writeBytes(extremum, std::span<std::uint8_t, pulvek::kExtremumGroupBytes>(
+                                     g.extremumBytes.data(), g.extremumBytes.size()));
     g.blob = pulvek::makeAnalysisBlob(std::span<const std::uint8_t, pulvek::kKorvanGroupBytes>(
                                           g.korvanBytes.data(), g.korvanBytes.size()),
                                       std::span<const std::uint8_t, pulvek::kExtremumGroupBytes>(
@@ -63,7 +64,7 @@ TEST_F(AnalysisBlob, RoundTripsBothGroupsWithTheOneByteOverlap) {
     auto s = open();
     Groups g = makeGroups();
     ASSERT_EQ(g.blob.size(), 781025u);
-    auto id = s->inspections().insert(inspection("1", 80000, 1), g.blob);
+    auto id = s->inspections().insert(inspection("1", 80000, 1), &g.analysis);
     ASSERT_TRUE(id) << id.error().message;
 
     auto blob = s->inspections().readBlob(*id);
@@ -74,25 +75,23 @@ TEST_F(AnalysisBlob, RoundTripsBothGroupsWithTheOneByteOverlap) {
 
     auto groups = s->inspections().readAnalysis(*id);
     ASSERT_TRUE(groups);
-    EXPECT_EQ((*groups)->extremum, g.extremum);
-    pulvek::KorvanGroup expected = *g.korvan;
+    EXPECT_EQ(groups->extremum, g.analysis.extremum);
+    pulvek::KorvanGroup expected = *g.analysis.korvan;
     // The high byte of the last ECG slot is the extremum group's first byte (37 = 0x25).
     expected.CARDIO[366000] = static_cast<std::int16_t>(0x2501);
-    EXPECT_TRUE((*groups)->korvan == expected);
+    EXPECT_TRUE(*groups->korvan == expected);
 }
 
 TEST_F(AnalysisBlob, AWrongSizeIsRefusedOnWritingAndOnReading) {
     auto s = open();
+    // What is stored is made from groups, and bytes of another size give none.
     for (std::size_t size : {std::size_t(781024), std::size_t(781026), std::size_t(780665)}) {
         std::vector<std::uint8_t> wrong(size);
-        auto r = s->inspections().insert(inspection("1", 80000, 1), wrong);
-        ASSERT_FALSE(r) << size;
-        EXPECT_EQ(r.error().code, ErrorCode::BadBlob);
+        EXPECT_FALSE(pulvek::decodeAnalysisBlob(wrong).has_value()) << size;
     }
-    EXPECT_EQ(*s->inspections().countOfPatient("1"), 0) << "nothing half-stored";
 
     Groups g = makeGroups();
-    auto id = s->inspections().insert(inspection("1", 80000, 1), g.blob);
+    auto id = s->inspections().insert(inspection("1", 80000, 1), &g.analysis);
     // Another program shortens the stored BLOB by one byte.
     sqlite3* raw = nullptr;
     sqlite3_open(paths_.inspection.c_str(), &raw);
@@ -113,7 +112,7 @@ TEST_F(AnalysisBlob, AWrongSizeIsRefusedOnWritingAndOnReading) {
 TEST_F(AnalysisBlob, IndicesAreReadableWithoutTheBlob) {
     auto s = open();
     Groups g = makeGroups();
-    auto id = s->inspections().insert(inspection("1", 80000, 1), g.blob);
+    auto id = s->inspections().insert(inspection("1", 80000, 1), &g.analysis);
     auto x = s->inspections().readIndices(*id);
     ASSERT_TRUE(x && x->has_value());
     const ExaminationIndices& i = **x;
@@ -143,7 +142,7 @@ using Examinations = Folders;
 TEST_F(Examinations, UpdateKeepsTheBlobAndCutsTheComment) {
     auto s = open();
     Groups g = makeGroups();
-    auto id = s->inspections().insert(inspection("1", 80000, 1), g.blob);
+    auto id = s->inspections().insert(inspection("1", 80000, 1), &g.analysis);
     InspectionRecord r = inspection("1", 80000, 1);
     r.COMMENT = std::string(5001, 'z');
     r.THEME = "Тема";
@@ -215,7 +214,7 @@ class RetrospectiveSearch : public Folders {
             r.THEME = e.theme;
             r.FACTORMODE = e.mode;
             Groups g = makeGroups(600.0 + e.date - 80000);
-            ids_.push_back(*s_->inspections().insert(r, g.blob));
+            ids_.push_back(*s_->inspections().insert(r, &g.analysis));
         }
     }
     std::vector<RowId> found(const SearchCriteria& c) {
@@ -361,9 +360,10 @@ TEST_F(RetrospectiveSearch, SkipsAndCountsExaminationsWithoutReadableIndices) {
     // Interleaved with the good ones: stored without analysis, and three damaged index rows.
     const RowId bare = *s_->inspections().insert(inspection("00001/24/П", 80003, 1), {});
     std::vector<RowId> damaged;
+    const Groups analysed = makeGroups(1.0);
     for (std::int32_t day : {80004, 80006, 80008}) {
         damaged.push_back(
-            *s_->inspections().insert(inspection("00001/24/П", day, 1), makeGroups(1.0).blob));
+            *s_->inspections().insert(inspection("00001/24/П", day, 1), &analysed.analysis));
     }
     const char* damage[] = {
         "UPDATE insp.inspection_indices SET kgt_mato = 'x' WHERE id = ",

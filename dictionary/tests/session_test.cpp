@@ -23,10 +23,6 @@ std::int64_t rawCount(const fs::path& db, const char* sqlText) {
     return n;
 }
 
-std::vector<std::uint8_t> zeroBlob() {
-    return std::vector<std::uint8_t>(pulvek::kAnalysisBlobBytes);
-}
-
 using DataFiles = Folders;
 
 TEST_F(DataFiles, MissingFilesAreCreatedOnFirstUse) {
@@ -197,13 +193,13 @@ TEST_F(PersonsTable, DeletingAPatientTakesHisDiagnosesAndExaminationsAndNoOneEls
     auto ida = s->persons().insert(a);
     auto idb = s->persons().insert(b);
     ASSERT_TRUE(ida && idb);
-    const auto blob = zeroBlob();
+    const AnalysisGroups zero;
     for (int k = 0; k < 3; ++k) {
         // One of them typed with the number in lower case: the relation ignores letter case.
         ASSERT_TRUE(s->inspections().insert(
-            inspection(k ? "00001/24/П" : "00001/24/п", 80000 + k, 1), blob));
+            inspection(k ? "00001/24/П" : "00001/24/п", 80000 + k, 1), &zero));
     }
-    ASSERT_TRUE(s->inspections().insert(inspection("00002/24/П", 80000, 1), blob));
+    ASSERT_TRUE(s->inspections().insert(inspection("00002/24/П", 80000, 1), &zero));
     ASSERT_TRUE(s->diagnoses().insert(diagnosis("00001/24/П", "I10")));
     ASSERT_TRUE(s->diagnoses().insert(diagnosis("00002/24/П", "I20.0")));
 

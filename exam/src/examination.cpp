@@ -6,7 +6,6 @@
 #include "dictionary/dates.h"
 #include "exam/number_format.h"
 #include "exam/somatic.h"
-#include "pulvek/norms.h"
 
 namespace korvan::exam {
 namespace {
@@ -67,18 +66,6 @@ std::string normsAgeNote(NormsAge a) {
     return {};
 }
 
-std::optional<pulvek::NormaGroup> normsFor(const pulvek::KorvanGroup& g, std::uint8_t sex,
-                                           std::int32_t ageYears, std::uint8_t standartByte) {
-    pulvek::NormaInputs in;
-    in.sex = sex;
-    in.ageYears = ageYears;
-    in.testingTimeMs = g.TESTINGTIME;
-    in.moS = g.MO;
-    in.skoMs = g.SKO;
-    in.standartByte = standartByte;
-    return pulvek::computeNorma(in);
-}
-
 bool storedValuesDamaged(const pulvek::KorvanGroup& korvan, const pulvek::ExtremumGroup& peaks) {
     bool showable = true;
     const auto check = [&](const char*, const auto& field) {
@@ -94,7 +81,7 @@ bool storedValuesDamaged(const pulvek::KorvanGroup& korvan, const pulvek::Extrem
 
 dict::Result<std::unique_ptr<Examination>> openExamination(
     dict::Session& tables, const dict::Stored<dict::PersonRecord>& patient, dict::RowId id,
-    std::uint8_t standartByte) {
+    std::uint8_t standartByte, NormsRequest norms, Charts charts) {
     auto e = std::make_unique<Examination>();
     e->patient = patient;
     auto found = tables.inspections().fetch(id);
@@ -112,8 +99,8 @@ dict::Result<std::unique_ptr<Examination>> openExamination(
     if (!analysis && analysis.error().code != dict::ErrorCode::BadBlob) return analysis.error();
     e->analysisUsable = bool(analysis);
     if (analysis) {
-        e->korvan = std::make_unique<pulvek::KorvanGroup>((*analysis)->korvan);
-        e->extremum = (*analysis)->extremum;
+        e->korvan = std::move(analysis->korvan);
+        e->extremum = analysis->extremum;
     } else {
         e->korvan = std::make_unique<pulvek::KorvanGroup>();
     }
@@ -123,19 +110,22 @@ dict::Result<std::unique_ptr<Examination>> openExamination(
     if (!fsys) return fsys.error();
     e->predisposition = somaticText(p.LOMTANGROUP.REZULT121, p.SEX, *fsys);
 
+    const bool withCharts = charts == Charts::Derived;
     if (!e->analysisUsable) {
-        e->charts = chartDataWithoutAnalysis(p.LOMTANGROUP.REZULT122);
+        if (withCharts) e->charts = chartDataWithoutAnalysis(p.LOMTANGROUP.REZULT122);
         return e;
     }
-    e->norma = normsFor(*e->korvan, p.SEX, e->ageYears, standartByte);
+    e->norma = norms(*e->korvan, p.SEX, e->ageYears, standartByte);
     if (e->norma) e->normsAge = normsAge(p.BIRTHDAY, e->inspection.record.RESDATE);
     e->analysisDamaged = !e->norma || storedValuesDamaged(*e->korvan, e->extremum);
     e->statistics = statisticsRows(*e->korvan, e->norma);
-    auto spectr = kb.spectr();
-    if (!spectr) return spectr.error();
-    // Without norms the histogram's zones have no limits: its columns take one colour.
-    e->charts = chartData(*e->korvan, e->extremum, e->norma.value_or(pulvek::NormaGroup{}), *spectr,
-                          p.SEX, p.LOMTANGROUP.REZULT122);
+    if (withCharts) {
+        auto spectr = kb.spectr();
+        if (!spectr) return spectr.error();
+        // Without norms the histogram's zones have no limits: its columns take one colour.
+        e->charts = chartData(*e->korvan, e->extremum, e->norma.value_or(pulvek::NormaGroup{}),
+                              *spectr, p.SEX, p.LOMTANGROUP.REZULT122);
+    }
     e->warning = warningFor(*e->korvan, e->norma);
     return e;
 }

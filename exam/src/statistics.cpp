@@ -5,6 +5,7 @@
 
 #include "bounds.h"
 #include "exam/number_format.h"
+#include "platform/text.h"
 #include "pulvek/numeric.h"
 
 namespace korvan::exam {
@@ -78,12 +79,17 @@ std::vector<StatisticsRow> statisticsRows(const pulvek::KorvanGroup& g,
     const auto heading = [&](const char* caption) {
         rows.push_back({caption, {}, {}, RowKind::Heading});
     };
+    // The formats right-align their numbers in their widths; a row keeps its texts without
+    // those blanks, and the widths, for a list that lines the numbers up.
     const auto row = [&](const char* caption, std::string value, std::string norm, RowKind kind) {
         if (!norma) {
             norm = kNoValue;
             kind = RowKind::Outside;
         }
-        rows.push_back({caption, std::move(value), std::move(norm), kind});
+        rows.push_back({caption, std::string(platform::text::trimBlanks(value)),
+                        std::string(platform::text::trimBlanks(norm)), kind,
+                        int(platform::text::charCount(value)),
+                        int(platform::text::charCount(norm))});
     };
 
     heading("Статистические показатели:");
@@ -108,6 +114,7 @@ std::vector<StatisticsRow> statisticsRows(const pulvek::KorvanGroup& g,
     row("   Ass - Асимметрия", number(g.AS, fmt(7, 2)), bracketPair(n.AS), inRange(g.AS, n.AS));
     row("   Ex - Эксцесс", number(g.EX, fmt(7, 2)), bracketPair(n.EX),
         kindOf(std::isfinite(g.EX) && atLeast(g.EX, -1) && atMost(g.EX, 1)));
+    // On purpose from KGT:TD, not KGT:CD or KGT:CSS_CD: these rows show 60 / TD and TD * CSS / 60.
     const double breathsPerMinute = 60 / g.TD;
     row("   ЧД - частота дыхания в минуту", number(breathsPerMinute, fmt(5, 2, true)),
         formattedPair(n.CD, fmt(5, 2, true)), inRange(breathsPerMinute, n.CD));

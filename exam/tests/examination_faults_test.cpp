@@ -14,6 +14,7 @@
 #include "exam/reply.h"
 #include "exam/rr_file.h"
 #include "kb_fixture.h"
+#include "pulvek/norms.h"
 #include "stored_blob.h"
 
 namespace korvan::exam {
@@ -54,7 +55,8 @@ class FaultStoredAnalysis : public ::testing::Test {
         r.NUMBER = p.NUMBER;
         r.RESDATE = dict::dayNumber(2007, 3, 14);
         r.RESTIME = dict::clockValue(9, 30, 0);
-        auto id = kb.tables().inspections().insert(r, testing::analyse(2, 44).blob);
+        const auto analysis = pulvek::decodeAnalysisBlob(testing::analyse(2, 44).blob);
+        auto id = kb.tables().inspections().insert(r, &*analysis);
         ASSERT_TRUE(id) << id.error().message;
         examination = *id;
         auto groups = kb.tables().inspections().readAnalysis(examination);
@@ -65,16 +67,16 @@ class FaultStoredAnalysis : public ::testing::Test {
     testing::KnowledgeFolder kb;
     dict::Stored<dict::PersonRecord> patient;
     dict::RowId examination = 0;
-    std::unique_ptr<dict::AnalysisGroups> valid;
+    dict::AnalysisGroups valid;
 };
 
 TEST_F(FaultStoredAnalysis, TheValidExaminationIsNotDamaged) {
-    auto e = openExamination(kb.tables(), patient, examination, 0);
+    auto e = openExamination(kb.tables(), patient, examination, 0, pulvek::normaOf);
     ASSERT_TRUE(e);
     EXPECT_TRUE((*e)->analysisUsable);
     EXPECT_FALSE((*e)->analysisDamaged);
     EXPECT_TRUE((*e)->norma);
-    EXPECT_FALSE(storedValuesDamaged(valid->korvan, valid->extremum));
+    EXPECT_FALSE(storedValuesDamaged(*valid.korvan, valid.extremum));
 }
 
 TEST_F(FaultStoredAnalysis, EveryFieldWithEveryExtremeValueOpens) {
@@ -86,8 +88,8 @@ TEST_F(FaultStoredAnalysis, EveryFieldWithEveryExtremeValueOpens) {
     for (const FieldDamage& d : table) {
         SCOPED_TRACE(testing::describe(d));
         testing::replaceStoredBlob(kb.paths.inspection, examination,
-                                   testing::damagedBlob(valid->korvan, valid->extremum, d));
-        auto opened = openExamination(kb.tables(), patient, examination, 0);
+                                   testing::damagedBlob(*valid.korvan, valid.extremum, d));
+        auto opened = openExamination(kb.tables(), patient, examination, 0, pulvek::normaOf);
         ASSERT_TRUE(opened) << opened.error().message;
         const Examination& e = **opened;
         ASSERT_TRUE(e.analysisUsable);
@@ -133,11 +135,11 @@ TEST_F(FaultStoredAnalysis, EveryFieldWithEveryExtremeValueOpens) {
 TEST_F(FaultStoredAnalysis, EveryRealFieldAtOnce) {
     for (const double v : testing::extremeReals()) {
         SCOPED_TRACE(v);
-        auto k = std::make_unique<pulvek::KorvanGroup>(valid->korvan);
-        pulvek::ExtremumGroup peaks = valid->extremum;
+        auto k = std::make_unique<pulvek::KorvanGroup>(*valid.korvan);
+        pulvek::ExtremumGroup peaks = valid.extremum;
         testing::damageEveryReal(*k, peaks, v);
         testing::replaceStoredBlob(kb.paths.inspection, examination, testing::blobOf(*k, peaks));
-        auto e = openExamination(kb.tables(), patient, examination, 0);
+        auto e = openExamination(kb.tables(), patient, examination, 0, pulvek::normaOf);
         ASSERT_TRUE(e);
         EXPECT_TRUE((*e)->analysisDamaged);
         EXPECT_FALSE((*e)->norma) << "no norm is computed from such a mode or spread";

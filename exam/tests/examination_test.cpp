@@ -1,6 +1,7 @@
 #include "exam/examination.h"
 
 #include <gtest/gtest.h>
+#include <sqlite3.h>
 
 #include <cmath>
 #include <cstdio>
@@ -10,6 +11,8 @@
 #include "dictionary/dates.h"
 #include "kb_fixture.h"
 #include "pulvek/library.h"
+#include "pulvek/norms.h"
+#include "shown_rows.h"
 #include "stored_blob.h"
 
 namespace korvan::exam {
@@ -62,13 +65,14 @@ class Stored : public ::testing::Test {
         r.RESTIME = dict::clockValue(9, 30, 0);
         r.THEME = "Фон";
         r.COMMENT = "Запись в покое.";
-        auto id = kb.tables().inspections().insert(r, blob);
+        const auto analysis = pulvek::decodeAnalysisBlob(blob);
+        auto id = kb.tables().inspections().insert(r, analysis ? &*analysis : nullptr);
         EXPECT_TRUE(id) << id.error().message;
         return id ? *id : 0;
     }
     std::unique_ptr<Examination> open(const dict::Stored<dict::PersonRecord>& p, dict::RowId id,
                                       std::uint8_t standart = 0) {
-        auto e = openExamination(kb.tables(), p, id, standart);
+        auto e = openExamination(kb.tables(), p, id, standart, pulvek::normaOf);
         EXPECT_TRUE(e) << (e ? "" : e.error().message);
         return e ? std::move(*e) : nullptr;
     }
@@ -241,7 +245,8 @@ std::string text(const std::vector<RefRow>& rows) {
 std::string text(const std::vector<StatisticsRow>& rows) {
     std::string s;
     for (const auto& r : rows)
-        s += r.caption + "|" + r.value + "|" + r.norm + "|" + std::to_string(int(r.kind)) + "\n";
+        s += r.caption + "|" + testing::shownValue(r) + "|" + testing::shownNorm(r) + "|" +
+             std::to_string(int(r.kind)) + "\n";
     return s;
 }
 
@@ -261,9 +266,9 @@ TEST_F(Stored, GoldenStatisticsOfAStoredExamination) {
     ASSERT_TRUE(decoded);
     const pulvek::NormaGroup norms = libraryNorms(a.blob, 0, 2, 44);
     EXPECT_EQ(e->norma, norms);
-    EXPECT_GT((*decoded)->korvan.ES, 0) << "the fixture holds extrasystoles";
-    EXPECT_EQ(text(e->statistics), text(referenceRows((*decoded)->korvan, norms)));
-    const auto& k = (*decoded)->korvan;
+    EXPECT_GT(decoded->korvan->ES, 0) << "the fixture holds extrasystoles";
+    EXPECT_EQ(text(e->statistics), text(referenceRows(*decoded->korvan, norms)));
+    const auto& k = *decoded->korvan;
     EXPECT_EQ(e->warning, k.VALIDTESTING >= 21                       ? Warning::PoorQuality
                           : k.ES >= norms.ES || k.GRES >= norms.GRES ? Warning::Extrasystoles
                                                                      : Warning::None);
@@ -344,9 +349,37 @@ TEST_F(Stored, AnalysisThatCannotBeUsedShowsNoData) {
     }
 }
 
+// The report shows no charts: opened for it, an examination derives all the rest as for the
+// window, and neither the chart data nor the spectral grid they are made with.
+TEST_F(Stored, TheReportLeavesTheChartDataOut) {
+    const std::int32_t date = dict::dayNumber(2007, 3, 14);
+    const auto patient = addPatient(2, dict::dayNumber(1962, 8, 30));
+    const dict::RowId id = addExamination(date, analyse(2, 44).blob);
+    const auto window = open(patient, id);
+    ASSERT_TRUE(window);
+    auto report = openExamination(kb.tables(), patient, id, 0, pulvek::normaOf, Charts::Skipped);
+    ASSERT_TRUE(report);
+    EXPECT_EQ((*report)->statistics, window->statistics);
+    EXPECT_EQ((*report)->norma, window->norma);
+    EXPECT_EQ((*report)->warning, window->warning);
+    EXPECT_EQ((*report)->predisposition, window->predisposition);
+    EXPECT_FALSE(window->charts == ChartData{});
+    EXPECT_TRUE((*report)->charts == ChartData{});
+
+    // Without the grid the window cannot be shown; the report does not miss it.
+    sqlite3* db = nullptr;
+    ASSERT_EQ(sqlite3_open(kb.paths.knowledge.c_str(), &db), SQLITE_OK);
+    ASSERT_EQ(sqlite3_exec(db, "DROP TABLE spectr", nullptr, nullptr, nullptr), SQLITE_OK);
+    sqlite3_close(db);
+    auto s = dict::Session::open(kb.paths);
+    ASSERT_TRUE(s);
+    EXPECT_FALSE(openExamination(**s, patient, id, 0, pulvek::normaOf));
+    EXPECT_TRUE(openExamination(**s, patient, id, 0, pulvek::normaOf, Charts::Skipped));
+}
+
 TEST_F(Stored, ExaminationThatIsGoneOrTablesThatCannotBeRead) {
     const auto patient = addPatient(1, dict::dayNumber(1970, 1, 1));
-    auto gone = openExamination(kb.tables(), patient, 4711, 0);
+    auto gone = openExamination(kb.tables(), patient, 4711, 0, pulvek::normaOf);
     ASSERT_FALSE(gone);
     EXPECT_EQ(gone.error().code, dict::ErrorCode::NoRecord);
 
@@ -354,7 +387,7 @@ TEST_F(Stored, ExaminationThatIsGoneOrTablesThatCannotBeRead) {
     std::filesystem::remove(kb.paths.knowledge);
     auto s = dict::Session::open(kb.paths);
     ASSERT_TRUE(s);
-    auto noKnowledge = openExamination(**s, patient, id, 0);
+    auto noKnowledge = openExamination(**s, patient, id, 0, pulvek::normaOf);
     ASSERT_FALSE(noKnowledge);
     EXPECT_EQ(noKnowledge.error().code, dict::ErrorCode::FileMissing);
 }

@@ -7,11 +7,15 @@
 #include <memory>
 #include <set>
 
+#include "shown_rows.h"
+
 namespace korvan::exam {
 namespace {
 
 using pulvek::KorvanGroup;
 using pulvek::NormaGroup;
+using testing::shownNorm;
+using testing::shownValue;
 
 constexpr RowKind H = RowKind::Heading;
 constexpr RowKind I = RowKind::Inside;
@@ -177,9 +181,13 @@ TEST(StatisticsRows, AllFortyEightRowsOfAnExamination) {
     ASSERT_EQ(rows.size(), std::size_t(kStatisticsRows));
     for (int r = 0; r < kStatisticsRows; ++r) {
         EXPECT_EQ(rows[r].caption, expected[r].caption) << "row " << r + 1;
-        EXPECT_EQ(rows[r].value, expected[r].value) << "row " << r + 1;
-        EXPECT_EQ(rows[r].norm, expected[r].norm) << "row " << r + 1;
+        EXPECT_EQ(shownValue(rows[r]), expected[r].value) << "row " << r + 1;
+        EXPECT_EQ(shownNorm(rows[r]), expected[r].norm) << "row " << r + 1;
         EXPECT_EQ(rows[r].kind, expected[r].kind) << "row " << r + 1;
+        // The texts themselves carry no padding: the report types them as they are.
+        for (const std::string* text : {&rows[r].value, &rows[r].norm}) {
+            EXPECT_TRUE(text->empty() || text->front() != ' ') << "row " << r + 1;
+        }
     }
 }
 
@@ -350,8 +358,8 @@ TEST(StatisticsRows, ZeroGroups) {
         {46, "  0", "0"},
     };
     for (const auto& t : texts) {
-        EXPECT_EQ(rows[std::size_t(t.row - 1)].value, t.value) << "row " << t.row;
-        EXPECT_EQ(rows[std::size_t(t.row - 1)].norm, t.norm) << "row " << t.row;
+        EXPECT_EQ(shownValue(rows[std::size_t(t.row - 1)]), t.value) << "row " << t.row;
+        EXPECT_EQ(shownNorm(rows[std::size_t(t.row - 1)]), t.norm) << "row " << t.row;
     }
 }
 
@@ -368,16 +376,16 @@ TEST(StatisticsRows, IndicesThatAreNotFiniteShowADash) {
     g->RRMIN = -inf;
     n.SKO[2] = nan;
     const auto rows = statisticsRows(*g, n);
-    EXPECT_EQ(rows[6].value, "         -");
+    EXPECT_EQ(shownValue(rows[6]), "         -");
     EXPECT_EQ(rows[6].kind, O);
-    EXPECT_EQ(rows[12].value, "      -");
+    EXPECT_EQ(shownValue(rows[12]), "      -");
     EXPECT_EQ(rows[12].kind, O);
-    EXPECT_EQ(rows[13].value, "    -") << "60 / TD";
-    EXPECT_EQ(rows[14].value, "    -") << "TD * CSS / 60";
-    EXPECT_EQ(rows[42].value, "         -");
-    EXPECT_EQ(rows[18].value, "         -");
+    EXPECT_EQ(shownValue(rows[13]), "    -") << "60 / TD";
+    EXPECT_EQ(shownValue(rows[14]), "    -") << "TD * CSS / 60";
+    EXPECT_EQ(shownValue(rows[42]), "         -");
+    EXPECT_EQ(shownValue(rows[18]), "         -");
     EXPECT_EQ(rows[18].kind, O);
-    EXPECT_EQ(rows[7].norm, "40 - -");
+    EXPECT_EQ(shownNorm(rows[7]), "40 - -");
     EXPECT_EQ(rows[7].kind, O) << "no value lies below an upper bound that is not a number";
     for (const auto& r : rows) {
         for (const auto* text : {&r.value, &r.norm}) {

@@ -183,9 +183,8 @@ Status Filler::statistics(const Content& c) {
     if (Status s = find(kStatisticsHeading); !s) return s;
     for (const exam::StatisticsRow& row : c.statistics) {
         const Long colour = rowColour(row.kind);
-        for (const std::string& text : {std::string(platform::text::clip(row.caption)),
-                                        std::string(platform::text::trimBlanks(row.value)),
-                                        std::string(platform::text::trimBlanks(row.norm))}) {
+        for (const std::string& text :
+             {std::string(platform::text::clip(row.caption)), row.value, row.norm}) {
             if (Status s = right(1, kCell); !s) return s;
             if (Status s = format(colour); !s) return s;
             if (Status s = type(text); !s) return s;

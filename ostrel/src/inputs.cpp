@@ -3,6 +3,7 @@
 #include "dictionary/settings.h"
 #include "ostrel/report.h"
 #include "platform/text.h"
+#include "pulvek/exports.h"
 
 namespace ostrel {
 
@@ -108,7 +109,9 @@ Result<Inputs> readInputs(const Request& r, const fs::path& workingFolder) {
                 std::to_string(r.restime)};
     }
 
-    auto opened = exam::openExamination(tables, **patient, (*inspection)->id, folders.standartByte);
+    // The norms from the library, as the results window has them; the report shows no charts.
+    auto opened = exam::openExamination(tables, **patient, (*inspection)->id, folders.standartByte,
+                                        pulvek::libraryNorma, exam::Charts::Skipped);
     if (!opened) {
         const std::string& table = opened.error().table;
         if (table == "Inspection" || table == "Persons") {

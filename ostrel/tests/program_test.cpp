@@ -208,9 +208,8 @@ TEST_F(FaultProgram, ADamagedAnalysisIsToldAndEndsWithOneWithoutAReport) {
     ASSERT_TRUE(stored && *stored);
     auto groups = wf.tables().inspections().readAnalysis((*stored)->id);
     ASSERT_TRUE(groups);
-    korvan::exam::testing::damageEveryReal((*groups)->korvan, (*groups)->extremum, 1e308);
-    wf.replaceBlob((*stored)->id,
-                   korvan::exam::testing::blobOf((*groups)->korvan, (*groups)->extremum));
+    korvan::exam::testing::damageEveryReal(*groups->korvan, groups->extremum, 1e308);
+    wf.replaceBlob((*stored)->id, korvan::exam::testing::blobOf(*groups->korvan, groups->extremum));
 
     EXPECT_EQ(run(arguments()), app::kNoReport);
     EXPECT_EQ(app::kNoReport, 1);
@@ -298,8 +297,9 @@ TEST_F(FromTheResultsWindow, TheReportButtonMakesTheReportOfTheShownExamination)
     person.LASTNAME = "Петрович";
     auto pid = tables().persons().insert(person);
     ASSERT_TRUE(pid);
+    const auto analysis = pulvek::decodeAnalysisBlob(korvan::exam::testing::analyse(1, 45).blob);
     auto id = tables().inspections().insert(testing::examination(kNumber, examinationDate(), kTime),
-                                            korvan::exam::testing::analyse(1, 45).blob);
+                                            &*analysis);
     ASSERT_TRUE(id);
     korvan::results::ResultsHooks hooks;
     hooks.startReport = korvan::results::reportStarter(services);

@@ -34,7 +34,7 @@ TEST(FaultReportInputs, EveryFieldWithEveryExtremeValue) {
     int refused = 0;
     for (const FieldDamage& d : exam::testing::fieldDamages()) {
         SCOPED_TRACE(exam::testing::describe(d));
-        wf.replaceBlob(id, exam::testing::damagedBlob((*groups)->korvan, (*groups)->extremum, d));
+        wf.replaceBlob(id, exam::testing::damagedBlob(*groups->korvan, groups->extremum, d));
         const Result<Inputs> in = readInputs(request, wf.path());
         if (!in) {
             EXPECT_EQ(in.error().kind, Failure::Kind::DamagedAnalysis) << in.error().detail;

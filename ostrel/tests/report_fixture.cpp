@@ -124,7 +124,8 @@ dict::Stored<dict::PersonRecord> WorkingFolder::addPatient(dict::PersonRecord p)
 
 dict::RowId WorkingFolder::addExamination(const dict::InspectionRecord& r,
                                           const std::vector<std::uint8_t>& blob) {
-    auto id = tables().inspections().insert(r, blob);
+    const auto analysis = pulvek::decodeAnalysisBlob(blob);
+    auto id = tables().inspections().insert(r, analysis ? &*analysis : nullptr);
     EXPECT_TRUE(id) << (id ? "" : id.error().message);
     return id ? *id : 0;
 }

@@ -12,6 +12,7 @@
 #include "dictionary/dates.h"
 #include "exam/examination.h"
 #include "kbseed/seed.h"
+#include "pulvek/exports.h"
 #include "report_fixture.h"
 #include "support/docx_fixture.h"
 
@@ -65,7 +66,7 @@ std::string trim(const std::string& s) {
 std::vector<std::vector<std::string>> windowRows(WorkingFolder& wf,
                                                  const dict::Stored<dict::PersonRecord>& p,
                                                  dict::RowId id, std::uint8_t standart) {
-    auto e = exam::openExamination(wf.tables(), p, id, standart);
+    auto e = exam::openExamination(wf.tables(), p, id, standart, pulvek::libraryNorma);
     EXPECT_TRUE(e);
     std::vector<std::vector<std::string>> rows;
     if (!e) return rows;
@@ -196,7 +197,7 @@ TEST_F(Report, IsFilledWithThePatientTheStateTheTextsAndTheStatistics) {
     ASSERT_EQ(expected.size(), 48u);
     expected.insert(expected.begin(), {"Показатель", "Значение", "Нормы"});
     EXPECT_EQ(rows, expected);
-    auto opened = exam::openExamination(wf.tables(), p, id, 0);
+    auto opened = exam::openExamination(wf.tables(), p, id, 0, pulvek::libraryNorma);
     ASSERT_TRUE(opened);
     for (int i = 0; i < 48; ++i) {
         const auto kind = (*opened)->statistics[std::size_t(i)].kind;
@@ -519,7 +520,7 @@ TEST(ReportText, LibreOfficeReadsTheReportsAsTheyWereFilled) {
     // The analysed examination's own state and criteria, read back from its stored groups.
     auto groups = analysedFolder.tables().inspections().readAnalysis(id);
     ASSERT_TRUE(groups);
-    const pulvek::KorvanGroup& k = (*groups)->korvan;
+    const pulvek::KorvanGroup& k = *groups->korvan;
     ASSERT_GE(k.ZAKL, 1);
     EXPECT_TRUE(has(testing::stateName(k.ZAKL)));
     EXPECT_TRUE(has(testing::stateText(k.ZAKL)));

@@ -5,12 +5,11 @@
 
 namespace pulvek {
 
-std::vector<std::int64_t> detectedPeaks(const Library& lib) {
-    const KorvanGroup& k = lib.korvan();
+std::vector<std::int64_t> detectedPeaks(const KorvanGroup& k, std::int64_t lastPeakSample) {
     const std::int64_t n = k.N_RR;
     if (n <= 0 || n >= std::int64_t(kMaxRR)) return {};
     std::vector<std::int64_t> peaks(std::size_t(n) + 1);
-    peaks[std::size_t(n)] = lib.detector().PREVINDRR;
+    peaks[std::size_t(n)] = lastPeakSample;
     for (std::int64_t i = n; i >= 1; --i)
         peaks[std::size_t(i - 1)] = peaks[std::size_t(i)] - k.RR[std::size_t(i)];
     return peaks;

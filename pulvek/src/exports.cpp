@@ -1,31 +1,24 @@
 #include "pulvek/exports.h"
 
-namespace pulvek {
+#include <algorithm>
+
+#include "pulvek/library.h"
+#include "pulvek/norms.h"
 
 namespace {
-Environment& installed() {
-    static Environment env;
+
+pulvek::Environment& installed() {
+    static pulvek::Environment env;
     return env;
 }
-}  // namespace
 
-Library& processLibrary() {
+pulvek::Library& processLibrary() {
     // Created on first use with whatever environment the host installed by then.
-    static Library library(installed());
+    static pulvek::Library library(installed());
     return library;
 }
 
-bool installEnvironment(const Environment& env) {
-    Library& lib = processLibrary();
-    if (lib.state().LIBRARYISLOADED) return false;
-    installed() = env;
-    lib.setEnvironment(env);
-    return true;
-}
-
-}  // namespace pulvek
-
-using pulvek::processLibrary;
+}  // namespace
 
 void SetTestingTime(std::uint8_t timeByte, std::uint8_t type) {
     processLibrary().SetTestingTime(timeByte, type);
@@ -99,4 +92,45 @@ void PULVEK_INIT(void* errors, void* settings) {
 }
 void PULVEK_KILL() {
     processLibrary().Kill();
+}
+
+std::uint8_t InstallEnvironment(const pulvek::Environment* env) {
+    pulvek::Library& lib = processLibrary();
+    if (!env || lib.state().LIBRARYISLOADED) return 0;
+    installed() = *env;
+    lib.setEnvironment(*env);
+    return 1;
+}
+std::intptr_t GetStateAddress() {
+    return reinterpret_cast<std::intptr_t>(&processLibrary().state());
+}
+std::uint8_t FillNormaGroup(std::uint8_t sex, std::int32_t age, std::uint8_t standart,
+                            std::int32_t testingTimeMs, double moS, double skoMs,
+                            std::intptr_t address) {
+    const pulvek::NormaInputs in{.sex = sex,
+                                 .ageYears = age,
+                                 .testingTimeMs = testingTimeMs,
+                                 .moS = moS,
+                                 .skoMs = skoMs,
+                                 .standartByte = standart};
+    const std::optional<pulvek::NormaGroup> norma = pulvek::computeNorma(in);
+    // NOLINTNEXTLINE(performance-no-int-to-ptr)
+    auto* out = reinterpret_cast<std::uint8_t*>(address);
+    pulvek::writeBytes(
+        norma.value_or(pulvek::NormaGroup{}),
+        std::span<std::uint8_t, pulvek::kNormaGroupBytes>(out, pulvek::kNormaGroupBytes));
+    return norma ? 1 : 0;
+}
+std::int32_t CompleteWithSeries(std::intptr_t address, std::int32_t count,
+                                std::int32_t testingTimeMs, std::uint8_t sex, std::int32_t age) {
+    // NOLINTNEXTLINE(performance-no-int-to-ptr)
+    const auto* rr = reinterpret_cast<const std::int32_t*>(address);
+    return processLibrary().completeWithSeries(
+        std::vector<std::int32_t>(rr, rr + std::max(count, 0)), testingTimeMs, sex, age);
+}
+std::int32_t GetImportedCount() {
+    return std::int32_t(processLibrary().importedSignal().size());
+}
+std::int32_t GetLastPeakSample() {
+    return processLibrary().detector().PREVINDRR;
 }

@@ -127,4 +127,29 @@ bool splitAnalysisBlob(std::span<const std::uint8_t> blob,
     return true;
 }
 
+std::vector<std::uint8_t> encodeAnalysisBlob(const KorvanGroup& korvan,
+                                             const ExtremumGroup& extremum) {
+    std::vector<std::uint8_t> blob(kAnalysisBlobBytes, 0);
+    writeBytes(korvan, std::span<std::uint8_t, kKorvanGroupBytes>(blob.data(), kKorvanGroupBytes));
+    writeBytes(extremum, std::span<std::uint8_t, kExtremumGroupBytes>(
+                             blob.data() + (kKorvanGroupBytes - 1), kExtremumGroupBytes));
+    return blob;
+}
+
+std::optional<AnalysisGroups> decodeAnalysisBlob(std::span<const std::uint8_t> blob) {
+    if (blob.size() != kAnalysisBlobBytes) return std::nullopt;
+    return decodeImages(
+        std::span<const std::uint8_t, kKorvanGroupBytes>(blob.data(), kKorvanGroupBytes),
+        std::span<const std::uint8_t, kExtremumGroupBytes>(blob.data() + (kKorvanGroupBytes - 1),
+                                                           kExtremumGroupBytes));
+}
+
+AnalysisGroups decodeImages(std::span<const std::uint8_t, kKorvanGroupBytes> korvan,
+                            std::span<const std::uint8_t, kExtremumGroupBytes> extremum) {
+    AnalysisGroups g;
+    readBytes(korvan, *g.korvan);
+    readBytes(extremum, g.extremum);
+    return g;
+}
+
 }  // namespace pulvek

@@ -259,16 +259,9 @@ void Library::SetKorvanGroup(const std::uint8_t* address) {
 }
 
 const std::uint8_t* Library::GetNormaAddress(Byte sex, Long age) {
-    NormaInputs in;
-    in.sex = sex;
-    in.ageYears = age;
-    in.testingTimeMs = korvan_->TESTINGTIME;
-    in.moS = korvan_->MO;
-    in.skoMs = korvan_->SKO;
-    in.standartByte = s_.STANDARTBYTE;
     // A result group the analysis cannot have made (set from damaged bytes) has no norms: the
     // group handed back is all zero.
-    *norma_ = computeNorma(in).value_or(NormaGroup{});
+    *norma_ = normaOf(*korvan_, sex, age, s_.STANDARTBYTE).value_or(NormaGroup{});
     writeBytes(*norma_,
                std::span<std::uint8_t, kNormaGroupBytes>(normaBytes_.data(), kNormaGroupBytes));
     return normaBytes_.data();

@@ -247,3 +247,91 @@ TEST(AnalysisBlob, ExtremumTakesThePlaceOfTheGroupsLastByteAndWrongSizesAreRefus
                                    std::span<std::uint8_t, kExtremumGroupBytes>(e2)));
     EXPECT_EQ(untouched[0], 0xEE);
 }
+
+// --- the codec's whole forms: groups, the library's images and the stored BLOB ----------------
+
+namespace {
+
+// A result with a value in every kind of field, the ECG slot whose high byte the BLOB gives to
+// the extremum group included.
+AnalysisGroups sampleGroups() {
+    AnalysisGroups g;
+    KorvanGroup& k = *g.korvan;
+    k.TESTINGTIME = 300000;
+    k.VALIDTESTING = 4;
+    k.N_RR = 2;
+    k.RR[1] = 812, k.RR[2] = 798;
+    k.TYPERR_M[kMaxRR] = kBeatPremature;
+    k.CSS = 73.25;
+    k.TD = -0.1;
+    k.NSR[5] = -2;
+    k.FSP[kSpectrumPoints] = 1e-300;
+    k.ZAKL = 11;
+    k.NN50 = 0xFFFFFFFFu;
+    k.SCATTER[kMaxRR][3] = 2.5;
+    k.CARDIO[1] = -32768;
+    k.CARDIO[kMaxCardio] = 0x7F01;
+    g.extremum.EXTREMUMINDEX[1] = 0x25;
+    g.extremum.EXTREMUMINDEX[kPeaks] = -7;
+    g.extremum.EXTREMUMVALUE[kPeaks] = 1234.5;
+    return g;
+}
+
+template <std::size_t N, class G>
+std::vector<std::uint8_t> imageOf(const G& group) {
+    std::vector<std::uint8_t> out(N);
+    writeBytes(group, std::span<std::uint8_t, N>(out.data(), N));
+    return out;
+}
+
+}  // namespace
+
+TEST(AnalysisCodec, GroupsMakeTheBlobOfTheirImagesAndComeBackButForTheOverlaidByte) {
+    const AnalysisGroups g = sampleGroups();
+    const auto korvan = imageOf<kKorvanGroupBytes>(*g.korvan);
+    const auto extremum = imageOf<kExtremumGroupBytes>(g.extremum);
+    const auto blob = encodeAnalysisBlob(*g.korvan, g.extremum);
+    EXPECT_EQ(blob, makeAnalysisBlob(std::span<const std::uint8_t, kKorvanGroupBytes>(korvan),
+                                     std::span<const std::uint8_t, kExtremumGroupBytes>(extremum)))
+        << "straight from the groups, or through the images: one stored form";
+    ASSERT_EQ(blob.size(), kAnalysisBlobBytes);
+    EXPECT_EQ(blob[kAnalysisBlobBytes - 1], 0) << "the filler byte";
+
+    const auto back = decodeAnalysisBlob(blob);
+    ASSERT_TRUE(back.has_value());
+    EXPECT_EQ(back->extremum, g.extremum);
+    KorvanGroup expected = *g.korvan;
+    // The high byte of the last ECG slot is the extremum group's first byte (0x25).
+    expected.CARDIO[kMaxCardio] = 0x2501;
+    EXPECT_TRUE(*back->korvan == expected);
+
+    const AnalysisGroups fromImages =
+        decodeImages(std::span<const std::uint8_t, kKorvanGroupBytes>(korvan),
+                     std::span<const std::uint8_t, kExtremumGroupBytes>(extremum));
+    EXPECT_TRUE(*fromImages.korvan == *g.korvan) << "an image keeps the group's last byte";
+    EXPECT_EQ(fromImages.extremum, g.extremum);
+}
+
+// A stored BLOB read into groups and written again is the same BLOB, whatever its bytes: REALs
+// that are not numbers keep their bits. What the data dictionary stores from groups it read
+// is therefore what was there.
+TEST(AnalysisCodec, AnyStoredBlobSurvivesDecodingAndEncodingByteForByte) {
+    for (const unsigned step : {1u, 131u, 255u}) {
+        SCOPED_TRACE(step);
+        std::vector<std::uint8_t> blob(kAnalysisBlobBytes);
+        for (std::size_t i = 0; i < blob.size(); ++i) blob[i] = std::uint8_t(i * step + 7);
+        blob.back() = 0;  // the filler byte, which no group holds
+        const auto groups = decodeAnalysisBlob(blob);
+        ASSERT_TRUE(groups.has_value());
+        EXPECT_EQ(encodeAnalysisBlob(*groups->korvan, groups->extremum), blob);
+    }
+}
+
+TEST(AnalysisCodec, OnlyABlobOfTheStoredSizeDecodes) {
+    for (const std::size_t size :
+         {std::size_t(0), kKorvanGroupBytes, kAnalysisBlobBytes - 1, kAnalysisBlobBytes + 1}) {
+        const std::vector<std::uint8_t> wrong(size, 0x11);
+        EXPECT_FALSE(decodeAnalysisBlob(wrong).has_value()) << size;
+    }
+    EXPECT_TRUE(decodeAnalysisBlob(std::vector<std::uint8_t>(kAnalysisBlobBytes)).has_value());
+}

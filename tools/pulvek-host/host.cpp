@@ -6,6 +6,7 @@
 #include <fstream>
 #include <iomanip>
 #include <iostream>
+#include <memory>
 #include <numeric>
 #include <sstream>
 #include <stdexcept>
@@ -253,7 +254,12 @@ void printResults(const Options& opt, std::ostream& out) {
 
 void scoreAgainstReference(const std::string& path, const std::vector<std::int64_t>& reference,
                            std::ostream& out) {
-    const auto peaks = pulvek::detectedPeaks(pulvek::processLibrary());
+    const auto korvan = std::make_unique<pulvek::KorvanGroup>();
+    pulvek::readBytes(
+        std::span<const std::uint8_t, pulvek::kKorvanGroupBytes>(
+            reinterpret_cast<const std::uint8_t*>(GetKorvanAddress()), pulvek::kKorvanGroupBytes),
+        *korvan);
+    const auto peaks = pulvek::detectedPeaks(*korvan, GetLastPeakSample());
     const pulvek::BeatScore s = pulvek::scoreBeats(peaks, reference, 150);
     out << std::fixed << std::setprecision(2) << "Detector against " << path << ": "
         << s.truePositive << " beats found, " << s.falseNegative << " missed, " << s.falsePositive
@@ -262,7 +268,7 @@ void scoreAgainstReference(const std::string& path, const std::vector<std::int64
 }
 
 bool importSucceeded(const Options& opt) {
-    return opt.testType == 0 || !pulvek::processLibrary().importedSignal().empty();
+    return opt.testType == 0 || GetImportedCount() > 0;
 }
 
 int runRrMode(const Options& opt, std::ostream& out, std::ostream& err) {
@@ -272,10 +278,9 @@ int runRrMode(const Options& opt, std::ostream& out, std::ostream& err) {
         return 2;
     }
     const std::vector<std::int32_t>& rr = series.rrMs;
-    pulvek::Library& lib = pulvek::processLibrary();
     SetStandart(std::uint8_t(opt.standart));
     const std::int32_t testMs = opt.minutes == 5 ? 300000 : 120000;
-    const auto valid = lib.completeWithSeries(rr, testMs, std::uint8_t(opt.sex), opt.age);
+    const auto valid = pulvek::completeWithSeries(rr, testMs, std::uint8_t(opt.sex), opt.age);
     out << "RR series of " << rr.size() << " intervals from " << opt.rrFile << "; KGT:VALIDTESTING "
         << valid << "\n";
     const std::int64_t seriesMs = std::accumulate(rr.begin(), rr.end(), std::int64_t(0));
@@ -352,7 +357,6 @@ int runConsole(const Options& opt, std::ostream& out, std::ostream& err) {
     }
     StartTesting(0);
 
-    const pulvek::Library& lib = pulvek::processLibrary();
     bool complete = false, deviceError = false;
     const std::int64_t limitMs = std::int64_t(opt.minutes) * 60000 + 60000;
     auto started = std::chrono::steady_clock::now();
@@ -371,7 +375,7 @@ int runConsole(const Options& opt, std::ostream& out, std::ostream& err) {
     int code = 0;
     if (deviceError) {
         out << "Device error: the library closed itself (loaded "
-            << int(lib.state().LIBRARYISLOADED) << ")\n";
+            << int(pulvek::processState().LIBRARYISLOADED) << ")\n";
         code = 4;
     } else if (!complete) {
         err << "pulvek-host: the test did not complete\n";

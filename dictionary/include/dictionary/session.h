@@ -126,23 +126,14 @@ struct SearchResult {
 };
 
 // The two groups of an examination's analysis BLOB.
-struct AnalysisGroups {
-    pulvek::KorvanGroup korvan;
-    pulvek::ExtremumGroup extremum;
-};
+using AnalysisGroups = pulvek::AnalysisGroups;
 
 class Inspections {
   public:
-    // Stores a new examination with its analysis BLOB (exactly 781,025 bytes, or empty for an
-    // examination without analysis) and its indices, in one transaction.
-    Result<RowId> insert(const InspectionRecord& record, std::span<const std::uint8_t> blob);
-    // The same from a BLOB already built and the indices of the result group it holds, as a
-    // recording has them at hand: nothing is read back out of the bytes.
-    Result<RowId> insert(const InspectionRecord& record, std::span<const std::uint8_t> blob,
-                         const ExaminationIndices& indices);
-    // The same straight from the library's two groups.
-    Result<RowId> insert(const InspectionRecord& record, const pulvek::KorvanGroup& korvan,
-                         const pulvek::ExtremumGroup& extremum);
+    // Stores a new examination with its analysis (null: an examination without one) in one
+    // transaction: the record, the analysis BLOB of the groups and the indices the search
+    // reads, taken from the same groups.
+    Result<RowId> insert(const InspectionRecord& record, const AnalysisGroups* analysis);
     // Changes the fields and the comment; the BLOB stays as it is.
     Status update(RowId id, const InspectionRecord& record);
     // The record as insert and update store it: each text cut to its field's width, trailing
@@ -165,7 +156,7 @@ class Inspections {
     // The stored BLOB; BadBlob unless it is exactly 781,025 bytes.
     Result<std::vector<std::uint8_t>> readBlob(RowId id);
     // The BLOB split into its two groups (KORVANGROUP's last byte as it stands in the BLOB).
-    Result<std::unique_ptr<AnalysisGroups>> readAnalysis(RowId id);
+    Result<AnalysisGroups> readAnalysis(RowId id);
     Result<std::optional<ExaminationIndices>> readIndices(RowId id);
 
     // The examinations of one patient in INSP:NUMBER_KEY order: newest first.

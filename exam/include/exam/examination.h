@@ -29,11 +29,14 @@ std::string warningText(Warning w);
 Warning warningFor(const pulvek::KorvanGroup& korvan,
                    const std::optional<pulvek::NormaGroup>& norma);
 
-// The norm group of a stored result for a patient of that sex and age in whole years, under
-// the band convention of the settings (what the library's norm request returns for them);
-// nothing when the stored values are such that no norm can be computed from them.
-std::optional<pulvek::NormaGroup> normsFor(const pulvek::KorvanGroup& korvan, std::uint8_t sex,
-                                           std::int32_t ageYears, std::uint8_t standartByte);
+// How the norm group of a stored result is asked of the acquisition library, for a patient of
+// that sex and age in whole years under the band convention of the settings: a program asks
+// the library it loaded (pulvek::libraryNorma), a test or a tool with a library of its own in
+// the process asks that (pulvek::normaOf). Nothing when the stored values are such that no norm
+// can be computed from them.
+using NormsRequest = std::optional<pulvek::NormaGroup> (*)(const pulvek::KorvanGroup& korvan,
+                                                           std::uint8_t sex, std::int32_t ageYears,
+                                                           std::uint8_t standartByte);
 
 // Whether the groups hold values that no analysis stores: a REAL not finite or beyond
 // kLargestIndex in magnitude, a series or ECG count outside its array, a negative test
@@ -65,18 +68,21 @@ struct Examination {
     NormsAge normsAge = NormsAge::Matched;  // Matched too when no norms are derived
     platform::lomtan::PassGroup pass;       // only the sex set: what the synthesis windows get
     std::vector<StatisticsRow> statistics;
-    ChartData charts;
+    ChartData charts;            // empty when skipped
     std::string predisposition;  // the somatic-features text
     Warning warning = Warning::None;
 };
 
+// Whether the chart data are derived: the results window shows them, the report does not.
+enum class Charts { Derived, Skipped };
+
 // Reads the examination `id` of `patient` with its analysis and the knowledge-base tables it
-// needs, and derives everything. A missing or damaged BLOB is not an error (see
-// analysisUsable and analysisDamaged); a table that cannot be read, or an examination that is
-// gone, is.
+// needs, and derives everything (the chart data only when asked). A missing or damaged BLOB
+// is not an error (see analysisUsable and analysisDamaged); a table that cannot be read, or an
+// examination that is gone, is.
 dict::Result<std::unique_ptr<Examination>> openExamination(
     dict::Session& tables, const dict::Stored<dict::PersonRecord>& patient, dict::RowId id,
-    std::uint8_t standartByte);
+    std::uint8_t standartByte, NormsRequest norms, Charts charts = Charts::Derived);
 
 // Whether the operator changed the examination: its attributes and comment as they would be
 // stored (cut to their widths, trailing blanks off) differ from those it was opened with.

@@ -1,7 +1,8 @@
 #pragma once
 // The 48 rows of an examination's indices beside their norms: six headings and 42 indices,
 // always all of them and in one fixed order. The results window's statistics list and the
-// report's table both show these rows; each colours them its own way by the row's kind.
+// report's table both show these rows; each colours them its own way by the row's kind, and
+// the list pads the texts to their formats' widths, which the report does not.
 
 #include <optional>
 #include <string>
@@ -21,9 +22,15 @@ enum class RowKind {
 
 struct StatisticsRow {
     std::string caption;  // index captions begin with three blanks
-    std::string value;    // the index in its row's format; empty for a heading
-    std::string norm;     // the norm text; empty for a heading
+    // The index in its row's format and the norm text, without the leading blanks that right-
+    // align their numbers in the format's width; empty for a heading.
+    std::string value;
+    std::string norm;
     RowKind kind = RowKind::Heading;
+    // The characters the formats give the value and the norm (more when a number needs more):
+    // right-aligned in that many, a fixed-pitch column lines their digits up.
+    int valueWidth = 0;
+    int normWidth = 0;
     bool operator==(const StatisticsRow&) const = default;
 };
 

@@ -7,9 +7,9 @@
 #include "dictionary/dates.h"
 #include "exam/channels.h"
 #include "exam/chart_data.h"
-#include "exam/examination.h"
 #include "platform/lomtan.h"
 #include "pulvek/in_process.h"
+#include "pulvek/norms.h"
 
 namespace korvan::examview::demo {
 
@@ -60,11 +60,11 @@ std::optional<Examination> recordImported(const std::string& importFile) {
 Examination stored(const dict::PersonRecord& person, const dict::InspectionRecord& inspection,
                    const dict::AnalysisGroups& groups) {
     Examination ex;
-    ex.korvan = std::make_unique<pulvek::KorvanGroup>(groups.korvan);
+    ex.korvan = std::make_unique<pulvek::KorvanGroup>(*groups.korvan);
     ex.extremum = std::make_unique<pulvek::ExtremumGroup>(groups.extremum);
     ex.norma = std::make_unique<pulvek::NormaGroup>(
-        exam::normsFor(groups.korvan, person.SEX,
-                       dict::wholeYears(person.BIRTHDAY, inspection.RESDATE), 0)
+        pulvek::normaOf(*groups.korvan, person.SEX,
+                        dict::wholeYears(person.BIRTHDAY, inspection.RESDATE), 0)
             .value_or(pulvek::NormaGroup{}));
     ex.person = person;
     ex.inspection = inspection;

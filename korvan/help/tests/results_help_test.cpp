@@ -56,7 +56,8 @@ class ResultsHelp : public ::testing::Test, public registry::test::RegistryFixtu
         r.RESDATE = dict::dayNumber(2007, 3, 14);
         r.RESTIME = dict::clockValue(9, 30, 0);
         r.FACTORMODE = 1;
-        auto id = tables().inspections().insert(r, exam::testing::analyse(2, 44).blob);
+        const auto analysis = pulvek::decodeAnalysisBlob(exam::testing::analyse(2, 44).blob);
+        auto id = tables().inspections().insert(r, &*analysis);
         EXPECT_TRUE(id) << id.error().message;
         return id ? *id : 0;
     }

@@ -152,7 +152,7 @@ void BM_SaveExamination(benchmark::State& state) {
     std::int32_t time = 1;
     for (auto _ : state) {
         r.RESTIME = ++time;
-        auto id = w.tables->inspections().insert(r, test.blob, test.indices);
+        auto id = w.tables->inspections().insert(r, &test.analysis);
         if (!id) state.SkipWithError(id.error().message.c_str());
         benchmark::DoNotOptimize(id);
     }

@@ -38,12 +38,8 @@ FinishedTest copyFinishedTest(const std::uint8_t* korvanImage, const std::uint8_
         korvanImage, pulvek::kKorvanGroupBytes);
     const std::span<const std::uint8_t, pulvek::kExtremumGroupBytes> extremum(
         extremumImage, pulvek::kExtremumGroupBytes);
-    FinishedTest t;
-    t.group = std::make_unique<pulvek::KorvanGroup>();
-    pulvek::readBytes(korvan, *t.group);
-    pulvek::readBytes(extremum, t.peaks);
-    t.blob = pulvek::makeAnalysisBlob(korvan, extremum);
-    t.indices = dict::ExaminationIndices::of(*t.group);
+    FinishedTest t{pulvek::decodeImages(korvan, extremum), nullptr};
+    t.group = std::make_unique<pulvek::KorvanGroup>(*t.analysis.korvan);
     return t;
 }
 

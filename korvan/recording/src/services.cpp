@@ -18,7 +18,7 @@ LibraryHost::~LibraryHost() {
 }
 
 bool LibraryHost::prepare(std::string* problem) {
-    if (pulvek::processLibrary().state().LIBRARYISLOADED) return false;
+    if (pulvek::processState().LIBRARYISLOADED) return false;
     std::string why;
     std::unique_ptr<vasto2::Device> fresh = makeDevice_ ? makeDevice_(&why) : nullptr;
     if (!fresh && problem) *problem = why.empty() ? "no device is configured" : why;

@@ -2,7 +2,7 @@
 
 #include <cstdio>
 
-#include "pulvek/library.h"
+#include "pulvek/interface.h"
 
 namespace korvan::recording {
 

@@ -432,7 +432,7 @@ void TestingWindow::refresh() {
 bool TestingWindow::save() {
     if (!finished_ || !model_.testComplete()) return false;
     record_.COMMENT = toStoredText(comment_->toPlainText().toStdString());
-    auto id = tables_.inspections().insert(record_, finished_->blob, finished_->indices);
+    auto id = tables_.inspections().insert(record_, &finished_->analysis);
     if (!id) {
         // Nothing of it was stored; the result still waits, and closing asks again.
         services_.shell().messages().inform(this, registry::tableErrorText(id.error()),
@@ -498,7 +498,7 @@ void TestingWindow::completeReply() {
     shell::ShellGlobals& g = services_.shell().globals();
     auto spectr = tables_.knowledge().spectr();
     if (!spectr) shell::logFailure(spectr.error());
-    exam::fillReplyArrays(g.importGroup, finished_->peaks,
+    exam::fillReplyArrays(g.importGroup, finished_->analysis.extremum,
                           spectr ? std::span<const dict::SpectrRecord>(*spectr)
                                  : std::span<const dict::SpectrRecord>());
     g.importGroup.RESDATE = record_.RESDATE;

@@ -343,20 +343,25 @@ struct LibraryImages {
 TEST(Examination, TheFinishedTestKeepsTheLibrarysValuesInItsBlobAndIndices) {
     LibraryImages lib;
     FinishedTest t = copyFinishedTest(lib.korvanBytes.data(), lib.extremumBytes.data());
-    ASSERT_EQ(t.blob.size(), 781025u);
-    EXPECT_EQ(std::memcmp(t.blob.data(), lib.korvanBytes.data(), 780664), 0);
-    EXPECT_EQ(std::memcmp(t.blob.data() + 780664, lib.extremumBytes.data(), 360), 0);
-    EXPECT_EQ(t.blob[781024], 0) << "the filler byte";
-    EXPECT_EQ(t.peaks, lib.extremum);
+    // What the examination stores of it: the BLOB and the search indices of its groups.
+    const auto blob = [&] {
+        return pulvek::encodeAnalysisBlob(*t.analysis.korvan, t.analysis.extremum);
+    };
+    const auto indices = [&] { return dict::ExaminationIndices::of(*t.analysis.korvan); };
+    ASSERT_EQ(blob().size(), 781025u);
+    EXPECT_EQ(std::memcmp(blob().data(), lib.korvanBytes.data(), 780664), 0);
+    EXPECT_EQ(std::memcmp(blob().data() + 780664, lib.extremumBytes.data(), 360), 0);
+    EXPECT_EQ(blob()[781024], 0) << "the filler byte";
+    EXPECT_EQ(t.analysis.extremum, lib.extremum);
     EXPECT_EQ(t.group->RR[2], 830);
-    EXPECT_EQ(t.indices.VALIDTESTING, 6);
-    EXPECT_EQ(t.indices.MATO, 813.7);
-    EXPECT_EQ(t.indices.INB, 96.25);
+    EXPECT_EQ(indices().VALIDTESTING, 6);
+    EXPECT_EQ(indices().MATO, 813.7);
+    EXPECT_EQ(indices().INB, 96.25);
     // The window's copy takes the quality; what is stored does not change with it.
     t.group->VALIDTESTING = 94;
-    EXPECT_EQ(t.indices.VALIDTESTING, 6);
+    EXPECT_EQ(indices().VALIDTESTING, 6);
     std::int32_t stored = 0;
-    std::memcpy(&stored, t.blob.data() + 4, 4);
+    std::memcpy(&stored, blob().data() + 4, 4);
     EXPECT_EQ(stored, 6);
 }
 
@@ -411,23 +416,21 @@ TEST_F(Store, TheFinishedTestIsStoredAsTheLibrarysGroupsAndBlobStoreIt) {
     r.NUMBER = "00001/07/П";
     r.RESDATE = 75000;
     r.RESTIME = 1;
-    auto fromTest = s->inspections().insert(r, t.blob, t.indices);
+    auto fromTest = s->inspections().insert(r, &t.analysis);
     ASSERT_TRUE(fromTest) << fromTest.error().message;
-    r.RESTIME = 2;
-    auto fromBlob = s->inspections().insert(r, t.blob);
-    ASSERT_TRUE(fromBlob);
-    r.RESTIME = 3;
-    auto fromGroups = s->inspections().insert(r, *lib.korvan, lib.extremum);
-    ASSERT_TRUE(fromGroups);
-    // Three ways in, one stored form: the same bytes and the same search indices.
-    for (dict::RowId id : {*fromTest, *fromBlob, *fromGroups}) {
-        auto blob = s->inspections().readBlob(id);
-        ASSERT_TRUE(blob);
-        EXPECT_EQ(*blob, t.blob) << id;
-        auto x = s->inspections().readIndices(id);
-        ASSERT_TRUE(x && x->has_value());
-        EXPECT_EQ(**x, t.indices) << id;
-    }
+    // The stored form is the library's: the BLOB of its two images and the indices of its
+    // result group.
+    const auto libraryBlob =
+        pulvek::makeAnalysisBlob(std::span<const std::uint8_t, pulvek::kKorvanGroupBytes>(
+                                     lib.korvanBytes.data(), lib.korvanBytes.size()),
+                                 std::span<const std::uint8_t, pulvek::kExtremumGroupBytes>(
+                                     lib.extremumBytes.data(), lib.extremumBytes.size()));
+    auto blob = s->inspections().readBlob(*fromTest);
+    ASSERT_TRUE(blob);
+    EXPECT_EQ(*blob, libraryBlob);
+    auto x = s->inspections().readIndices(*fromTest);
+    ASSERT_TRUE(x && x->has_value());
+    EXPECT_EQ(**x, dict::ExaminationIndices::of(*lib.korvan));
 }
 
 TEST_F(Store, AFailedStoreLeavesNothingHalfWritten) {
@@ -443,7 +446,7 @@ TEST_F(Store, AFailedStoreLeavesNothingHalfWritten) {
     dict::InspectionRecord r;
     r.NUMBER = "00001/07/П";
     r.RESDATE = 75000;
-    auto id = s->inspections().insert(r, t.blob, t.indices);
+    auto id = s->inspections().insert(r, &t.analysis);
     ASSERT_FALSE(id);
     EXPECT_EQ(rows("inspection"), 0);
     EXPECT_EQ(rows("inspection_blob"), 0);

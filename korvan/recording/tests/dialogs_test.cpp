@@ -118,7 +118,7 @@ TEST(LoadParam, CancellingItRecordsNothing) {
     EXPECT_EQ(recordExamination(f.services, nullptr, f.tables(), patient),
               registry::Response::Cancelled);
     EXPECT_EQ(f.services.dialogsRun, 1) << "the recording window does not open";
-    EXPECT_EQ(pulvek::processLibrary().state().LIBRARYISLOADED, 0);
+    EXPECT_EQ(pulvek::processState().LIBRARYISLOADED, 0);
     EXPECT_EQ(*f.tables().inspections().countOfPatient(patient.record.NUMBER), 0);
 }
 

@@ -120,7 +120,7 @@ bool store(dict::Session& s, int station, int round, const std::function<bool()>
     dict::InspectionRecord record = primeExamination(kPatient, resdate(), restime(round), {});
     record.COMMENT = commentOf(station, round);
     if (!meet()) return false;
-    auto id = s.inspections().insert(record, test.blob, test.indices);
+    auto id = s.inspections().insert(record, &test.analysis);
     if (!id) ADD_FAILURE() << commentOf(station, round) << ": " << id.error().message;
     return id.ok();
 }
@@ -179,7 +179,9 @@ void expectEveryExaminationKept(const DataFolder& folder) {
         SCOPED_TRACE(stored->record.COMMENT);
         EXPECT_EQ(stored->record.RESDATE, resdate());
         EXPECT_EQ(stored->record.RESTIME, restime(round));
-        EXPECT_TRUE(s->inspections().readBlob(row.id).value() == finishedTest(station, round).blob);
+        const FinishedTest test = finishedTest(station, round);
+        EXPECT_TRUE(s->inspections().readBlob(row.id).value() ==
+                    pulvek::encodeAnalysisBlob(*test.analysis.korvan, test.analysis.extremum));
         const auto x = s->inspections().readIndices(row.id).value();
         ASSERT_TRUE(x);
         EXPECT_EQ(x->CSS, heartRate(station, round));

@@ -28,7 +28,7 @@
 #include "korvan/registry/services.h"
 #include "korvan/shell/browse.h"
 #include "platform/testing/captions.h"
-#include "pulvek/library.h"
+#include "pulvek/exports.h"
 
 using namespace korvan;
 using namespace korvan::recording;
@@ -112,7 +112,7 @@ std::vector<std::int32_t> series(std::int32_t coveredMs) {
 // Ends the window's running test at once with the analysis of a given series, as the
 // library's end of a recording would.
 void endTestWith(const std::vector<std::int32_t>& rr, std::uint8_t sex = 1, std::int32_t age = 36) {
-    pulvek::processLibrary().completeWithSeries(rr, 120000, sex, age);
+    pulvek::completeWithSeries(rr, 120000, sex, age);
     QCoreApplication::sendPostedEvents();
 }
 
@@ -141,7 +141,7 @@ TEST(TestingWindow, AWholeTwoMinuteRecordingFromTheRegistryToTheStoredExaminatio
         if (!w) return false;
         w->show();
         EXPECT_EQ(w->windowTitle(), "Обследование: 14.03.2007 11:15:30");
-        EXPECT_EQ(pulvek::processLibrary().state().LIBRARYISLOADED, 1);
+        EXPECT_EQ(pulvek::processState().LIBRARYISLOADED, 1);
         f.run(3000);  // monitoring first
         EXPECT_TRUE(w->rrValue()->text().isEmpty()) << "no intervals while monitoring";
         w->comment()->setPlainText("Покой, сидя");
@@ -180,7 +180,7 @@ TEST(TestingWindow, AWholeTwoMinuteRecordingFromTheRegistryToTheStoredExaminatio
     ASSERT_NE(stored, 0);
     EXPECT_EQ(registry->examinations()->browseModel()->rowCount(), 1)
         << "the registry lists the new examination";
-    EXPECT_EQ(pulvek::processLibrary().state().LIBRARYISLOADED, 0) << "closing unloads it";
+    EXPECT_EQ(pulvek::processState().LIBRARYISLOADED, 0) << "closing unloads it";
 
     dict::Session& t = f.tables();
     ASSERT_EQ(*t.inspections().countOfPatient(patient.record.NUMBER), 1);
@@ -202,7 +202,7 @@ TEST(TestingWindow, AWholeTwoMinuteRecordingFromTheRegistryToTheStoredExaminatio
     EXPECT_EQ(blob->size(), 781025u);
     auto groups = t.inspections().readAnalysis(stored);
     ASSERT_TRUE(groups);
-    const pulvek::KorvanGroup& k = (*groups)->korvan;
+    const pulvek::KorvanGroup& k = *groups->korvan;
     EXPECT_EQ(k.TESTINGTIME, 120000);
     EXPECT_LE(k.VALIDTESTING, 10) << "the library's uncovered share, not the quality";
     auto indices = t.inspections().readIndices(stored);
@@ -279,7 +279,7 @@ TEST(TestingWindow, AnUnpluggedDeviceStopsTheWindowForGoodAndKeepsTheMessage) {
     EXPECT_EQ(platform::testing::shownCaption(w->button("START")->text()), "Старт");
     EXPECT_FALSE(w->button("OPTIONS")->isEnabled());
     EXPECT_FALSE(w->button("OK")->isEnabled());
-    EXPECT_EQ(pulvek::processLibrary().state().LIBRARYISLOADED, 0);
+    EXPECT_EQ(pulvek::processState().LIBRARYISLOADED, 0);
     w->reject();
     EXPECT_FALSE(w->isVisible());
     EXPECT_TRUE(f.messages.shown().empty()) << "nothing to save, nothing asked";
@@ -329,7 +329,7 @@ TEST(TestingWindow, ALibraryThatDoesNotLoadLeavesOnlyClosing) {
         w->button("CANCEL")->click();
         EXPECT_FALSE(w->isVisible());
         EXPECT_TRUE(f.messages.shown().empty());
-        const auto& s = pulvek::processLibrary().state();
+        const auto& s = pulvek::processState();
         EXPECT_EQ(s.LIBRARYISLOADED, c.loadedElsewhere ? 1 : 0)
             << "the other window's library stays loaded";
         if (c.loadedElsewhere) {
@@ -608,9 +608,9 @@ TEST(TestingWindow, NewFilterSettingsReachTheRunningFilters) {
                                                 "AFSetEx 1000 60", "Start"}));
             EXPECT_EQ(f.session.globals().filters.HF_PARAM4, 1.25);
             EXPECT_EQ(f.session.globals().filters.AF_PARAM3, 60);
-            EXPECT_EQ(pulvek::processLibrary().state().WF_BYTE, 0) << "switched off at once";
-            EXPECT_EQ(pulvek::processLibrary().state().AF_PARAM3, 60);
-            EXPECT_EQ(pulvek::processLibrary().state().BF_BYTE, 1)
+            EXPECT_EQ(pulvek::processState().WF_BYTE, 0) << "switched off at once";
+            EXPECT_EQ(pulvek::processState().AF_PARAM3, 60);
+            EXPECT_EQ(pulvek::processState().BF_BYTE, 1)
                 << "the Butterworth settings go along although nothing filters with them";
         } else {
             EXPECT_EQ(f.spy()->calls,
@@ -635,7 +635,7 @@ TEST(TestingWindow, ScaleLeadAndTraceChoicesReachTheLibraryAndAreKept) {
     const auto patient = f.addPatient();
     (void)f.settings.writeTrace({2, 3, 0}, true);
     auto w = f.openWindow(patient.record);
-    const auto& s = pulvek::processLibrary().state();
+    const auto& s = pulvek::processState();
     EXPECT_TRUE(w->sweep()->button(2)->isChecked());
     EXPECT_TRUE(w->amplitude()->button(3)->isChecked());
     EXPECT_TRUE(w->signalType()->button(0)->isChecked());
@@ -673,7 +673,7 @@ TEST(TestingWindow, ThePatientPanel) {
         EXPECT_FALSE(w->photo()->isVisibleTo(w.get())) << "no photo, no picture";
         EXPECT_EQ(w->findChild<QLabel*>("PERS:FIRSTNAME")->text(), "Иванов");
         EXPECT_EQ(w->findChild<QLabel*>("PERS:BIRTHDAY")->text(), "Дата рождения: 03.02.1961");
-        EXPECT_EQ(pulvek::processLibrary().state().PATIENTAGE, 46) << "whole years at the test";
+        EXPECT_EQ(pulvek::processState().PATIENTAGE, 46) << "whole years at the test";
         w->reject();
     }
     QImage picture(60, 80, QImage::Format_RGB32);
@@ -696,7 +696,7 @@ TEST(TestingWindow, DeletingAnExaminationFromTheRegistryAsksFirstAndTakesItsAnal
         extremum(pulvek::kExtremumGroupBytes);
     const FinishedTest t = copyFinishedTest(korvan.data(), extremum.data());
     dict::InspectionRecord r = primeExamination(patient.record.NUMBER, 75000, 1, {});
-    const dict::RowId id = *f.tables().inspections().insert(r, t.blob, t.indices);
+    const dict::RowId id = *f.tables().inspections().insert(r, &t.analysis);
     registry::Services registryServices(f.session);
     registry::EntryPoints entries;
     entries.deleteExamination = [&f](QWidget* parent, dict::Session& tables, dict::RowId exam) {
@@ -762,8 +762,8 @@ TEST(TestingWindow, AnImportedSignalIsAnalysedAndStoredWithoutADevice) {
     ASSERT_NE(stored, 0);
 
     auto groups = f.tables().inspections().readAnalysis(stored);
-    ASSERT_TRUE(groups && *groups);
-    const pulvek::KorvanGroup& k = (*groups)->korvan;
+    ASSERT_TRUE(groups && groups->korvan);
+    const pulvek::KorvanGroup& k = *groups->korvan;
     EXPECT_EQ(k.TESTINGTIME, 300000);
     ASSERT_EQ(k.N_RR, expected.N_RR);
     for (std::int32_t i = 1; i <= k.N_RR; ++i)

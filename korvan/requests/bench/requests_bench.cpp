@@ -28,7 +28,8 @@ QCoreApplication& app() {
 
 void BM_DeleteAllExaminationsOfAPatient(benchmark::State& state) {
     const int count = int(state.range(0));
-    const std::vector<std::uint8_t> blob(pulvek::kAnalysisBlobBytes, 7);
+    const auto analysis =
+        pulvek::decodeAnalysisBlob(std::vector<std::uint8_t>(pulvek::kAnalysisBlobBytes, 7));
     for (auto _ : state) {
         state.PauseTiming();
         QTemporaryDir dir;
@@ -47,7 +48,7 @@ void BM_DeleteAllExaminationsOfAPatient(benchmark::State& state) {
             r.NUMBER = k % 2 ? "00001/24/П" : "00002/24/П";
             r.RESDATE = 81000 + k;
             r.RESTIME = 1;
-            if (!t.inspections().insert(r, blob)) state.SkipWithError("insert");
+            if (!t.inspections().insert(r, &*analysis)) state.SkipWithError("insert");
         }
         state.ResumeTiming();
         requests::DeleteAllRun run(t, "00001/24/П");

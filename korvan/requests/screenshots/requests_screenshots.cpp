@@ -50,13 +50,13 @@ int main(int argc, char** argv) {
         p.NUMBER = "00001/24/П";
         p.FIRSTNAME = "Иванов";
         (void)(*tables)->persons().insert(p);
-        const std::vector<std::uint8_t> blob(pulvek::kAnalysisBlobBytes, 0);
+        const pulvek::AnalysisGroups zero;
         for (int k = 0; k < 30; ++k) {
             dict::InspectionRecord r;
             r.NUMBER = p.NUMBER;
             r.RESDATE = 81400 + k;
             r.RESTIME = 3600001;
-            (void)(*tables)->inspections().insert(r, blob);
+            (void)(*tables)->inspections().insert(r, &zero);
         }
     }
     auto* window = requests::DeleteAllRecordsWindow::open(session, "00001/24/П");

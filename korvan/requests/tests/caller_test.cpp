@@ -197,7 +197,7 @@ TEST(Caller, RequestOneRecordsOnAVirtualClockStoresAndRepliesWithTheExamination)
     auto spectr = t.knowledge().spectr();
     ASSERT_TRUE(groups && spectr);
     dict::ImportGroup expected;
-    exam::fillReplyArrays(expected, (*groups)->extremum, *spectr);
+    exam::fillReplyArrays(expected, groups->extremum, *spectr);
     EXPECT_EQ(g.REZULT122, expected.REZULT122);
     EXPECT_EQ(g.REZULT121, expected.REZULT121);
     EXPECT_EQ(g.REZULT4, expected.REZULT4);

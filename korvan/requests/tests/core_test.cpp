@@ -718,7 +718,8 @@ TEST(FaultDeleteAll, AnExaminationStoredMeanwhileByAnotherWorkstationStays) {
     r.NUMBER = "00001/24/П";
     r.RESDATE = 82000;  // the newest of his: the first in the order the run deletes in
     r.RESTIME = 100;
-    ASSERT_TRUE((*other)->inspections().insert(r, patternedBlob(82000)));
+    const auto analysis = pulvek::decodeAnalysisBlob(patternedBlob(82000));
+    ASSERT_TRUE((*other)->inspections().insert(r, &*analysis));
     while (run.step(1) == DeleteAllRun::State::Running) {
     }
     EXPECT_EQ(run.state(), DeleteAllRun::State::Finished);
@@ -746,7 +747,8 @@ TEST(FaultDeleteAll, OneDeletedMeanwhileIsDoneAndAnotherStoredUnderItsIdStays) {
     r.NUMBER = "A1";
     r.RESDATE = 80000;
     r.RESTIME = 100;
-    const auto reused = (*other)->inspections().insert(r, patternedBlob(80000));
+    const auto analysis = pulvek::decodeAnalysisBlob(patternedBlob(80000));
+    const auto reused = (*other)->inspections().insert(r, &*analysis);
     ASSERT_TRUE(reused);
     ASSERT_EQ(*reused, oldest) << "the engine gives the freed highest id again";
     while (run.step(1) == DeleteAllRun::State::Running) {

@@ -331,7 +331,7 @@ TEST(Requests, ACompletedRecordingIsReportedWhetherSavedOrNot) {
         auto spectr = folder.tables.session().knowledge().spectr();
         ASSERT_TRUE(spectr);
         dict::ImportGroup expected;
-        exam::fillReplyArrays(expected, (*groups)->extremum, *spectr);
+        exam::fillReplyArrays(expected, groups->extremum, *spectr);
         EXPECT_EQ(g.REZULT122, expected.REZULT122);
         EXPECT_EQ(g.REZULT2, expected.REZULT2);
         EXPECT_EQ(g.REZULT7, expected.REZULT7);

@@ -48,7 +48,6 @@
 #include "platform/vasto2_sim.h"
 #include "platform/virtual_time.h"
 #include "pulvek/exports.h"
-#include "pulvek/library.h"
 #include "tables.h"
 
 namespace korvan::requests::test {
@@ -309,7 +308,7 @@ class Program {
         std::vector<pulvek::Long> rr;
         for (std::int32_t t = 0; t + 1000 <= coveredMs; t += 1000)
             rr.push_back(980 + (t / 1000) % 5 * 10);
-        pulvek::processLibrary().completeWithSeries(rr, 120000, 1, 40);
+        pulvek::completeWithSeries(rr, 120000, 1, 40);
         QCoreApplication::sendPostedEvents();
     }
 

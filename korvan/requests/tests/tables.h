@@ -70,7 +70,8 @@ class Tables {
         r.RESDATE = date;
         r.RESTIME = time;
         r.COMMENT = comment;
-        auto id = session().inspections().insert(r, blob ? *blob : patternedBlob(date));
+        const auto analysis = pulvek::decodeAnalysisBlob(blob ? *blob : patternedBlob(date));
+        auto id = session().inspections().insert(r, analysis ? &*analysis : nullptr);
         if (!id) ADD_FAILURE() << id.error().message;
         return id ? *id : 0;
     }

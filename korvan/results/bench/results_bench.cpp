@@ -31,6 +31,7 @@
 #include "korvan/shell/session.h"
 #include "platform/testing/application.h"
 #include "platform/virtual_time.h"
+#include "pulvek/exports.h"
 #include "pulvek/library.h"
 
 using namespace korvan;
@@ -104,7 +105,8 @@ struct Database {
             const bool withBlob = e % kBlobEvery == kBlobEvery - 1;
             auto blob = withBlob ? analysedBlob(lib, 700 + (e / kBlobEvery) % 300)
                                  : std::vector<std::uint8_t>{};
-            auto id = tables->inspections().insert(r, blob);
+            const auto analysis = pulvek::decodeAnalysisBlob(blob);
+            auto id = tables->inspections().insert(r, analysis ? &*analysis : nullptr);
             if (!id) std::abort();
             if (withBlob) opened.push_back({patient, *id});
         }
@@ -172,7 +174,7 @@ static void BM_OpenExamination(benchmark::State& state) {
     std::size_t next = 0;
     for (auto _ : state) {
         const auto& [patient, id] = db.opened[next++ % db.opened.size()];
-        auto e = exam::openExamination(*db.tables, patient, id, 0);
+        auto e = exam::openExamination(*db.tables, patient, id, 0, pulvek::libraryNorma);
         if (!e) {
             state.SkipWithError("the examination did not open");
             break;

@@ -34,6 +34,7 @@
 #include "korvan/shell/placement.h"
 #include "korvan/shell/services.h"
 #include "korvan/shell/session.h"
+#include "pulvek/exports.h"
 
 namespace korvan::results {
 namespace {
@@ -127,8 +128,10 @@ ResultsWindow::ResultsWindow(registry::Services& services, dict::Session& tables
     shell::Session& shell = services_.shell();
     chaosByte_ = shell.settings().readChaosByte();
 
-    auto opened =
-        exam::openExamination(tables_, patient, examination, shell.globals().options.standartByte);
+    // The norms from the loaded library, which a recording in another window may be using:
+    // asked without handing it this examination's group.
+    auto opened = exam::openExamination(tables_, patient, examination,
+                                        shell.globals().options.standartByte, pulvek::libraryNorma);
     if (!opened) {
         shell.messages().inform(parent, registry::tableErrorText(opened.error()),
                                 shell::MessageIcon::Exclamation);

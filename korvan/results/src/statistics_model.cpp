@@ -23,12 +23,12 @@ QVariant StatisticsModel::data(const QModelIndex& index, int role) const {
     if (!index.isValid() || index.row() >= int(rows_.size())) return {};
     const exam::StatisticsRow& r = rows_[std::size_t(index.row())];
     switch (role) {
-        case Qt::DisplayRole: {
-            const std::string& s = index.column() == 0   ? r.caption
-                                   : index.column() == 1 ? r.value
-                                                         : r.norm;
-            return QString::fromStdString(s);
-        }
+        case Qt::DisplayRole:
+            if (index.column() == 0) return QString::fromStdString(r.caption);
+            // Right-aligned in the format's width: the column takes the room of its widest format.
+            if (index.column() == 1)
+                return QString::fromStdString(r.value).rightJustified(r.valueWidth);
+            return QString::fromStdString(r.norm).rightJustified(r.normWidth);
         case Qt::TextAlignmentRole:
             return QVariant::fromValue(Qt::AlignVCenter |
                                        (index.column() == 0 ? Qt::AlignLeft : Qt::AlignRight));

@@ -77,8 +77,9 @@ class ResultsCharts : public ::testing::Test, public registry::test::RegistryFix
         r.RESTIME = dict::clockValue(9, 30, ++minute);
         r.THEME = "Фон";
         r.FACTORMODE = 1;
-        auto id =
-            tables().inspections().insert(r, blob ? *blob : blobOf(*group, a.library->extremum()));
+        const auto analysis =
+            pulvek::decodeAnalysisBlob(blob ? *blob : blobOf(*group, a.library->extremum()));
+        auto id = tables().inspections().insert(r, analysis ? &*analysis : nullptr);
         EXPECT_TRUE(id) << id.error().message;
         return id ? *id : 0;
     }
@@ -479,8 +480,8 @@ TEST_F(FaultResultsWindow, EveryPageOfADamagedAnalysisDraws) {
     for (const Case& c : cases) {
         SCOPED_TRACE(std::string(c.reals ? "every REAL " : "every LONG ") +
                      std::to_string(c.value));
-        auto k = std::make_unique<pulvek::KorvanGroup>((*stored)->korvan);
-        pulvek::ExtremumGroup peaks = (*stored)->extremum;
+        auto k = std::make_unique<pulvek::KorvanGroup>(*stored->korvan);
+        pulvek::ExtremumGroup peaks = stored->extremum;
         if (c.reals) {
             exam::testing::damageEveryReal(*k, peaks, c.value);
         } else {

@@ -39,7 +39,8 @@ class ReportButton : public ::testing::Test, public registry::test::RegistryFixt
         r.NUMBER = kNumber;
         r.RESDATE = kDate;
         r.RESTIME = kTime;
-        auto id = tables().inspections().insert(r, exam::testing::analyse(2, 44).blob);
+        const auto analysis = pulvek::decodeAnalysisBlob(exam::testing::analyse(2, 44).blob);
+        auto id = tables().inspections().insert(r, &*analysis);
         ASSERT_TRUE(id);
         examination_ = *id;
     }

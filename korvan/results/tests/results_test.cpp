@@ -20,6 +20,7 @@
 #include "kb_fixture.h"
 #include "korvan/results/results_window.h"
 #include "korvan/results/statistics_model.h"
+#include "shown_rows.h"
 
 namespace korvan::results {
 namespace {
@@ -61,7 +62,8 @@ class Results : public ::testing::Test, public registry::test::RegistryFixture {
         r.THEME = "Фон";
         r.FACTORMODE = 1;
         r.COMMENT = comment;
-        auto id = tables().inspections().insert(r, blob);
+        const auto analysis = pulvek::decodeAnalysisBlob(blob);
+        auto id = tables().inspections().insert(r, analysis ? &*analysis : nullptr);
         EXPECT_TRUE(id) << id.error().message;
         return id ? *id : 0;
     }
@@ -140,6 +142,13 @@ TEST_F(Results, ShowsTheExaminationWithItsFortyEightRowsColouredByTheirNorms) {
             EXPECT_EQ(model->data(model->index(r, c), Qt::ForegroundRole).value<QColor>(),
                       QColor(Qt::black));
         }
+        // The list pads the row's texts to their formats' widths.
+        EXPECT_EQ(model->data(model->index(r, 1)).toString().toStdString(),
+                  exam::testing::shownValue(rows[std::size_t(r)]))
+            << "row " << r + 1;
+        EXPECT_EQ(model->data(model->index(r, 2)).toString().toStdString(),
+                  exam::testing::shownNorm(rows[std::size_t(r)]))
+            << "row " << r + 1;
     }
     EXPECT_EQ(kinds.size(), 3u) << "the fixture has headings and rows inside and outside";
     // The extrasystoles of the fixture's series: a premature beat every 61 beats.

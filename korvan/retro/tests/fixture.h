@@ -142,7 +142,8 @@ class RetroFixture {
                                           const dict::ExaminationIndices& indices = {},
                                           bool withAnalysis = true) {
         const auto blob = withAnalysis ? blobWith(indices) : std::vector<std::uint8_t>();
-        auto id = tables().inspections().insert(r, blob);
+        const auto analysis = pulvek::decodeAnalysisBlob(blob);
+        auto id = tables().inspections().insert(r, analysis ? &*analysis : nullptr);
         if (!id) ADD_FAILURE() << id.error().message;
         return r;
     }

@@ -52,8 +52,9 @@ TEST(FaultRetrospective, DamagedAnalysesThroughTheSearchTheDynamicsAndTheExport)
         r.RESDATE = dict::dayNumber(2007, 3, 14);
         r.RESTIME = dict::clockValue(minute / 60, minute % 60, 0);
         ++minute;
-        const auto id =
-            (*s)->inspections().insert(r, exam::testing::damagedBlob(*korvan, peaks, d));
+        const auto damaged =
+            pulvek::decodeAnalysisBlob(exam::testing::damagedBlob(*korvan, peaks, d));
+        const auto id = (*s)->inspections().insert(r, &*damaged);
         // A value the indices' columns cannot hold (NaN) is refused as an error, not stored.
         id ? ++stored : ++refused;
     }

@@ -61,7 +61,8 @@ class SearchRunTest : public ::testing::Test {
             r.RESDATE = dict::dayNumber(2007, 3, 1 + k);
             r.RESTIME = dict::clockValue(10, 0, 0);
             const auto blob = k == 2 ? std::vector<std::uint8_t>() : blobWithMato(800 + k);
-            ASSERT_TRUE((*s)->inspections().insert(r, blob));
+            const auto analysis = pulvek::decodeAnalysisBlob(blob);
+            ASSERT_TRUE((*s)->inspections().insert(r, analysis ? &*analysis : nullptr));
         }
     }
 

@@ -12,7 +12,10 @@ namespace pulvek {
 // Peaks of the last recording, as sample numbers (1 = the recording's first sample): the
 // last accepted peak and the stored intervals before it. Empty when none or when the series
 // overflowed the 1250 intervals.
-std::vector<std::int64_t> detectedPeaks(const Library& lib);
+std::vector<std::int64_t> detectedPeaks(const KorvanGroup& korvan, std::int64_t lastPeakSample);
+inline std::vector<std::int64_t> detectedPeaks(const Library& lib) {
+    return detectedPeaks(lib.korvan(), lib.detector().PREVINDRR);
+}
 
 struct BeatScore {
     std::int64_t delay = 0;  // detector delay taken out, samples

@@ -6,10 +6,9 @@
 
 #include "pulvek/array1.h"
 #include "pulvek/groups.h"
+#include "pulvek/interface.h"
 
 namespace pulvek {
-
-using Long = std::int32_t;
 
 struct DetectorEvents {
     bool armed = false;       // the learning phase just ended

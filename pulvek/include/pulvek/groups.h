@@ -1,11 +1,15 @@
 #pragma once
-// The three result groups of one test. In memory they are plain structs with the stored field
-// names; their byte images (packed, little-endian, fixed offsets) are the stored format that
-// crosses the library interface and lives in an examination's analysis BLOB.
+// The analysis codec: the three result groups of one test and their stored forms. In memory
+// they are plain structs with the stored field names; their byte images (packed,
+// little-endian, fixed offsets) are the format that crosses the library interface, and two of
+// them make an examination's analysis BLOB. Every reader and writer of those bytes goes
+// through here; the library keeps its own copy private.
 
 #include <array>
 #include <cstddef>
 #include <cstdint>
+#include <memory>
+#include <optional>
 #include <span>
 #include <type_traits>
 #include <vector>
@@ -146,6 +150,24 @@ std::vector<std::uint8_t> makeAnalysisBlob(
 bool splitAnalysisBlob(std::span<const std::uint8_t> blob,
                        std::span<std::uint8_t, kKorvanGroupBytes> korvan,
                        std::span<std::uint8_t, kExtremumGroupBytes> extremum);
+
+// The two groups of one analysis, as an examination stores them. The result group (780 KB)
+// lives on the heap, so that a whole analysis moves without copying it.
+struct AnalysisGroups {
+    std::unique_ptr<KorvanGroup> korvan = std::make_unique<KorvanGroup>();
+    ExtremumGroup extremum;
+};
+
+// The analysis BLOB of two groups: what makeAnalysisBlob makes of their byte images, written
+// straight from the groups.
+std::vector<std::uint8_t> encodeAnalysisBlob(const KorvanGroup& korvan,
+                                             const ExtremumGroup& extremum);
+// The groups of a BLOB; nothing unless it is exactly 781,025 bytes. KORVANGROUP's last byte is
+// read as splitAnalysisBlob reads it (the extremum's first byte).
+std::optional<AnalysisGroups> decodeAnalysisBlob(std::span<const std::uint8_t> blob);
+// The groups of the library's two byte images, as a host copies them out of the library.
+AnalysisGroups decodeImages(std::span<const std::uint8_t, kKorvanGroupBytes> korvan,
+                            std::span<const std::uint8_t, kExtremumGroupBytes> extremum);
 
 // Visits every field in stored order with its stored name ("KGT:MATO"); scalars and arrays
 // are passed as they are. Serialisation, printing and exports share this one list.

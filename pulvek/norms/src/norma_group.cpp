@@ -122,4 +122,14 @@ std::optional<NormaGroup> computeNorma(const NormaInputs& in) {
     }
 }
 
+std::optional<NormaGroup> normaOf(const KorvanGroup& korvan, std::uint8_t sex,
+                                  std::int32_t ageYears, std::uint8_t standartByte) {
+    return computeNorma({.sex = sex,
+                         .ageYears = ageYears,
+                         .testingTimeMs = korvan.TESTINGTIME,
+                         .moS = korvan.MO,
+                         .skoMs = korvan.SKO,
+                         .standartByte = standartByte});
+}
+
 }  // namespace pulvek

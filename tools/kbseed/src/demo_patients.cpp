@@ -252,10 +252,7 @@ std::unique_ptr<AnalysisGroups> recordDemoTest(const DemoTest& test) {
     t.age = test.ageYears;
     auto recorded = pulvek::recordInProcess(t);
     if (!recorded) return nullptr;
-    auto groups = std::make_unique<AnalysisGroups>();
-    groups->korvan = *recorded->korvan;
-    groups->extremum = *recorded->extremum;
-    return groups;
+    return std::make_unique<AnalysisGroups>(std::move(recorded->korvan), *recorded->extremum);
 }
 
 void recordDemoTests(const std::vector<DemoTest>& tests, unsigned threads,
@@ -411,7 +408,7 @@ Status addDemoPatients(Session& s, const std::vector<SourceRecord>& records,
             return;
         }
         // Straight from the library's groups: the BLOB and its indices together.
-        auto id = s.inspections().insert(examinations[i], groups->korvan, groups->extremum);
+        auto id = s.inspections().insert(examinations[i], groups.get());
         if (!id) {
             failure = id.error();
         } else {

@@ -328,8 +328,8 @@ TEST_F(DemoPatients, AFailureWhileStoringLeavesNothingHalfWritten) {
 
 std::vector<std::uint8_t> bytesOf(const dict::AnalysisGroups& g) {
     std::vector<std::uint8_t> out(pulvek::kKorvanGroupBytes + pulvek::kExtremumGroupBytes);
-    pulvek::writeBytes(g.korvan, std::span<std::uint8_t, pulvek::kKorvanGroupBytes>(
-                                     out.data(), pulvek::kKorvanGroupBytes));
+    pulvek::writeBytes(*g.korvan, std::span<std::uint8_t, pulvek::kKorvanGroupBytes>(
+                                      out.data(), pulvek::kKorvanGroupBytes));
     pulvek::writeBytes(g.extremum,
                        std::span<std::uint8_t, pulvek::kExtremumGroupBytes>(
                            out.data() + pulvek::kKorvanGroupBytes, pulvek::kExtremumGroupBytes));

@@ -396,8 +396,8 @@ TEST_F(Seed, DemoExaminationsAreRecordedByTheLibrary) {
         ASSERT_TRUE(groups) << groups.error().message;
         auto x = (*s)->inspections().readIndices((*row)->id);
         ASSERT_TRUE(x && x->has_value());
-        EXPECT_EQ((**x).MATO, (*groups)->korvan.MATO) << "the indices are the BLOB's";
-        EXPECT_GE((*groups)->korvan.ZAKL, 1);
+        EXPECT_EQ((**x).MATO, groups->korvan->MATO) << "the indices are the BLOB's";
+        EXPECT_GE(groups->korvan->ZAKL, 1);
         const double premature = deviceValue(src.device, "premature");
         const double dropped = deviceValue(src.device, "dropped");
         if (premature == 0 && dropped == 0) {

@@ -50,3 +50,27 @@ TEST(PulvekHost, RrModeAnalysesASeriesAndRejectsABadFile) {
     const HostRun bad = host("--rr /nonexistent/rr.txt");
     EXPECT_EQ(bad.code, 2);
 }
+
+// An imported real ECG recorded through the exported functions alone: the import's count and
+// the detector's last peak come through them, and the peaks they give match the reference
+// beats as the detector's own tests find them.
+TEST(PulvekHost, ScoresTheDetectorOfAnImportedRecordingAgainstItsReference) {
+    const std::filesystem::path dir =
+        std::filesystem::path(KORVAN_SHARED_DATA) / "ecg" / "mitdb-100";
+    if (!std::filesystem::exists(dir / "100-first305s.Hrv"))
+        GTEST_SKIP() << "no shared reference ECG";
+    const HostRun r =
+        host("--device none --import " + (dir / "100-first305s.Hrv").string() +
+             " --type 11 --minutes 5 --quiet --reference " + (dir / "100-first305s.ref").string());
+    ASSERT_EQ(r.code, 0) << r.out;
+    EXPECT_TRUE(has(r.out, "Import of a file is successfully completed")) << r.out;
+    double sensitivity = 0, predictivity = 0;
+    const std::size_t at = r.out.find("sensitivity ");
+    ASSERT_NE(at, std::string::npos) << r.out;
+    ASSERT_EQ(std::sscanf(r.out.c_str() + at, "sensitivity %lf %%, positive predictivity %lf",
+                          &sensitivity, &predictivity),
+              2)
+        << r.out;
+    EXPECT_GE(sensitivity, 99.0) << r.out;
+    EXPECT_GE(predictivity, 99.0) << r.out;
+}

@@ -38,6 +38,11 @@ struct NormaInputs {
 // result of the analysis: KGT:MO or KGT:SKO not finite, a negative test duration or mode, or
 // values so large that a bound is beyond its field (a damaged stored result).
 std::optional<NormaGroup> computeNorma(const NormaInputs& in);
+// The norm group of a stored result for a patient of that sex and age in whole years under the
+// band convention `standartByte`: what the library's norm request gives for them (nothing where
+// computeNorma gives nothing).
+std::optional<NormaGroup> normaOf(const KorvanGroup& korvan, std::uint8_t sex,
+                                  std::int32_t ageYears, std::uint8_t standartByte);
 
 // The indices the criteria read, in the units the analysis has at that point.
 struct CriteriaInputs {

@@ -30,13 +30,11 @@ dict::InspectionRecord primeExamination(std::string_view number, std::int32_t re
 
 // What the window keeps of a finished test.
 struct FinishedTest {
-    // The analysis BLOB as stored, with the library's values (KGT:VALIDTESTING is the share
-    // of the test not covered by normal intervals), and the search indices of those values.
-    std::vector<std::uint8_t> blob;
-    dict::ExaminationIndices indices;
-    // The window's own copy of the groups; its KGT:VALIDTESTING becomes the quality.
+    // The groups as the library left them, which the examination stores (KGT:VALIDTESTING is
+    // the share of the test not covered by normal intervals).
+    pulvek::AnalysisGroups analysis;
+    // The window's own copy of the result group; its KGT:VALIDTESTING becomes the quality.
     std::unique_ptr<pulvek::KorvanGroup> group;
-    pulvek::ExtremumGroup peaks;
 };
 // Copies the library's two byte images (780,665 and 360 readable bytes).
 FinishedTest copyFinishedTest(const std::uint8_t* korvanImage, const std::uint8_t* extremumImage);

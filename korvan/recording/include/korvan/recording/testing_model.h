@@ -9,7 +9,7 @@
 
 #include "korvan/recording/summary.h"
 #include "platform/winsys.h"
-#include "pulvek/library.h"
+#include "pulvek/interface.h"
 
 namespace korvan::recording {
 
