@@ -6,7 +6,7 @@ packages=(
   build-essential cmake ninja-build pkg-config git
   libgtest-dev libgmock-dev libbenchmark-dev
   qt6-base-dev qt6-base-dev-tools libqt6svg6-dev libgl-dev
-  libsqlite3-dev libzip-dev libpugixml-dev libgmp-dev zlib1g-dev libjpeg-dev
+  libsqlite3-dev libzip-dev libpugixml-dev libgmp-dev zlib1g-dev libjpeg-dev libpng-dev
   xvfb xauth fonts-dejavu-core
   # What the program needs at run time on a desktop: Qt's own texts in Russian (context menus,
   # file and folder dialogs), and xdg-open, through which the help pages open in the browser.

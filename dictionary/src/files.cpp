@@ -19,12 +19,14 @@ namespace fs = std::filesystem;
 namespace korvan::dict {
 namespace {
 
-Error notOurs(const fs::path& path, FileKind kind, const std::string& why) {
+using schema::FileType;
+
+Error notOurs(const fs::path& path, const FileType& type, const std::string& why) {
     return Error{ErrorCode::NotOurFile,
-                 tableLabel(kind),
+                 type.label,
                  {},
-                 path.string() + " is not a " + kindName(kind) + " database of this program (" +
-                     why + "); the file was left untouched"};
+                 path.string() + " is not a " + type.kind + " database" + type.owner + " (" + why +
+                     "); the file was left untouched"};
 }
 
 std::uint32_t bigEndian32(const unsigned char* p) {
@@ -84,17 +86,17 @@ fs::path pickListPath(std::string_view workDir1, std::string_view fileName) {
 
 namespace {
 
-Error damaged(const fs::path& path, FileKind kind, const std::string& why) {
+Error damaged(const fs::path& path, const FileType& type, const std::string& why) {
     return Error{ErrorCode::Damaged,
-                 tableLabel(kind),
+                 type.label,
                  {},
-                 path.string() + " is a damaged " + kindName(kind) + " database (" + why +
+                 path.string() + " is a damaged " + type.kind + " database (" + why +
                      "); the file was left untouched"};
 }
 
-Error locked(const fs::path& path, FileKind kind, const OpenOptions& options) {
+Error locked(const fs::path& path, const FileType& type, const OpenOptions& options) {
     return Error{ErrorCode::Busy,
-                 tableLabel(kind),
+                 type.label,
                  {},
                  path.string() + " is locked by another program (waited " +
                      std::to_string(options.lockWait.count()) + " ms)"};
@@ -102,65 +104,69 @@ Error locked(const fs::path& path, FileKind kind, const OpenOptions& options) {
 
 // What a failed read of a file whose header is ours means: a lock, damage, or (anything
 // else) a file of another program.
-Error readFailure(const fs::path& path, FileKind kind, const OpenOptions& options, const Error& e) {
-    if (e.code == ErrorCode::Busy) return locked(path, kind, options);
-    if (e.code == ErrorCode::Damaged) return damaged(path, kind, e.message);
-    return notOurs(path, kind, e.message);
+Error readFailure(const fs::path& path, const FileType& type, const OpenOptions& options,
+                  const Error& e) {
+    if (e.code == ErrorCode::Busy) return locked(path, type, options);
+    if (e.code == ErrorCode::Damaged) return damaged(path, type, e.message);
+    return notOurs(path, type, e.message);
 }
 
-Status check(const fs::path& path, FileKind kind, const OpenOptions& options, bool quickCheck) {
+}  // namespace
+
+Status schema::checkFile(const fs::path& path, const FileType& type, const OpenOptions& options,
+                         bool quickCheck) {
     std::error_code ec;
     const auto status = fs::status(path, ec);
     if (ec || !fs::exists(status)) {
-        return Error{ErrorCode::FileMissing, tableLabel(kind), {}, path.string() + " not found"};
+        return Error{ErrorCode::FileMissing, type.label, {}, path.string() + " not found"};
     }
-    if (!fs::is_regular_file(status)) return notOurs(path, kind, "not a regular file");
+    if (!fs::is_regular_file(status)) return notOurs(path, type, "not a regular file");
 
     // The 100-byte database header: magic text, then the application id at offset 68.
     const int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
     if (fd < 0) {
-        return Error{
-            ErrorCode::Io, tableLabel(kind), {}, path.string() + ": " + std::strerror(errno)};
+        return Error{ErrorCode::Io, type.label, {}, path.string() + ": " + std::strerror(errno)};
     }
     std::array<unsigned char, 100> header{};
     const ssize_t n = ::read(fd, header.data(), header.size());
     ::close(fd);
-    if (n != static_cast<ssize_t>(header.size())) return notOurs(path, kind, "too short");
+    if (n != static_cast<ssize_t>(header.size())) return notOurs(path, type, "too short");
     if (std::memcmp(header.data(), "SQLite format 3\0", 16) != 0) {
-        return notOurs(path, kind, "not an SQLite database");
+        return notOurs(path, type, "not an SQLite database");
     }
-    if (bigEndian32(header.data() + 68) != static_cast<std::uint32_t>(schema::kApplicationId)) {
-        return notOurs(path, kind, "another application's database");
+    if (bigEndian32(header.data() + 68) != static_cast<std::uint32_t>(type.applicationId)) {
+        return notOurs(path, type, "another application's database");
     }
 
-    // Read-write when allowed, so that a transaction cut short by a crash is rolled back from
-    // its journal before the kind is read (the header already says the file is ours). From
-    // here on a failure is a lock or damage unless the file lacks what ours hold.
+    // Read-write when allowed (and the file is not another product's), so that a transaction
+    // cut short by a crash is rolled back from its journal before the kind is read (the header
+    // already says the file is ours). From here on a failure is a lock or damage unless the
+    // file lacks what ours hold.
     sql::Connection c;
-    if (auto s = c.open(path.string(), SQLITE_OPEN_READWRITE); !s) {
+    if (type.checkReadOnly || !c.open(path.string(), SQLITE_OPEN_READWRITE)) {
         if (auto r = c.open(path.string(), SQLITE_OPEN_READONLY); !r) {
-            return readFailure(path, kind, options, r.error());
+            return readFailure(path, type, options, r.error());
         }
     }
     sqlite3_busy_timeout(c.handle(), int(options.lockWait.count()));
-    auto st = c.prepare("SELECT kind, version FROM korvan_meta");
+    auto st = c.prepare(std::string("SELECT kind, version FROM ") + type.metaTable);
     if (!st) {
         if (st.error().code == ErrorCode::Busy || st.error().code == ErrorCode::Damaged) {
-            return readFailure(path, kind, options, st.error());
+            return readFailure(path, type, options, st.error());
         }
-        return notOurs(path, kind, "no kind recorded");
+        return notOurs(path, type, "no kind recorded");
     }
     const int rc = st->step();
     if (rc != SQLITE_ROW) {
-        if (rc == SQLITE_DONE) return notOurs(path, kind, "no kind recorded");
-        return readFailure(path, kind, options, c.lastError(tableLabel(kind), "read its kind"));
+        if (rc == SQLITE_DONE) return notOurs(path, type, "no kind recorded");
+        return readFailure(path, type, options, c.lastError(type.label, "read its kind"));
     }
     const std::string storedKind = st->text(0);
     const int version = st->i32(1);
     st = sql::Statement();
-    if (storedKind != kindName(kind)) return notOurs(path, kind, "it holds " + storedKind);
-    if (version > schema::kVersion) {
-        return notOurs(path, kind, "written by a newer version (" + std::to_string(version) + ")");
+    if (storedKind != type.kind) return notOurs(path, type, "it holds " + storedKind);
+    if (version > kVersion) {
+        return notOurs(path, type, "written by a newer version (" + std::to_string(version) + ")");
     }
     if (!quickCheck) return {};
 
@@ -170,7 +176,7 @@ Status check(const fs::path& path, FileKind kind, const OpenOptions& options, bo
     auto tables = c.prepare(
         "SELECT name FROM sqlite_schema WHERE type = 'table' AND name <> 'inspection_blob' "
         "ORDER BY name");
-    if (!tables) return readFailure(path, kind, options, tables.error());
+    if (!tables) return readFailure(path, type, options, tables.error());
     std::vector<std::string> names;
     for (int rc = tables->step(); rc == SQLITE_ROW; rc = tables->step()) {
         names.push_back(tables->text(0));
@@ -178,31 +184,33 @@ Status check(const fs::path& path, FileKind kind, const OpenOptions& options, bo
     tables = sql::Statement();
     for (const std::string& table : names) {
         auto qc = c.prepare("PRAGMA quick_check(\"" + table + "\")");
-        if (!qc) return readFailure(path, kind, options, qc.error());
+        if (!qc) return readFailure(path, type, options, qc.error());
         const int qrc = qc->step();
         if (qrc != SQLITE_ROW) {
-            const Error e = c.lastError(tableLabel(kind), "quick check");
+            const Error e = c.lastError(type.label, "quick check");
             // Any failure of the check itself other than a lock means pages it could not read.
-            if (e.code == ErrorCode::Busy) return locked(path, kind, options);
-            return damaged(path, kind, e.message);
+            if (e.code == ErrorCode::Busy) return locked(path, type, options);
+            return damaged(path, type, e.message);
         }
         const std::string verdict = qc->text(0);
-        if (verdict != "ok") return damaged(path, kind, verdict);
+        if (verdict != "ok") return damaged(path, type, verdict);
     }
     return {};
 }
 
-}  // namespace
-
 Status checkDatabaseFile(const fs::path& path, FileKind kind, const OpenOptions& options) {
-    return check(path, kind, options, /*quickCheck=*/false);
+    return schema::checkFile(path, schema::fileType(kind), options, /*quickCheck=*/false);
 }
 
 Status checkDatabaseIntegrity(const fs::path& path, FileKind kind, const OpenOptions& options) {
-    return check(path, kind, options, /*quickCheck=*/true);
+    return schema::checkFile(path, schema::fileType(kind), options, /*quickCheck=*/true);
 }
 
 Status createDatabaseFile(const fs::path& path, FileKind kind) {
+    return schema::createFile(path, schema::fileType(kind));
+}
+
+Status schema::createFile(const fs::path& path, const FileType& type) {
     // Built in a new file of our own beside the target (never a file or a link that was there),
     // then linked into place: link() fails when the target exists, so a file that appeared
     // meanwhile is never replaced.
@@ -210,32 +218,31 @@ Status createDatabaseFile(const fs::path& path, FileKind kind) {
     const std::optional<fs::path> created =
         platform::text::createTemporaryBeside(path, ".new", &err);
     if (!created) {
-        return Error{ErrorCode::Io,
-                     tableLabel(kind),
-                     {},
-                     "create " + path.string() + ": " + std::strerror(err)};
+        return Error{
+            ErrorCode::Io, type.label, {}, "create " + path.string() + ": " + std::strerror(err)};
     }
-    const fs::path tmp = *created;
+    const fs::path& tmp = *created;
     const auto fail = [&](const std::string& what) {
         std::error_code ec;
         fs::remove(tmp, ec);
         fs::path journal = tmp;
         journal += "-journal";
         fs::remove(journal, ec);
-        return Error{ErrorCode::Io, tableLabel(kind), {}, "create " + path.string() + ": " + what};
+        return Error{ErrorCode::Io, type.label, {}, "create " + path.string() + ": " + what};
     };
     {
         sql::Connection c;
         if (auto s = c.open(tmp.string(), SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE); !s) {
             return fail(s.error().message);
         }
+        const std::string meta = type.metaTable;
         std::string script =
-            "BEGIN;\nPRAGMA application_id = " + std::to_string(schema::kApplicationId) + ";\n";
-        script += "PRAGMA user_version = " + std::to_string(schema::kVersion) + ";\n";
-        script += "CREATE TABLE korvan_meta(kind TEXT NOT NULL, version INTEGER NOT NULL);\n";
-        script += std::string("INSERT INTO korvan_meta VALUES('") + kindName(kind) + "', " +
-                  std::to_string(schema::kVersion) + ");\n";
-        script += schema::ddl(kind);
+            "BEGIN;\nPRAGMA application_id = " + std::to_string(type.applicationId) + ";\n";
+        if (type.userVersion) script += "PRAGMA user_version = " + std::to_string(kVersion) + ";\n";
+        script += "CREATE TABLE " + meta + "(kind TEXT NOT NULL, version INTEGER NOT NULL);\n";
+        script += "INSERT INTO " + meta + " VALUES('" + type.kind + "', " +
+                  std::to_string(kVersion) + ");\n";
+        script += type.ddl;
         script += "\nCOMMIT;";
         if (auto s = c.exec(script); !s) return fail(s.error().message);
     }
@@ -245,14 +252,12 @@ Status createDatabaseFile(const fs::path& path, FileKind kind) {
         fs::remove(tmp, ec);
         if (err == EEXIST) {
             return Error{ErrorCode::Io,
-                         tableLabel(kind),
+                         type.label,
                          {},
                          "create " + path.string() + ": a file of that name already exists"};
         }
-        return Error{ErrorCode::Io,
-                     tableLabel(kind),
-                     {},
-                     "create " + path.string() + ": " + std::strerror(err)};
+        return Error{
+            ErrorCode::Io, type.label, {}, "create " + path.string() + ": " + std::strerror(err)};
     }
     return {};
 }

@@ -1,3 +1,4 @@
+#include <algorithm>
 #include <array>
 #include <cmath>
 #include <limits>
@@ -538,27 +539,28 @@ constexpr const char* kJoinPatient =
 
 // The index columns as the statement reads them, each checked: integers must be integers within
 // their field's range, reals finite numbers. Anything else (a damaged or hand-edited file) makes
-// the examination's indices unreadable.
+// the examination's indices unreadable. Each column is one read of its value, type and number
+// taken from it.
 bool readCheckedIndices(const sql::Statement& st, int first, ExaminationIndices& x) {
     int i = first;
     bool ok = true;
     forEachIndex(x, [&](auto& v) {
         using T = std::remove_reference_t<decltype(v)>;
-        const int col = i++;
-        const int type = sqlite3_column_type(st.handle(), col);
+        sqlite3_value* value = st.value(i++);
+        const int type = sqlite3_value_type(value);
         if constexpr (std::is_floating_point_v<T>) {
             if (type != SQLITE_FLOAT && type != SQLITE_INTEGER) {
                 ok = false;
                 return;
             }
-            v = st.real(col);
+            v = sqlite3_value_double(value);
             if (!std::isfinite(v)) ok = false;
         } else {
             if (type != SQLITE_INTEGER) {
                 ok = false;
                 return;
             }
-            const std::int64_t raw = st.i64(col);
+            const std::int64_t raw = sqlite3_value_int64(value);
             if (raw < std::int64_t(std::numeric_limits<T>::min()) ||
                 raw > std::int64_t(std::numeric_limits<T>::max())) {
                 ok = false;
@@ -605,9 +607,11 @@ Result<SearchOutcome> Inspections::search(const SearchCriteria& criteria, Search
     StopHandlerScope handler(c, sink);
 
     // How many pass the criteria, for the caller's progress.
+    std::int64_t total = 0;
     {
-        auto count = c.prepare(std::string("SELECT count(*) FROM insp.inspection AS i") +
-                               (cond.needsPatient ? kJoinPatient : "") + " WHERE " + cond.where);
+        auto count =
+            c.prepareKept(std::string("SELECT count(*) FROM insp.inspection AS i") +
+                          (cond.needsPatient ? kJoinPatient : "") + " WHERE " + cond.where);
         if (!count) return count.error();
         cond.bind(*count);
         const int rc = count->step();
@@ -616,7 +620,8 @@ Result<SearchOutcome> Inspections::search(const SearchCriteria& criteria, Search
             return out;
         }
         if (rc != SQLITE_ROW) return failure(c, kTable, "search");
-        sink.started(count->i64(0));
+        total = count->i64(0);
+        sink.started(total);
     }
 
     std::string columns;
@@ -632,20 +637,46 @@ Result<SearchOutcome> Inspections::search(const SearchCriteria& criteria, Search
             pos = comma + 1;
         }
     }
-    auto st = c.prepare(
-        "SELECT i.id, i.number, i.number_key, i.resdate, i.restime, i.doctor, i.theme, "
-        "i.groupname, i.factor, i.factormode, i.reserve1, i.reserve2, i.reserve3, "
-        "p.firstname, p.secondname, p.lastname, p.birthday, p.sex, x.id IS NOT NULL" +
-        columns + " FROM insp.inspection AS i" + kJoinPatient +
+    // A patient's examinations come one after another in this order, so his names are read once,
+    // when the number changes, rather than joined to each of them. Criteria on the patient keep
+    // the join, which they filter on.
+    const bool joined = cond.needsPatient;
+    auto st = c.prepareKept(
+        std::string("SELECT i.id, i.number, i.number_key, i.resdate, i.restime, i.doctor, i.theme, "
+                    "i.groupname, i.factor, i.factormode, i.reserve1, i.reserve2, i.reserve3, ") +
+        (joined ? "p.firstname, p.secondname, p.lastname, p.birthday, p.sex"
+                : "NULL, NULL, NULL, NULL, NULL") +
+        ", x.id IS NOT NULL" + columns + " FROM insp.inspection AS i" +
+        (joined ? kJoinPatient : "") +
         " LEFT JOIN insp.inspection_indices AS x ON x.id = i.id WHERE " + cond.where +
         " ORDER BY i.number_key DESC, i.resdate DESC, i.restime DESC, i.id");
     if (!st) return st.error();
     cond.bind(*st);
+    sql::Statement patient;
+    if (!joined) {
+        auto p = c.prepareKept(
+            "SELECT firstname, secondname, lastname, birthday, sex FROM main.persons "
+            "WHERE number_key = ? AND number_key <> ''");
+        if (!p) return p.error();
+        patient = std::move(*p);
+    }
+    // The names of the patient last read (blank when he is not registered), and his key.
+    struct Names {
+        bool read = false;
+        std::string key, FIRSTNAME, SECONDNAME, LASTNAME;
+        std::int32_t BIRTHDAY = 0;
+        std::uint8_t SEX = 0;
+    } names;
+    // Each batch is allocated once, at its full size.
+    const std::size_t batchSize =
+        std::min(batchRows, std::size_t(std::max<std::int64_t>(total, 1)));
     std::vector<SearchRow> batch;
+    batch.reserve(batchSize);
     const auto hand = [&]() {
         out.delivered += std::int64_t(batch.size());
         const bool more = sink.take(std::move(batch));
         batch.clear();
+        batch.reserve(batchSize);
         return more;
     };
     int rc = SQLITE_DONE;
@@ -658,19 +689,43 @@ Result<SearchOutcome> Inspections::search(const SearchCriteria& criteria, Search
         SearchRow r;
         if (st->i32(18) == 0 || !readCheckedIndices(*st, 19, r.indices)) {
             ++out.skipped;
-        } else {
-            r.id = st->i64(0);
-            r.inspection = readRecord(*st, 1, /*withComment=*/false);
+            continue;
+        }
+        r.id = st->i64(0);
+        r.inspection = readRecord(*st, 1, /*withComment=*/false);
+        if (joined) {
             r.FIRSTNAME = st->text(13);
             r.SECONDNAME = st->text(14);
             r.LASTNAME = st->text(15);
             r.BIRTHDAY = st->i32(16);
             r.SEX = static_cast<std::uint8_t>(st->i32(17));
-            batch.push_back(std::move(r));
-            if (batch.size() >= batchRows && !hand()) {
-                out.stopped = true;
-                return out;
+        } else {
+            std::string key = st->text(2);
+            if (!names.read || key != names.key) {
+                patient.reset();
+                patient.bind(1, key);
+                names = Names{true, std::move(key)};
+                rc = patient.step();
+                if (rc == SQLITE_ROW) {
+                    names.FIRSTNAME = patient.text(0);
+                    names.SECONDNAME = patient.text(1);
+                    names.LASTNAME = patient.text(2);
+                    names.BIRTHDAY = patient.i32(3);
+                    names.SEX = static_cast<std::uint8_t>(patient.i32(4));
+                } else if (rc != SQLITE_DONE) {
+                    break;
+                }
             }
+            r.FIRSTNAME = names.FIRSTNAME;
+            r.SECONDNAME = names.SECONDNAME;
+            r.LASTNAME = names.LASTNAME;
+            r.BIRTHDAY = names.BIRTHDAY;
+            r.SEX = names.SEX;
+        }
+        batch.push_back(std::move(r));
+        if (batch.size() >= batchRows && !hand()) {
+            out.stopped = true;
+            return out;
         }
     }
     if (rc != SQLITE_ROW && rc != SQLITE_DONE) {

@@ -1,6 +1,7 @@
 #pragma once
 // Helpers shared by the table objects' implementations.
 
+#include <filesystem>
 #include <span>
 #include <string>
 #include <string_view>
@@ -65,6 +66,10 @@ class WriteScope {
 // Turns the connection's last error into an Error of the table, naming the unique key when a
 // duplicate was refused.
 Error failure(sql::Connection& c, std::string_view table, std::string_view what);
+
+// The file's URI for SQLite ('%', '?' and '#' escaped), read-only when asked: attached files
+// are named by URI, so that a read-only one stays read-only.
+std::string fileUri(const std::filesystem::path& p, bool readOnly);
 
 // Runs a prepared statement that returns no rows.
 Status run(sql::Connection& c, sql::Statement& st, std::string_view table, std::string_view what);

@@ -4,7 +4,7 @@ namespace korvan::dict::schema {
 
 namespace {
 
-constexpr const char* kPersons = R"SQL(
+constexpr const char* kPersonsTable = R"SQL(
 CREATE TABLE persons(
   id INTEGER PRIMARY KEY,
   number TEXT NOT NULL, number_key TEXT NOT NULL,
@@ -30,12 +30,19 @@ CREATE TABLE persons(
   factormode INTEGER NOT NULL,
   reserve1 TEXT NOT NULL, reserve2 TEXT NOT NULL, reserve3 TEXT NOT NULL,
   memopassport TEXT NOT NULL, address TEXT NOT NULL, comment TEXT NOT NULL);
--- PERS:KEY1 = -NUMBER (unique, optional); PERS:KEY2 = +FIRSTNAME +SECONDNAME +LASTNAME
--- +BIRTHDAY (unique); PERS:KEY3 = -AN (unique, optional, auto-numbered).
+)SQL";
+
+// PERS:KEY1 = -NUMBER (unique, optional); PERS:KEY2 = +FIRSTNAME +SECONDNAME +LASTNAME
+// +BIRTHDAY (unique); PERS:KEY3 = -AN (unique, optional, auto-numbered). Both products' PERSONS
+// have these keys.
+constexpr const char* kPersonsKeys = R"SQL(
 CREATE UNIQUE INDEX persons_key1 ON persons(number_key DESC) WHERE number_key <> '';
 CREATE UNIQUE INDEX persons_key2 ON persons(firstname_key, secondname_key, lastname_key,
                                             birthday);
 CREATE UNIQUE INDEX persons_key3 ON persons(an DESC) WHERE an <> 0;
+)SQL";
+
+constexpr const char* kPersonsPhoto = R"SQL(
 CREATE TABLE persons_photo(
   id INTEGER PRIMARY KEY REFERENCES persons(id) ON DELETE CASCADE,
   photo BLOB NOT NULL);
@@ -175,24 +182,169 @@ CREATE TRIGGER ocenka_update AFTER UPDATE OF num_r, num_o ON ocenka
 END;
 )SQL";
 
+// The sibling product's PERSONS: the same fields in the same order, every one with its empty
+// value as default (the sibling product writes a few of them), and the photo in the row.
+constexpr const char* kSiblingPersonsTable = R"SQL(
+CREATE TABLE persons(
+  id INTEGER PRIMARY KEY,
+  number TEXT NOT NULL DEFAULT '', number_key TEXT NOT NULL DEFAULT '',
+  an INTEGER NOT NULL DEFAULT 0,
+  firstname TEXT NOT NULL DEFAULT '', firstname_key TEXT NOT NULL DEFAULT '',
+  secondname TEXT NOT NULL DEFAULT '', secondname_key TEXT NOT NULL DEFAULT '',
+  lastname TEXT NOT NULL DEFAULT '', lastname_key TEXT NOT NULL DEFAULT '',
+  sex INTEGER NOT NULL DEFAULT 0, birthday INTEGER NOT NULL DEFAULT 0,
+  birthdhour INTEGER NOT NULL DEFAULT 0, birthdmin INTEGER NOT NULL DEFAULT 0,
+  f00 TEXT NOT NULL DEFAULT '', f01 INTEGER NOT NULL DEFAULT 0, f02 INTEGER NOT NULL DEFAULT 0,
+  f03 INTEGER NOT NULL DEFAULT 0, f04 INTEGER NOT NULL DEFAULT 0,
+  lomtangroup BLOB NOT NULL,
+  growth REAL NOT NULL DEFAULT 0, weight REAL NOT NULL DEFAULT 0, adc REAL NOT NULL DEFAULT 0,
+  add_ REAL NOT NULL DEFAULT 0,
+  rreal1 REAL NOT NULL DEFAULT 0, rreal2 REAL NOT NULL DEFAULT 0, rreal3 REAL NOT NULL DEFAULT 0,
+  rreal4 REAL NOT NULL DEFAULT 0, rreal5 REAL NOT NULL DEFAULT 0,
+  anamnez BLOB NOT NULL DEFAULT x'', anamnezk BLOB NOT NULL DEFAULT x'',
+  anamnezdate INTEGER NOT NULL DEFAULT 0, lastinspectiondate INTEGER NOT NULL DEFAULT 0,
+  homephone TEXT NOT NULL DEFAULT '', workphone TEXT NOT NULL DEFAULT '',
+  fax TEXT NOT NULL DEFAULT '',
+  serieinsurancepolicy TEXT NOT NULL DEFAULT '', numberinsurancepolicy TEXT NOT NULL DEFAULT '',
+  insurancecompany TEXT NOT NULL DEFAULT '', dateinsurancepolicy INTEGER NOT NULL DEFAULT 0,
+  seriepassport TEXT NOT NULL DEFAULT '', numberpassport TEXT NOT NULL DEFAULT '',
+  doctor TEXT NOT NULL DEFAULT '',
+  theme TEXT NOT NULL DEFAULT '', groupname TEXT NOT NULL DEFAULT '',
+  factor TEXT NOT NULL DEFAULT '', factormode INTEGER NOT NULL DEFAULT 1,
+  reserve1 TEXT NOT NULL DEFAULT '', reserve2 TEXT NOT NULL DEFAULT '',
+  reserve3 TEXT NOT NULL DEFAULT '',
+  memopassport TEXT NOT NULL DEFAULT '', address TEXT NOT NULL DEFAULT '',
+  comment TEXT NOT NULL DEFAULT '', photo BLOB NOT NULL DEFAULT x'');
+)SQL";
+
+// The sibling product's INSPECTION: the reply record is kept as the 5,440 bytes that arrived;
+// its date and time are copied beside it for the keys.
+constexpr const char* kSiblingInspection = R"SQL(
+CREATE TABLE inspection(
+  id INTEGER PRIMARY KEY,
+  number TEXT NOT NULL, number_key TEXT NOT NULL,
+  resdate INTEGER NOT NULL, restime INTEGER NOT NULL,
+  importgroup BLOB NOT NULL,
+  rezbyte2 BLOB NOT NULL, rezbyte3 BLOB NOT NULL, rezbyte4 BLOB NOT NULL,
+  rezbyte7 BLOB NOT NULL, rezbyte121 BLOB NOT NULL, rezbyte121_1 BLOB NOT NULL,
+  rezbyte122 BLOB NOT NULL,
+  usebyte2 BLOB NOT NULL, usebyte3 BLOB NOT NULL, usebyte4 BLOB NOT NULL,
+  usebyte7 BLOB NOT NULL, usebyte121 BLOB NOT NULL, usebyte121_1 BLOB NOT NULL,
+  usebyte122 BLOB NOT NULL,
+  numberprog INTEGER NOT NULL, price REAL NOT NULL, doctor TEXT NOT NULL,
+  theme TEXT NOT NULL, groupname TEXT NOT NULL, factor TEXT NOT NULL,
+  factormode INTEGER NOT NULL,
+  reserve1 TEXT NOT NULL, reserve2 TEXT NOT NULL, reserve3 TEXT NOT NULL);
+-- INSP:KEY1 = -NUMBER -RESDATE -RESTIME (primary, optional); INSP:KEY2 = NUMBERPROG and
+-- INSP:KEY3 = RESDATE, RESTIME (duplicates, optional).
+CREATE UNIQUE INDEX inspection_key1 ON inspection(number_key DESC, resdate DESC, restime DESC)
+  WHERE number_key <> '' OR resdate <> 0 OR restime <> 0;
+CREATE INDEX inspection_key2 ON inspection(numberprog) WHERE numberprog <> 0;
+CREATE INDEX inspection_key3 ON inspection(resdate, restime) WHERE resdate <> 0 OR restime <> 0;
+)SQL";
+
+// THEMES, HEADINGS and LEVELS: the texts and pictures of the sibling product's report.
+constexpr const char* kSiblingKnowledge = R"SQL(
+CREATE TABLE themes(
+  id INTEGER PRIMARY KEY,
+  numbersection INTEGER NOT NULL, numbertheme INTEGER NOT NULL,
+  nametheme TEXT NOT NULL, type INTEGER NOT NULL,
+  descriptionthemem TEXT NOT NULL, rtfdescriptionthemem TEXT NOT NULL,
+  descriptionthemew TEXT NOT NULL, rtfdescriptionthemew TEXT NOT NULL,
+  picturem BLOB NOT NULL, picturew BLOB NOT NULL);
+CREATE UNIQUE INDEX themes_key1 ON themes(numbersection, numbertheme);
+CREATE TABLE headings(
+  id INTEGER PRIMARY KEY,
+  numbersection INTEGER NOT NULL, numbertheme INTEGER NOT NULL, numberheading INTEGER NOT NULL,
+  nameheading TEXT NOT NULL, type INTEGER NOT NULL, graphtype INTEGER NOT NULL,
+  descriptionheadingm TEXT NOT NULL, rtfdescriptionheadingm TEXT NOT NULL,
+  descriptionheadingw TEXT NOT NULL, rtfdescriptionheadingw TEXT NOT NULL,
+  picturem BLOB NOT NULL, picturew BLOB NOT NULL);
+CREATE UNIQUE INDEX headings_key1 ON headings(numbersection, numbertheme, numberheading);
+CREATE TABLE levels(
+  id INTEGER PRIMARY KEY,
+  numbersection INTEGER NOT NULL, numbertheme INTEGER NOT NULL, numberheading INTEGER NOT NULL,
+  numberlevel INTEGER NOT NULL,
+  namelevel TEXT NOT NULL, type INTEGER NOT NULL,
+  descriptionlevelm TEXT NOT NULL, descriptionlevelw TEXT NOT NULL,
+  rtflevelm TEXT NOT NULL, rtflevelw TEXT NOT NULL,
+  picturem BLOB NOT NULL, picturew BLOB NOT NULL);
+CREATE UNIQUE INDEX levels_key1 ON levels(numbersection, numbertheme, numberheading, numberlevel);
+-- THEMES 1:n HEADINGS 1:n LEVELS, cascading updates and deletes.
+CREATE TRIGGER themes_delete AFTER DELETE ON themes BEGIN
+  DELETE FROM headings WHERE numbersection = old.numbersection AND numbertheme = old.numbertheme;
+END;
+CREATE TRIGGER themes_update AFTER UPDATE OF numbersection, numbertheme ON themes
+  WHEN old.numbersection <> new.numbersection OR old.numbertheme <> new.numbertheme BEGIN
+  UPDATE headings SET numbersection = new.numbersection, numbertheme = new.numbertheme
+    WHERE numbersection = old.numbersection AND numbertheme = old.numbertheme;
+END;
+CREATE TRIGGER headings_delete AFTER DELETE ON headings BEGIN
+  DELETE FROM levels WHERE numbersection = old.numbersection AND numbertheme = old.numbertheme
+    AND numberheading = old.numberheading;
+END;
+CREATE TRIGGER headings_update AFTER UPDATE OF numbersection, numbertheme, numberheading
+  ON headings WHEN old.numbersection <> new.numbersection OR old.numbertheme <> new.numbertheme
+    OR old.numberheading <> new.numberheading BEGIN
+  UPDATE levels SET numbersection = new.numbersection, numbertheme = new.numbertheme,
+    numberheading = new.numberheading
+    WHERE numbersection = old.numbersection AND numbertheme = old.numbertheme
+      AND numberheading = old.numberheading;
+END;
+)SQL";
+
 }  // namespace
 
-const char* ddl(FileKind kind) {
+FileType fileType(FileKind kind) {
+    FileType t;
+    t.kind = kindName(kind);
+    t.owner = " of this program";
+    t.label = tableLabel(kind);
     switch (kind) {
         case FileKind::Persons:
-            return kPersons;
+            t.ddl = std::string(kPersonsTable) + kPersonsKeys + kPersonsPhoto;
+            break;
         case FileKind::Inspection:
-            return kInspection;
+            t.ddl = kInspection;
+            break;
         case FileKind::Diagnosis:
-            return kDiagnosis;
+            t.ddl = kDiagnosis;
+            break;
         case FileKind::Mkb10:
-            return kMkb10;
+            t.ddl = kMkb10;
+            break;
         case FileKind::City:
-            return kCity;
+            t.ddl = kCity;
+            break;
         case FileKind::Knowledge:
-            return kKnowledge;
+            t.ddl = kKnowledge;
+            break;
     }
-    return "";
+    return t;
+}
+
+FileType fileType(sibling::SiblingFile file) {
+    FileType t;
+    t.applicationId = kSiblingApplicationId;
+    t.metaTable = "dorsen_meta";
+    t.label = sibling::fileLabel(file);
+    t.userVersion = false;
+    t.checkReadOnly = true;
+    switch (file) {
+        case sibling::SiblingFile::Persons:
+            t.kind = "dorsen-persons";
+            t.ddl = std::string(kSiblingPersonsTable) + kPersonsKeys;
+            break;
+        case sibling::SiblingFile::Inspection:
+            t.kind = "dorsen-inspection";
+            t.ddl = kSiblingInspection;
+            break;
+        case sibling::SiblingFile::Knowledge:
+            t.kind = "dorsen-knowledge";
+            t.ddl = kSiblingKnowledge;
+            break;
+    }
+    return t;
 }
 
 }  // namespace korvan::dict::schema

@@ -71,12 +71,7 @@ Status run(sql::Connection& c, sql::Statement& st, std::string_view table, std::
     return {};
 }
 
-}  // namespace detail
-
-namespace {
-
-// The file's URI for a read-only attachment ('%', '?' and '#' escaped).
-std::string readOnlyUri(const fs::path& p) {
+std::string fileUri(const fs::path& p, bool readOnly) {
     std::string uri = "file:";
     for (char ch : fs::absolute(p).string()) {
         if (ch == '%')
@@ -88,8 +83,12 @@ std::string readOnlyUri(const fs::path& p) {
         else
             uri += ch;
     }
-    return uri + "?mode=ro";
+    return readOnly ? uri + "?mode=ro" : uri;
 }
+
+}  // namespace detail
+
+namespace {
 
 // Checks a writable file of ours, creating it when missing; an existing patient-data file is
 // quick-checked, so that a damaged page is found before it is read as data.
@@ -192,7 +191,8 @@ static void openKnowledgeFiles(Session& s, sql::Connection& c, const TablePaths&
         Status st = writable ? ensureFile(*f.path, f.kind, options, /*quickCheck=*/false)
                              : checkDatabaseFile(*f.path, f.kind, options);
         if (st) {
-            st = attach(c, writable ? f.path->string() : readOnlyUri(*f.path), f.alias, f.kind);
+            st = attach(c, writable ? f.path->string() : detail::fileUri(*f.path, true), f.alias,
+                        f.kind);
         }
         if (!st) problems[slot(f.kind)] = st.error();
     }

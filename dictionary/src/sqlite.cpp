@@ -1,6 +1,52 @@
 #include "dictionary/sqlite.h"
 
+#include <algorithm>
+
 namespace korvan::dict::sql {
+
+// Idle kept statements, the most recently used first.
+class Connection::Kept {
+  public:
+    ~Kept() { clear(); }
+    // The idle statement of that text, taken out; null when there is none.
+    sqlite3_stmt* take(std::string_view sqlText) {
+        const auto it = std::find_if(idle_.begin(), idle_.end(),
+                                     [&](const auto& e) { return e.first == sqlText; });
+        if (it == idle_.end()) return nullptr;
+        sqlite3_stmt* s = it->second;
+        idle_.erase(it);
+        return s;
+    }
+    // Back from its holder, reset and unbound: no read stays open.
+    void give(sqlite3_stmt* s) {
+        sqlite3_reset(s);
+        sqlite3_clear_bindings(s);
+        std::string text(sqlite3_sql(s));
+        if (std::any_of(idle_.begin(), idle_.end(),
+                        [&](const auto& e) { return e.first == text; })) {
+            sqlite3_finalize(s);  // another of the same text is kept already
+            return;
+        }
+        idle_.insert(idle_.begin(), {std::move(text), s});
+        if (idle_.size() > kMaxIdle) {
+            sqlite3_finalize(idle_.back().second);
+            idle_.pop_back();
+        }
+    }
+    void clear() {
+        for (auto& e : idle_) sqlite3_finalize(e.second);
+        idle_.clear();
+    }
+
+  private:
+    static constexpr std::size_t kMaxIdle = 8;
+    std::vector<std::pair<std::string, sqlite3_stmt*>> idle_;
+};
+
+Connection::Connection() : kept_(std::make_unique<Kept>()) {}
+
+Connection::Connection(Connection&& o) noexcept
+    : db_(std::exchange(o.db_, nullptr)), kept_(std::move(o.kept_)) {}
 
 Connection::~Connection() {
     close();
@@ -10,13 +56,17 @@ Connection& Connection::operator=(Connection&& o) noexcept {
     if (this != &o) {
         close();
         db_ = std::exchange(o.db_, nullptr);
+        kept_ = std::move(o.kept_);
     }
     return *this;
 }
 
 Status Connection::open(const std::string& path, int flags) {
     close();
-    const int rc = sqlite3_open_v2(path.c_str(), &db_, flags | SQLITE_OPEN_URI, nullptr);
+    // No mutex of its own: one thread at a time uses a connection and its statements, and a
+    // lock taken around every column read costs more than the read.
+    const int rc =
+        sqlite3_open_v2(path.c_str(), &db_, flags | SQLITE_OPEN_URI | SQLITE_OPEN_NOMUTEX, nullptr);
     if (rc != SQLITE_OK) {
         Error e{codeOf(rc),
                 {},
@@ -29,7 +79,12 @@ Status Connection::open(const std::string& path, int flags) {
     return {};
 }
 
+void Connection::dropKept() {
+    if (kept_) kept_->clear();
+}
+
 void Connection::close() {
+    dropKept();
     if (db_) {
         sqlite3_close_v2(db_);
         db_ = nullptr;
@@ -59,6 +114,14 @@ Result<Statement> Connection::prepare(std::string_view sqlText) {
     return Statement(s);
 }
 
+Result<Statement> Connection::prepareKept(std::string_view sqlText) {
+    if (!kept_) kept_ = std::make_unique<Kept>();
+    if (sqlite3_stmt* s = kept_->take(sqlText)) return Statement(s, kept_.get());
+    auto st = prepare(sqlText);
+    if (!st) return st.error();
+    return Statement(std::exchange(st->s_, nullptr), kept_.get());
+}
+
 Error Connection::lastError(std::string_view table, std::string_view what) const {
     const int rc = sqlite3_extended_errcode(db_);
     return Error{codeOf(rc),
@@ -68,13 +131,25 @@ Error Connection::lastError(std::string_view table, std::string_view what) const
 }
 
 Statement::~Statement() {
-    if (s_) sqlite3_finalize(s_);
+    release();
+}
+
+void Statement::release() {
+    if (!s_) return;
+    if (home_) {
+        home_->give(s_);
+    } else {
+        sqlite3_finalize(s_);
+    }
+    s_ = nullptr;
+    home_ = nullptr;
 }
 
 Statement& Statement::operator=(Statement&& o) noexcept {
     if (this != &o) {
-        if (s_) sqlite3_finalize(s_);
+        release();
         s_ = std::exchange(o.s_, nullptr);
+        home_ = std::exchange(o.home_, nullptr);
     }
     return *this;
 }
@@ -116,8 +191,9 @@ void Statement::reset() {
 }
 
 std::string Statement::text(int col) const {
-    const auto* p = sqlite3_column_text(s_, col);
-    const int n = sqlite3_column_bytes(s_, col);
+    sqlite3_value* v = value(col);
+    const auto* p = sqlite3_value_text(v);
+    const int n = sqlite3_value_bytes(v);
     return p ? std::string(reinterpret_cast<const char*>(p), static_cast<std::size_t>(n))
              : std::string();
 }

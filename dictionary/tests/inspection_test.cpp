@@ -442,5 +442,54 @@ TEST_F(RetrospectiveSearch, AStopWhileTheEngineScansIsNotAnError) {
     EXPECT_GT(sink.polls, 3);
 }
 
+TEST_F(RetrospectiveSearch, EachRowCarriesItsPatientsNamesWhetherOrNotTheCriteriaFilterOnHim) {
+    // An examination without a number comes last and belongs to nobody.
+    const Groups unnumbered = makeGroups(630.0);
+    const RowId nobody = *s_->inspections().insert(inspection("", 80030, 5), &unnumbered.analysis);
+    const auto names = [&](const SearchCriteria& c) {
+        std::vector<std::string> out;
+        auto result = s_->inspections().search(c);
+        EXPECT_TRUE(result);
+        if (!result) return out;
+        for (const SearchRow& r : result->rows) {
+            out.push_back(r.FIRSTNAME + "|" + r.SECONDNAME + "|" + r.LASTNAME + "|" +
+                          std::to_string(r.BIRTHDAY) + "|" + std::to_string(r.SEX));
+        }
+        return out;
+    };
+    const std::string abramov = "Абрамов|Иван|Ильич|60000|1", borisova = "Борисова|Анна||70000|2",
+                      blank = "|||0|0";
+    EXPECT_EQ(names({}),
+              (std::vector<std::string>{blank, borisova, borisova, abramov, abramov, blank}));
+    // Criteria on the patient leave out those who are not registered.
+    SearchCriteria registered;
+    registered.birthdayFrom = 1;
+    EXPECT_EQ(names(registered), (std::vector<std::string>{borisova, borisova, abramov, abramov}));
+    EXPECT_EQ(found({}).back(), nobody);
+}
+
+TEST_F(RetrospectiveSearch, LeavesNoReadOpenForAWriterOfAnotherWorkstation) {
+    OpenOptions noWait;
+    noWait.lockWait = std::chrono::milliseconds(0);
+    auto other = Session::open(paths_, noWait);
+    ASSERT_TRUE(other) << other.error().message;
+    auto otherWrites = [&, day = 81000]() mutable {
+        return bool((*other)->inspections().insert(inspection("00001/24/П", ++day, 1), {}));
+    };
+    // A whole search, one stopped after its first batch, and the same search again: each
+    // lets go of the file when it returns.
+    ASSERT_TRUE(s_->inspections().search({}));
+    EXPECT_TRUE(otherWrites());
+    RecordingSink sink;
+    sink.stopAfterBatches = 1;
+    ASSERT_TRUE(s_->inspections().search({}, sink, 1));
+    EXPECT_TRUE(otherWrites()) << "a stopped search";
+    auto again = s_->inspections().search({});
+    ASSERT_TRUE(again);
+    EXPECT_EQ(again->rows.size(), 5u) << "what the other wrote has no analysis";
+    EXPECT_EQ(again->skipped, 2);
+    EXPECT_TRUE(otherWrites());
+}
+
 }  // namespace
 }  // namespace korvan::dict::testing

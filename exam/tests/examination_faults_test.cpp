@@ -7,15 +7,15 @@
 #include <cmath>
 #include <set>
 
-#include "analysed.h"
 #include "dictionary/dates.h"
 #include "exam/examination.h"
 #include "exam/number_format.h"
 #include "exam/reply.h"
 #include "exam/rr_file.h"
-#include "kb_fixture.h"
+#include "exam/testing/analysed.h"
+#include "exam/testing/kb_fixture.h"
+#include "exam/testing/stored_blob.h"
 #include "pulvek/norms.h"
-#include "stored_blob.h"
 
 namespace korvan::exam {
 namespace {

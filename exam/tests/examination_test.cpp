@@ -7,13 +7,13 @@
 #include <cstdio>
 #include <sstream>
 
-#include "analysed.h"
 #include "dictionary/dates.h"
-#include "kb_fixture.h"
+#include "exam/testing/analysed.h"
+#include "exam/testing/kb_fixture.h"
+#include "exam/testing/shown_rows.h"
+#include "exam/testing/stored_blob.h"
 #include "pulvek/library.h"
 #include "pulvek/norms.h"
-#include "shown_rows.h"
-#include "stored_blob.h"
 
 namespace korvan::exam {
 namespace {

@@ -4,7 +4,7 @@
 
 #include <memory>
 
-#include "kb_fixture.h"
+#include "exam/testing/kb_fixture.h"
 
 namespace korvan::exam {
 namespace {

@@ -7,7 +7,7 @@
 #include <memory>
 #include <set>
 
-#include "shown_rows.h"
+#include "exam/testing/shown_rows.h"
 
 namespace korvan::exam {
 namespace {

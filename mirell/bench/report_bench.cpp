@@ -6,12 +6,12 @@
 
 #include <QGuiApplication>
 
-#include "kbseed/seed.h"
-#include "kbseed/sibling.h"
 #include "mirell/chart_pictures.h"
 #include "mirell/report.h"
+#include "platform/testing/docx_fixture.h"
 #include "platform/wordserver/word_server.h"
-#include "support/docx_fixture.h"
+#include "seed/seed.h"
+#include "seed/sibling.h"
 
 namespace fs = std::filesystem;
 

@@ -17,13 +17,13 @@
 #include <cstdio>
 
 #include "dictionary/settings.h"
-#include "kbseed/seed.h"
-#include "kbseed/sibling.h"
 #include "korvan/shell/message_box.h"
 #include "korvan/shell/screenshot.h"
 #include "mirell/chart_pictures.h"
 #include "mirell/report_window.h"
 #include "platform/wordserver/word_server.h"
+#include "seed/seed.h"
+#include "seed/sibling.h"
 
 using namespace korvan::shell::screenshot;
 namespace fs = std::filesystem;

@@ -31,9 +31,10 @@ QSize pictureSize(ChartId id) {
 QImage renderPicture(ChartId id, const ChartQueue& queue, const QString& title) {
     // Drawn at twice the size, scaled, then marked with twice the resolution: the same size on
     // the page, sharper. The chart is laid out at its own size, where its texts were measured.
+    // Its background is opaque, so the picture has no alpha.
     constexpr int kScale = 2;
     const QSize size = pictureSize(id);
-    QImage image(size * kScale, QImage::Format_ARGB32_Premultiplied);
+    QImage image(size * kScale, QImage::Format_RGB32);
     const platform::chart::Chart chart = chartOf(id, queue, title);
     image.fill(chart.background);
     QPainter painter(&image);
@@ -51,9 +52,11 @@ QImage renderPicture(ChartId id, const ChartQueue& queue, const QString& title) 
 std::string PngChartPictures::write(ChartId id, const ChartQueue& queue, const std::string& title,
                                     const std::filesystem::path& file) {
     // Light compression: eighteen pictures per build, and the document packs them again.
+    const QByteArray png =
+        platform::chart::opaquePng(renderPicture(id, queue, QString::fromStdString(title)));
+    if (png.isEmpty()) return file.string() + ": cannot encode the picture";
     QString error;
-    if (!platform::chart::writePng(renderPicture(id, queue, QString::fromStdString(title)),
-                                   QString::fromStdString(file.string()), 80, &error))
+    if (!platform::chart::writePicture(png, QString::fromStdString(file.string()), &error))
         return file.string() + ": " + error.toStdString();
     return {};
 }

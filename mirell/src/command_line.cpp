@@ -1,5 +1,6 @@
 #include "mirell/command_line.h"
 
+#include "dictionary/records.h"
 #include "platform/text.h"
 
 namespace mirell {
@@ -15,8 +16,8 @@ std::optional<CommandLine> parseCommandLine(std::span<const std::string> argumen
         return i < arguments.size() ? arguments[i] : std::string();
     };
     CommandLine c;
-    c.number = std::string(
-        platform::text::clip(platform::text::leftChars(token(0), std::size_t(kNumberWidth))));
+    c.number = std::string(platform::text::clip(
+        platform::text::leftChars(token(0), std::size_t(korvan::dict::width::kNumber))));
     c.date = platform::IniFile::parseLong(token(1));
     c.time = platform::IniFile::parseLong(token(2));
     c.settingsFile = token(3);

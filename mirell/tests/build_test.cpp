@@ -10,8 +10,8 @@
 
 #include "mirell/chart_pictures.h"
 #include "mirell/report.h"
+#include "mirell/testing/support.h"
 #include "platform/automation/recording_host.h"
-#include "support.h"
 
 using namespace mirell;
 using mirelltest::SampleCopy;

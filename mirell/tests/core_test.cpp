@@ -1,19 +1,17 @@
-// The report generator's pieces without a window: command line and settings, its tables, the
-// chart queues and charts, the mark counts, the BLOB writer, the file error texts.
+// The report generator's pieces without a window: command line and settings, the chart queues
+// and charts, the mark counts, the BLOB writer, the file error texts (its tables are the
+// dictionary's, tested there).
 
 #include <gtest/gtest.h>
 
 #include <fstream>
 
-#include "dictionary/files.h"
-#include "dictionary/sqlite.h"
 #include "mirell/chart_pictures.h"
 #include "mirell/charts.h"
 #include "mirell/command_line.h"
 #include "mirell/file_errors.h"
 #include "mirell/report.h"
-#include "mirell/tables.h"
-#include "support.h"
+#include "mirell/testing/support.h"
 
 using namespace mirell;
 using mirelltest::SampleCopy;
@@ -108,265 +106,6 @@ TEST(MirellSettings, TheReportOptionsAreWrittenBackBesideTheOtherLines) {
               "; the sibling product\n[Config]\nWorkDir=Data\n[LomtanReport]\nCountLevel=12\n"
               "Other=x\nPictureByte=0\n");
     EXPECT_EQ(readReportSettings(file), (ReportSettings{"Data", "DataBase1", 0, 12}));
-}
-
-// --- tables ----------------------------------------------------------------------------------
-
-struct Tables : ::testing::Test {
-    Tables() {
-        paths = siblingPaths((dir / "data ").string(), (dir / "kb").string());
-        fs::create_directories(dir / "data");
-        fs::create_directories(dir / "kb");
-    }
-    std::unique_ptr<Database> create() {
-        auto db = Database::create(paths);
-        EXPECT_TRUE(db) << (db ? "" : db.error().message);
-        return db ? std::move(*db) : nullptr;
-    }
-    static HeadingRecord heading(int s, int t, int h, const char* name, std::uint8_t type) {
-        HeadingRecord r;
-        r.NUMBERSECTION = s;
-        r.NUMBERTHEME = t;
-        r.NUMBERHEADING = h;
-        r.NAMEHEADING = name;
-        r.TYPE = type;
-        return r;
-    }
-    wordtest::TempDir dir;
-    SiblingPaths paths;
-};
-
-TEST_F(Tables, ListsFollowTheirKeysAndMarksTurnOver) {
-    {
-        auto db = create();
-        ASSERT_TRUE(db);
-        for (const auto& [s, t, name] : {std::tuple{2, 5, "Пятая"},
-                                         {2, -1, "Минус первая"},
-                                         {1, 1, "Первый раздел"},
-                                         {2, 1, "Первая"}}) {
-            ThemeRecord r;
-            r.NUMBERSECTION = s;
-            r.NUMBERTHEME = t;
-            r.NAMETHEME = name;
-            ASSERT_TRUE(db->insert(r));
-        }
-        for (const HeadingRecord& h :
-             {heading(2, 1, 3, "В", 0), heading(2, 1, 1, "А", 1), heading(2, 1, 2, "Б", 2),
-              heading(2, 5, 1, "Г", 0), heading(8, 1, 1, "Вне разделов", 1)}) {
-            ASSERT_TRUE(db->insert(h));
-        }
-    }
-    auto db = Database::open(paths);
-    ASSERT_TRUE(db) << db.error().message;
-    Database& d = **db;
-    EXPECT_EQ(*d.themes(2),
-              (std::vector<ThemeRow>{{2, -1, "Минус первая"}, {2, 1, "Первая"}, {2, 5, "Пятая"}}));
-    EXPECT_TRUE(d.themes(3)->empty());
-    EXPECT_EQ(
-        *d.headings(2, 1),
-        (std::vector<HeadingRow>{{{2, 1, 1}, "А", 1}, {{2, 1, 2}, "Б", 2}, {{2, 1, 3}, "В", 0}}));
-
-    // 0 -> 1 -> 0; a mark of another value (shown as marked) is taken off, not kept on.
-    struct Toggle {
-        HeadingKey key;
-        std::uint8_t expected;
-    };
-    for (const Toggle& t : {Toggle{{2, 1, 3}, 1}, Toggle{{2, 1, 3}, 0}, Toggle{{2, 1, 3}, 1},
-                            Toggle{{2, 1, 1}, 0}, Toggle{{2, 1, 2}, 0}, Toggle{{2, 1, 2}, 1}}) {
-        auto r = d.toggleMark(t.key);
-        ASSERT_TRUE(r) << r.error().message;
-        EXPECT_EQ(*r, t.expected);
-        const auto rows = *d.headings(t.key.NUMBERSECTION, t.key.NUMBERTHEME);
-        const auto it = std::find_if(rows.begin(), rows.end(),
-                                     [&](const HeadingRow& h) { return h.key == t.key; });
-        ASSERT_NE(it, rows.end());
-        EXPECT_EQ(it->TYPE, t.expected) << "stored";
-    }
-    const auto gone = d.toggleMark({2, 1, 9});
-    ASSERT_FALSE(gone);
-    EXPECT_EQ(gone.error().code, ErrorCode::NoRecord);
-
-    // Mark all and clear all reach every heading, of every section.
-    ASSERT_TRUE(d.setAllMarks(1));
-    for (const HeadingRow& h : *d.allHeadings()) EXPECT_EQ(h.TYPE, 1) << h.NAMEHEADING;
-    ASSERT_TRUE(d.setAllMarks(0));
-    for (const HeadingRow& h : *d.allHeadings()) EXPECT_EQ(h.TYPE, 0) << h.NAMEHEADING;
-    EXPECT_EQ(d.allHeadings()->size(), 5u);
-}
-
-TEST_F(Tables, PatientsAndExaminationsAreFoundByTheirKeysWithoutRegardToCase) {
-    PersonRecord p;
-    p.NUMBER = "mn-Ёж-12";
-    p.FIRSTNAME = "Иванов";
-    p.SEX = 1;
-    p.BIRTHDAY = 70000;
-    p.LOMTANGROUP.REZULT2[1][1] = 42.5;
-    p.LOMTANGROUP.REZULT122[11] = -3.25;
-    InspectionRecord x;
-    x.NUMBER = p.NUMBER;
-    x.IMPORTGROUP.RESDATE = 80000;
-    x.IMPORTGROUP.RESTIME = 360001;
-    x.IMPORTGROUP.REZULT4 = {1, 2, 3, 4};
-    x.IMPORTGROUP.REZULT122[0] = 7.5;
-    x.IMPORTGROUP.COMMENT = "Запись \"в покое\"";
-    x.USEBYTE[3][1] = 1;
-    x.REZBYTE[6][11] = {1, 2, 3};
-    x.DOCTOR = "Петрова";
-    {
-        auto db = create();
-        ASSERT_TRUE(db);
-        ASSERT_TRUE(db->insert(p));
-        ASSERT_TRUE(db->insert(x));
-        InspectionRecord other = x;
-        other.IMPORTGROUP.RESTIME = 360002;
-        other.IMPORTGROUP.REZULT4 = {9, 9, 9, 9};
-        ASSERT_TRUE(db->insert(other));
-        const auto twice = db->insert(x);
-        ASSERT_FALSE(twice);
-        EXPECT_EQ(twice.error().code, ErrorCode::DuplicateKey);
-    }
-    auto db = Database::open(paths);
-    ASSERT_TRUE(db) << db.error().message;
-    // Every Latin and Cyrillic letter meets its own other case (M with m, N with n, Ё with ё).
-    for (const char* number : {"mn-Ёж-12", "MN-ЁЖ-12", "Mn-ёж-12", "mN-ёЖ-12   "}) {
-        auto found = (*db)->person(number);
-        ASSERT_TRUE(found) << found.error().message;
-        ASSERT_TRUE(found->has_value()) << number;
-        EXPECT_EQ((*found)->LOMTANGROUP, p.LOMTANGROUP);
-        auto exam = (*db)->inspection(number, 80000, 360001);
-        ASSERT_TRUE(exam && exam->has_value()) << number;
-        EXPECT_EQ((*exam)->IMPORTGROUP, x.IMPORTGROUP);
-        EXPECT_EQ((*exam)->USEBYTE, x.USEBYTE);
-        EXPECT_EQ((*exam)->REZBYTE, x.REZBYTE);
-        EXPECT_EQ((*exam)->DOCTOR, "Петрова");
-    }
-    for (const char* number : {"nm-Ёж-12", "mn-Еж-12", "", "mn-Ёж-1"}) {
-        EXPECT_FALSE((*db)->person(number)->has_value()) << number;
-    }
-    EXPECT_FALSE((*db)->inspection("mn-Ёж-12", 80000, 360003)->has_value());
-    EXPECT_FALSE((*db)->inspection("mn-Ёж-12", 80001, 360001)->has_value());
-    EXPECT_EQ((*(*db)->inspection("MN-ЁЖ-12", 80000, 360002))->IMPORTGROUP.REZULT4,
-              (std::array<double, 4>{9, 9, 9, 9}));
-
-    // The report generator's access cannot change patients or examinations.
-    const auto write = (*db)->insert(p);
-    ASSERT_FALSE(write);
-    EXPECT_EQ(write.error().code, ErrorCode::ReadOnly);
-}
-
-TEST_F(Tables, TheReplyRecordIsKeptAsTheBytesThatArrived) {
-    InspectionRecord x;
-    x.NUMBER = "1";
-    x.IMPORTGROUP.RESDATE = 81234;
-    x.IMPORTGROUP.RESTIME = 4000001;
-    x.IMPORTGROUP.REZULT2 = {{{10, 90}, {80, 20}}};
-    x.IMPORTGROUP.COMMENT = "Комментарий";
-    {
-        auto db = create();
-        ASSERT_TRUE(db);
-        ASSERT_TRUE(db->insert(x));
-    }
-    // Independently of the table code: the stored BLOB at the record's offsets.
-    korvan::dict::sql::Connection c;
-    ASSERT_TRUE(c.open(paths.inspection.string(), SQLITE_OPEN_READONLY));
-    auto st = c.prepare("SELECT importgroup FROM inspection");
-    ASSERT_TRUE(st);
-    ASSERT_EQ(st->step(), SQLITE_ROW);
-    const auto blob = st->blob(0);
-    ASSERT_EQ(blob.size(), 5440u);
-    std::int32_t date = 0;
-    std::memcpy(&date, blob.data(), 4);
-    EXPECT_EQ(date, 81234);
-    double v = 0;
-    std::memcpy(&v, blob.data() + 8 + 8, 8);  // REZULT2[1,2]
-    EXPECT_EQ(v, 90);
-    std::memcpy(&v, blob.data() + 8 + 16, 8);  // REZULT2[2,1]
-    EXPECT_EQ(v, 80);
-    // "Комментарий" in Windows-1251, then blanks.
-    EXPECT_EQ(blob[440], 0xCA);
-    EXPECT_EQ(blob[450], 0xE9);
-    EXPECT_EQ(blob[451], ' ');
-    EXPECT_EQ(blob[5439], ' ');
-}
-
-TEST_F(Tables, FilesThatAreNotTheSiblingProductsAreRefusedAndLeftAlone) {
-    ASSERT_TRUE(create());
-    const std::string persons = wordtest::readFile(paths.persons);
-
-    struct Case {
-        const char* name;
-        std::function<void()> damage;
-        ErrorCode expected;
-    };
-    const Case cases[] = {
-        {"missing", [&] { fs::remove(paths.inspection); }, ErrorCode::FileMissing},
-        {"a text file", [&] { wordtest::writeFile(paths.inspection, "not a database\n"); },
-         ErrorCode::NotOurFile},
-        {"the main product's patient file",
-         [&] {
-             fs::remove(paths.inspection);
-             ASSERT_TRUE(korvan::dict::createDatabaseFile(paths.inspection,
-                                                          korvan::dict::FileKind::Persons));
-         },
-         ErrorCode::NotOurFile},
-        {"the wrong file of ours",
-         [&] {
-             fs::remove(paths.inspection);
-             wordtest::writeFile(paths.inspection, persons);
-         },
-         ErrorCode::NotOurFile},
-        {"a folder",
-         [&] {
-             fs::remove(paths.inspection);
-             fs::create_directory(paths.inspection);
-         },
-         ErrorCode::NotOurFile},
-    };
-    for (const Case& c : cases) {
-        c.damage();
-        const auto before = fs::is_regular_file(paths.inspection)
-                                ? wordtest::readFile(paths.inspection)
-                                : std::string("-");
-        auto db = Database::open(paths);
-        ASSERT_FALSE(db) << c.name;
-        EXPECT_EQ(db.error().code, c.expected) << c.name << ": " << db.error().message;
-        EXPECT_EQ(db.error().table, "Inspection") << c.name;
-        const auto after = fs::is_regular_file(paths.inspection)
-                               ? wordtest::readFile(paths.inspection)
-                               : std::string("-");
-        EXPECT_EQ(before, after) << c.name;
-        std::error_code ec;
-        fs::remove_all(paths.inspection, ec);
-    }
-    // Creating never replaces what is there.
-    const auto again = Database::create(paths);
-    ASSERT_FALSE(again);
-    EXPECT_EQ(wordtest::readFile(paths.persons), persons);
-}
-
-TEST_F(Tables, ADamagedReplyRecordIsReportedNotRead) {
-    {
-        auto db = create();
-        InspectionRecord x;
-        x.NUMBER = "1";
-        ASSERT_TRUE(db->insert(x));
-        PersonRecord p;
-        p.NUMBER = "1";
-        ASSERT_TRUE(db->insert(p));
-    }
-    korvan::dict::sql::Connection c;
-    ASSERT_TRUE(c.open(paths.inspection.string(), SQLITE_OPEN_READWRITE));
-    ASSERT_TRUE(c.exec("UPDATE inspection SET importgroup = zeroblob(5000)"));
-    ASSERT_TRUE(c.exec("ATTACH '" + paths.persons.string() + "' AS p"));
-    ASSERT_TRUE(c.exec("UPDATE p.persons SET lomtangroup = zeroblob(10)"));
-    auto db = Database::open(paths);
-    ASSERT_TRUE(db);
-    const auto exam = (*db)->inspection("1", 0, 0);
-    ASSERT_FALSE(exam);
-    EXPECT_EQ(exam.error().code, ErrorCode::Damaged);
-    const auto person = (*db)->person("1");
-    ASSERT_FALSE(person);
-    EXPECT_EQ(person.error().code, ErrorCode::Damaged);
 }
 
 // --- chart queues ------------------------------------------------------------------------------
@@ -539,6 +278,12 @@ TEST(MirellCharts, PicturesAreDrawnAtTwiceTheirSizeAndResolution) {
     ASSERT_FALSE(image.isNull());
     EXPECT_EQ(image.size(), QSize(600, 450));
     EXPECT_NEAR(image.dotsPerMeterX(), 7559, 1);
+    EXPECT_FALSE(image.hasAlphaChannel()) << "an opaque picture is written without alpha";
+    EXPECT_EQ(image.convertToFormat(QImage::Format_RGB32),
+              renderPicture(ChartId::Graph2, queueOf(q, ChartId::Graph2),
+                            QString::fromUtf8(kSynthesisTitle))
+                  .convertToFormat(QImage::Format_RGB32))
+        << "every pixel as drawn";
     // The red and green columns are there.
     bool red = false, green = false;
     for (int y = 0; y < image.height(); ++y)

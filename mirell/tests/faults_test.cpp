@@ -8,8 +8,8 @@
 #include "mirell/chart_pictures.h"
 #include "mirell/command_line.h"
 #include "mirell/report.h"
+#include "mirell/testing/support.h"
 #include "platform/testing/special_files.h"
-#include "support.h"
 
 using namespace mirell;
 using mirelltest::SampleCopy;

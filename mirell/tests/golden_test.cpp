@@ -7,8 +7,8 @@
 
 #include "mirell/chart_pictures.h"
 #include "mirell/report.h"
-#include "support.h"
-#include "support/document_outline.h"
+#include "mirell/testing/support.h"
+#include "platform/testing/document_outline.h"
 
 namespace {
 

@@ -12,11 +12,11 @@
 #include <random>
 #include <thread>
 
-#include "kbseed/seed.h"
-#include "kbseed/sibling.h"
 #include "mirell/command_line.h"
-#include "mirell/tables.h"
-#include "support.h"
+#include "mirell/report.h"
+#include "mirell/testing/support.h"
+#include "seed/seed.h"
+#include "seed/sibling.h"
 
 using namespace mirell;
 namespace fs = std::filesystem;

@@ -19,9 +19,9 @@
 #include "korvan/shell/message_box.h"
 #include "mirell/chart_pictures.h"
 #include "mirell/report_window.h"
+#include "mirell/testing/support.h"
 #include "platform/chart_widget.h"
 #include "platform/wordserver/word_server.h"
-#include "support.h"
 
 using namespace mirell;
 using mirelltest::SampleCopy;

@@ -7,8 +7,8 @@
 #include <cstdio>
 
 #include "office/word_class.h"
+#include "platform/testing/docx_fixture.h"
 #include "platform/wordserver/word_server.h"
-#include "support/docx_fixture.h"
 
 namespace {
 

@@ -5,9 +5,9 @@
 #include <algorithm>
 
 #include "office/word_class.h"
+#include "platform/testing/docx_fixture.h"
 #include "platform/text.h"
 #include "platform/wordserver/word_server.h"
-#include "support/docx_fixture.h"
 
 using namespace office;
 using wordtest::paragraphs;

@@ -4,8 +4,8 @@
 
 #include <benchmark/benchmark.h>
 
-#include "analysed.h"
 #include "dictionary/dates.h"
+#include "exam/testing/analysed.h"
 #include "ostrel/report.h"
 #include "report_fixture.h"
 

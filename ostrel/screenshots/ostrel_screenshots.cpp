@@ -11,10 +11,10 @@
 #include <cstdio>
 
 #include "dictionary/session.h"
-#include "kbseed/seed.h"
 #include "korvan/shell/screenshot.h"
 #include "ostrel/report.h"
 #include "report_window.h"
+#include "seed/seed.h"
 
 using namespace korvan::shell::screenshot;
 

@@ -5,12 +5,12 @@
 
 #include <new>
 
-#include "analysed.h"
 #include "dictionary/dates.h"
+#include "exam/testing/analysed.h"
 #include "ostrel/report.h"
+#include "platform/testing/docx_fixture.h"
 #include "platform/testing/special_files.h"
 #include "report_fixture.h"
-#include "support/docx_fixture.h"
 
 namespace ostrel {
 namespace {

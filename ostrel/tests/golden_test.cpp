@@ -10,11 +10,11 @@
 #include <vector>
 
 #include "dictionary/session.h"
-#include "kbseed/seed.h"
 #include "ostrel/report.h"
+#include "platform/testing/document_outline.h"
+#include "platform/testing/docx_fixture.h"
 #include "platform/testing/scratch_folder.h"
-#include "support/document_outline.h"
-#include "support/docx_fixture.h"
+#include "seed/seed.h"
 
 namespace ostrel {
 namespace {

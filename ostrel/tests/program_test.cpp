@@ -12,9 +12,10 @@
 #include <fstream>
 #include <new>
 
-#include "analysed.h"
 #include "dictionary/dates.h"
 #include "dictionary/settings.h"
+#include "exam/testing/analysed.h"
+#include "exam/testing/stored_blob.h"
 #include "fixture.h"
 #include "korvan/results/report_launch.h"
 #include "korvan/results/results_window.h"
@@ -23,7 +24,6 @@
 #include "platform/testing/special_files.h"
 #include "report_fixture.h"
 #include "report_window.h"
-#include "stored_blob.h"
 
 namespace ostrel {
 namespace {

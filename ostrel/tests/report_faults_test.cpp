@@ -4,11 +4,11 @@
 
 #include <gtest/gtest.h>
 
-#include "analysed.h"
 #include "dictionary/dates.h"
+#include "exam/testing/analysed.h"
+#include "exam/testing/stored_blob.h"
 #include "ostrel/report.h"
 #include "report_fixture.h"
-#include "stored_blob.h"
 
 namespace ostrel {
 namespace {

@@ -6,9 +6,9 @@
 
 #include "dictionary/builder.h"
 #include "dictionary/dates.h"
-#include "kbseed/seed.h"
+#include "exam/testing/stored_blob.h"
 #include "platform/ini.h"
-#include "stored_blob.h"
+#include "seed/seed.h"
 
 namespace ostrel::testing {
 

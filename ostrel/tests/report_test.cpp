@@ -8,13 +8,13 @@
 #include <algorithm>
 #include <fstream>
 
-#include "analysed.h"
 #include "dictionary/dates.h"
 #include "exam/examination.h"
-#include "kbseed/seed.h"
+#include "exam/testing/analysed.h"
+#include "platform/testing/docx_fixture.h"
 #include "pulvek/exports.h"
 #include "report_fixture.h"
-#include "support/docx_fixture.h"
+#include "seed/seed.h"
 
 namespace ostrel {
 namespace {

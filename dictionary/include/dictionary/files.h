@@ -28,6 +28,7 @@ struct TablePaths {
     std::filesystem::path mkb10;       // WorkDir1/Mkb10.db
     std::filesystem::path city;        // WorkDir1/City.db
     std::filesystem::path knowledge;   // WorkDir1/Korvan_I.db
+    bool operator==(const TablePaths&) const = default;
 };
 
 // The paths from the two data folders (trailing blanks of the folders ignored).

@@ -7,6 +7,7 @@
 #include <sqlite3.h>
 
 #include <cstdint>
+#include <memory>
 #include <span>
 #include <string>
 #include <string_view>
@@ -21,14 +22,15 @@ class Statement;
 
 class Connection {
   public:
-    Connection() = default;
+    Connection();
     ~Connection();
     Connection(const Connection&) = delete;
     Connection& operator=(const Connection&) = delete;
-    Connection(Connection&& o) noexcept : db_(std::exchange(o.db_, nullptr)) {}
+    Connection(Connection&& o) noexcept;
     Connection& operator=(Connection&& o) noexcept;
 
-    // flags: SQLITE_OPEN_* (URI filenames always allowed).
+    // flags: SQLITE_OPEN_* (URI filenames always allowed). The connection has no mutex of its
+    // own: it and its statements are used by one thread at a time.
     Status open(const std::string& path, int flags);
     void close();
     sqlite3* handle() const { return db_; }
@@ -37,22 +39,36 @@ class Connection {
     // Runs SQL without parameters (schema, pragmas, transaction control).
     Status exec(std::string_view sqlText);
     Result<Statement> prepare(std::string_view sqlText);
+    // The same, for a statement run again and again on a connection that lives long (a
+    // search), where preparing it costs more than running it: the connection keeps the few
+    // last used of these, reset and unbound, and hands one out again for the same text. It
+    // must not outlive the connection.
+    Result<Statement> prepareKept(std::string_view sqlText);
 
     // The error of the last failed call, as an Error of the given table.
     Error lastError(std::string_view table, std::string_view what) const;
 
+    // The statements prepareKept keeps while nobody holds them.
+    class Kept;
+
   private:
+    void dropKept();
+
     sqlite3* db_ = nullptr;
+    std::unique_ptr<Kept> kept_;
 };
 
 class Statement {
   public:
     Statement() = default;
     explicit Statement(sqlite3_stmt* s) : s_(s) {}
+    // A kept statement, which goes back to `home` instead of being finalized.
+    Statement(sqlite3_stmt* s, Connection::Kept* home) : s_(s), home_(home) {}
     ~Statement();
     Statement(const Statement&) = delete;
     Statement& operator=(const Statement&) = delete;
-    Statement(Statement&& o) noexcept : s_(std::exchange(o.s_, nullptr)) {}
+    Statement(Statement&& o) noexcept
+        : s_(std::exchange(o.s_, nullptr)), home_(std::exchange(o.home_, nullptr)) {}
     Statement& operator=(Statement&& o) noexcept;
 
     // Parameters are numbered from 1.
@@ -75,11 +91,18 @@ class Statement {
     std::string text(int col) const;
     std::vector<std::uint8_t> blob(int col) const;
     bool isNull(int col) const { return sqlite3_column_type(s_, col) == SQLITE_NULL; }
+    // The column's value, whose type and content sqlite3_value_* read without another call
+    // into the statement; valid until the next step or reset.
+    sqlite3_value* value(int col) const { return sqlite3_column_value(s_, col); }
 
     sqlite3_stmt* handle() const { return s_; }
 
   private:
+    friend class Connection;
+    void release();
+
     sqlite3_stmt* s_ = nullptr;
+    Connection::Kept* home_ = nullptr;
 };
 
 // Maps an SQLite result code to the dictionary's error code.

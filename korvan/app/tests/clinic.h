@@ -18,7 +18,6 @@
 #include <string>
 
 #include "dictionary/session.h"
-#include "kbseed/demo_folder.h"
 #include "korvan/examview/rr_export.h"
 #include "korvan/recording/services.h"
 #include "korvan/registry/entry_points.h"
@@ -28,6 +27,7 @@
 #include "korvan/shell/scripted_session.h"
 #include "platform/memory_windows.h"
 #include "platform/qt_windows.h"
+#include "seed/demo_folder.h"
 
 namespace korvan::usability {
 

@@ -7,7 +7,6 @@
 #include "editor_window.h"
 #include "filterbuilder/widgets/messages.h"
 #include "filterbuilder/widgets/query_dialogs.h"
-#include "kbseed/sibling.h"
 #include "korvan/examview/ecg_viewer.h"
 #include "korvan/recording/load_param_dialog.h"
 #include "korvan/recording/setup_card_dialog.h"
@@ -37,6 +36,7 @@
 #include "platform/wordserver/word_server.h"
 #include "report.h"
 #include "report_window.h"
+#include "seed/sibling.h"
 
 namespace korvan::usability {
 namespace {
@@ -249,8 +249,9 @@ std::vector<WindowRow> programWindows() {
         {"the search progress",
          settings::section::kSearchRetroProc,
          [](Clinic& c) {
-             return make<retro::SearchProgress>(c.services, c.session.globals().tables,
-                                                dict::SearchCriteria{}, QStringLiteral("Все"));
+             return make<retro::SearchProgress>(c.services, c.retro.state().searchTables,
+                                                c.session.globals().tables, dict::SearchCriteria{},
+                                                QStringLiteral("Все"));
          },
          {}},
         {"the index dynamics",

@@ -72,9 +72,11 @@ TEST(EcgPage, SamplesPerPixelAndThePageStep) {
         EXPECT_EQ(m.pageStepSeconds(), c.step);
     }
     // Every width of a plausible window gives the whole sweep as the page step.
-    for (int w = 100; w <= 2000; ++w) {
-        for (int moda = 1; moda <= 3; ++moda) {
-            EcgPageModel m(*g, 0, moda, 1);
+    // One model per sweep: a model copies the record and scans it for its scale, which 5,700
+    // of them would spend the test's time on.
+    for (int moda = 1; moda <= 3; ++moda) {
+        EcgPageModel m(*g, 0, moda, 1);
+        for (int w = 100; w <= 2000; ++w) {
             m.setDrawingSize(w, 300);
             ASSERT_EQ(m.pageStepSeconds(), sweepSeconds(moda)) << w << " " << moda;
         }

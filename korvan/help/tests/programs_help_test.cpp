@@ -8,7 +8,7 @@
 #include "korvan/requests/delete_all_window.h"
 #include "mirell/chart_pictures.h"
 #include "mirell/report_window.h"
-#include "mirell/tests/support.h"
+#include "mirell/testing/support.h"
 #include "platform/wordserver/word_server.h"
 #include "report_window.h"
 

@@ -8,8 +8,8 @@
 #include <QTableView>
 #include <QTreeWidget>
 
-#include "exam/tests/analysed.h"
-#include "exam/tests/kb_fixture.h"
+#include "exam/testing/analysed.h"
+#include "exam/testing/kb_fixture.h"
 #include "help_check.h"
 #include "korvan/examview/ecg_viewer.h"
 #include "korvan/examview/rr_export.h"

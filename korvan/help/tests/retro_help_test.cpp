@@ -23,7 +23,8 @@ TEST(RetroHelp, EveryWindowOfTheSearchOpensItsOwnPage) {
     const retro::Highlighted highlighted{patient, examination};
     retro::SearchDialog search(f.services, f.module.state(), f.tables(), highlighted, std::nullopt);
     retro::PatientPicker picker(f.services, f.tables(), patient.NUMBER, &search);
-    retro::SearchProgress progress(f.services, f.paths(), {}, QString(), &search);
+    retro::SearchProgress progress(f.services, f.module.state().searchTables, f.paths(), {},
+                                   QString(), &search);
     retro::ResultQueue queue;
     retro::DynamicsWindow dynamics(f.services, queue);
     struct Case {

@@ -1,6 +1,7 @@
 // The recording window's real-time path and its save. One 10-ms tick as the window lives it:
 // the library's tick (read, filters, detection, drawing into the surface's image), the
-// delivery of its messages to the window, and the repaint of the drawing surface; a 5-minute
+// delivery of its messages to the window, and the repaint of what changed on the drawing
+// surface (as its frame timer asks for it, here at once and at every tick); a 5-minute
 // test in real time must lose no block on a 2-core machine, so the 99th percentile must stay
 // under 2 ms. The save of an examination (781,025-byte BLOB, indices, record in one
 // transaction) must stay under 50 ms.
@@ -123,7 +124,7 @@ void BM_WindowTick(benchmark::State& state) {
         }
         const auto t0 = std::chrono::steady_clock::now();
         tick();
-        window.surface()->repaint();
+        window.surface()->repaintChanged();
         const auto t1 = std::chrono::steady_clock::now();
         const double s = std::chrono::duration<double>(t1 - t0).count();
         state.SetIterationTime(s);

@@ -17,7 +17,6 @@
 #include "dictionary/dates.h"
 #include "dictionary/session.h"
 #include "dictionary/settings.h"
-#include "kbseed/demo_folder.h"
 #include "korvan/recording/load_param_dialog.h"
 #include "korvan/recording/services.h"
 #include "korvan/recording/setup_card_dialog.h"
@@ -31,6 +30,7 @@
 #include "platform/vasto2.h"
 #include "platform/virtual_time.h"
 #include "pulvek/exports.h"
+#include "seed/demo_folder.h"
 
 using namespace korvan;
 using namespace korvan::shell::screenshot;

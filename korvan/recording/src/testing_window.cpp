@@ -413,9 +413,14 @@ void TestingWindow::refresh() {
     rr_->setText(QString::fromStdString(rrText(v.rrMs)));
     QPushButton* start = button("START");
     // "Старт" and "Стоп" answer the same letter.
-    start->setText(QLatin1Char('&') + QString::fromStdString(v.startCaption));
-    start->setIcon(style()->standardIcon(v.startCaption == "Стоп" ? QStyle::SP_MediaStop
-                                                                  : QStyle::SP_MediaPlay));
+    const QString startCaption = QLatin1Char('&') + QString::fromStdString(v.startCaption);
+    // The icon goes with the caption. Set again at every new interval, it would lay the window
+    // out and paint the button again each time.
+    if (start->text() != startCaption) {
+        start->setText(startCaption);
+        start->setIcon(style()->standardIcon(v.startCaption == "Стоп" ? QStyle::SP_MediaStop
+                                                                      : QStyle::SP_MediaPlay));
+    }
     start->setEnabled(v.startEnabled);
     button("OK")->setEnabled(v.saveEnabled);
     button("OPTIONS")->setEnabled(v.optionsEnabled);

@@ -16,10 +16,8 @@
 #include "korvan/registry/sources.h"
 #include "korvan/shell/browse.h"
 #include "korvan/shell/scripted_session.h"
-#if KORVAN_HAVE_KBSEED
-#include "kbseed/seed.h"
 #include "platform/testing/application.h"
-#endif
+#include "seed/seed.h"
 
 using namespace korvan;
 namespace fs = std::filesystem;
@@ -161,14 +159,13 @@ BENCHMARK(BM_PatientListRowOf)->Arg(1)->Arg(2)->Unit(benchmark::kMicrosecond);
 
 namespace {
 
-// The ICD-10 catalogue file: the national reference when it and the seed tool are at hand,
+// The ICD-10 catalogue file: the national reference when the shared data has it,
 // else a generated tree of the same size and depth.
 dict::Session& catalogue(benchmark::State& state) {
     static std::unique_ptr<dict::Session> session;
     static std::string source;
     if (!session) {
         bool imported = false;
-#if KORVAN_HAVE_KBSEED
         const fs::path csv =
             fs::path(KORVAN_SHARED_DATA) / "mkb10" / "mkb10-nsi-1.2.643.5.1.13.13.11.1005.csv";
         if (fs::exists(csv)) {
@@ -178,7 +175,6 @@ dict::Session& catalogue(benchmark::State& state) {
                 source = "national reference";
             }
         }
-#endif
         if (!imported) {
             auto b = dict::DatabaseBuilder::create(folders().paths.mkb10, dict::FileKind::Mkb10);
             if (!b) std::abort();

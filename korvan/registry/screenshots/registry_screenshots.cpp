@@ -18,7 +18,6 @@
 #include "dictionary/dates.h"
 #include "dictionary/session.h"
 #include "dictionary/settings.h"
-#include "kbseed/demo_folder.h"
 #include "korvan/registry/cities.h"
 #include "korvan/registry/diagnosis_form.h"
 #include "korvan/registry/icd_picker.h"
@@ -33,6 +32,7 @@
 #include "korvan/shell/services.h"
 #include "korvan/shell/session.h"
 #include "platform/virtual_time.h"
+#include "seed/demo_folder.h"
 
 using namespace korvan;
 using namespace korvan::shell::screenshot;

@@ -28,7 +28,6 @@
 #include <vector>
 
 #include "dictionary/settings.h"
-#include "kbseed/seed.h"
 #include "korvan/recording/procedures.h"
 #include "korvan/recording/services.h"
 #include "korvan/recording/testing_window.h"
@@ -48,6 +47,7 @@
 #include "platform/vasto2_sim.h"
 #include "platform/virtual_time.h"
 #include "pulvek/exports.h"
+#include "seed/seed.h"
 #include "tables.h"
 
 namespace korvan::requests::test {

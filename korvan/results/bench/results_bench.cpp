@@ -21,7 +21,6 @@
 #include "dictionary/dates.h"
 #include "dictionary/session.h"
 #include "exam/examination.h"
-#include "kbseed/seed.h"
 #include "korvan/examview/rr_export.h"
 #include "korvan/registry/services.h"
 #include "korvan/results/charts.h"
@@ -33,6 +32,7 @@
 #include "platform/virtual_time.h"
 #include "pulvek/exports.h"
 #include "pulvek/library.h"
+#include "seed/seed.h"
 
 using namespace korvan;
 namespace fs = std::filesystem;

@@ -24,7 +24,6 @@
 #include "dictionary/dates.h"
 #include "dictionary/session.h"
 #include "dictionary/settings.h"
-#include "kbseed/demo_folder.h"
 #include "korvan/examview/ecg_viewer.h"
 #include "korvan/examview/rr_export.h"
 #include "korvan/registry/services.h"
@@ -37,6 +36,7 @@
 #include "platform/chart_widget.h"
 #include "platform/lomtan.h"
 #include "platform/virtual_time.h"
+#include "seed/demo_folder.h"
 
 using namespace korvan;
 using namespace korvan::shell::screenshot;

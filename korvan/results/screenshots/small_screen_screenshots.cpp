@@ -19,7 +19,6 @@
 #include "dictionary/dates.h"
 #include "dictionary/session.h"
 #include "dictionary/settings.h"
-#include "kbseed/demo_folder.h"
 #include "korvan/examview/ecg_viewer.h"
 #include "korvan/examview/rr_export.h"
 #include "korvan/registry/services.h"
@@ -28,6 +27,7 @@
 #include "korvan/shell/placement.h"
 #include "korvan/shell/screenshot.h"
 #include "korvan/shell/session.h"
+#include "seed/demo_folder.h"
 
 using namespace korvan;
 using namespace korvan::shell::screenshot;

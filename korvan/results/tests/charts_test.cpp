@@ -17,10 +17,11 @@
 #include <functional>
 #include <limits>
 
-#include "analysed.h"
 #include "exam/rr_file.h"
+#include "exam/testing/analysed.h"
+#include "exam/testing/kb_fixture.h"
+#include "exam/testing/stored_blob.h"
 #include "fixture.h"
-#include "kb_fixture.h"
 #include "korvan/examview/ecg_viewer.h"
 #include "korvan/examview/figure_view.h"
 #include "korvan/examview/result_charts.h"
@@ -28,7 +29,6 @@
 #include "korvan/examview/staircase.h"
 #include "platform/chart_widget.h"
 #include "platform/testing/captions.h"
-#include "stored_blob.h"
 
 namespace korvan::results {
 namespace {

@@ -5,10 +5,10 @@
 #include <QStandardPaths>
 #include <fstream>
 
-#include "analysed.h"
 #include "dictionary/dates.h"
+#include "exam/testing/analysed.h"
+#include "exam/testing/kb_fixture.h"
 #include "fixture.h"
-#include "kb_fixture.h"
 #include "korvan/results/report_launch.h"
 #include "korvan/results/results_window.h"
 

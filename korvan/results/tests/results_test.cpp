@@ -14,13 +14,13 @@
 #include <QTreeWidget>
 #include <fstream>
 
-#include "analysed.h"
 #include "dictionary/dates.h"
+#include "exam/testing/analysed.h"
+#include "exam/testing/kb_fixture.h"
+#include "exam/testing/shown_rows.h"
 #include "fixture.h"
-#include "kb_fixture.h"
 #include "korvan/results/results_window.h"
 #include "korvan/results/statistics_model.h"
-#include "shown_rows.h"
 
 namespace korvan::results {
 namespace {

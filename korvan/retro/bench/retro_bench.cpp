@@ -6,8 +6,9 @@
 // temporary folder) and removed at exit; KORVAN_BENCH_PATIENTS scales it down for a quick look.
 //
 // Targets: searching one patient < 50 ms and all examinations < 2 s (through the worker, as the
-// search window runs it: own connection, rows handed to the GUI thread); exporting 10,000
-// examinations < 2 s; the dynamics chart of 1,000 examinations drawn < 100 ms.
+// search window runs it: its own session, kept from one search to the next, rows handed to the
+// GUI thread); exporting 10,000 examinations < 2 s; the dynamics chart of 1,000 examinations
+// drawn < 100 ms.
 
 #include <benchmark/benchmark.h>
 #include <unistd.h>
@@ -22,8 +23,8 @@
 #include <memory>
 #include <random>
 
-#include "bench_data.h"
 #include "dictionary/session.h"
+#include "dictionary/testing/bench_data.h"
 #include "korvan/retro/dynamics.h"
 #include "korvan/retro/dynamics_window.h"
 #include "korvan/retro/export_file.h"
@@ -75,9 +76,11 @@ Fixture& fixture() {
     return f;
 }
 
-// One whole search as the window runs it; the examinations found.
+// One whole search as the window runs it, through the worker's session kept from the search
+// before; the examinations found.
 retro::ResultQueue runSearch(const dict::TablePaths& paths, const dict::SearchCriteria& c) {
-    retro::SearchRun run(paths, c);
+    static retro::SearchTables kept;
+    retro::SearchRun run(kept, paths, c);
     QEventLoop loop;
     QObject::connect(&run, &retro::SearchRun::finished, &loop, &QEventLoop::quit);
     run.start();

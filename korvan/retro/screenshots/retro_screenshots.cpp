@@ -16,7 +16,6 @@
 
 #include "dictionary/dates.h"
 #include "dictionary/session.h"
-#include "kbseed/demo_folder.h"
 #include "korvan/retro/dynamics_window.h"
 #include "korvan/retro/export_file.h"
 #include "korvan/retro/patient_picker.h"
@@ -27,6 +26,7 @@
 #include "korvan/shell/screenshot.h"
 #include "korvan/shell/session.h"
 #include "platform/chart_widget.h"
+#include "seed/demo_folder.h"
 
 using namespace korvan;
 using namespace korvan::shell::screenshot;
@@ -98,7 +98,8 @@ int main(int argc, char** argv) {
         form.number = skier.NUMBER;
         form.ticks.byDate = true;
         form.resdateFrom = dict::dayNumber(2026, 1, 1);
-        retro::SearchProgress progress(services, session.globals().tables,
+        retro::SearchTables searchTables;
+        retro::SearchProgress progress(services, searchTables, session.globals().tables,
                                        retro::searchCriteria(form),
                                        QString::fromStdString(retro::filterText(form)));
         progress.bar()->setValue(40);

@@ -21,20 +21,20 @@ std::string fullName(std::string_view surname, std::string_view givenName,
     return std::string(text::leftChars(out, kFullNameChars));
 }
 
-QueueEntry entryOf(const dict::SearchRow& row) {
+QueueEntry entryOf(dict::SearchRow row) {
     QueueEntry e;
     e.id = row.id;
-    const dict::InspectionRecord& i = row.inspection;
-    e.NUMBER = i.NUMBER;
+    dict::InspectionRecord& i = row.inspection;
+    e.NUMBER = std::move(i.NUMBER);
     e.RESDATE = i.RESDATE;
     e.RESTIME = i.RESTIME;
-    e.THEME = i.THEME;
-    e.GROUPNAME = i.GROUPNAME;
-    e.FACTOR = i.FACTOR;
+    e.THEME = std::move(i.THEME);
+    e.GROUPNAME = std::move(i.GROUPNAME);
+    e.FACTOR = std::move(i.FACTOR);
     e.FACTORMODE = i.FACTORMODE;
-    e.RESERVE1 = i.RESERVE1;
-    e.RESERVE2 = i.RESERVE2;
-    e.RESERVE3 = i.RESERVE3;
+    e.RESERVE1 = std::move(i.RESERVE1);
+    e.RESERVE2 = std::move(i.RESERVE2);
+    e.RESERVE3 = std::move(i.RESERVE3);
     e.FULLNAME = fullName(row.FIRSTNAME, row.SECONDNAME, row.LASTNAME);
     e.indices = row.indices;
     return e;

@@ -397,8 +397,8 @@ void SearchDialog::search() {
     state_.filterText = filterText(f);
     state_.found = true;
     state_.queue.clear();
-    SearchProgress progress(services_, tables_.paths(), searchCriteria(f), qs(state_.filterText),
-                            this, batchRows_);
+    SearchProgress progress(services_, state_.searchTables, tables_.paths(), searchCriteria(f),
+                            qs(state_.filterText), this, batchRows_);
     emit progressOpened(&progress);
     progress.runSearch();
     state_.summary = progress.run().summary();

@@ -19,10 +19,12 @@ const char* const kSection = settings::section::kSearchRetroProc;
 
 }  // namespace
 
-SearchProgress::SearchProgress(Services& services, dict::TablePaths paths,
+SearchProgress::SearchProgress(Services& services, SearchTables& tables, dict::TablePaths paths,
                                dict::SearchCriteria criteria, const QString& filterText,
                                QWidget* parent, std::size_t batchRows)
-    : QDialog(parent), services_(services), run_(std::move(paths), std::move(criteria), batchRows) {
+    : QDialog(parent),
+      services_(services),
+      run_(tables, std::move(paths), std::move(criteria), batchRows) {
     setObjectName(QStringLiteral("SearchRetroProc"));
     shell::setHelpPage(this, QStringLiteral("retro.html#progress"));
     setWindowTitle(QStringLiteral("Поиск записей"));

@@ -12,13 +12,13 @@
 
 #include "dictionary/dates.h"
 #include "dictionary/session.h"
+#include "exam/testing/stored_blob.h"
 #include "export_cells.h"
 #include "korvan/retro/dynamics.h"
 #include "korvan/retro/export_file.h"
 #include "korvan/retro/result_queue.h"
 #include "platform/text.h"
 #include "queue_fixture.h"
-#include "stored_blob.h"
 
 namespace korvan::retro {
 namespace {

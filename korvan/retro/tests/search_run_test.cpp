@@ -1,6 +1,7 @@
 // The search run off the GUI thread: the examinations arrive in order with the progress, a
-// cancel keeps exactly what had arrived, the examinations without indices are counted, and a
-// data folder that cannot be opened is reported.
+// cancel keeps exactly what had arrived, the examinations without indices are counted, a data
+// folder that cannot be opened is reported, and the worker's session is kept for the next
+// search.
 
 #include "korvan/retro/search_run.h"
 
@@ -16,6 +17,7 @@
 #include "analysis_blob.h"
 #include "dictionary/dates.h"
 #include "dictionary/session.h"
+#include "dictionary/sqlite.h"
 
 namespace korvan::retro {
 namespace {
@@ -152,6 +154,59 @@ TEST_F(SearchRunTest, DestroyingARunningSearchStopsItAndReleasesTheFiles) {
     r.RESDATE = dict::dayNumber(2007, 4, 1);
     EXPECT_TRUE((*s)->inspections().insert(r, {}));
     EXPECT_TRUE(t->commit());
+}
+
+TEST_F(SearchRunTest, AKeptSessionServesTheNextSearchAndSeesWhatOthersWroteMeanwhile) {
+    SearchTables kept;
+    const auto search = [&](dict::TablePaths paths) {
+        SearchRun run(kept, std::move(paths), {});
+        run.start();
+        EXPECT_TRUE(waitFor(run));
+        EXPECT_FALSE(run.summary().error.has_value());
+        return matos(run.found());
+    };
+    EXPECT_EQ(search(paths_), (std::vector<double>{804, 803, 801, 800}));
+    std::unique_ptr<dict::Session> first = kept.take(paths_);
+    ASSERT_TRUE(first) << "the worker's session is kept";
+    const dict::Session* session = first.get();
+    kept.keep(std::move(first));
+    {
+        auto other = dict::Session::open(paths_);
+        ASSERT_TRUE(other);
+        dict::InspectionRecord r;
+        r.NUMBER = "00001/07/П";
+        r.RESDATE = dict::dayNumber(2007, 3, 9);
+        const auto analysis = pulvek::decodeAnalysisBlob(blobWithMato(809));
+        ASSERT_TRUE((*other)->inspections().insert(r, &*analysis));
+    }
+    EXPECT_EQ(search(paths_), (std::vector<double>{809, 804, 803, 801, 800}));
+    std::unique_ptr<dict::Session> second = kept.take(paths_);
+    EXPECT_EQ(second.get(), session) << "the same session served both";
+    kept.keep(std::move(second));
+
+    // Other files get a session of their own, which is kept in its place.
+    const fs::path elsewhere = root_ / "Elsewhere";
+    fs::create_directories(elsewhere);
+    const dict::TablePaths otherPaths =
+        dict::tablePaths(elsewhere.string(), (root_ / "DataBase1").string());
+    EXPECT_TRUE(search(otherPaths).empty());
+    EXPECT_EQ(kept.take(paths_), nullptr);
+    EXPECT_NE(kept.take(otherPaths), nullptr);
+}
+
+TEST_F(SearchRunTest, AFailedSearchKeepsNoSession) {
+    SearchTables kept;
+    {
+        // Someone has taken the index table away.
+        auto other = dict::Session::open(paths_);
+        ASSERT_TRUE(other);
+        ASSERT_TRUE((*other)->connection().exec("DROP TABLE insp.inspection_indices"));
+    }
+    SearchRun run(kept, paths_, {});
+    run.start();
+    ASSERT_TRUE(waitFor(run));
+    EXPECT_TRUE(run.summary().error.has_value());
+    EXPECT_EQ(kept.take(paths_), nullptr) << "the next search opens the files afresh";
 }
 
 }  // namespace

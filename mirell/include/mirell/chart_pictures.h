@@ -20,7 +20,7 @@ platform::chart::Chart chartOf(ChartId id, const ChartQueue& queue, const QStrin
 // The size of a chart's picture in pixels at 96 dots per inch: two column charts side by side
 // fit the report's text column, a bar chart takes most of it.
 QSize pictureSize(ChartId id);
-// The picture as the report takes it: drawn at twice that size and twice the resolution.
+// The picture as the report takes it: drawn at twice that size and twice the resolution, opaque.
 QImage renderPicture(ChartId id, const ChartQueue& queue, const QString& title);
 
 class PngChartPictures final : public ChartPictureWriter {

@@ -11,6 +11,7 @@
 #include <string>
 #include <string_view>
 
+#include "dictionary/sibling.h"
 #include "platform/ini.h"
 
 namespace mirell {
@@ -19,9 +20,7 @@ namespace mirell {
 inline constexpr const char* kOwnSettingsFile = "Mirell.INI";
 // The section of the report options in the sibling product's settings file, and of the
 // window's place in the program's own.
-inline constexpr const char* kReportSection = "LomtanReport";
-
-inline constexpr int kNumberWidth = 12;  // INSP:NUMBER, PERS:NUMBER
+using korvan::dict::sibling::kReportSection;
 
 struct CommandLine {
     std::string number;        // the patient number, at most 12 characters

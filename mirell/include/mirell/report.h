@@ -11,12 +11,32 @@
 #include <string>
 #include <vector>
 
+#include "dictionary/sibling.h"
 #include "mirell/charts.h"
 #include "mirell/command_line.h"
-#include "mirell/tables.h"
 #include "office/word_class.h"
 
 namespace mirell {
+
+// The sibling product's tables, which the dictionary declares.
+using korvan::dict::Error;
+using korvan::dict::ErrorCode;
+using korvan::dict::Result;
+using korvan::dict::Status;
+using korvan::dict::sibling::Blob;
+using korvan::dict::sibling::Database;
+using korvan::dict::sibling::fileLabel;
+using korvan::dict::sibling::HeadingKey;
+using korvan::dict::sibling::HeadingRecord;
+using korvan::dict::sibling::HeadingRow;
+using korvan::dict::sibling::InspectionRecord;
+using korvan::dict::sibling::LevelRecord;
+using korvan::dict::sibling::PersonRecord;
+using korvan::dict::sibling::SiblingFile;
+using korvan::dict::sibling::SiblingPaths;
+using korvan::dict::sibling::siblingPaths;
+using korvan::dict::sibling::ThemeRecord;
+using korvan::dict::sibling::ThemeRow;
 
 inline constexpr int kSections = 7;
 

@@ -513,6 +513,10 @@ bool writePng(const QImage& image, const QString& path, int quality, QString* er
         if (error) *error = QStringLiteral("cannot encode the picture");
         return false;
     }
+    return writePicture(bytes, path, error);
+}
+
+bool writePicture(const QByteArray& bytes, const QString& path, QString* error) {
     const auto failed =
         text::writeWholeFile(QFile::encodeName(path).toStdString(),
                              std::string_view(bytes.constData(), std::size_t(bytes.size())));

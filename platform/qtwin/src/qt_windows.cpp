@@ -24,7 +24,7 @@ DrawingSurface::DrawingSurface(QWidget* parent) : QWidget(parent) {
     // The library draws between events; show its work at a steady frame rate.
     refresh_.setInterval(33);
     connect(&refresh_, &QTimer::timeout, this, [this] {
-        if (dc_ && dc_->generation() != paintedGeneration_) update();
+        if (dc_ && dc_->generation() != paintedGeneration_) update(changedRegion());
     });
     refresh_.start();
 }
@@ -68,28 +68,51 @@ QImage DrawingSurface::toQImage() const {
     return out;
 }
 
-void DrawingSurface::copyChangedColumns() {
+QRegion DrawingSurface::changedRegion() const {
+    QRegion region;
+    for (const Rect& a : image_.changedAreas())
+        region += QRect(a.left, a.top, a.width(), a.height());
+    return region;
+}
+
+QRegion DrawingSurface::copyChanged() {
     if (shown_.width() != image_.width() || shown_.height() != image_.height()) {
         shown_ = toQImage();
-        (void)image_.takeChangedColumns();
-        return;
+        (void)image_.takeChangedAreas();
+        return QRegion(shown_.rect());
     }
-    const auto [left, right] = image_.takeChangedColumns();
-    const int h = image_.height();
+    QRegion region;
     const auto stride = std::size_t(shown_.bytesPerLine() / 4);
     auto* first = reinterpret_cast<QRgb*>(shown_.bits());
-    for (int x = left; x < right; ++x) {
-        const ColorRef* column = image_.column(x);
-        QRgb* out = first + x;
-        for (int y = 0; y < h; ++y, out += stride) *out = toQRgb(column[y]);
+    for (const Rect& a : image_.takeChangedAreas()) {
+        for (int x = a.left; x < a.right; ++x) {
+            const ColorRef* column = image_.column(x);
+            QRgb* out = first + std::size_t(a.top) * stride + std::size_t(x);
+            for (int y = a.top; y < a.bottom; ++y, out += stride) *out = toQRgb(column[y]);
+        }
+        region += QRect(a.left, a.top, a.width(), a.height());
     }
+    return region;
 }
 
 void DrawingSurface::paintEvent(QPaintEvent* event) {
-    copyChangedColumns();
+    const QRegion copied = copyChanged();
     QPainter p(this);
-    p.drawImage(event->rect(), shown_, event->rect());
+    for (const QRect& r : event->region()) {
+        // Each piece under a clip of its own rectangle: the image is copied as it is, where under
+        // the clip of the whole region it would be blended line by line.
+        p.setClipRect(r);
+        p.drawImage(r.topLeft(), shown_, r);
+    }
     if (dc_) paintedGeneration_ = dc_->generation();
+    // Drawn outside what this paint covers (an expose of another part): shown at the next one.
+    const QRegion missed = copied - event->region();
+    if (!missed.isEmpty()) update(missed);
+}
+
+void DrawingSurface::repaintChanged() {
+    const QRegion region = changedRegion();
+    if (!region.isEmpty()) repaint(region);
 }
 
 void DrawingSurface::resizeEvent(QResizeEvent*) {

@@ -4,6 +4,8 @@
 
 #include <QApplication>
 #include <QElapsedTimer>
+#include <QPaintEvent>
+#include <QRegion>
 
 #include "platform/testing/application.h"
 
@@ -102,6 +104,66 @@ TEST(QtWindowSystem, EachPaintShowsTheWholeImageThoughItCopiesOnlyWhatChanged) {
     surface.repaintPanels();
     EXPECT_EQ(firstDifference(surface), "");
     EXPECT_EQ(surface.grab().toImage().pixel(30, 20), qRgb(0, 0, 0)) << "the panel wiped it";
+    ws.releaseDC(hs, dc);
+}
+
+namespace {
+// The regions of the paints a widget gets.
+class PaintRecorder : public QObject {
+  public:
+    std::vector<QRegion> regions;
+
+  protected:
+    bool eventFilter(QObject*, QEvent* e) override {
+        if (e->type() == QEvent::Paint) regions.push_back(static_cast<QPaintEvent*>(e)->region());
+        return false;
+    }
+};
+}  // namespace
+
+TEST(QtWindowSystem, APaintCoversWhatWasDrawnAndWhatAnExposeLeftOutFollows) {
+    app();
+    QtWindowSystem ws;
+    DrawingSurface surface;
+    surface.resize(200, 100);
+    surface.addPanel(QRect(5, 5, 190, 90), QColor(0, 0, 0));
+    surface.show();
+    const Handle hs = ws.registerWindow(&surface);
+    DrawingContext* dc = ws.getDC(hs);
+    ASSERT_NE(dc, nullptr);
+    surface.repaint();
+    QCoreApplication::processEvents();
+    PaintRecorder recorder;
+    surface.installEventFilter(&recorder);
+
+    // A column and a pixel far from it: the paint takes in those two and nothing else.
+    dc->select(dc->createSolidPen(rgb(0, 255, 0)));
+    dc->moveTo(20, 10);
+    dc->lineTo(20, 40);
+    dc->setPixel(150, 80, rgb(255, 0, 0));
+    surface.repaintChanged();
+    ASSERT_EQ(recorder.regions.size(), 1u);
+    EXPECT_EQ(recorder.regions[0], QRegion(20, 10, 1, 30) + QRegion(150, 80, 1, 1));
+    EXPECT_EQ(firstDifference(surface), "");
+
+    // Another part exposed while something was drawn elsewhere: that follows in a paint of
+    // its own.
+    recorder.regions.clear();
+    dc->moveTo(60, 10);
+    dc->lineTo(60, 40);
+    dc->setPixel(170, 20, rgb(255, 0, 0));
+    surface.repaint(QRect(50, 0, 20, 50));
+    QElapsedTimer waited;
+    waited.start();
+    while (recorder.regions.size() < 2 && waited.elapsed() < 2000) {
+        QCoreApplication::processEvents(QEventLoop::AllEvents, 10);
+    }
+    ASSERT_EQ(recorder.regions.size(), 2u);
+    EXPECT_EQ(recorder.regions[0], QRegion(50, 0, 20, 50));
+    EXPECT_TRUE(recorder.regions[1].contains(QPoint(170, 20)));
+    EXPECT_FALSE(recorder.regions[1].contains(QPoint(60, 20)));
+    surface.removeEventFilter(&recorder);
+    EXPECT_EQ(firstDifference(surface), "");
     ws.releaseDC(hs, dc);
 }
 

@@ -1,3 +1,5 @@
+#include <algorithm>
+#include <cstring>
 #include <limits>
 
 #include "platform/vasto2_signal.h"
@@ -21,6 +23,23 @@ std::string_view trim(std::string_view s) {
     while (!s.empty() && isBlank(s.front())) s.remove_prefix(1);
     while (!s.empty() && isBlank(s.back())) s.remove_suffix(1);
     return s;
+}
+
+// Where the first CR or LF is, or npos. The text is searched a block at a time, LF first and
+// then CR only before it, each with one call of memchr rather than one call per character.
+std::size_t lineEnd(std::string_view s) {
+    constexpr std::size_t kBlock = 256;
+    for (std::size_t at = 0; at < s.size(); at += kBlock) {
+        const char* block = s.data() + at;
+        const std::size_t n = std::min(kBlock, s.size() - at);
+        const void* lf = std::memchr(block, '\n', n);
+        const std::size_t beforeLf = lf ? std::size_t(static_cast<const char*>(lf) - block) : n;
+        if (const void* cr = std::memchr(block, '\r', beforeLf)) {
+            return at + std::size_t(static_cast<const char*>(cr) - block);
+        }
+        if (lf) return at + beforeLf;
+    }
+    return std::string_view::npos;
 }
 
 std::string lineText(std::size_t number) {
@@ -137,7 +156,7 @@ bool SignalTextReader::next(SignalLine& line) {
     }
     for (;;) {
         const std::string_view rest = data_.substr(pos_);
-        const std::size_t end = rest.find_first_of("\r\n");
+        const std::size_t end = lineEnd(rest);
         // A CR at the end of what has been read may be the first half of CR LF.
         const bool complete =
             end != std::string_view::npos && (end + 1 < rest.size() || rest[end] == '\n' || atEnd_);

@@ -53,8 +53,15 @@ TEST(FaultSignalText, EveryLineEndAndAByteOrderMarkKeepEveryLine) {
         const char* what;
         std::string text;
     };
+    // Lines longer than the reader's search blocks; the third puts CR and LF on either side of
+    // a block's end.
+    const std::string pad(300, ' '), toBlockEnd(250, ' ');
     const Case cases[] = {
         {"LF", "0\t1\t0\n0.002\t2\t0\n0.004\t3\t0\n"},
+        {"long lines, CR alone", "0\t1\t0" + pad + "\r0.002\t2\t0" + pad + "\r0.004\t3\t0" + pad},
+        {"long lines, LF", "0\t1\t0" + pad + "\n0.002\t2\t0" + pad + "\n0.004\t3\t0\n"},
+        {"CR LF astride a block's end",
+         "0\t1\t0" + toBlockEnd + "\r\n0.002\t2\t0\r\n0.004\t3\t0\r\n"},
         {"CR LF", "0\t1\t0\r\n0.002\t2\t0\r\n0.004\t3\t0\r\n"},
         {"CR alone", "0\t1\t0\r0.002\t2\t0\r0.004\t3\t0\r"},
         {"mixed, no final line end", "0\t1\t0\r\n0.002\t2\t0\r0.004\t3\t0"},

@@ -1,6 +1,8 @@
 #include <gtest/gtest.h>
 
+#include <cstdlib>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "platform/image_dc.h"
@@ -43,6 +45,43 @@ TEST(ImageDC, LinesExcludeTheirEndPointAndRectanglesFillInside) {
     EXPECT_EQ(image.at(7, 7), rgb(255, 0, 0));
     EXPECT_EQ(image.at(5, 5), rgb(0, 0, 255));  // inside in the brush
     EXPECT_EQ(image.at(8, 8), 0u);              // right and bottom edges excluded
+}
+
+TEST(ImageDC, ALineIsEveryStepOfItsWalkWhicheverWayItRunsAndWhereverItIsCut) {
+    // The walk from one end to the other, one pixel per step, the end point left out.
+    const auto walk = [](int x0, int y0, int x1, int y1) {
+        std::vector<std::pair<int, int>> steps;
+        const int dx = std::abs(x1 - x0), sx = x0 < x1 ? 1 : -1;
+        const int dy = -std::abs(y1 - y0), sy = y0 < y1 ? 1 : -1;
+        for (int err = dx + dy; !(x0 == x1 && y0 == y1);) {
+            steps.emplace_back(x0, y0);
+            const int e2 = 2 * err;
+            if (e2 >= dy) err += dy, x0 += sx;
+            if (e2 <= dx) err += dx, y0 += sy;
+        }
+        return steps;
+    };
+    const struct {
+        int x0, y0, x1, y1;
+    } lines[] = {
+        {3, 2, 4, 30},    {4, 30, 3, 2},   {3, 2, 6, 37},   {30, 5, 2, 9},    {2, 2, 20, 20},
+        {20, 2, 2, 20},   {5, 20, 6, 19},  {0, 0, 39, 1},   {-6, -20, 9, 50}, {35, 45, 45, -5},
+        {10, 10, 11, 10}, {12, 38, 13, 2}, {-3, 5, -1, 30}, {0, 39, 39, 0},
+    };
+    for (const auto& l : lines) {
+        PixelImage drawn(40, 40, 0), expected(40, 40, 0);
+        (void)drawn.takeChangedAreas();
+        (void)expected.takeChangedAreas();
+        ImageDC dc(drawn);
+        dc.select(dc.createSolidPen(rgb(0, 255, 0)));
+        dc.moveTo(l.x0, l.y0);
+        dc.lineTo(l.x1, l.y1);
+        for (const auto& [x, y] : walk(l.x0, l.y0, l.x1, l.y1)) expected.set(x, y, rgb(0, 255, 0));
+        EXPECT_EQ(drawn.pixels(), expected.pixels())
+            << l.x0 << "," << l.y0 << " to " << l.x1 << "," << l.y1;
+        EXPECT_EQ(drawn.changedAreas(), expected.changedAreas())
+            << l.x0 << "," << l.y0 << " to " << l.x1 << "," << l.y1;
+    }
 }
 
 TEST(ImageDC, CountsMisuseOfDeletedObjectsAndLiveObjects) {
@@ -99,19 +138,32 @@ TEST(ImageDC, AGrowingBarEndsAsOneRectangleDrawnOverWhateverCrossedIt) {
     EXPECT_EQ(grown.pixels(), once.pixels());
 }
 
-TEST(PixelImage, TellsWhichColumnsWereWrittenSinceItWasLastAsked) {
+TEST(PixelImage, TellsWhichAreasWereWrittenSinceItWasLastAsked) {
+    using Areas = std::vector<Rect>;
     PixelImage img(50, 20, rgb(1, 2, 3));
-    EXPECT_EQ(img.takeChangedColumns(), std::pair(0, 50)) << "a new image is new everywhere";
-    EXPECT_EQ(img.takeChangedColumns(), std::pair(0, 0));
+    EXPECT_EQ(img.takeChangedAreas(), (Areas{{0, 0, 50, 20}})) << "a new image is new everywhere";
+    EXPECT_EQ(img.takeChangedAreas(), Areas{});
     img.set(12, 3, rgb(9, 9, 9));
     img.set(60, 3, rgb(9, 9, 9));  // outside: nothing written
     img.fill(Rect{20, 0, 25, 20}, rgb(7, 7, 7));
     img.fill(Rect{40, 30, 45, 40}, rgb(7, 7, 7));  // outside
-    EXPECT_EQ(img.takeChangedColumns(), std::pair(12, 25));
+    img.fill(Rect{-5, 18, 3, 30}, rgb(7, 7, 7));   // partly outside: what is inside
+    EXPECT_EQ(img.changedAreas(), (Areas{{12, 3, 13, 4}, {20, 0, 25, 20}, {0, 18, 3, 20}}));
+    EXPECT_EQ(img.takeChangedAreas().size(), 3u);
     ImageDC dc(img);
     dc.select(dc.createSolidPen(rgb(0, 255, 0)));
     dc.moveTo(5, 2);
     dc.lineTo(9, 6);
-    EXPECT_EQ(img.takeChangedColumns(), std::pair(5, 9)) << "the end point is not drawn";
+    EXPECT_EQ(img.takeChangedAreas(), (Areas{{5, 2, 9, 6}})) << "the end point is not drawn";
     EXPECT_EQ(img.column(7)[4], rgb(0, 255, 0));
+    // What is written beside an area joins it; many areas apart end in a few.
+    for (int x = 0; x < 10; ++x) img.set(x, 1, rgb(9, 9, 9));
+    EXPECT_EQ(img.takeChangedAreas(), (Areas{{0, 1, 10, 2}}));
+    for (int x = 0; x < 50; x += 2) img.set(x, 10, rgb(9, 9, 9));
+    const Areas apart = img.takeChangedAreas();
+    EXPECT_LE(apart.size(), 8u);
+    PixelImage covered(50, 20, rgb(1, 2, 3));
+    (void)covered.takeChangedAreas();
+    for (const Rect& a : apart) covered.fill(a, rgb(9, 9, 9));
+    for (int x = 0; x < 50; x += 2) EXPECT_EQ(covered.at(x, 10), rgb(9, 9, 9)) << x;
 }

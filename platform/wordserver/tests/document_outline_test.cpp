@@ -1,11 +1,11 @@
 // The outline that the report documents' golden files hold: what a reader sees is in it, how a
 // writer happened to split its runs is not.
 
-#include "support/document_outline.h"
+#include "platform/testing/document_outline.h"
 
 #include <gtest/gtest.h>
 
-#include "support/docx_fixture.h"
+#include "platform/testing/docx_fixture.h"
 
 namespace {
 

@@ -8,9 +8,9 @@
 #include <cstring>
 #include <random>
 
+#include "platform/testing/docx_fixture.h"
 #include "platform/testing/special_files.h"
 #include "platform/wordserver/word_server.h"
-#include "support/docx_fixture.h"
 
 using namespace platform::automation;
 using wordtest::TempDir;

@@ -7,7 +7,7 @@
 #include <fstream>
 #include <optional>
 
-#include "support/docx_fixture.h"
+#include "platform/testing/docx_fixture.h"
 
 using namespace platform::automation;
 using platform::wordserver::registerWordServer;

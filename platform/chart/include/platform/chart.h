@@ -9,6 +9,7 @@
 // (or not finite), draws its frame and nothing else; one column draws that column against a
 // scale from 0.
 
+#include <QByteArray>
 #include <QColor>
 #include <QFont>
 #include <QImage>
@@ -138,8 +139,16 @@ QImage render(const Chart& chart, const QSize& size);
 // the target and then renamed over it, so a link of that name is replaced and never written
 // through; false with the reason in `error` when it cannot be written.
 bool writePng(const QImage& image, const QString& path, int quality = -1, QString* error = nullptr);
+// Writes the bytes of an encoded picture as the file so.
+bool writePicture(const QByteArray& bytes, const QString& path, QString* error = nullptr);
 // Writes the rendered chart so.
 bool savePng(const Chart& chart, const QSize& size, const QString& path, QString* error = nullptr);
+
+// An opaque picture as the bytes of a PNG file: RGB without alpha (whatever the image's own
+// alpha), its resolution when it has one, deflated at kPngCompression; empty when it cannot
+// be encoded.
+QByteArray opaquePng(const QImage& image);
+inline constexpr int kPngCompression = 3;  // zlib's fast levels end at 3
 
 // The column under a point of the area, or -1.
 int columnAt(const Chart& chart, const QRectF& area, const QPointF& point);

@@ -8,6 +8,7 @@
 #include <QHash>
 #include <QImage>
 #include <QPointer>
+#include <QRegion>
 #include <QTimer>
 #include <QWidget>
 #include <map>
@@ -30,7 +31,8 @@ class WindowMessageEvent final : public QEvent {
 
 // A widget whose client area is a backing image that a drawing context paints into, with
 // panels (child widgets) whose backgrounds it fills. The host repaints the panels, which wipes
-// what was drawn, exactly when it asks to (resize, repaintPanels).
+// what was drawn, exactly when it asks to (resize, repaintPanels). At a steady frame rate it
+// repaints the areas drawn since its last paint, and only those.
 class DrawingSurface : public QWidget {
     Q_OBJECT
   public:
@@ -43,6 +45,9 @@ class DrawingSurface : public QWidget {
     ImageDC* openDC();
     void closeDC();
     QImage toQImage() const;
+    // Paints at once what was drawn since the last paint (the frame timer asks for the same
+    // paint through the event loop).
+    void repaintChanged();
 
   protected:
     void paintEvent(QPaintEvent*) override;
@@ -53,11 +58,13 @@ class DrawingSurface : public QWidget {
         QPointer<QWidget> widget;
         QColor background;
     };
-    // Brings the columns written since the last paint over into shown_.
-    void copyChangedColumns();
+    // Where the image was drawn since the last paint.
+    QRegion changedRegion() const;
+    // Brings what was drawn since the last paint over into shown_; where that was.
+    QRegion copyChanged();
 
     PixelImage image_;
-    QImage shown_;  // what was last painted, kept so a paint copies only changed columns
+    QImage shown_;  // what was last painted, kept so a paint copies only what changed
     std::unique_ptr<ImageDC> dc_;
     std::vector<Panel> panels_;
     QTimer refresh_;

@@ -3,7 +3,6 @@
 // created, so misuse (a deleted or foreign object, objects never deleted) is visible.
 
 #include <cstdint>
-#include <map>
 #include <optional>
 #include <utility>
 #include <vector>
@@ -17,6 +16,7 @@ namespace platform {
 class PixelImage {
   public:
     PixelImage() = default;
+    // A new image is changed everywhere.
     PixelImage(int width, int height, ColorRef fill = 0);
     int width() const { return width_; }
     int height() const { return height_; }
@@ -25,35 +25,29 @@ class PixelImage {
     void set(int x, int y, ColorRef c) {
         if (!contains(x, y)) return;
         pixels_[index(x, y)] = c;
-        changed(x, x + 1);
+        changed(Rect{x, y, x + 1, y + 1});
     }
     void fill(const Rect& r, ColorRef c);
     const std::vector<ColorRef>& pixels() const { return pixels_; }
     // The contiguous run of column x's pixels, top to bottom (height() of them).
     const ColorRef* column(int x) const { return pixels_.data() + index(x, 0); }
 
-    // The columns written since the last call, as [left, right); empty when none. A host
-    // that shows the image copies only these.
-    std::pair<int, int> takeChangedColumns() {
-        const std::pair<int, int> r =
-            changedLeft_ < changedRight_ ? std::pair(changedLeft_, changedRight_) : std::pair(0, 0);
-        changedLeft_ = width_;
-        changedRight_ = 0;
-        return r;
-    }
+    // The areas written since the last take, inside the image (they may overlap); none when
+    // nothing was. A host that shows the image copies and repaints only these.
+    const std::vector<Rect>& changedAreas() const { return changed_; }
+    std::vector<Rect> takeChangedAreas() { return std::exchange(changed_, {}); }
 
   private:
     std::size_t index(int x, int y) const {
         return std::size_t(x) * std::size_t(height_) + std::size_t(y);
     }
-    void changed(int left, int right) {
-        if (left < changedLeft_) changedLeft_ = left;
-        if (right > changedRight_) changedRight_ = right;
-    }
+    void changed(const Rect& r);
     int width_ = 0, height_ = 0;
     std::vector<ColorRef> pixels_;
-    // A new image is changed everywhere.
-    int changedLeft_ = 0, changedRight_ = width_;
+    // A few areas, each taking in what is written over or beside it: the sweep's columns, an
+    // R mark behind them and the progress bar's edge stay apart, and so do their repaints.
+    static constexpr std::size_t kMaxAreas = 8;
+    std::vector<Rect> changed_;
 };
 
 class ImageDC final : public DrawingContext {
@@ -85,6 +79,8 @@ class ImageDC final : public DrawingContext {
         bool deleted;
     };
     GdiObject create(Kind kind, ColorRef color);
+    // The object of that handle unless it was deleted or never created here.
+    Object* live(GdiObject object);
 
     // Marks the cached rectangle stale when a drawing operation touches its area.
     void touched(int left, int top, int right, int bottom);
@@ -97,8 +93,7 @@ class ImageDC final : public DrawingContext {
         ColorRef pen, brush;
     };
     std::optional<LastRect> lastRect_;
-    std::map<GdiObject, Object> objects_;
-    GdiObject next_ = 1;
+    std::vector<Object> objects_;  // handle n is objects_[n - 1]; selected at every step
     std::optional<ColorRef> pen_, brush_;
     int x_ = 0, y_ = 0;
     int misuse_ = 0;

@@ -35,6 +35,7 @@ struct Rect {
     int left = 0, top = 0, right = 0, bottom = 0;  // right and bottom exclusive
     int width() const { return right - left; }
     int height() const { return bottom - top; }
+    bool operator==(const Rect&) const = default;
 };
 
 // A GDI object (pen or brush) created in a drawing context; 0 is none.

@@ -34,7 +34,7 @@ inline constexpr int kFullNameChars = 25;
 std::string fullName(std::string_view surname, std::string_view givenName,
                      std::string_view patronymic);
 
-QueueEntry entryOf(const dict::SearchRow& row);
+QueueEntry entryOf(dict::SearchRow row);
 
 // The stage of the experiment as the export writes it: "Фон", "Во время эксперимента",
 // "После эксперимента"; empty for any other value.

@@ -20,10 +20,11 @@ class Services;
 class SearchProgress final : public QDialog {
     Q_OBJECT
   public:
-    // `filterText` states the criteria in the window's text line.
-    SearchProgress(Services& services, dict::TablePaths paths, dict::SearchCriteria criteria,
-                   const QString& filterText, QWidget* parent = nullptr,
-                   std::size_t batchRows = 256);
+    // `filterText` states the criteria in the window's text line; the search reads through the
+    // session `tables` keeps.
+    SearchProgress(Services& services, SearchTables& tables, dict::TablePaths paths,
+                   dict::SearchCriteria criteria, const QString& filterText,
+                   QWidget* parent = nullptr, std::size_t batchRows = 256);
 
     SearchRun& run() { return run_; }
     QProgressBar* bar() const { return bar_; }

@@ -1,12 +1,14 @@
 #pragma once
-// One run of the retrospective search off the GUI thread: a worker opens its own session on the
-// data files, runs the data layer's search and hands the examinations found to the object's
-// thread in batches, with the progress; cancelling stops the worker and keeps what had arrived.
-// Created, started, cancelled and read on one thread (the GUI's); signals come on that thread.
+// One run of the retrospective search off the GUI thread: a worker reads through a session of its
+// own on the data files, runs the data layer's search and hands the examinations found to the
+// object's thread in batches, with the progress; cancelling stops the worker and keeps what had
+// arrived. Created, started, cancelled and read on one thread (the GUI's); signals come on that
+// thread.
 
 #include <QObject>
 #include <atomic>
 #include <cstdint>
+#include <memory>
 #include <optional>
 #include <thread>
 
@@ -24,11 +26,36 @@ struct SearchSummary {
     std::optional<dict::Error> error;  // the tables could not be read
 };
 
+// The session the searches read through, kept from one search to the next: opening one checks
+// and attaches six files and reads their schemas, which costs more than finding a patient's
+// examinations. A running search borrows it; used on the GUI thread.
+class SearchTables {
+  public:
+    SearchTables();
+    ~SearchTables();
+    SearchTables(const SearchTables&) = delete;
+    SearchTables& operator=(const SearchTables&) = delete;
+
+    // The session kept on those files, handed over; null when there is none.
+    std::unique_ptr<dict::Session> take(const dict::TablePaths& paths);
+    // Keeps a session for the next search (the one kept before is closed).
+    void keep(std::unique_ptr<dict::Session> session);
+
+  private:
+    std::unique_ptr<dict::Session> session_;
+};
+
 class SearchRun final : public QObject {
     Q_OBJECT
   public:
+    // The worker opens a session for this run alone.
     SearchRun(dict::TablePaths paths, dict::SearchCriteria criteria, std::size_t batchRows = 256,
               QObject* parent = nullptr);
+    // The worker reads through the session `tables` keeps (opening one when it has none on
+    // these files) and leaves it there afterwards, unless the search failed. `tables` outlives
+    // the run.
+    SearchRun(SearchTables& tables, dict::TablePaths paths, dict::SearchCriteria criteria,
+              std::size_t batchRows = 256, QObject* parent = nullptr);
     // Stops a running worker and waits for it.
     ~SearchRun() override;
 
@@ -53,7 +80,11 @@ class SearchRun final : public QObject {
     void work();
     void arrive(ResultQueue rows, std::int64_t done, std::int64_t total);
     void end(SearchSummary summary);
+    // Back to where it came from, once the worker is done with it.
+    void returnSession();
 
+    SearchTables* kept_ = nullptr;
+    std::unique_ptr<dict::Session> session_;  // the worker's while it runs
     dict::TablePaths paths_;
     dict::SearchCriteria criteria_;
     std::size_t batchRows_;

@@ -25,6 +25,8 @@ struct RetroState {
     QString exportFile;
     // A calling program's request to search one patient (his registration number).
     std::optional<std::string> requestedPatient;
+    // The session the searches read through, kept for the next one.
+    SearchTables searchTables;
 };
 
 }  // namespace korvan::retro
