@@ -13,22 +13,23 @@
 #include <QTabWidget>
 #include <QTemporaryDir>
 
+#include "desktop/desktop.h"
+#include "desktop/help.h"
+#include "desktop/icons.h"
+#include "desktop/screenshot.h"
 #include "dictionary/dates.h"
 #include "dictionary/settings.h"
 #include "korvan/shell/about_window.h"
 #include "korvan/shell/calendar_dialog.h"
 #include "korvan/shell/config_dialog.h"
-#include "korvan/shell/icons.h"
 #include "korvan/shell/main_frame.h"
-#include "korvan/shell/message_box.h"
 #include "korvan/shell/pick_list_dialog.h"
-#include "korvan/shell/screenshot.h"
-#include "korvan/shell/services.h"
+#include "korvan/shell/scripted_session.h"
 #include "korvan/shell/session.h"
 #include "platform/virtual_time.h"
 
 using namespace korvan;
-using namespace korvan::shell::screenshot;
+using namespace korvan::desktop::screenshot;
 
 int main(int argc, char** argv) {
     QApplication application(argc, argv);

@@ -5,27 +5,28 @@
 #include <string>
 #include <vector>
 
+#include "desktop/desktop.h"
+#include "desktop/help.h"
+#include "desktop/log.h"
+#include "desktop/translations.h"
+#include "desktop/window_habits.h"
 #include "dictionary/settings.h"
 #include "korvan/examview/rr_export.h"
 #include "korvan/recording/examination.h"
 #include "korvan/recording/procedures.h"
 #include "korvan/recording/services.h"
-#include "korvan/registry/entry_points.h"
 #include "korvan/registry/persons_table.h"
-#include "korvan/registry/services.h"
 #include "korvan/requests/request_runner.h"
 #include "korvan/results/charts.h"
 #include "korvan/results/report_launch.h"
 #include "korvan/results/results_window.h"
 #include "korvan/retro/module.h"
-#include "korvan/retro/services.h"
-#include "korvan/shell/log.h"
+#include "korvan/shell/entry_points.h"
 #include "korvan/shell/main_frame.h"
-#include "korvan/shell/message_box.h"
+#include "korvan/shell/pick_list_dialog.h"
 #include "korvan/shell/services.h"
 #include "korvan/shell/session.h"
-#include "korvan/shell/translations.h"
-#include "korvan/shell/window_habits.h"
+#include "korvan/shell/title.h"
 #include "platform/lomtan.h"
 #include "platform/qt_windows.h"
 #include "platform/virtual_time.h"
@@ -56,8 +57,8 @@ double clockSpeed() {
 // The procedures that the frame starts as windows of their own. Each window library adds its
 // procedure here as it lands; until then its menu command stays disabled. The registry opens
 // the examination windows through `examinations`, whose entries their libraries fill in.
-void registerProcedures(shell::Session& session, registry::Services& registryServices,
-                        const registry::EntryPoints& examinations) {
+void registerProcedures(shell::Session& session, shell::Services& registryServices,
+                        const shell::EntryPoints& examinations) {
     (void)session;
     registry::registerPersonsTable(registryServices, examinations);
 }
@@ -69,26 +70,29 @@ int run(QApplication& application) {
     // of small dialogs; each window names the product itself where it should.
     application.setApplicationName(QStringLiteral("korvan"));
     // Failures' technical detail: the log file in the working folder, and stderr.
-    shell::LogFile log(shell::kLogFileName);
+    desktop::LogFile log(settings::kLogFileName);
     // Qt's own texts (context menus, file and folder dialogs, standard buttons) in Russian.
-    if (!shell::installRussianTexts(application)) {
+    if (!desktop::installRussianTexts(application)) {
         qWarning("Qt's Russian translations are not installed: Qt's own texts stay English");
     }
     // Windows within the screen, Enter, Esc and Ctrl+Tab as on any desktop.
-    shell::installWindowHabits(application);
+    desktop::installWindowHabits(application);
 
-    // Message boxes first: they outlive everything that may still report through them, the
-    // help's openers among them.
-    shell::QtMessageBoxService messages;
+    // The desktop first (message boxes, dialogs): it outlives everything that may still report
+    // through it, the help's openers among them.
+    desktop::QtDesktop desktop(shell::kProductTitle);
     // 1. The program's help: the HTML pages, opened in the desktop's browser.
-    shell::DesktopHelpService help(shell::DesktopHelpService::locateFolder());
+    desktop::DesktopHelpService help(desktop::DesktopHelpService::locateFolder());
     // 2-3. Errors travel as results to the windows that report them, and nothing here matches
     // text fuzzily, so there is no global error or matcher object to set up.
     // 4. The settings object on "Korvan.INI" in the working directory.
     settings::Settings settings(settings::kFileName);
-    shell::QtFolderChooser folders;
     platform::QtTimerService timers;
-    shell::Session session(settings, messages, folders, help, timers);
+    shell::Session session(settings, desktop, help, timers);
+    // The pick lists are the knowledge base's, edited in the shell's pick-list window.
+    desktop.setListPicker([&session](QWidget* parent, const QString& list, int sizeChars) {
+        return shell::browseTempFile(session, parent, list, sizeChars);
+    });
     std::vector<std::string> arguments;
     for (const QString& a : application.arguments()) arguments.push_back(a.toStdString());
     session.setArguments(std::move(arguments));
@@ -98,12 +102,11 @@ int run(QApplication& application) {
     platform::lomtan::LOMTAN32_INIT(nullptr, &settings);
     PULVEK_INIT(nullptr, &settings);
     // 7. No window-drag setting exists to switch off on this platform.
-    registry::Services registryServices(session);
-    registry::EntryPoints examinations;
+    shell::Services registryServices(session);
+    shell::EntryPoints examinations;
     // What the results window gets from other parts of the program, whoever opens it: its
     // charts, ECG viewer and RR-interval file (F2), and the report generator.
-    examview::QtSaveFileChooser rrFiles;
-    results::ResultsHooks resultsHooks = results::chartHooks(rrFiles);
+    results::ResultsHooks resultsHooks = results::chartHooks();
     resultsHooks.startReport = results::reportStarter(registryServices);
     examinations.viewExamination = results::viewExaminationEntry(registryServices, resultsHooks);
     // The recording window drives the acquisition library in this process: Qt windows and
@@ -141,7 +144,7 @@ int run(QApplication& application) {
                                                           dict::RowId examination) {
         return recording::deleteExamination(recordingServices, parent, tables, examination);
     };
-    retro::Services retroServices(session);
+    shell::Services retroServices(session);
     retro::Module retrospective(retroServices);
     retrospective.fill(examinations);
     registerProcedures(session, registryServices, examinations);

@@ -9,12 +9,12 @@
 #include <string>
 #include <utility>
 
+#include "desktop/desktop.h"
+#include "desktop/help.h"
+#include "desktop/log.h"
+#include "desktop/translations.h"
+#include "desktop/window_habits.h"
 #include "dictionary/settings.h"
-#include "korvan/shell/log.h"
-#include "korvan/shell/message_box.h"
-#include "korvan/shell/services.h"
-#include "korvan/shell/translations.h"
-#include "korvan/shell/window_habits.h"
 #include "mirell/chart_pictures.h"
 #include "mirell/command_line.h"
 #include "mirell/file_errors.h"
@@ -25,18 +25,18 @@
 
 namespace {
 
-int run(const mirell::CommandLine& command, korvan::shell::MessageBoxService& messages,
+int run(const mirell::CommandLine& command, korvan::desktop::Desktop& messages,
         korvan::settings::Settings& own, QApplication& app) {
     std::string problem;
     const mirell::ReportSettings settings =
         mirell::readReportSettings(command.settingsFile, &problem);
     if (!problem.empty()) {
         // The folders it names are not known: nothing is opened, nothing created.
-        korvan::shell::logFailure({command.settingsFile, "read", problem});
+        korvan::desktop::logFailure({command.settingsFile, "read", problem});
         messages.inform(nullptr,
                         QStringLiteral("Файл настроек %1 не читается.\nОтчет не построен.")
                             .arg(QString::fromStdString(command.settingsFile)),
-                        korvan::shell::MessageIcon::Hand);
+                        korvan::desktop::MessageIcon::Hand);
         return 1;
     }
     const mirell::SiblingPaths paths = mirell::siblingPaths(settings.workDir, settings.workDir1);
@@ -48,12 +48,12 @@ int run(const mirell::CommandLine& command, korvan::shell::MessageBoxService& me
             table == mirell::fileLabel(mirell::SiblingFile::Persons)      ? paths.persons
             : table == mirell::fileLabel(mirell::SiblingFile::Inspection) ? paths.inspection
                                                                           : paths.knowledge;
-        korvan::shell::logFailure(db.error());
+        korvan::desktop::logFailure(db.error());
         messages.inform(
             nullptr,
             QString::fromStdString(mirell::fileErrorText(mirell::fileErrorCode(db.error().code))) +
                 QStringLiteral("\nФайл: %1").arg(QString::fromStdString(file.string())),
-            korvan::shell::MessageIcon::Hand);
+            korvan::desktop::MessageIcon::Hand);
         return 1;
     }
 
@@ -74,11 +74,11 @@ int run(const mirell::CommandLine& command, korvan::shell::MessageBoxService& me
     window.show();
     const int status = app.exec();
     if (notShown) {
-        korvan::shell::logFailure({"Mirell", "show the report", notShown->second});
+        korvan::desktop::logFailure({"Mirell", "show the report", notShown->second});
         messages.inform(nullptr,
                         QString::fromStdString(platform::wordserver::notShownMessage(
                             notShown->first, notShown->second)),
-                        korvan::shell::MessageIcon::Exclamation);
+                        korvan::desktop::MessageIcon::Exclamation);
     }
     return status;
 }
@@ -91,19 +91,21 @@ int main(int argc, char** argv) {
     if (!command) return 0;
 
     QApplication app(argc, argv);
-    korvan::shell::installRussianTexts(app);
-    korvan::shell::installWindowHabits(app);
-    korvan::shell::LogFile log("Mirell.log");
-    korvan::shell::QtMessageBoxService messages;
+    korvan::desktop::installRussianTexts(app);
+    korvan::desktop::installWindowHabits(app);
+    korvan::desktop::LogFile log("Mirell.log");
+    // Boxes without a caption of their own carry the main program's title.
+    korvan::desktop::QtDesktop desktop(QStringLiteral("Корван - Трево"));
     // F1 opens the help page of the report window.
-    korvan::shell::DesktopHelpService help(korvan::shell::DesktopHelpService::locateFolder());
-    korvan::shell::HelpKey helpKey(help, messages);
+    korvan::desktop::DesktopHelpService help(korvan::desktop::DesktopHelpService::locateFolder());
+    korvan::desktop::HelpKey helpKey(help, desktop);
     korvan::settings::Settings own(mirell::kOwnSettingsFile);
     // The report build tells of memory that runs out itself; this is for what lies around it.
     try {
-        return run(*command, messages, own, app);
+        return run(*command, desktop, own, app);
     } catch (const std::bad_alloc& e) {
-        korvan::shell::logFailure({"Mirell", "report", std::string("out of memory: ") + e.what()});
+        korvan::desktop::logFailure(
+            {"Mirell", "report", std::string("out of memory: ") + e.what()});
         return 1;
     }
 }

@@ -16,16 +16,16 @@
 #include <QTreeWidget>
 #include <cstdio>
 
+#include "desktop/desktop.h"
+#include "desktop/screenshot.h"
 #include "dictionary/settings.h"
-#include "korvan/shell/message_box.h"
-#include "korvan/shell/screenshot.h"
 #include "mirell/chart_pictures.h"
 #include "mirell/report_window.h"
 #include "platform/wordserver/word_server.h"
 #include "seed/seed.h"
 #include "seed/sibling.h"
 
-using namespace korvan::shell::screenshot;
+using namespace korvan::desktop::screenshot;
 namespace fs = std::filesystem;
 
 namespace {
@@ -83,11 +83,11 @@ int main(int argc, char** argv) {
     platform::wordserver::Options options;
     options.showDocument = [](const fs::path&) {};
     platform::wordserver::registerWordServer(automation, options);
-    korvan::shell::ScriptedMessageBoxService messages;
+    korvan::desktop::ScriptedDesktop desktop;
     korvan::settings::Settings placement(folder / "Mirell.INI");
     mirell::ReportProcedure procedure(command, settingsFile, settings, **db, folder);
     mirell::PngChartPictures pictures;
-    mirell::ReportWindow window(procedure, automation, pictures, messages, placement);
+    mirell::ReportWindow window(procedure, automation, pictures, desktop, placement);
     window.show();
     settle();
     const QString title = window.windowTitle();

@@ -16,11 +16,11 @@
 #include <QTreeWidget>
 #include <QVBoxLayout>
 
+#include "desktop/desktop.h"
+#include "desktop/help.h"
+#include "desktop/log.h"
+#include "desktop/placement.h"
 #include "dictionary/dates.h"
-#include "korvan/shell/log.h"
-#include "korvan/shell/message_box.h"
-#include "korvan/shell/placement.h"
-#include "korvan/shell/services.h"
 #include "mirell/chart_pictures.h"
 #include "mirell/file_errors.h"
 #include "platform/chart_widget.h"
@@ -134,7 +134,7 @@ class WindowObserver final : public BuildObserver {
 }  // namespace
 
 ReportWindow::ReportWindow(ReportProcedure& procedure, platform::automation::Host& automation,
-                           ChartPictureWriter& pictures, korvan::shell::MessageBoxService& messages,
+                           ChartPictureWriter& pictures, korvan::desktop::Desktop& messages,
                            korvan::settings::Settings& placement, QWidget* parent)
     : QWidget(parent),
       procedure_(procedure),
@@ -142,11 +142,11 @@ ReportWindow::ReportWindow(ReportProcedure& procedure, platform::automation::Hos
       pictures_(pictures),
       messages_(messages) {
     setWindowTitle(QStringLiteral("Подготовка отчета"));
-    korvan::shell::setHelpPage(this, QStringLiteral("mirell.html"));
+    korvan::desktop::setHelpPage(this, QStringLiteral("mirell.html"));
     setWindowIcon(printerIcon());
     buildPages();
     resize(sizeHint().expandedTo(QSize(900, 560)));
-    korvan::shell::keepPlacement(this, placement, kReportSection);
+    korvan::desktop::keepPlacement(this, placement, kReportSection);
     sectionChanged(0);
 }
 
@@ -166,7 +166,7 @@ void ReportWindow::buildPages() {
     sections_->setExpanding(false);
     sections_->setUsesScrollButtons(true);
     sections_->setElideMode(Qt::ElideNone);
-    korvan::shell::compactTabs(sections_);
+    korvan::desktop::compactTabs(sections_);
     for (const SectionDef& s : kSectionDefs) sections_->addTab(q(s.tab));
     page1->addWidget(sections_);
     auto* lists = new QHBoxLayout;
@@ -350,17 +350,17 @@ bool ReportWindow::build() {
 }
 
 void ReportWindow::tableFailure(const Error& error) {
-    korvan::shell::logFailure(error);
+    korvan::desktop::logFailure(error);
     messages_.inform(this,
                      q(fileErrorText(fileErrorCode(error.code))) +
                          QStringLiteral("\nТаблица: %1").arg(q(error.table)),
-                     korvan::shell::MessageIcon::Hand);
+                     korvan::desktop::MessageIcon::Hand);
 }
 
 void ReportWindow::buildFailure(const BuildError& error) {
     const CommandLine& c = procedure_.command();
-    korvan::shell::MessageBoxRequest box;
-    box.icon = korvan::shell::MessageIcon::Exclamation;
+    korvan::desktop::MessageBoxRequest box;
+    box.icon = korvan::desktop::MessageIcon::Exclamation;
     const QString notBuilt = QStringLiteral("Отчет не построен.");
     switch (error.kind) {
         case BuildFailure::PatientMissing:
@@ -376,7 +376,7 @@ void ReportWindow::buildFailure(const BuildError& error) {
                        notBuilt;
             break;
         case BuildFailure::Table:
-            box.icon = korvan::shell::MessageIcon::Hand;
+            box.icon = korvan::desktop::MessageIcon::Hand;
             box.text = q(fileErrorText(fileErrorCode(error.table ? error.table->code
                                                                  : korvan::dict::ErrorCode::Io))) +
                        (error.table ? QStringLiteral("\nТаблица: %1").arg(q(error.table->table))
@@ -394,14 +394,14 @@ void ReportWindow::buildFailure(const BuildError& error) {
                        notBuilt;
             break;
         case BuildFailure::OutOfMemory:
-            box.icon = korvan::shell::MessageIcon::Hand;
+            box.icon = korvan::desktop::MessageIcon::Hand;
             box.text = QStringLiteral("Недостаточно памяти для построения отчета.\n") + notBuilt;
             break;
     }
     if (error.table) {
-        korvan::shell::logFailure(*error.table);
+        korvan::desktop::logFailure(*error.table);
     } else {
-        korvan::shell::logFailure({"Mirell", "report", error.detail});
+        korvan::desktop::logFailure({"Mirell", "report", error.detail});
     }
     messages_.show(this, box);
 }
@@ -411,10 +411,10 @@ void ReportWindow::closeEvent(QCloseEvent* e) {
         closed_ = true;
         const platform::IniWriteResult written = procedure_.close(true);
         if (!written) {
-            korvan::shell::logFailure(
+            korvan::desktop::logFailure(
                 {procedure_.command().settingsFile, "write", written.message});
             messages_.inform(this, QStringLiteral("Настройки отчета не сохранены."),
-                             korvan::shell::MessageIcon::Exclamation);
+                             korvan::desktop::MessageIcon::Exclamation);
         }
     }
     QWidget::closeEvent(e);

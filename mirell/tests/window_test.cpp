@@ -14,9 +14,9 @@
 #include <QTreeWidget>
 #include <new>
 
+#include "desktop/desktop.h"
+#include "desktop/log.h"
 #include "dictionary/settings.h"
-#include "korvan/shell/log.h"
-#include "korvan/shell/message_box.h"
 #include "mirell/chart_pictures.h"
 #include "mirell/report_window.h"
 #include "mirell/testing/support.h"
@@ -42,7 +42,7 @@ struct Window : ::testing::Test {
         procedure = std::make_unique<ReportProcedure>(command, command.settingsFile,
                                                       readReportSettings(command.settingsFile), *db,
                                                       sample.folder);
-        window = std::make_unique<ReportWindow>(*procedure, host, pictures, messages, placement);
+        window = std::make_unique<ReportWindow>(*procedure, host, pictures, desktop, placement);
         window->show();
         EXPECT_TRUE(QTest::qWaitForWindowExposed(window.get()));
     }
@@ -83,7 +83,7 @@ struct Window : ::testing::Test {
     platform::automation::AutomationHost host;
     std::vector<fs::path> shown;
     PngChartPictures pictures;
-    korvan::shell::ScriptedMessageBoxService messages;
+    korvan::desktop::ScriptedDesktop desktop;
     wordtest::TempDir placementDir;
     korvan::settings::Settings placement{placementDir / "Mirell.INI"};
     std::string settingsFile;
@@ -183,13 +183,13 @@ TEST_F(Window, MarkAllAndClearAllReachEverySection) {
     QTest::mouseClick(window->markAllButton(), Qt::LeftButton);
     window->sectionTabs()->setCurrentIndex(4);
     EXPECT_TRUE(ticked(list->topLevelItem(0)));
-    EXPECT_TRUE(messages.shown().empty());
+    EXPECT_TRUE(desktop.shown().empty());
 }
 
 TEST_F(Window, ApplyBuildsTheReportAndCloses) {
     QTest::mouseClick(window->pictureBox(), Qt::LeftButton);  // pictures off
     QTest::mouseClick(window->applyButton(), Qt::LeftButton);
-    EXPECT_TRUE(messages.shown().empty());
+    EXPECT_TRUE(desktop.shown().empty());
     EXPECT_FALSE(window->isVisible());
     ASSERT_EQ(shown, std::vector<fs::path>{reportFile(sample.folder)});
     const auto doc = wordtest::parsePart(shown[0], "word/document.xml");
@@ -224,8 +224,8 @@ struct MissingExamination : Window {
 
 TEST_F(MissingExamination, IsReportedAndTheWindowStays) {
     QTest::mouseClick(window->applyButton(), Qt::LeftButton);
-    ASSERT_EQ(messages.shown().size(), 1u);
-    const auto& box = messages.shown()[0];
+    ASSERT_EQ(desktop.shown().size(), 1u);
+    const auto& box = desktop.shown()[0];
     EXPECT_EQ(box.caption, QStringLiteral("Дорсен"));
     EXPECT_EQ(box.text, QStringLiteral("Обследование пациента Д-0101 от 14.10.2025 00:00:00 не "
                                        "найдено.\nОтчет не построен."));
@@ -239,8 +239,8 @@ TEST_F(Window, AHeadingGoneFromTheTableIsReportedAndLeavesTheList) {
     sample.exec(sample.paths.knowledge,
                 "DELETE FROM headings WHERE numbersection = 1 AND numberheading = 2");
     doubleClick(window->headingList(), 1);
-    ASSERT_EQ(messages.shown().size(), 1u);
-    EXPECT_EQ(messages.shown()[0].text, QStringLiteral("Запись не обнаружена.\nТаблица: Dorsen_I"));
+    ASSERT_EQ(desktop.shown().size(), 1u);
+    EXPECT_EQ(desktop.shown()[0].text, QStringLiteral("Запись не обнаружена.\nТаблица: Dorsen_I"));
     EXPECT_EQ(texts(window->headingList()), QStringList{"Общая характеристика"});
 }
 
@@ -261,16 +261,16 @@ TEST(FaultWindow, MemoryThatRunsOutIsToldAndLoggedAndTheWindowStays) {
     ReportProcedure procedure({mirelltest::kMan, mirelltest::kManDate, mirelltest::kManTime, ""},
                               "", {}, *db, sample.folder);
     StarvedPictures pictures;
-    korvan::shell::ScriptedMessageBoxService messages;
+    korvan::desktop::ScriptedDesktop desktop;
     wordtest::TempDir dir;
     korvan::settings::Settings placement{dir / "Mirell.INI"};
     const fs::path logFile = dir / "Mirell.log";
-    korvan::shell::LogFile log(logFile);
-    ReportWindow window(procedure, host, pictures, messages, placement);
+    korvan::desktop::LogFile log(logFile);
+    ReportWindow window(procedure, host, pictures, desktop, placement);
     window.show();
     QTest::mouseClick(window.applyButton(), Qt::LeftButton);
-    ASSERT_EQ(messages.shown().size(), 1u);
-    EXPECT_EQ(messages.shown()[0].text,
+    ASSERT_EQ(desktop.shown().size(), 1u);
+    EXPECT_EQ(desktop.shown()[0].text,
               QStringLiteral("Недостаточно памяти для построения отчета.\nОтчет не построен."));
     EXPECT_TRUE(window.isVisible());
     EXPECT_NE(wordtest::readFile(logFile).find("out of memory"), std::string::npos);

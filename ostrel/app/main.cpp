@@ -4,11 +4,12 @@
 #include <filesystem>
 #include <new>
 
-#include "korvan/shell/log.h"
-#include "korvan/shell/message_box.h"
-#include "korvan/shell/services.h"
-#include "korvan/shell/translations.h"
-#include "korvan/shell/window_habits.h"
+#include "desktop/desktop.h"
+#include "desktop/help.h"
+#include "desktop/log.h"
+#include "desktop/translations.h"
+#include "desktop/window_habits.h"
+#include "dictionary/settings.h"
 #include "program.h"
 
 int main(int argc, char** argv) {
@@ -17,20 +18,21 @@ int main(int argc, char** argv) {
     QApplication application(argc, argv);
     application.setApplicationName(QStringLiteral("ostrel"));
     // Started in the main program's working folder: failures go to its log file too.
-    korvan::shell::LogFile log(korvan::shell::kLogFileName);
-    korvan::shell::installRussianTexts(application);
-    korvan::shell::installWindowHabits(application);
-    korvan::shell::QtMessageBoxService messages;
+    korvan::desktop::LogFile log(korvan::settings::kLogFileName);
+    korvan::desktop::installRussianTexts(application);
+    korvan::desktop::installWindowHabits(application);
+    korvan::desktop::QtDesktop desktop(ostrel::app::kCaption);
     // F1 opens the help page of the report window.
-    korvan::shell::DesktopHelpService help(korvan::shell::DesktopHelpService::locateFolder());
-    korvan::shell::HelpKey helpKey(help, messages);
+    korvan::desktop::DesktopHelpService help(korvan::desktop::DesktopHelpService::locateFolder());
+    korvan::desktop::HelpKey helpKey(help, desktop);
     QStringList arguments = QCoreApplication::arguments();
     arguments.removeFirst();
     // The report itself tells of memory that ran out; this is for what lies around it.
     try {
-        return ostrel::app::runProgram(arguments, {messages, std::filesystem::current_path(), {}});
+        return ostrel::app::runProgram(arguments, {desktop, std::filesystem::current_path(), {}});
     } catch (const std::bad_alloc& e) {
-        korvan::shell::logFailure({"ostrel", "report", std::string("out of memory: ") + e.what()});
+        korvan::desktop::logFailure(
+            {"ostrel", "report", std::string("out of memory: ") + e.what()});
         return ostrel::app::kNoReport;
     }
 }

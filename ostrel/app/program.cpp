@@ -6,17 +6,17 @@
 #include <optional>
 #include <thread>
 
+#include "desktop/desktop.h"
+#include "desktop/log.h"
+#include "desktop/placement.h"
 #include "dictionary/settings.h"
-#include "korvan/shell/log.h"
-#include "korvan/shell/message_box.h"
-#include "korvan/shell/placement.h"
 #include "ostrel/report.h"
 #include "platform/wordserver/word_server.h"
 #include "report_window.h"
 
 namespace ostrel::app {
 
-namespace shell = korvan::shell;
+namespace desktop = korvan::desktop;
 namespace settings = korvan::settings;
 
 int runProgram(const QStringList& arguments, const ProgramServices& services) {
@@ -34,7 +34,7 @@ int runProgram(const QStringList& arguments, const ProgramServices& services) {
     // The window's place is kept in the main program's settings file.
     settings::Settings placeFile(services.workingFolder / settings::kFileName);
     ReportWindow window;
-    shell::restorePlacement(&window, placeFile, ReportWindow::kSection);
+    desktop::restorePlacement(&window, placeFile, ReportWindow::kSection);
     window.show();
     QApplication::setOverrideCursor(Qt::WaitCursor);
 
@@ -55,7 +55,7 @@ int runProgram(const QStringList& arguments, const ProgramServices& services) {
     };
     env.missingTexts = [](const std::vector<std::string>& keys) {
         for (const std::string& key : keys) {
-            shell::logFailure({"Korvan_I (SPOC)", "report text", "no text for the key " + key});
+            desktop::logFailure({"Korvan_I (SPOC)", "report text", "no text for the key " + key});
         }
     };
 
@@ -71,23 +71,23 @@ int runProgram(const QStringList& arguments, const ProgramServices& services) {
     QApplication::processEvents();  // the last stage shown before the window goes
 
     QApplication::restoreOverrideCursor();
-    shell::savePlacement(&window, placeFile, ReportWindow::kSection);
+    desktop::savePlacement(&window, placeFile, ReportWindow::kSection);
     window.setFinished();
     int status = kSaved;
     if (!*outcome) {
         const Failure& f = outcome->error();
-        shell::logFailure({"ostrel", "report", f.detail});
-        shell::MessageBoxRequest box;
+        desktop::logFailure({"ostrel", "report", f.detail});
+        desktop::MessageBoxRequest box;
         box.text = QString::fromStdString(f.text);
-        box.icon = shell::MessageIcon::Exclamation;
+        box.icon = desktop::MessageIcon::Exclamation;
         services.messages.show(&window, box);
         status = kNoReport;
     } else if (notShown) {
-        shell::logFailure({"ostrel", "show the report", notShown->second});
+        desktop::logFailure({"ostrel", "show the report", notShown->second});
         services.messages.inform(&window,
                                  QString::fromStdString(platform::wordserver::notShownMessage(
                                      notShown->first, notShown->second)),
-                                 shell::MessageIcon::Exclamation);
+                                 desktop::MessageIcon::Exclamation);
     }
     window.close();
     return status;

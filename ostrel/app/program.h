@@ -5,17 +5,21 @@
 // What went wrong is told in a message box and the program ends with a non-zero status; a
 // saved report that could not be shown is told with its file, and the status stays 0.
 
+#include <QString>
 #include <QStringList>
 #include <filesystem>
 #include <functional>
 #include <optional>
 #include <string>
 
-namespace korvan::shell {
-class MessageBoxService;
+namespace korvan::desktop {
+class Desktop;
 }
 
 namespace ostrel::app {
+
+// The caption of its message boxes: the main program's title.
+inline const QString kCaption = QStringLiteral("Корван - Трево");
 
 // Exit statuses.
 inline constexpr int kSaved = 0;
@@ -23,7 +27,7 @@ inline constexpr int kNoReport = 1;   // the operator was told why
 inline constexpr int kNoRequest = 2;  // no or malformed arguments: nothing is shown
 
 struct ProgramServices {
-    korvan::shell::MessageBoxService& messages;
+    korvan::desktop::Desktop& messages;
     std::filesystem::path workingFolder;
     // Shows the saved report: nothing when shown, else why not (the operator's words); empty:
     // the desktop's viewer.

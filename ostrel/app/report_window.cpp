@@ -8,7 +8,7 @@
 #include <QStyle>
 #include <QVBoxLayout>
 
-#include "korvan/shell/services.h"
+#include "desktop/help.h"
 #include "ostrel/report.h"
 
 namespace ostrel::app {
@@ -16,7 +16,7 @@ namespace ostrel::app {
 ReportWindow::ReportWindow(QWidget* parent) : QDialog(parent) {
     setObjectName(QString::fromLatin1(kSection));
     setWindowTitle(QStringLiteral("Подготовка отчета"));
-    korvan::shell::setHelpPage(this, QStringLiteral("report.html"));
+    korvan::desktop::setHelpPage(this, QStringLiteral("report.html"));
     setWindowIcon(QIcon::fromTheme(QStringLiteral("document-print"),
                                    style()->standardIcon(QStyle::SP_FileIcon)));
     setWindowFlag(Qt::WindowContextHelpButtonHint, false);

@@ -10,13 +10,13 @@
 #include <QTemporaryDir>
 #include <cstdio>
 
+#include "desktop/screenshot.h"
 #include "dictionary/session.h"
-#include "korvan/shell/screenshot.h"
 #include "ostrel/report.h"
 #include "report_window.h"
 #include "seed/seed.h"
 
-using namespace korvan::shell::screenshot;
+using namespace korvan::desktop::screenshot;
 
 namespace {
 

@@ -12,15 +12,15 @@
 #include <fstream>
 #include <new>
 
+#include "desktop/desktop.h"
+#include "desktop/log.h"
 #include "dictionary/dates.h"
 #include "dictionary/settings.h"
 #include "exam/testing/analysed.h"
 #include "exam/testing/stored_blob.h"
-#include "fixture.h"
 #include "korvan/results/report_launch.h"
 #include "korvan/results/results_window.h"
-#include "korvan/shell/log.h"
-#include "korvan/shell/message_box.h"
+#include "korvan/shell/testing/shell_fixture.h"
 #include "platform/testing/special_files.h"
 #include "report_fixture.h"
 #include "report_window.h"
@@ -32,7 +32,7 @@ namespace fs = std::filesystem;
 namespace dict = korvan::dict;
 using app::runProgram;
 using testing::WorkingFolder;
-namespace shell = korvan::shell;
+namespace desktop = korvan::desktop;
 
 const std::string kNumber = "00017/24/П";
 // Day numbers are computed when asked: at static initialisation the calendar is not ready.
@@ -42,7 +42,7 @@ std::int32_t examinationDate() {
 const std::int32_t kTime = dict::clockValue(10, 15, 0);
 
 QApplication& application() {
-    return korvan::registry::test::app();
+    return korvan::shell::testing::app();
 }
 
 QStringList arguments(std::int32_t time = kTime) {
@@ -61,7 +61,7 @@ class Program : public ::testing::Test {
     }
     int run(const QStringList& args) {
         return runProgram(
-            args, {messages, wf.path(), [this](const fs::path& f) -> std::optional<std::string> {
+            args, {desktop, wf.path(), [this](const fs::path& f) -> std::optional<std::string> {
                        shown.push_back(f);
                        return notShown;
                    }});
@@ -76,12 +76,12 @@ class Program : public ::testing::Test {
         }
         const QByteArray path = qgetenv("PATH");
         qputenv("PATH", QByteArray::fromStdString(bin.string()));
-        const int status = runProgram(args, {messages, wf.path(), {}});
+        const int status = runProgram(args, {desktop, wf.path(), {}});
         qputenv("PATH", path);
         return status;
     }
     WorkingFolder wf;
-    shell::ScriptedMessageBoxService messages;
+    desktop::ScriptedDesktop desktop{app::kCaption};
     std::vector<fs::path> shown;
     std::optional<std::string> notShown;
 };
@@ -91,7 +91,7 @@ TEST_F(Program, MakesTheReportShowsItAndEndsWithZero) {
     const fs::path out = fs::absolute(wf.path() / "Ostrel.doc");
     EXPECT_TRUE(fs::is_regular_file(out));
     EXPECT_EQ(shown, std::vector<fs::path>{out});
-    EXPECT_TRUE(messages.shown().empty());
+    EXPECT_TRUE(desktop.shown().empty());
     // The window's place is kept in the main program's settings file.
     const korvan::settings::Settings s(wf.path() / "Korvan.INI");
     EXPECT_TRUE(s.fetchPlacement(app::ReportWindow::kSection).has_value());
@@ -120,42 +120,42 @@ TEST_F(Program, ASavedReportThatCannotBeShownIsToldWithItsFile) {
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
-        messages.clear();
+        desktop.clear();
         fs::remove_all(wf.path() / "bin");
         EXPECT_EQ(runWithViewer(arguments(), c.opener), app::kSaved);
         EXPECT_TRUE(fs::is_regular_file(out));
-        ASSERT_EQ(messages.shown().size(), 1u);
-        const auto& box = messages.shown()[0];
+        ASSERT_EQ(desktop.shown().size(), 1u);
+        const auto& box = desktop.shown()[0];
         EXPECT_TRUE(box.text.startsWith("Отчет сохранен, но показать его не удалось: "))
             << box.text.toStdString();
         EXPECT_TRUE(box.text.contains(QString::fromUtf8(c.reason))) << box.text.toStdString();
         EXPECT_TRUE(box.text.endsWith(QStringLiteral("\nОтчет: ") + QString::fromStdString(out)))
             << box.text.toStdString();
-        EXPECT_EQ(box.icon, shell::MessageIcon::Exclamation);
+        EXPECT_EQ(box.icon, desktop::MessageIcon::Exclamation);
     }
     // An opener that takes the file says nothing.
-    messages.clear();
+    desktop.clear();
     EXPECT_EQ(runWithViewer(arguments(), "exit 0"), app::kSaved);
-    EXPECT_TRUE(messages.shown().empty());
+    EXPECT_TRUE(desktop.shown().empty());
 
     // Whatever shows the report has the last word on why it could not.
-    messages.clear();
+    desktop.clear();
     notShown = "своя причина";
     EXPECT_EQ(run(arguments()), app::kSaved);
-    ASSERT_EQ(messages.shown().size(), 1u);
-    EXPECT_EQ(messages.shown()[0].text,
+    ASSERT_EQ(desktop.shown().size(), 1u);
+    EXPECT_EQ(desktop.shown()[0].text,
               QStringLiteral("Отчет сохранен, но показать его не удалось: своя причина.\nОтчет: ") +
                   QString::fromStdString(out));
 }
 
 TEST_F(Program, AMissingExaminationIsToldAndEndsNonZeroWithoutAReport) {
     EXPECT_EQ(run(arguments(kTime + 1)), app::kNoReport);
-    ASSERT_EQ(messages.shown().size(), 1u);
-    const auto& box = messages.shown()[0];
+    ASSERT_EQ(desktop.shown().size(), 1u);
+    const auto& box = desktop.shown()[0];
     EXPECT_EQ(box.text, QStringLiteral("Обследование пациента «00017/24/П» от 05.03.2024 10:15:00 "
                                        "не найдено. Отчет не создан."));
-    EXPECT_EQ(box.caption, shell::kProductTitle);
-    EXPECT_EQ(box.icon, shell::MessageIcon::Exclamation);
+    EXPECT_EQ(box.caption, app::kCaption);
+    EXPECT_EQ(box.icon, desktop::MessageIcon::Exclamation);
     EXPECT_FALSE(fs::exists(wf.path() / "Ostrel.doc"));
     EXPECT_TRUE(shown.empty());
 }
@@ -169,7 +169,7 @@ TEST_F(Program, NoOrMalformedArgumentsShowNothing) {
                       QStringLiteral("10:15")}}) {
         EXPECT_EQ(run(args), app::kNoRequest) << args.join(' ').toStdString();
     }
-    EXPECT_TRUE(messages.shown().empty());
+    EXPECT_TRUE(desktop.shown().empty());
     EXPECT_FALSE(fs::exists(wf.path() / "Ostrel.doc"));
     const korvan::settings::Settings s(wf.path() / "Korvan.INI");
     EXPECT_FALSE(s.fetchPlacement(app::ReportWindow::kSection).has_value()) << "no window opened";
@@ -199,8 +199,8 @@ class FaultProgram : public Program {
         std::ifstream in(logFile, std::ios::binary);
         return std::string(std::istreambuf_iterator<char>(in), {});
     }
-    fs::path logFile = wf.path() / shell::kLogFileName;
-    shell::LogFile log{logFile};
+    fs::path logFile = wf.path() / korvan::settings::kLogFileName;
+    desktop::LogFile log{logFile};
 };
 
 TEST_F(FaultProgram, ADamagedAnalysisIsToldAndEndsWithOneWithoutAReport) {
@@ -213,8 +213,8 @@ TEST_F(FaultProgram, ADamagedAnalysisIsToldAndEndsWithOneWithoutAReport) {
 
     EXPECT_EQ(run(arguments()), app::kNoReport);
     EXPECT_EQ(app::kNoReport, 1);
-    ASSERT_EQ(messages.shown().size(), 1u);
-    EXPECT_EQ(messages.shown()[0].text,
+    ASSERT_EQ(desktop.shown().size(), 1u);
+    EXPECT_EQ(desktop.shown()[0].text,
               QStringLiteral("Нарушение структуры данных: результаты обследования «00017/24/П» "
                              "от 05.03.2024 10:15:00 не читаются. Отчет не создан."));
     EXPECT_FALSE(fs::exists(wf.path() / "Ostrel.doc"));
@@ -228,8 +228,8 @@ TEST_F(FaultProgram, ASettingsFileThatIsNoFileIsToldAndLogged) {
         QStringList args = arguments();
         args.back() = QString::fromStdString(settings.string());
         EXPECT_EQ(run(args), app::kNoReport);
-        ASSERT_FALSE(messages.shown().empty());
-        EXPECT_EQ(messages.shown().back().text,
+        ASSERT_FALSE(desktop.shown().empty());
+        EXPECT_EQ(desktop.shown().back().text,
                   QString::fromStdString("Файл настроек " + settings.string() +
                                          " не читается. Отчет не создан."));
         EXPECT_NE(logged().find("\"" + settings.string() + "\" is a "), std::string::npos)
@@ -241,12 +241,12 @@ TEST_F(FaultProgram, ASettingsFileThatIsNoFileIsToldAndLogged) {
 
 TEST_F(FaultProgram, MemoryThatRunsOutIsToldAndLogged) {
     const int status = runProgram(
-        arguments(), {messages, wf.path(), [](const fs::path&) -> std::optional<std::string> {
+        arguments(), {desktop, wf.path(), [](const fs::path&) -> std::optional<std::string> {
                           throw std::bad_alloc();
                       }});
     EXPECT_EQ(status, app::kNoReport);
-    ASSERT_EQ(messages.shown().size(), 1u);
-    EXPECT_EQ(messages.shown()[0].text,
+    ASSERT_EQ(desktop.shown().size(), 1u);
+    EXPECT_EQ(desktop.shown()[0].text,
               QStringLiteral("Недостаточно памяти для построения отчета. Отчет не создан."));
     EXPECT_NE(logged().find("out of memory"), std::string::npos) << logged();
 }
@@ -274,7 +274,7 @@ TEST(ReportWindow, ShowsItsStagesAndStaysOpenUntilTheReportIsDone) {
 // working folder, waits for it, and the saved report is handed to the desktop's viewer (here a
 // stand-in on the search path that notes what it was given).
 class FromTheResultsWindow : public ::testing::Test,
-                             public korvan::registry::test::RegistryFixture {};
+                             public korvan::shell::testing::TablesFixture {};
 
 TEST_F(FromTheResultsWindow, TheReportButtonMakesTheReportOfTheShownExamination) {
     testing::buildKnowledge(paths().knowledge);
@@ -309,7 +309,7 @@ TEST_F(FromTheResultsWindow, TheReportButtonMakesTheReportOfTheShownExamination)
     w.button("BUTTON9")->click();
     qputenv("PATH", path);
 
-    EXPECT_TRUE(messages.shown().empty()) << messageTexts()[0].toStdString();
+    EXPECT_TRUE(desktop.shown().empty()) << messageTexts()[0].toStdString();
     const fs::path out = folder() / "Ostrel.doc";
     ASSERT_TRUE(fs::is_regular_file(out)) << "the button returns when the report is saved";
     std::ifstream in(viewed);

@@ -33,9 +33,9 @@ QString describeExpression(const CFilterBase& filter) {
 }
 
 EditorWindow::EditorWindow(const std::filesystem::path& iniFile, const std::string& app,
-                           const std::string& proc, bool sql, FilterMessages& messages,
+                           const std::string& proc, bool sql, desktop::Desktop& desktop,
                            QWidget* parent)
-    : QWidget(parent), prompts_(this, messages) {
+    : QWidget(parent), prompts_(this, desktop) {
     setWindowTitle(QStringLiteral("Filter queries - %1")
                        .arg(QString::fromStdString(iniFile.filename().string())));
     list_.APPNAME = app;

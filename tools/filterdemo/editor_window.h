@@ -9,9 +9,9 @@
 #include <QWidget>
 #include <filesystem>
 
+#include "desktop/desktop.h"
 #include "filterbuilder/filter_list.h"
 #include "filterbuilder/widgets/filter_list_view.h"
-#include "filterbuilder/widgets/messages.h"
 #include "filterbuilder/widgets/qt_prompts.h"
 
 namespace korvan::filter {
@@ -20,7 +20,7 @@ class EditorWindow : public QWidget {
     Q_OBJECT
   public:
     EditorWindow(const std::filesystem::path& iniFile, const std::string& app,
-                 const std::string& proc, bool sql, FilterMessages& messages,
+                 const std::string& proc, bool sql, desktop::Desktop& desktop,
                  QWidget* parent = nullptr);
 
     CFilterList& filter() { return list_; }

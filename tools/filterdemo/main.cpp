@@ -15,10 +15,11 @@
 #include <string>
 #include <vector>
 
+#include "desktop/desktop.h"
+#include "desktop/window_habits.h"
 #include "editor_window.h"
 #include "filterbuilder/examination_columns.h"
 #include "filterbuilder/filter_list.h"
-#include "korvan/shell/window_habits.h"
 #include "platform/text.h"
 
 using namespace korvan::filter;
@@ -89,9 +90,9 @@ int main(int argc, char** argv) {
 
     if (command == "edit") {
         QApplication application(argc, argv);
-        korvan::shell::installWindowHabits(application);
-        QtFilterMessages messages;
-        EditorWindow window(file, app, proc, sql, messages);
+        korvan::desktop::installWindowHabits(application);
+        korvan::desktop::QtDesktop desktop({}, korvan::desktop::QtDesktop::ButtonTexts::Qt);
+        EditorWindow window(file, app, proc, sql, desktop);
         window.resize(820, 560);
         window.show();
         return QApplication::exec();

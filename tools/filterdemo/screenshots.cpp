@@ -8,12 +8,13 @@
 #include <QTemporaryDir>
 #include <cstdio>
 
+#include "desktop/desktop.h"
+#include "desktop/screenshot.h"
 #include "editor_window.h"
 #include "filterbuilder/widgets/query_dialogs.h"
-#include "korvan/shell/screenshot.h"
 
 using namespace korvan::filter;
-using namespace korvan::shell::screenshot;
+using namespace korvan::desktop::screenshot;
 
 int main(int argc, char** argv) {
     QApplication application(argc, argv);
@@ -23,7 +24,7 @@ int main(int argc, char** argv) {
 
     QTemporaryDir work;
     const std::filesystem::path ini = (work.path() + "/Korvan.INI").toStdString();
-    ScriptedFilterMessages messages;
+    korvan::desktop::ScriptedDesktop desktop;
     bool ok = true;
 
     {
@@ -37,7 +38,7 @@ int main(int argc, char** argv) {
     }
 
     {
-        EditorWindow window(ini, "Korvan", "Examinations", true, messages);
+        EditorWindow window(ini, "Korvan", "Examinations", true, desktop);
         window.filter().FILTERQ = {{"Doctor", "Begins With", "Иван", "AND (..."},
                                    {"Date", "Between", "01.01.2024, 31.12.2024", "OR"},
                                    {"Mode", "IN", "1 3", "...) AND"},
@@ -61,13 +62,13 @@ int main(int argc, char** argv) {
     {
         platform::IniFile file(ini);
         QueryStore store(file, "Korvan", "Examinations");
-        QueryNameDialog name(store, messages);
+        QueryNameDialog name(store, desktop);
         name.entry()->setText(QStringLiteral("Adults over 40"));
         name.show();
         settle();
         ok &= save(framed(grab(name), name.windowTitle()), out, "filter-query-name.png");
 
-        QueryListDialog list(store, messages);
+        QueryListDialog list(store, desktop);
         list.show();
         settle();
         ok &= save(framed(grab(list), list.windowTitle()), out, "filter-query-list.png");

@@ -17,7 +17,7 @@
 #include <string>
 #include <string_view>
 
-#include "korvan/requests/reply_channel.h"
+#include "korvan/requests_core/reply_channel.h"
 
 class QTextStream;
 

@@ -6,9 +6,10 @@
 #include <memory>
 #include <optional>
 
-#include "korvan/shell/log.h"
-#include "korvan/shell/translations.h"
-#include "korvan/shell/window_habits.h"
+#include "desktop/log.h"
+#include "desktop/translations.h"
+#include "desktop/window_habits.h"
+#include "dictionary/settings.h"
 #include "report.h"
 
 int main(int argc, char** argv) {
@@ -24,11 +25,11 @@ int main(int argc, char** argv) {
         return 2;
     }
     // Started in the main program's working folder: failures go to its log file too.
-    std::optional<korvan::shell::LogFile> log;
+    std::optional<korvan::desktop::LogFile> log;
     if (!print) {
-        log.emplace(korvan::shell::kLogFileName);
-        korvan::shell::installRussianTexts(*app);
-        korvan::shell::installWindowHabits(static_cast<QApplication&>(*app));
+        log.emplace(korvan::settings::kLogFileName);
+        korvan::desktop::installRussianTexts(*app);
+        korvan::desktop::installWindowHabits(static_cast<QApplication&>(*app));
     }
     const int kind = tandrel::reportKindOf(args[0]);
     QString error;

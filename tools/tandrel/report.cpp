@@ -7,11 +7,11 @@
 #include <QTextBrowser>
 #include <QVBoxLayout>
 
+#include "desktop/log.h"
 #include "dictionary/dates.h"
 #include "dictionary/files.h"
 #include "dictionary/session.h"
 #include "dictionary/settings.h"
-#include "korvan/shell/log.h"
 #include "platform/lomtan_widgets.h"
 
 namespace tandrel {
@@ -45,13 +45,13 @@ std::optional<Report> buildReport(int kind, const QString& number, const QString
     const korvan::settings::DataFolders folders = settings.openDataFolders();
     auto session = dict::Session::open(dict::tablePaths(folders.workDir, folders.workDir1));
     if (!session) {
-        korvan::shell::logFailure(session.error());
+        korvan::desktop::logFailure(session.error());
         if (error) *error = QStringLiteral("Не удалось открыть базу данных пациентов.");
         return std::nullopt;
     }
     auto found = (*session)->persons().fetchByNumber(number.toStdString());
     if (!found) {
-        korvan::shell::logFailure(found.error());
+        korvan::desktop::logFailure(found.error());
         if (error) *error = QStringLiteral("Не удалось прочитать данные пациента %1.").arg(number);
         return std::nullopt;
     }

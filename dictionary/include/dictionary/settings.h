@@ -18,6 +18,8 @@
 namespace korvan::settings {
 
 inline constexpr const char* kFileName = "Korvan.INI";
+// The technical log beside it, which the main program and the programs it starts write.
+inline constexpr const char* kLogFileName = "Korvan.log";
 inline constexpr const char* kDefaultWorkDir = "DataBase";
 inline constexpr const char* kDefaultWorkDir1 = "DataBase1";
 

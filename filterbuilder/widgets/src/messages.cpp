@@ -1,16 +1,20 @@
 #include "filterbuilder/widgets/messages.h"
 
-#include <QMessageBox>
+#include "desktop/desktop.h"
 
 namespace korvan::filter {
 
-void QtFilterMessages::error(QWidget* parent, const QString& text, const QString& caption) {
-    QMessageBox::warning(parent, caption, text, QMessageBox::Ok);
+void showError(desktop::Desktop& desktop, QWidget* parent, const QString& text,
+               const QString& caption) {
+    desktop.show(parent, {text, caption, desktop::MessageIcon::Exclamation,
+                          desktop::MessageButton::Ok, desktop::MessageButton::Ok});
 }
 
-bool QtFilterMessages::confirm(QWidget* parent, const QString& text, const QString& caption) {
-    return QMessageBox::question(parent, caption, text, QMessageBox::Yes | QMessageBox::No,
-                                 QMessageBox::Yes) == QMessageBox::Yes;
+bool confirm(desktop::Desktop& desktop, QWidget* parent, const QString& text,
+             const QString& caption) {
+    return desktop.show(parent, {text, caption, desktop::MessageIcon::Question,
+                                 desktop::MessageButton::Yes | desktop::MessageButton::No,
+                                 desktop::MessageButton::Yes}) == desktop::MessageButton::Yes;
 }
 
 }  // namespace korvan::filter

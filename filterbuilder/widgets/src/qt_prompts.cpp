@@ -8,20 +8,21 @@
 namespace korvan::filter {
 
 std::string QtFilterPrompts::askQueryName(const QueryStore& store) {
-    QueryNameDialog dialog(store, messages_, parent_);
+    QueryNameDialog dialog(store, desktop_, parent_);
     dialog.exec();
     return dialog.name().toStdString();
 }
 
 std::optional<std::string> QtFilterPrompts::chooseQuery(QueryStore& store) {
-    QueryListDialog dialog(store, messages_, parent_);
+    QueryListDialog dialog(store, desktop_, parent_);
     if (dialog.exec() != QDialog::Accepted || dialog.chosen().isEmpty()) return std::nullopt;
     return dialog.chosen().toStdString();
 }
 
 void QtFilterPrompts::showError(std::string_view text, std::string_view caption) {
-    messages_.error(parent_, QString::fromUtf8(text.data(), qsizetype(text.size())),
-                    QString::fromUtf8(caption.data(), qsizetype(caption.size())));
+    filter::showError(desktop_, parent_.data(),
+                      QString::fromUtf8(text.data(), qsizetype(text.size())),
+                      QString::fromUtf8(caption.data(), qsizetype(caption.size())));
 }
 
 void copyExpressionsToClipboard(CFilterBase& filter) {

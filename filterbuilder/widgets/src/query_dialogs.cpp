@@ -21,8 +21,9 @@ constexpr int kSlotRole = Qt::UserRole + 1;
 
 }  // namespace
 
-QueryNameDialog::QueryNameDialog(const QueryStore& store, FilterMessages& messages, QWidget* parent)
-    : QDialog(parent), store_(store), messages_(messages) {
+QueryNameDialog::QueryNameDialog(const QueryStore& store, desktop::Desktop& desktop,
+                                 QWidget* parent)
+    : QDialog(parent), store_(store), desktop_(desktop) {
     setWindowTitle(QStringLiteral("Query Name"));
     auto* prompt = new QLabel(QStringLiteral("&Query Name:"), this);
     entry_ = new QLineEdit(this);
@@ -54,12 +55,12 @@ void QueryNameDialog::onOk() {
     const QString typed = entry_->text().trimmed();
     switch (store_.checkName(typed.toStdString())) {
         case NameCheck::Taken:
-            messages_.error(this, qs(texts::kNameExists), qs(texts::kError));
+            showError(desktop_, this, qs(texts::kNameExists), qs(texts::kError));
             entry_->setFocus();
             entry_->selectAll();
             return;
         case NameCheck::Unstorable:
-            messages_.error(this, qs(texts::kNameUnstorable), qs(texts::kError));
+            showError(desktop_, this, qs(texts::kNameUnstorable), qs(texts::kError));
             entry_->setFocus();
             entry_->selectAll();
             return;
@@ -76,8 +77,8 @@ void QueryNameDialog::onCancel() {
     reject();
 }
 
-QueryListDialog::QueryListDialog(QueryStore& store, FilterMessages& messages, QWidget* parent)
-    : QDialog(parent), store_(store), messages_(messages) {
+QueryListDialog::QueryListDialog(QueryStore& store, desktop::Desktop& desktop, QWidget* parent)
+    : QDialog(parent), store_(store), desktop_(desktop) {
     setWindowTitle(QStringLiteral("Query List"));
     list_ = new QTreeWidget(this);
     list_->setColumnCount(1);
@@ -125,10 +126,10 @@ void QueryListDialog::onSelect() {
 void QueryListDialog::onDelete() {
     QTreeWidgetItem* item = list_->currentItem();
     if (!item) return;
-    if (!messages_.confirm(this, qs(texts::kDeleteQuestion), qs(texts::kConfirm))) return;
+    if (!confirm(desktop_, this, qs(texts::kDeleteQuestion), qs(texts::kConfirm))) return;
     if (auto r = store_.remove(item->data(0, kSlotRole).toInt()); !r) {
         qWarning("%s", r.error().message.c_str());
-        messages_.error(this, qs(texts::kNotDeleted), qs(texts::kError));
+        showError(desktop_, this, qs(texts::kNotDeleted), qs(texts::kError));
         return;
     }
     delete item;

@@ -18,15 +18,16 @@
 #include <filesystem>
 #include <functional>
 
+#include "desktop/desktop.h"
 #include "filterbuilder/filter_list.h"
 #include "filterbuilder/widgets/filter_list_view.h"
-#include "filterbuilder/widgets/messages.h"
 #include "filterbuilder/widgets/qt_prompts.h"
 #include "filterbuilder/widgets/query_dialogs.h"
 #include "platform/testing/application.h"
 #include "platform/testing/temporary_folder.h"
 
 using namespace korvan::filter;
+using korvan::desktop::MessageButton;
 namespace fs = std::filesystem;
 
 namespace {
@@ -53,7 +54,7 @@ class Windows : public ::testing::Test {
     fs::path dir_;
     std::unique_ptr<platform::IniFile> ini_;
     std::unique_ptr<QueryStore> store_;
-    ScriptedFilterMessages messages_;
+    korvan::desktop::ScriptedDesktop desktop_;
 };
 
 QString labelText(QWidget& w) {
@@ -65,7 +66,7 @@ QString labelText(QWidget& w) {
 
 TEST_F(Windows, QueryNameTakesANewNameAndRefusesListedOnes) {
     storeQueries({"Проба"});
-    QueryNameDialog d(*store_, messages_);
+    QueryNameDialog d(*store_, desktop_);
     d.show();
     EXPECT_EQ(d.windowTitle(), "Query Name");
     EXPECT_EQ(labelText(d), "&Query Name:");
@@ -81,37 +82,37 @@ TEST_F(Windows, QueryNameTakesANewNameAndRefusesListedOnes) {
                    {"queries", "This Query name already exists!"},
                    {"a]b", "A Query name cannot contain ']'!"}};
     for (const Refused& r : refused) {
-        messages_.shown.clear();
+        desktop_.clear();
         d.entry()->setText(QString::fromUtf8(r.typed));
         QTest::mouseClick(d.okButton(), Qt::LeftButton);
-        ASSERT_EQ(messages_.shown.size(), 1u) << r.typed;
-        EXPECT_EQ(messages_.shown[0].text, QString::fromUtf8(r.message));
-        EXPECT_EQ(messages_.shown[0].caption, "Error!");
+        ASSERT_EQ(desktop_.shown().size(), 1u) << r.typed;
+        EXPECT_EQ(desktop_.shown()[0].text, QString::fromUtf8(r.message));
+        EXPECT_EQ(desktop_.shown()[0].caption, "Error!");
         EXPECT_TRUE(d.isVisible()) << "the window stays open";
         EXPECT_EQ(d.result(), QDialog::Rejected);
     }
-    messages_.shown.clear();
+    desktop_.clear();
     d.entry()->setText("  Проба 2 ");
     QTest::mouseClick(d.okButton(), Qt::LeftButton);
-    EXPECT_TRUE(messages_.shown.empty());
+    EXPECT_TRUE(desktop_.shown().empty());
     EXPECT_EQ(d.result(), QDialog::Accepted);
     EXPECT_EQ(d.name(), "Проба 2");
 }
 
 TEST_F(Windows, QueryNameCancelLeavesNoName) {
-    QueryNameDialog d(*store_, messages_);
+    QueryNameDialog d(*store_, desktop_);
     d.show();
     d.entry()->setText("Q1");
     QTest::mouseClick(d.cancelButton(), Qt::LeftButton);
     EXPECT_EQ(d.result(), QDialog::Rejected);
     EXPECT_EQ(d.name(), "");
-    EXPECT_TRUE(messages_.shown.empty());
+    EXPECT_TRUE(desktop_.shown().empty());
 }
 
 TEST_F(Windows, QueryListShowsTheStoredNamesAndSelectsOne) {
     storeQueries({"Q1", "Q2", "Q3"});
     ASSERT_TRUE(store_->remove(2));
-    QueryListDialog d(*store_, messages_);
+    QueryListDialog d(*store_, desktop_);
     d.show();
     EXPECT_EQ(d.windowTitle(), "Query List");
     EXPECT_EQ(d.list()->headerItem()->text(0), "Query Name");
@@ -128,14 +129,14 @@ TEST_F(Windows, QueryListShowsTheStoredNamesAndSelectsOne) {
     EXPECT_EQ(d.result(), QDialog::Accepted);
     EXPECT_EQ(d.chosen(), "Q3");
 
-    QueryListDialog again(*store_, messages_);
+    QueryListDialog again(*store_, desktop_);
     again.show();
     QTreeWidgetItem* first = again.list()->topLevelItem(0);
     emit again.list()->itemDoubleClicked(first, 0);
     EXPECT_EQ(again.result(), QDialog::Accepted);
     EXPECT_EQ(again.chosen(), "Q1");
 
-    QueryListDialog cancelled(*store_, messages_);
+    QueryListDialog cancelled(*store_, desktop_);
     cancelled.show();
     QTest::mouseClick(cancelled.cancelButton(), Qt::LeftButton);
     EXPECT_EQ(cancelled.result(), QDialog::Rejected);
@@ -144,20 +145,21 @@ TEST_F(Windows, QueryListShowsTheStoredNamesAndSelectsOne) {
 
 TEST_F(Windows, QueryListDeletesAfterConfirmation) {
     storeQueries({"Q1", "Q2"});
-    QueryListDialog d(*store_, messages_);
+    QueryListDialog d(*store_, desktop_);
     d.show();
     d.list()->setCurrentItem(d.list()->topLevelItem(0));
 
-    messages_.answers = {false};
+    desktop_.queue(MessageButton::No);
     QTest::mouseClick(d.deleteButton(), Qt::LeftButton);
-    ASSERT_EQ(messages_.shown.size(), 1u);
-    EXPECT_EQ(messages_.shown[0].text, "Ok to delete this query?");
-    EXPECT_EQ(messages_.shown[0].caption, "Please confirm!");
-    EXPECT_TRUE(messages_.shown[0].question);
+    ASSERT_EQ(desktop_.shown().size(), 1u);
+    EXPECT_EQ(desktop_.shown()[0].text, "Ok to delete this query?");
+    EXPECT_EQ(desktop_.shown()[0].caption, "Please confirm!");
+    EXPECT_EQ(desktop_.shown()[0].buttons, MessageButton::Yes | MessageButton::No);
     EXPECT_EQ(d.list()->topLevelItemCount(), 2);
     EXPECT_EQ(store_->names().size(), 2u);
 
-    messages_.answers = {true, true};
+    desktop_.queue(MessageButton::Yes);
+    desktop_.queue(MessageButton::Yes);
     QTest::mouseClick(d.deleteButton(), Qt::LeftButton);
     EXPECT_EQ(d.list()->topLevelItemCount(), 1);
     EXPECT_EQ(store_->names(), (std::vector<StoredQueryName>{{2, "Q2"}}));
@@ -183,7 +185,7 @@ TEST_F(Windows, SavingAndLoadingThroughTheModalWindows) {
     q.addCol("AGE", "age", 3, "@n3", false);
     QWidget host;
     host.show();
-    QtFilterPrompts prompts(&host, messages_);
+    QtFilterPrompts prompts(&host, desktop_);
     q.setPrompts(&prompts);
 
     auto whenModal = [](std::function<void(QWidget*)> act) {
@@ -214,8 +216,8 @@ TEST_F(Windows, SavingAndLoadingThroughTheModalWindows) {
     // An unterminated query is refused with its message box.
     q.FILTERQ.back().CONNECTION = "OR";
     EXPECT_EQ(q.saveQuery(), CFilterList::SaveResult::NotTerminated);
-    ASSERT_FALSE(messages_.shown.empty());
-    EXPECT_EQ(messages_.shown.back().text, "Query is not terminated by 'DONE' or '...) DONE'");
+    ASSERT_FALSE(desktop_.shown().empty());
+    EXPECT_EQ(desktop_.shown().back().text, "Query is not terminated by 'DONE' or '...) DONE'");
 }
 
 TEST_F(Windows, GeneratedExpressionsGoToTheClipboardWhenAsked) {

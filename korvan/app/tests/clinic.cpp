@@ -3,12 +3,12 @@
 #include <QTest>
 #include <stdexcept>
 
+#include "desktop/translations.h"
+#include "desktop/window_habits.h"
 #include "korvan/recording/procedures.h"
 #include "korvan/registry/persons_table.h"
 #include "korvan/results/charts.h"
 #include "korvan/shell/main_frame.h"
-#include "korvan/shell/translations.h"
-#include "korvan/shell/window_habits.h"
 #include "platform/testing/application.h"
 #include "platform/vasto2_sim.h"
 #include "pulvek/exports.h"
@@ -23,8 +23,8 @@ QApplication& app() {
                 "offscreen:configfile=" KORVAN_SOURCE_DIR "/korvan/app/tests/screen-1024x768.json");
         QApplication& a = platform::testing::application("korvan_usability_tests");
         // As every program starts.
-        shell::installRussianTexts(a);
-        shell::installWindowHabits(a);
+        desktop::installRussianTexts(a);
+        desktop::installWindowHabits(a);
         return a;
     }();
     return application;
@@ -58,14 +58,17 @@ Clinic::Clinic()
       }()),
       scripted(demo_->root() / "Korvan.INI", demo_->root()),
       session(scripted.session),
-      services(session, modals),
+      services(session),
       library(windows, scripted.timers, ui,
               [this](std::string* problem) {
                   return vasto2::makeDevice("sim:hr=68,rsa=55,slow=30,jitter=14,seed=7",
                                             scripted.clock, problem);
               }),
-      recordingServices(session, library, modals),
+      recordingServices(session, library),
       retro(services) {
+    // The demo folder's today; a modal dialog goes to the log and its hook.
+    scripted.desktop.todayValue = kbseed::DemoFolder::today();
+    scripted.desktop.onExec = [this](QDialog& dialog) { return modals.run(dialog); };
     session.globals().folders = {(root() / "DataBase").string(), (root() / "DataBase1").string()};
     session.buildTablePaths();
     session.globals().filters = scripted.settings.readFilters();
@@ -73,7 +76,7 @@ Clinic::Clinic()
     if (!opened) throw std::runtime_error(opened.error().message);
     tables_ = std::move(*opened);
 
-    hooks = results::chartHooks(rrFiles);
+    hooks = results::chartHooks();
     hooks.startReport = [this](results::ResultsWindow& w) {
         reportsStarted << QString::fromStdString(w.examination().inspection.record.NUMBER);
     };

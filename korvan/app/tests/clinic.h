@@ -20,11 +20,11 @@
 #include "dictionary/session.h"
 #include "korvan/examview/rr_export.h"
 #include "korvan/recording/services.h"
-#include "korvan/registry/entry_points.h"
 #include "korvan/results/results_window.h"
 #include "korvan/retro/module.h"
-#include "korvan/retro/services.h"
+#include "korvan/shell/entry_points.h"
 #include "korvan/shell/scripted_session.h"
+#include "korvan/shell/services.h"
 #include "platform/memory_windows.h"
 #include "platform/qt_windows.h"
 #include "seed/demo_folder.h"
@@ -49,34 +49,15 @@ struct ModalLog {
     bool run(QDialog& dialog);
 };
 
-class ClinicServices final : public retro::Services {
+// Programs the windows start are noted, not started.
+class ClinicServices final : public shell::Services {
   public:
-    ClinicServices(shell::Session& shell, ModalLog& modals) : Services(shell), modals_(modals) {}
-    std::int32_t today() override { return kbseed::DemoFolder::today(); }
-    bool exec(QDialog& dialog) override { return modals_.run(dialog); }
+    using Services::Services;
     bool startProgram(const QString& program, const QStringList&, const QString&) override {
         started.push_back(program);
         return true;
     }
-    std::optional<QString> saveFile(QWidget*, const QString&, const QString&,
-                                    const QString&) override {
-        return std::nullopt;
-    }
     QStringList started;
-
-  private:
-    ModalLog& modals_;
-};
-
-class RecordingServices final : public recording::Services {
-  public:
-    RecordingServices(shell::Session& shell, recording::LibraryHost& host, ModalLog& modals)
-        : Services(shell, host), modals_(modals) {}
-    std::int32_t today() override { return kbseed::DemoFolder::today(); }
-    bool exec(QDialog& dialog) override { return modals_.run(dialog); }
-
-  private:
-    ModalLog& modals_;
 };
 
 class Clinic {
@@ -119,12 +100,11 @@ class Clinic {
     platform::QtWindowSystem windows;
     platform::ScriptedUi ui;
     recording::LibraryHost library;
-    RecordingServices recordingServices;
+    recording::Services recordingServices;
     retro::Module retro;
-    examview::ScriptedSaveFileChooser rrFiles;
     results::ResultsHooks hooks;
     QStringList reportsStarted;  // examinations the report button was pressed for
-    registry::EntryPoints entries;
+    shell::EntryPoints entries;
 
   private:
     std::unique_ptr<dict::Session> tables_;

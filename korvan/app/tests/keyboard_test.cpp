@@ -274,13 +274,13 @@ std::vector<KeyPress> keyPresses() {
          [](QWidget& w, Clinic& c) -> QWidget* {
              auto* name = child<QLineEdit>(w, "FIRSTNAME");
              name->setText(name->text() + QStringLiteral("а"));
-             c.scripted.messages.queue(shell::MessageButton::Cancel);
+             c.scripted.desktop.queue(desktop::MessageButton::Cancel);
              return name;
          },
          kEsc, nullptr,
          [](QWidget& w, Clinic& c) {
-             ASSERT_FALSE(c.scripted.messages.shown().empty());
-             EXPECT_EQ(c.scripted.messages.shown().back().text,
+             ASSERT_FALSE(c.scripted.desktop.shown().empty());
+             EXPECT_EQ(c.scripted.desktop.shown().back().text,
                        QStringLiteral("Вы хотите сохранить изменения в этой записи?"));
              EXPECT_TRUE(w.isVisible());
          }},
@@ -308,7 +308,7 @@ TEST(Keyboard, KeyPressesInTheWindows) {
         ASSERT_EQ(rows.count(press.window), 1u);
         clinic.modals.opened.clear();
         clinic.reportsStarted.clear();
-        clinic.scripted.messages.clear();
+        clinic.scripted.desktop.clear();
         std::unique_ptr<QWidget> window = rows.at(press.window).open(clinic);
         ASSERT_TRUE(window);
         showActive(window.get());

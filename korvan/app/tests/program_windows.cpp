@@ -5,7 +5,6 @@
 
 #include "dictionary/settings.h"
 #include "editor_window.h"
-#include "filterbuilder/widgets/messages.h"
 #include "filterbuilder/widgets/query_dialogs.h"
 #include "korvan/examview/ecg_viewer.h"
 #include "korvan/recording/load_param_dialog.h"
@@ -81,7 +80,7 @@ struct SiblingParts {
         platform::wordserver::registerWordServer(automation);
     }
     platform::automation::AutomationHost automation;
-    shell::ScriptedMessageBoxService messages;
+    desktop::ScriptedDesktop desktop;
     settings::Settings placement;
     mirell::ReportSettings settings;
     std::unique_ptr<mirell::Database> db;
@@ -98,7 +97,7 @@ struct FilterParts {
     }
     platform::IniFile file;
     filter::QueryStore store;
-    filter::ScriptedFilterMessages messages;
+    desktop::ScriptedDesktop desktop;
 };
 
 template <typename W, typename... A>
@@ -297,7 +296,7 @@ std::vector<WindowRow> programWindows() {
          [](Clinic& c) {
              return keeping(std::make_unique<SiblingParts>(c.root()), [](SiblingParts& p) {
                  return std::make_unique<mirell::ReportWindow>(*p.procedure, p.automation,
-                                                               p.pictures, p.messages, p.placement);
+                                                               p.pictures, p.desktop, p.placement);
              });
          },
          {}},
@@ -317,7 +316,7 @@ std::vector<WindowRow> programWindows() {
          nullptr,
          [](Clinic& c) {
              return keeping(std::make_unique<FilterParts>(c.root()), [](FilterParts& p) {
-                 return std::make_unique<filter::QueryListDialog>(p.store, p.messages);
+                 return std::make_unique<filter::QueryListDialog>(p.store, p.desktop);
              });
          },
          {}},
@@ -325,7 +324,7 @@ std::vector<WindowRow> programWindows() {
          nullptr,
          [](Clinic& c) {
              return keeping(std::make_unique<FilterParts>(c.root()), [](FilterParts& p) {
-                 return std::make_unique<filter::QueryNameDialog>(p.store, p.messages);
+                 return std::make_unique<filter::QueryNameDialog>(p.store, p.desktop);
              });
          },
          {}},
@@ -334,7 +333,7 @@ std::vector<WindowRow> programWindows() {
          [](Clinic& c) {
              return keeping(std::make_unique<FilterParts>(c.root()), [&c](FilterParts& p) {
                  auto w = std::make_unique<filter::EditorWindow>(c.root() / "Filters.INI", "Korvan",
-                                                                 "Examinations", true, p.messages);
+                                                                 "Examinations", true, p.desktop);
                  w->resize(820, 560);  // as the demo opens it
                  return w;
              });

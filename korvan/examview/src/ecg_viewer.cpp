@@ -18,11 +18,11 @@
 #include <algorithm>
 #include <vector>
 
+#include "desktop/help.h"
+#include "desktop/placement.h"
 #include "dictionary/dates.h"
 #include "dictionary/session.h"
 #include "korvan/examview/ecg_paint.h"
-#include "korvan/shell/placement.h"
-#include "korvan/shell/services.h"
 #include "korvan/shell/session.h"
 #include "platform/text.h"
 
@@ -284,7 +284,7 @@ EcgViewer::EcgViewer(settings::Settings& settings, const pulvek::KorvanGroup& gr
                      const QString& conclusion, double startSeconds, QWidget* parent)
     : QDialog(parent), settings_(settings) {
     setWindowTitle(cardioCaption(person, inspection));
-    shell::setHelpPage(this, QStringLiteral("ecg.html"));
+    desktop::setHelpPage(this, QStringLiteral("ecg.html"));
     const settings::TraceSettings trace = settings_.readTrace();
     model_ = std::make_unique<EcgPageModel>(group, startSeconds, trace.MODA_X, trace.MODA_Y);
 
@@ -423,7 +423,7 @@ EcgViewer::EcgViewer(settings::Settings& settings, const pulvek::KorvanGroup& gr
 
     // The controls in one row where the screen allows it.
     resize(std::max(1000, sizeHint().width()), 560);
-    shell::restorePlacement(this, settings_, settings::section::kViewCardio);
+    desktop::restorePlacement(this, settings_, settings::section::kViewCardio);
     blankReadouts();
     pageChanged();
 }
@@ -488,7 +488,7 @@ void EcgViewer::done(int result) {
         trace.MODA_X = model_->moda();
         trace.MODA_Y = model_->modaY();
         (void)settings_.writeTrace(trace, false);
-        shell::savePlacement(this, settings_, settings::section::kViewCardio);
+        desktop::savePlacement(this, settings_, settings::section::kViewCardio);
     }
     QDialog::done(result);
 }

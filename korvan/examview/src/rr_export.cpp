@@ -3,9 +3,8 @@
 #include <QFileInfo>
 #include <QtGlobal>
 
+#include "desktop/desktop.h"
 #include "exam/rr_file.h"
-#include "korvan/shell/message_box.h"
-#include "korvan/shell/save_dialog.h"
 
 namespace korvan::examview {
 namespace {
@@ -36,43 +35,28 @@ QString failureText(exam::RrFileError error, const QString& name) {
 
 }  // namespace
 
-std::optional<QString> QtSaveFileChooser::chooseSaveFile(QWidget* parent, const QString& title,
-                                                         const QString& filter) {
+bool exportRrFile(QWidget* parent, desktop::Desktop& desktop, const dict::PersonRecord& person,
+                  const dict::InspectionRecord& inspection, const pulvek::KorvanGroup& group) {
     // A name typed without an extension takes the filter's, so that the file shows up where
     // text files are looked for (the patient form's import lists *.TXT and *.txt only).
-    return shell::chooseFileToSave(parent, {title, filter, QString(), /*confirmOverwrite=*/false});
-}
-
-std::optional<QString> ScriptedSaveFileChooser::chooseSaveFile(QWidget*, const QString& title,
-                                                               const QString& filter) {
-    calls_.push_back({title, filter});
-    if (answers_.empty()) return std::nullopt;
-    const QString a = answers_.front();
-    answers_.pop_front();
-    if (a.isNull()) return std::nullopt;
-    return a;
-}
-
-bool exportRrFile(QWidget* parent, shell::MessageBoxService& messages, SaveFileChooser& chooser,
-                  const dict::PersonRecord& person, const dict::InspectionRecord& inspection,
-                  const pulvek::KorvanGroup& group) {
-    const auto file = chooser.chooseSaveFile(parent, QStringLiteral("Экспорт файла"),
-                                             QStringLiteral("Текстовый файл (*.TXT)"));
+    const auto file = desktop.saveFile(parent, {QStringLiteral("Экспорт файла"),
+                                                QStringLiteral("Текстовый файл (*.TXT)"), QString(),
+                                                /*confirmOverwrite=*/false});
     if (!file) return false;
     const exam::RrFileStatus status =
         exam::writeRrFile(file->toStdString(), person, inspection, group);
-    shell::MessageBoxRequest box;
+    desktop::MessageBoxRequest box;
     box.caption = kCaption;
     if (status.ok()) {
         box.text = QStringLiteral("Экспорт файла успешно завершен.");
-        box.icon = shell::MessageIcon::Information;
-        messages.show(parent, box);
+        box.icon = desktop::MessageIcon::Information;
+        desktop.show(parent, box);
         return true;
     }
     qWarning("RR-interval file %s: %s", qPrintable(*file), status.detail.c_str());
     box.text = failureText(status.error, QFileInfo(*file).fileName());
-    box.icon = shell::MessageIcon::Exclamation;
-    messages.show(parent, box);
+    box.icon = desktop::MessageIcon::Exclamation;
+    desktop.show(parent, box);
     return false;
 }
 

@@ -13,8 +13,8 @@
 #include <fstream>
 #include <sstream>
 
+#include "desktop/desktop.h"
 #include "exam/rr_file.h"
-#include "korvan/shell/message_box.h"
 #include "platform/testing/qstring_print.h"
 #include "test_app.h"
 
@@ -27,8 +27,7 @@ namespace fs = std::filesystem;
 
 struct Export {
     fs::path dir;
-    shell::ScriptedMessageBoxService messages;
-    ScriptedSaveFileChooser chooser;
+    desktop::ScriptedDesktop desktop;
     dict::PersonRecord person;
     dict::InspectionRecord inspection;
     std::unique_ptr<pulvek::KorvanGroup> group = std::make_unique<pulvek::KorvanGroup>();
@@ -50,7 +49,7 @@ struct Export {
         std::error_code ec;
         fs::remove_all(dir, ec);
     }
-    bool run() { return exportRrFile(nullptr, messages, chooser, person, inspection, *group); }
+    bool run() { return exportRrFile(nullptr, desktop, person, inspection, *group); }
 };
 
 std::string bytesOf(const fs::path& p) {
@@ -65,42 +64,42 @@ std::string bytesOf(const fs::path& p) {
 TEST(RrExport, WritesTheChosenFileAndSaysSo) {
     Export e;
     const fs::path file = e.dir / "Петрова.TXT";
-    e.chooser.queue(QString::fromStdString(file.string()));
+    e.desktop.saveFileAnswers.push_back(QString::fromStdString(file.string()));
     EXPECT_TRUE(e.run());
-    ASSERT_EQ(e.chooser.calls().size(), 1u);
-    EXPECT_EQ(e.chooser.calls()[0].title, "Экспорт файла");
-    EXPECT_EQ(e.chooser.calls()[0].filter, "Текстовый файл (*.TXT)");
+    ASSERT_EQ(e.desktop.saveFileCalls.size(), 1u);
+    EXPECT_EQ(e.desktop.saveFileCalls[0].title, "Экспорт файла");
+    EXPECT_EQ(e.desktop.saveFileCalls[0].filters, "Текстовый файл (*.TXT)");
     EXPECT_EQ(bytesOf(file), exam::rrFileBytes(e.person, e.inspection, *e.group));
-    ASSERT_EQ(e.messages.shown().size(), 1u);
-    EXPECT_EQ(e.messages.shown()[0].text, "Экспорт файла успешно завершен.");
-    EXPECT_EQ(e.messages.shown()[0].caption, "Корван-Трево");
-    EXPECT_EQ(e.messages.shown()[0].icon, shell::MessageIcon::Information);
+    ASSERT_EQ(e.desktop.shown().size(), 1u);
+    EXPECT_EQ(e.desktop.shown()[0].text, "Экспорт файла успешно завершен.");
+    EXPECT_EQ(e.desktop.shown()[0].caption, "Корван-Трево");
+    EXPECT_EQ(e.desktop.shown()[0].icon, desktop::MessageIcon::Information);
 
     // A second export to the same name leaves only its own lines.
     e.group->N_RR = 1;
-    e.chooser.queue(QString::fromStdString(file.string()));
+    e.desktop.saveFileAnswers.push_back(QString::fromStdString(file.string()));
     EXPECT_TRUE(e.run());
     EXPECT_EQ(bytesOf(file), exam::rrFileBytes(e.person, e.inspection, *e.group));
 }
 
 TEST(RrExport, ACancelledDialogWritesNothingAndSaysNothing) {
     Export e;
-    e.chooser.queue(std::nullopt);
+    e.desktop.saveFileAnswers.push_back(QString());  // cancelled
     EXPECT_FALSE(e.run());
-    EXPECT_TRUE(e.messages.shown().empty());
+    EXPECT_TRUE(e.desktop.shown().empty());
     EXPECT_TRUE(fs::is_empty(e.dir));
 }
 
 TEST(RrExport, AFailedWriteIsReportedNotPassedOffAsSuccess) {
     Export e;
     const fs::path file = e.dir / "нет такой папки" / "rr.txt";
-    e.chooser.queue(QString::fromStdString(file.string()));
+    e.desktop.saveFileAnswers.push_back(QString::fromStdString(file.string()));
     EXPECT_FALSE(e.run());
     EXPECT_FALSE(fs::exists(file));
-    ASSERT_EQ(e.messages.shown().size(), 1u);
-    const shell::MessageBoxRequest& box = e.messages.shown()[0];
+    ASSERT_EQ(e.desktop.shown().size(), 1u);
+    const desktop::MessageBoxRequest& box = e.desktop.shown()[0];
     EXPECT_EQ(box.caption, "Корван-Трево");
-    EXPECT_EQ(box.icon, shell::MessageIcon::Exclamation);
+    EXPECT_EQ(box.icon, desktop::MessageIcon::Exclamation);
     EXPECT_TRUE(box.text.contains("«rr.txt»"));
     EXPECT_TRUE(box.text.endsWith("Экспорт файла не выполнен."));
     EXPECT_FALSE(box.text.contains("успешно"));
@@ -128,9 +127,10 @@ TEST(RrExport, TheDesktopDialogGivesANameTypedWithoutExtensionTheFilters) {
             dialog->selectFile(QString::fromUtf8(c.typed));
             static_cast<QDialog*>(dialog)->accept();  // as its save button does
         });
-        QtSaveFileChooser desktop;
-        const auto file = desktop.chooseSaveFile(nullptr, QStringLiteral("Экспорт файла"),
-                                                 QStringLiteral("Текстовый файл (*.TXT)"));
+        desktop::QtDesktop qt;
+        const auto file = qt.saveFile(nullptr, {QStringLiteral("Экспорт файла"),
+                                                QStringLiteral("Текстовый файл (*.TXT)"), QString(),
+                                                /*confirmOverwrite=*/false});
         ASSERT_TRUE(answered);
         ASSERT_TRUE(file.has_value());
         EXPECT_EQ(fs::path(file->toStdString()), e.dir / c.chosen);

@@ -15,8 +15,8 @@
 #include <QWidget>
 #include <string>
 
-#include "korvan/shell/message_box.h"
-#include "korvan/shell/services.h"
+#include "desktop/desktop.h"
+#include "desktop/help.h"
 #include "platform/testing/qstring_print.h"
 
 namespace korvan::help::test {
@@ -47,9 +47,9 @@ inline std::string pageProblem(const QString& page) {
 }
 
 // The pages that F1 in `target` opens.
-inline QStringList pressF1(QWidget* target, shell::RecordingHelpService& help,
-                           shell::MessageBoxService& messages) {
-    const shell::HelpKey key(help, messages);
+inline QStringList pressF1(QWidget* target, desktop::RecordingHelpService& help,
+                           desktop::Desktop& desktop) {
+    const desktop::HelpKey key(help, desktop);
     const qsizetype before = help.opened().size();
     QTest::keyClick(target, Qt::Key_F1);
     return help.opened().mid(before);

@@ -4,8 +4,8 @@
 #include <QTreeWidget>
 
 #include "help_check.h"
-#include "korvan/registry/tests/fixture.h"
 #include "korvan/requests/delete_all_window.h"
+#include "korvan/shell/testing/shell_fixture.h"
 #include "mirell/chart_pictures.h"
 #include "mirell/report_window.h"
 #include "mirell/testing/support.h"
@@ -16,29 +16,29 @@ namespace korvan::help::test {
 namespace {
 
 TEST(ProgramsHelp, TheDeletionForACallingProgramOpensTheRequestsPage) {
-    registry::test::RegistryFixture f;
+    shell::testing::TablesFixture f;
     auto tables = dict::Session::open(f.paths());
     ASSERT_TRUE(tables) << tables.error().message;
     // Not shown: shown, it would start deleting.
     requests::DeleteAllRecordsWindow w(f.session, std::move(*tables), "00001/07/П");
     QWidget* cancel = w.findChild<QAbstractButton*>();
     ASSERT_NE(cancel, nullptr);
-    expectOwnPage(pressF1(cancel, f.help, f.messages), QStringLiteral("requests.html#deleteall"),
+    expectOwnPage(pressF1(cancel, f.help, f.desktop), QStringLiteral("requests.html#deleteall"),
                   "deletion of all examinations");
     EXPECT_EQ(unnamedCaptions(&w, {QStringLiteral("requests.html")}), QStringList());
 }
 
 TEST(ProgramsHelp, TheExaminationReportsWindowOpensTheReportPage) {
-    registry::test::app();
-    shell::RecordingHelpService help;
-    shell::ScriptedMessageBoxService messages;
+    shell::testing::app();
+    desktop::RecordingHelpService help;
+    desktop::ScriptedDesktop desktop;
     ostrel::app::ReportWindow w;
     w.show();
-    expectOwnPage(pressF1(&w, help, messages), QStringLiteral("report.html"), "ostrel");
+    expectOwnPage(pressF1(&w, help, desktop), QStringLiteral("report.html"), "ostrel");
 }
 
 TEST(ProgramsHelp, TheSiblingReportsWindowOpensItsPage) {
-    registry::test::app();
+    shell::testing::app();
     const mirelltest::SampleCopy sample;
     const std::unique_ptr<mirell::Database> db = sample.open();
     ASSERT_TRUE(db);
@@ -50,14 +50,14 @@ TEST(ProgramsHelp, TheSiblingReportsWindowOpensItsPage) {
                                       mirell::readReportSettings(command.settingsFile), *db,
                                       sample.folder);
     mirell::PngChartPictures pictures;
-    shell::RecordingHelpService help;
-    shell::ScriptedMessageBoxService messages;
+    desktop::RecordingHelpService help;
+    desktop::ScriptedDesktop desktop;
     settings::Settings placement(sample.folder / "Mirell.INI");
-    mirell::ReportWindow w(procedure, host, pictures, messages, placement);
+    mirell::ReportWindow w(procedure, host, pictures, desktop, placement);
     w.show();
-    expectOwnPage(pressF1(w.themeList(), help, messages), QStringLiteral("mirell.html"), "mirell");
+    expectOwnPage(pressF1(w.themeList(), help, desktop), QStringLiteral("mirell.html"), "mirell");
     EXPECT_EQ(unnamedCaptions(&w, {QStringLiteral("mirell.html")}), QStringList());
-    EXPECT_TRUE(messages.shown().empty());
+    EXPECT_TRUE(desktop.shown().empty());
 }
 
 }  // namespace

@@ -4,7 +4,7 @@
 #include "help_check.h"
 #include "korvan/recording/load_param_dialog.h"
 #include "korvan/recording/setup_card_dialog.h"
-#include "korvan/recording/tests/fixture.h"
+#include "korvan/recording/testing/recording_fixture.h"
 
 namespace korvan::help::test {
 namespace {
@@ -29,7 +29,7 @@ TEST(RecordingHelp, TheWindowAndItsDialogsOpenTheirPartsOfTheRecordingPage) {
         c.shown->show();
         QWidget* inside = c.shown->findChild<QAbstractButton*>();
         ASSERT_NE(inside, nullptr) << c.window;
-        expectOwnPage(pressF1(inside, f.help, f.messages), QString::fromUtf8(c.page), c.window);
+        expectOwnPage(pressF1(inside, f.help, f.desktop), QString::fromUtf8(c.page), c.window);
         EXPECT_EQ(unnamedCaptions(c.shown, {QString::fromUtf8(c.page)}), QStringList()) << c.window;
     }
     filters.reject();

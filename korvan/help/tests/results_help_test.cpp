@@ -13,31 +13,20 @@
 #include "help_check.h"
 #include "korvan/examview/ecg_viewer.h"
 #include "korvan/examview/rr_export.h"
-#include "korvan/registry/tests/fixture.h"
 #include "korvan/results/charts.h"
 #include "korvan/results/results_window.h"
+#include "korvan/shell/testing/shell_fixture.h"
 
 namespace korvan::help::test {
 namespace {
 
-using registry::test::showActive;
+using shell::testing::showActive;
 
-// The save dialog of F2, answered as cancelled; notes what F1 in it would open.
-class PageNotingChooser final : public examview::SaveFileChooser {
-  public:
-    std::optional<QString> chooseSaveFile(QWidget* parent, const QString&,
-                                          const QString&) override {
-        pages << shell::helpPageOf(parent);
-        return std::nullopt;
-    }
-    QStringList pages;
-};
-
-class ResultsHelp : public ::testing::Test, public registry::test::RegistryFixture {
+class ResultsHelp : public ::testing::Test, public shell::testing::TablesFixture {
   protected:
     ResultsHelp() {
         exam::testing::buildKnowledge(paths().knowledge);
-        hooks = results::chartHooks(files);
+        hooks = results::chartHooks();
     }
 
     dict::Stored<dict::PersonRecord> patient() {
@@ -62,7 +51,6 @@ class ResultsHelp : public ::testing::Test, public registry::test::RegistryFixtu
         return id ? *id : 0;
     }
 
-    PageNotingChooser files;
     results::ResultsHooks hooks;
 };
 
@@ -97,26 +85,26 @@ TEST_F(ResultsHelp, F1OpensThePageOfTheTabOnViewWhereverTheKeyboardIs) {
         ASSERT_EQ(tabs->tabText(i), QString::fromUtf8(c.tab));
         const QString page = QString::fromUtf8(c.page);
         // From the tab bar, from a field above the tabs, and from inside the page.
-        expectOwnPage(pressF1(tabs->tabBar(), help, messages), page, c.tab);
-        expectOwnPage(pressF1(comment, help, messages), page, c.tab);
-        expectOwnPage(pressF1(tabs->currentWidget(), help, messages), page, c.tab);
+        expectOwnPage(pressF1(tabs->tabBar(), help, desktop), page, c.tab);
+        expectOwnPage(pressF1(comment, help, desktop), page, c.tab);
+        expectOwnPage(pressF1(tabs->currentWidget(), help, desktop), page, c.tab);
         // The page says what the tab shows under its own title.
         EXPECT_TRUE(pageText(page).contains(QString::fromUtf8(c.tab))) << c.tab;
         pages << page;
     }
     tabs->setCurrentIndex(3);
-    expectOwnPage(pressF1(w.findChild<QTableView*>(QStringLiteral("LIST1")), help, messages),
+    expectOwnPage(pressF1(w.findChild<QTableView*>(QStringLiteral("LIST1")), help, desktop),
                   QStringLiteral("statistics.html"), "the statistics list");
     tabs->setCurrentIndex(1);
-    expectOwnPage(pressF1(w.findChild<QTreeWidget*>(QStringLiteral("RELTREE")), help, messages),
+    expectOwnPage(pressF1(w.findChild<QTreeWidget*>(QStringLiteral("RELTREE")), help, desktop),
                   QStringLiteral("conclusion.html"), "the interpretation tree");
 
     // F2's file dialog has the page on the RR-interval file; the tab's page comes back after.
     QTest::keyClick(tabs->tabBar(), Qt::Key_F2);
-    ASSERT_EQ(files.pages.size(), 1);
-    EXPECT_EQ(files.pages[0], QStringLiteral("results.html#rrfile"));
-    EXPECT_EQ(pageProblem(files.pages[0]), "");
-    expectOwnPage(pressF1(tabs->tabBar(), help, messages), QStringLiteral("conclusion.html"),
+    ASSERT_EQ(desktop.saveFileCalls.size(), 1u);
+    EXPECT_EQ(desktop.saveFileCalls[0].helpPage, QStringLiteral("results.html#rrfile"));
+    EXPECT_EQ(pageProblem(desktop.saveFileCalls[0].helpPage), "");
+    expectOwnPage(pressF1(tabs->tabBar(), help, desktop), QStringLiteral("conclusion.html"),
                   "after F2");
 
     // Whatever the operator can press is named on the window's pages, and so is F2, which no
@@ -124,7 +112,7 @@ TEST_F(ResultsHelp, F1OpensThePageOfTheTabOnViewWhereverTheKeyboardIs) {
     pages << QStringLiteral("results.html");
     EXPECT_EQ(unnamedCaptions(&w, pages), QStringList());
     EXPECT_TRUE(pageText(QStringLiteral("results.html")).contains(QStringLiteral("<kbd>F2</kbd>")));
-    EXPECT_TRUE(messages.shown().empty());
+    EXPECT_TRUE(desktop.shown().empty());
     w.reject();
 }
 
@@ -137,9 +125,8 @@ TEST_F(ResultsHelp, TheEcgViewerHasItsOwnPage) {
     examview::EcgViewer viewer(settings, a.library->korvan(), person, inspection,
                                QStringLiteral("Заключение"), 0);
     showActive(&viewer);
-    expectOwnPage(pressF1(viewer.trace(), help, messages), QStringLiteral("ecg.html"),
-                  "ECG viewer");
-    expectOwnPage(pressF1(viewer.amplitudeChoice(2), help, messages), QStringLiteral("ecg.html"),
+    expectOwnPage(pressF1(viewer.trace(), help, desktop), QStringLiteral("ecg.html"), "ECG viewer");
+    expectOwnPage(pressF1(viewer.amplitudeChoice(2), help, desktop), QStringLiteral("ecg.html"),
                   "ECG viewer");
     EXPECT_EQ(unnamedCaptions(&viewer, {QStringLiteral("ecg.html")}), QStringList());
     viewer.reject();

@@ -10,7 +10,7 @@
 #include "korvan/retro/patient_picker.h"
 #include "korvan/retro/search_dialog.h"
 #include "korvan/retro/search_progress.h"
-#include "korvan/retro/tests/fixture.h"
+#include "korvan/retro/testing/retro_fixture.h"
 
 namespace korvan::help::test {
 namespace {
@@ -41,7 +41,7 @@ TEST(RetroHelp, EveryWindowOfTheSearchOpensItsOwnPage) {
     for (const Case& c : cases) {
         QWidget* inside = c.shown->findChild<QAbstractButton*>();
         ASSERT_NE(inside, nullptr) << c.window;
-        expectOwnPage(pressF1(inside, f.help, f.messages), QString::fromUtf8(c.page), c.window);
+        expectOwnPage(pressF1(inside, f.help, f.desktop), QString::fromUtf8(c.page), c.window);
         EXPECT_EQ(unnamedCaptions(c.shown, {QString::fromUtf8(c.page)}), QStringList()) << c.window;
     }
 }
@@ -54,19 +54,19 @@ TEST(RetroHelp, TheExportsFileDialogOpensTheExportPage) {
     const dict::PersonRecord patient = f.addPatient("00012/07/П", "Иванов");
     f.addExamination(patient.NUMBER, dict::dayNumber(2007, 3, 14), dict::clockValue(9, 0, 0));
     QWidget registry;
-    shell::setHelpPage(&registry, QStringLiteral("registry.html"));
-    f.services.onExec.push_back([](QDialog& dialog) {
+    desktop::setHelpPage(&registry, QStringLiteral("registry.html"));
+    f.desktop.execQueue.push_back([](QDialog& dialog) {
         auto& d = dynamic_cast<retro::SearchDialog&>(dialog);
         d.tick("BYTEFIRSTNAME")->setChecked(false);
         d.button("search")->click();
         return d.result() == QDialog::Accepted;
     });
-    f.services.saveAnswers.push_back(QString());  // cancelled
+    f.desktop.saveFileAnswers.push_back(QString());  // cancelled
     f.module.exportIndices(&registry, f.tables(), {});
-    ASSERT_EQ(f.services.saveCalls.size(), 1u);
-    EXPECT_EQ(f.services.saveCalls[0].helpPage, QStringLiteral("export.html"));
-    EXPECT_EQ(pageProblem(f.services.saveCalls[0].helpPage), "");
-    EXPECT_EQ(shell::helpPageOf(&registry), QStringLiteral("registry.html"));
+    ASSERT_EQ(f.desktop.saveFileCalls.size(), 1u);
+    EXPECT_EQ(f.desktop.saveFileCalls[0].helpPage, QStringLiteral("export.html"));
+    EXPECT_EQ(pageProblem(f.desktop.saveFileCalls[0].helpPage), "");
+    EXPECT_EQ(desktop::helpPageOf(&registry), QStringLiteral("registry.html"));
 }
 
 }  // namespace

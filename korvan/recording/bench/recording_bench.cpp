@@ -17,13 +17,13 @@
 #include <memory>
 #include <vector>
 
+#include "desktop/desktop.h"
+#include "desktop/help.h"
 #include "dictionary/dates.h"
 #include "dictionary/session.h"
 #include "korvan/recording/examination.h"
 #include "korvan/recording/services.h"
 #include "korvan/recording/testing_window.h"
-#include "korvan/shell/message_box.h"
-#include "korvan/shell/services.h"
 #include "korvan/shell/session.h"
 #include "platform/memory_windows.h"
 #include "platform/qt_windows.h"
@@ -41,14 +41,6 @@ QApplication& app() {
     return platform::testing::application("korvan_recording_bench");
 }
 
-class BenchServices final : public recording::Services {
-  public:
-    using Services::Services;
-    std::int32_t today() override { return dict::dayNumber(2026, 12, 14); }
-    std::int32_t clockNow() override { return dict::clockValue(9, 0, 0); }
-    bool exec(QDialog&) override { return false; }
-};
-
 // A working folder with its settings, the shell's session and the library on a virtual clock.
 struct Workplace {
     Workplace()
@@ -56,13 +48,16 @@ struct Workplace {
                ("korvan_recording_bench_" + std::to_string(::getpid()))),
           settings((prepare(root), root / "Korvan.INI")),
           timers(clock),
-          session(settings, messages, chooser, help, timers),
+          session(settings, desktop, help, timers),
           host(windows, timers, ui,
                [this](std::string* problem) {
                    return vasto2::makeDevice("sim:preset=plain,hr=75,seed=9", clock, problem);
                }),
           services(session, host) {
         app();
+        // A fixed day and time; nothing runs modally.
+        desktop.todayValue = dict::dayNumber(2026, 12, 14);
+        desktop.clockValue = dict::clockValue(9, 0, 0);
         session.globals().folders = {(root / "DataBase").string(), (root / "DataBase1").string()};
         session.buildTablePaths();
         tables = std::move(dict::Session::open(session.globals().tables).value());
@@ -79,16 +74,15 @@ struct Workplace {
 
     fs::path root;
     settings::Settings settings;
-    shell::ScriptedMessageBoxService messages;
-    shell::ScriptedFolderChooser chooser;
-    shell::RecordingHelpService help;
+    desktop::ScriptedDesktop desktop;
+    desktop::RecordingHelpService help;
     platform::VirtualClock clock;
     platform::VirtualTimerService timers;
     shell::Session session;
     platform::QtWindowSystem windows;
     platform::ScriptedUi ui;
     recording::LibraryHost host;
-    BenchServices services;
+    recording::Services services;
     std::unique_ptr<dict::Session> tables;
 };
 

@@ -14,6 +14,9 @@
 #include <QTranslator>
 #include <cstdio>
 
+#include "desktop/desktop.h"
+#include "desktop/help.h"
+#include "desktop/screenshot.h"
 #include "dictionary/dates.h"
 #include "dictionary/session.h"
 #include "dictionary/settings.h"
@@ -21,9 +24,7 @@
 #include "korvan/recording/services.h"
 #include "korvan/recording/setup_card_dialog.h"
 #include "korvan/recording/testing_window.h"
-#include "korvan/shell/message_box.h"
-#include "korvan/shell/screenshot.h"
-#include "korvan/shell/services.h"
+#include "korvan/shell/scripted_session.h"
 #include "korvan/shell/session.h"
 #include "platform/memory_windows.h"
 #include "platform/qt_windows.h"
@@ -33,17 +34,9 @@
 #include "seed/demo_folder.h"
 
 using namespace korvan;
-using namespace korvan::shell::screenshot;
+using namespace korvan::desktop::screenshot;
 
 namespace {
-
-class DemoServices final : public recording::Services {
-  public:
-    DemoServices(shell::Session& s, recording::LibraryHost& h) : Services(s, h) {}
-    std::int32_t today() override { return kbseed::DemoFolder::today(); }
-    std::int32_t clockNow() override { return dict::clockValue(10, 42, 7); }
-    bool exec(QDialog&) override { return false; }
-};
 
 QImage shot(QWidget& w) {
     settle();
@@ -84,7 +77,10 @@ int main(int argc, char** argv) {
         return vasto2::makeDevice("sim:preset=plain,hr=68,rsa=55,slow=30,jitter=14,seed=7", clock,
                                   problem);
     });
-    DemoServices services(session, host);
+    // The demo folder's today at a fixed time; nothing runs modally.
+    scripted.desktop.todayValue = kbseed::DemoFolder::today();
+    scripted.desktop.clockValue = dict::clockValue(10, 42, 7);
+    recording::Services services(session, host);
     const auto run = [&](std::int64_t ms) {
         for (std::int64_t t = 0; t < ms; t += 10) {
             timers.advance(10);

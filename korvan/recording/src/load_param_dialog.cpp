@@ -12,12 +12,13 @@
 #include <QToolButton>
 #include <QVBoxLayout>
 
+#include "desktop/desktop.h"
+#include "desktop/help.h"
+#include "desktop/placement.h"
 #include "korvan/recording/examination.h"
 #include "korvan/recording/services.h"
-#include "korvan/registry/fields.h"
+#include "korvan/shell/fields.h"
 #include "korvan/shell/form.h"
-#include "korvan/shell/placement.h"
-#include "korvan/shell/services.h"
 #include "korvan/shell/session.h"
 
 namespace korvan::recording {
@@ -55,7 +56,7 @@ LoadParamDialog::LoadParamDialog(Services& services, const dict::PersonRecord& p
                                  QWidget* parent)
     : QDialog(parent), services_(services) {
     setObjectName(QStringLiteral("LoadParam"));
-    shell::setHelpPage(this, QStringLiteral("recording.html#attributes"));
+    desktop::setHelpPage(this, QStringLiteral("recording.html#attributes"));
     setWindowTitle(QStringLiteral("Параметры обследования"));
     dict::ExaminationAttributes& param = services_.shell().globals().param;
     param = attributesOf(patient);
@@ -64,11 +65,11 @@ LoadParamDialog::LoadParamDialog(Services& services, const dict::PersonRecord& p
         auto* form = new QFormLayout(box);
         for (std::size_t i = 0; i < count; ++i) {
             const Attribute& a = rows[i];
-            QLineEdit* e = registry::lineField(box, a.name, dict::width::kAttribute, 12);
+            QLineEdit* e = shell::lineField(box, a.name, dict::width::kAttribute, 12);
             e->setText(QString::fromStdString(param.*a.member));
             connect(e, &QLineEdit::textChanged, this, [this] { copyToParam(); });
-            QToolButton* more = registry::ellipsisButton(
-                box, (std::string(a.name) + ":PICK").c_str(), QString::fromUtf8(a.tip));
+            QToolButton* more = shell::ellipsisButton(box, (std::string(a.name) + ":PICK").c_str(),
+                                                      QString::fromUtf8(a.tip));
             connect(more, &QToolButton::clicked, this,
                     [this, e, file = QString::fromLatin1(a.file)] { pick(e, file); });
             auto* row = new QHBoxLayout;
@@ -133,7 +134,7 @@ void LoadParamDialog::copyToParam() {
 
 void LoadParamDialog::pick(QLineEdit* field, const QString& fileName) {
     copyToParam();
-    const QString picked = services_.pickList(this, fileName, dict::width::kAttribute);
+    const QString picked = services_.desktop().pickList(this, fileName, dict::width::kAttribute);
     if (const auto choice = attributeChoice(picked.toStdString())) {
         field->setText(QString::fromStdString(*choice));
     }
@@ -144,12 +145,12 @@ void LoadParamDialog::showEvent(QShowEvent* event) {
     QDialog::showEvent(event);
     if (placed_) return;
     placed_ = true;
-    shell::restorePlacement(this, services_.shell().settings(), kSection);
+    desktop::restorePlacement(this, services_.shell().settings(), kSection);
 }
 
 void LoadParamDialog::done(int result) {
     copyToParam();
-    shell::savePlacement(this, services_.shell().settings(), kSection);
+    desktop::savePlacement(this, services_.shell().settings(), kSection);
     QDialog::done(result);
 }
 

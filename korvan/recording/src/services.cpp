@@ -1,9 +1,6 @@
 #include "korvan/recording/services.h"
 
-#include <QDialog>
-
-#include "dictionary/dates.h"
-#include "korvan/shell/pick_list_dialog.h"
+#include "korvan/shell/session.h"
 #include "pulvek/exports.h"
 
 namespace korvan::recording {
@@ -28,20 +25,8 @@ bool LibraryHost::prepare(std::string* problem) {
     return true;
 }
 
-std::int32_t Services::today() {
-    return dict::today();
-}
-
-std::int32_t Services::clockNow() {
-    return dict::clockNow();
-}
-
-QString Services::pickList(QWidget* parent, const QString& fileName, int sizeChars) {
-    return shell::browseTempFile(shell_, parent, fileName, sizeChars);
-}
-
-bool Services::exec(QDialog& dialog) {
-    return dialog.exec() == QDialog::Accepted;
+desktop::Desktop& Services::desktop() {
+    return shell_.desktop();
 }
 
 }  // namespace korvan::recording

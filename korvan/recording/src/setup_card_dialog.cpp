@@ -14,9 +14,9 @@
 #include <QVBoxLayout>
 #include <cmath>
 
-#include "korvan/registry/fields.h"
-#include "korvan/shell/placement.h"
-#include "korvan/shell/services.h"
+#include "desktop/help.h"
+#include "desktop/placement.h"
+#include "korvan/shell/fields.h"
 #include "korvan/shell/session.h"
 
 namespace korvan::recording {
@@ -27,7 +27,7 @@ const char* const kSection = settings::section::kSetupCard;
 QSpinBox* wholeField(QWidget* parent, const char* name, int digits, double value) {
     int high = 1;
     for (int i = 0; i < digits; ++i) high *= 10;
-    QSpinBox* s = registry::spinField(parent, name, 0, high - 1);
+    QSpinBox* s = shell::spinField(parent, name, 0, high - 1);
     s->setValue(int(std::lround(value)));
     return s;
 }
@@ -79,7 +79,7 @@ QGroupBox* filterGroup(QWidget* parent, const char* flagName, const QString& cap
 SetupCardDialog::SetupCardDialog(shell::Session& session, QWidget* parent)
     : QDialog(parent), session_(session), local_(session.globals().filters) {
     setObjectName(QStringLiteral("SetupCard"));
-    shell::setHelpPage(this, QStringLiteral("recording.html#filters"));
+    desktop::setHelpPage(this, QStringLiteral("recording.html#filters"));
     setWindowTitle(QStringLiteral("Настройки"));
     auto* tabs = new QTabWidget(this);
     auto* page = new QWidget(tabs);
@@ -126,13 +126,11 @@ SetupCardDialog::SetupCardDialog(shell::Session& session, QWidget* parent)
                  wholeField(page, "LOC:BF_PARAM6", 4, local_.BF_PARAM6));
     pageLayout->addStretch(1);
 
-    QPushButton* apply =
-        registry::commandButton(this, "APPLY", QStringLiteral("&Применить"),
-                                style()->standardIcon(QStyle::SP_DialogApplyButton));
+    QPushButton* apply = shell::commandButton(this, "APPLY", QStringLiteral("&Применить"),
+                                              style()->standardIcon(QStyle::SP_DialogApplyButton));
     apply->setDefault(true);
-    QPushButton* close =
-        registry::commandButton(this, "CLOSE", QStringLiteral("&Закрыть"),
-                                style()->standardIcon(QStyle::SP_DialogCloseButton));
+    QPushButton* close = shell::commandButton(this, "CLOSE", QStringLiteral("&Закрыть"),
+                                              style()->standardIcon(QStyle::SP_DialogCloseButton));
     connect(apply, &QPushButton::clicked, this, &QDialog::accept);
     connect(close, &QPushButton::clicked, this, &QDialog::reject);
     auto* buttons = new QHBoxLayout;
@@ -186,12 +184,12 @@ void SetupCardDialog::showEvent(QShowEvent* event) {
     QDialog::showEvent(event);
     if (placed_) return;
     placed_ = true;
-    shell::restorePlacement(this, session_.settings(), kSection);
+    desktop::restorePlacement(this, session_.settings(), kSection);
 }
 
 void SetupCardDialog::done(int result) {
     if (result == QDialog::Accepted) session_.globals().filters = values();
-    shell::savePlacement(this, session_.settings(), kSection);
+    desktop::savePlacement(this, session_.settings(), kSection);
     QDialog::done(result);
 }
 

@@ -14,19 +14,19 @@
 #include <QVBoxLayout>
 #include <cstdio>
 
+#include "desktop/desktop.h"
+#include "desktop/help.h"
+#include "desktop/log.h"
+#include "desktop/placement.h"
 #include "dictionary/dates.h"
 #include "exam/reply.h"
 #include "icons.h"
 #include "korvan/recording/services.h"
 #include "korvan/recording/setup_card_dialog.h"
-#include "korvan/registry/fields.h"
-#include "korvan/registry/table_errors.h"
 #include "korvan/shell/events.h"
-#include "korvan/shell/log.h"
-#include "korvan/shell/message_box.h"
-#include "korvan/shell/placement.h"
-#include "korvan/shell/services.h"
+#include "korvan/shell/fields.h"
 #include "korvan/shell/session.h"
+#include "korvan/shell/table_errors.h"
 #include "platform/qt_windows.h"
 #include "pulvek/exports.h"
 
@@ -71,14 +71,14 @@ TestingWindow::TestingWindow(Services& services, dict::Session& tables,
                              const dict::PersonRecord& patient, QWidget* parent, Caller caller)
     : QDialog(parent), services_(services), tables_(tables), caller_(caller), patient_(patient) {
     setObjectName(QStringLiteral("Testing"));
-    shell::setHelpPage(this, QStringLiteral("recording.html"));
+    desktop::setHelpPage(this, QStringLiteral("recording.html"));
     const shell::ShellGlobals& g = services_.shell().globals();
     // A calling program's examination is dated as its reply record (the frame set it to the
     // moment the request was read); the registry's is dated now and, recorded while a request
     // runs, must not change what the caller is told.
     const bool forCaller = caller_ == Caller::CallingProgram;
-    const std::int32_t date = forCaller ? g.importGroup.RESDATE : services_.today();
-    const std::int32_t clock = forCaller ? g.importGroup.RESTIME : services_.clockNow();
+    const std::int32_t date = forCaller ? g.importGroup.RESDATE : services_.desktop().today();
+    const std::int32_t clock = forCaller ? g.importGroup.RESTIME : services_.desktop().clockNow();
     record_ = primeExamination(patient_.NUMBER, date, clock, g.param);
     const settings::TraceSettings trace = services_.shell().settings().readTrace();
     modaX_ = trace.MODA_X;
@@ -141,7 +141,7 @@ void TestingWindow::buildControls(const dict::PersonRecord& patient) {
     comment_ = new QPlainTextEdit(this);
     comment_->setObjectName(QStringLiteral("INSP:COMMENT"));
     comment_->setTabChangesFocus(true);
-    registry::limitLength(comment_, dict::width::kInspectionComment);
+    shell::limitLength(comment_, dict::width::kInspectionComment);
     // As tall as the photo beside it, with its caption: the window fits a 1024x768 screen.
     comment_->setFixedHeight(100);
     auto* commentLabel = new QLabel(QStringLiteral("&Комментарии:"), this);
@@ -256,16 +256,15 @@ void TestingWindow::buildControls(const dict::PersonRecord& patient) {
     });
 
     // The commands.
-    QPushButton* start = registry::commandButton(this, "START", QStringLiteral("&Старт"),
-                                                 style()->standardIcon(QStyle::SP_MediaPlay));
+    QPushButton* start = shell::commandButton(this, "START", QStringLiteral("&Старт"),
+                                              style()->standardIcon(QStyle::SP_MediaPlay));
     QPushButton* options =
-        registry::commandButton(this, "OPTIONS", QStringLiteral("&Настройка"),
-                                style()->standardIcon(QStyle::SP_FileDialogDetailedView));
-    QPushButton* ok = registry::commandButton(this, "OK", QStringLiteral("Со&хранить"),
-                                              style()->standardIcon(QStyle::SP_DialogSaveButton));
-    QPushButton* cancel =
-        registry::commandButton(this, "CANCEL", QStringLiteral("&Закрыть"),
-                                style()->standardIcon(QStyle::SP_DialogCloseButton));
+        shell::commandButton(this, "OPTIONS", QStringLiteral("&Настройка"),
+                             style()->standardIcon(QStyle::SP_FileDialogDetailedView));
+    QPushButton* ok = shell::commandButton(this, "OK", QStringLiteral("Со&хранить"),
+                                           style()->standardIcon(QStyle::SP_DialogSaveButton));
+    QPushButton* cancel = shell::commandButton(this, "CANCEL", QStringLiteral("&Закрыть"),
+                                               style()->standardIcon(QStyle::SP_DialogCloseButton));
     connect(start, &QPushButton::clicked, this, &TestingWindow::startPressed);
     connect(options, &QPushButton::clicked, this, &TestingWindow::optionsPressed);
     connect(ok, &QPushButton::clicked, this, [this] {
@@ -308,7 +307,7 @@ void TestingWindow::showEvent(QShowEvent* event) {
     QDialog::showEvent(event);
     if (opened_) return;
     opened_ = true;
-    shell::restorePlacement(this, services_.shell().settings(), kSection);
+    desktop::restorePlacement(this, services_.shell().settings(), kSection);
     // The window's open event: its client area now reports the library's messages here.
     surface_->installEventFilter(this);
     loadLibrary();
@@ -342,7 +341,7 @@ void TestingWindow::startPressed() {
 void TestingWindow::optionsPressed() {
     StartDevice(0);
     SetupCardDialog dialog(services_.shell(), this);
-    if (services_.exec(dialog)) handOverFilters(services_.shell().globals().filters);
+    if (services_.desktop().exec(dialog)) handOverFilters(services_.shell().globals().filters);
     // Restarting the device hands the running filters their parameters.
     StartDevice(1);
     comment_->setFocus();
@@ -440,8 +439,8 @@ bool TestingWindow::save() {
     auto id = tables_.inspections().insert(record_, &finished_->analysis);
     if (!id) {
         // Nothing of it was stored; the result still waits, and closing asks again.
-        services_.shell().messages().inform(this, registry::tableErrorText(id.error()),
-                                            shell::MessageIcon::Exclamation);
+        services_.shell().desktop().inform(this, shell::tableErrorText(id.error()),
+                                           desktop::MessageIcon::Exclamation);
         return false;
     }
     storedId_ = *id;
@@ -453,27 +452,27 @@ void TestingWindow::reject() {
     // A running test is not dropped by one click: closing asks first, and "No" (the default)
     // lets it record on.
     if (model_.monitor() == 0) {
-        shell::MessageBoxRequest ask;
+        desktop::MessageBoxRequest ask;
         ask.text = QStringLiteral("Обследование не завершено. Прервать?");
         ask.caption = QStringLiteral("Корван-Трево");
-        ask.icon = shell::MessageIcon::Question;
-        ask.buttons = shell::MessageButton::Yes | shell::MessageButton::No;
-        ask.defaultButton = shell::MessageButton::No;
-        if (services_.shell().messages().show(this, ask) != shell::MessageButton::Yes) return;
+        ask.icon = desktop::MessageIcon::Question;
+        ask.buttons = desktop::MessageButton::Yes | desktop::MessageButton::No;
+        ask.defaultButton = desktop::MessageButton::No;
+        if (services_.shell().desktop().show(this, ask) != desktop::MessageButton::Yes) return;
     }
     if (model_.testComplete()) {
-        shell::MessageBoxRequest ask;
+        desktop::MessageBoxRequest ask;
         ask.text = QStringLiteral("Результаты тестирования не сохранены ! Сохранить ?");
         ask.caption = QStringLiteral("Корван-Трево");
-        ask.icon = shell::MessageIcon::Question;
-        ask.buttons =
-            shell::MessageButton::Yes | shell::MessageButton::No | shell::MessageButton::Cancel;
-        ask.defaultButton = shell::MessageButton::Yes;
-        switch (services_.shell().messages().show(this, ask)) {
-            case shell::MessageButton::Yes:
+        ask.icon = desktop::MessageIcon::Question;
+        ask.buttons = desktop::MessageButton::Yes | desktop::MessageButton::No |
+                      desktop::MessageButton::Cancel;
+        ask.defaultButton = desktop::MessageButton::Yes;
+        switch (services_.shell().desktop().show(this, ask)) {
+            case desktop::MessageButton::Yes:
                 if (save()) accept();
                 return;
-            case shell::MessageButton::No:
+            case desktop::MessageButton::No:
                 break;
             default:
                 comment_->setFocus();
@@ -488,7 +487,7 @@ void TestingWindow::done(int result) {
     callerTold_ = true;
     if (tellCaller) completeReply();
     shutDown();
-    shell::savePlacement(this, services_.shell().settings(), kSection);
+    desktop::savePlacement(this, services_.shell().settings(), kSection);
     QDialog::done(result);
     // The frame ends the program and sends the reply.
     if (tellCaller) services_.shell().postToMainThread(shell::closeWindowEventType());
@@ -502,7 +501,7 @@ void TestingWindow::completeReply() {
     if (!finished_ || classify(model_.quality()) == Quality::Unusable) return;
     shell::ShellGlobals& g = services_.shell().globals();
     auto spectr = tables_.knowledge().spectr();
-    if (!spectr) shell::logFailure(spectr.error());
+    if (!spectr) desktop::logFailure(spectr.error());
     exam::fillReplyArrays(g.importGroup, finished_->analysis.extremum,
                           spectr ? std::span<const dict::SpectrRecord>(*spectr)
                                  : std::span<const dict::SpectrRecord>());

@@ -13,10 +13,10 @@
 #include <QSpinBox>
 #include <QToolButton>
 
-#include "fixture.h"
 #include "korvan/recording/load_param_dialog.h"
 #include "korvan/recording/procedures.h"
 #include "korvan/recording/setup_card_dialog.h"
+#include "korvan/recording/testing/recording_fixture.h"
 
 using namespace korvan;
 using namespace korvan::recording;
@@ -81,10 +81,10 @@ TEST(LoadParam, PickListsReplaceAFieldWithTheirFirstTenCharacters) {
     for (const Case& c : cases) {
         SCOPED_TRACE(c.button);
         if (QString(c.result) == "typed") d.field(c.field)->setText("typed");
-        f.services.pickListAnswers.push_back(c.answer);
+        f.desktop.pickListAnswers.push_back(c.answer);
         d.findChild<QToolButton*>(c.button)->click();
-        EXPECT_EQ(f.services.pickListCalls.back().first, c.file);
-        EXPECT_EQ(f.services.pickListCalls.back().second, 10);
+        EXPECT_EQ(f.desktop.pickListCalls.back().first, c.file);
+        EXPECT_EQ(f.desktop.pickListCalls.back().second, 10);
         EXPECT_EQ(d.field(c.field)->text(), c.result);
     }
     EXPECT_EQ(f.session.globals().param.GROUPNAME, "Операторы ");
@@ -111,13 +111,13 @@ TEST(LoadParam, ApplyAndCancel) {
 TEST(LoadParam, CancellingItRecordsNothing) {
     RecordingFixture f;
     const auto patient = f.addPatient();
-    f.services.onExec = [](QDialog& d) {
+    f.desktop.onExec = [](QDialog& d) {
         EXPECT_NE(qobject_cast<LoadParamDialog*>(&d), nullptr);
         return false;
     };
     EXPECT_EQ(recordExamination(f.services, nullptr, f.tables(), patient),
-              registry::Response::Cancelled);
-    EXPECT_EQ(f.services.dialogsRun, 1) << "the recording window does not open";
+              shell::Response::Cancelled);
+    EXPECT_EQ(f.desktop.dialogsRun, 1) << "the recording window does not open";
     EXPECT_EQ(pulvek::processState().LIBRARYISLOADED, 0);
     EXPECT_EQ(*f.tables().inspections().countOfPatient(patient.record.NUMBER), 0);
 }

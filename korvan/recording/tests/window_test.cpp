@@ -20,13 +20,13 @@
 #include <functional>
 #include <sstream>
 
-#include "fixture.h"
 #include "korvan/recording/load_param_dialog.h"
 #include "korvan/recording/procedures.h"
 #include "korvan/recording/setup_card_dialog.h"
+#include "korvan/recording/testing/recording_fixture.h"
 #include "korvan/registry/persons_table.h"
-#include "korvan/registry/services.h"
 #include "korvan/shell/browse.h"
+#include "korvan/shell/services.h"
 #include "platform/testing/captions.h"
 #include "pulvek/exports.h"
 
@@ -122,8 +122,8 @@ TEST(TestingWindow, AWholeTwoMinuteRecordingFromTheRegistryToTheStoredExaminatio
     RecordingFixture f;
     const auto patient = f.addPatient();
     f.session.globals().filters.HF_PARAM4 = 0.75;
-    registry::Services registryServices(f.session);
-    registry::EntryPoints entries;
+    shell::Services registryServices(f.session);
+    shell::EntryPoints entries;
     entries.recordExamination = [&f](QWidget* parent, dict::Session& tables,
                                      const dict::Stored<dict::PersonRecord>& p) {
         return recordExamination(f.services, parent, tables, p);
@@ -131,7 +131,7 @@ TEST(TestingWindow, AWholeTwoMinuteRecordingFromTheRegistryToTheStoredExaminatio
     std::vector<std::string> seen;  // the message line as the test went on
     std::vector<double> beats;
     dict::RowId stored = 0;
-    f.services.onExec = [&](QDialog& d) {
+    f.desktop.onExec = [&](QDialog& d) {
         if (auto* params = qobject_cast<LoadParamDialog*>(&d)) {
             params->field("GLO:GROUPNAME")->setText("Основная");
             params->button("BUTTON2")->click();
@@ -282,7 +282,7 @@ TEST(TestingWindow, AnUnpluggedDeviceStopsTheWindowForGoodAndKeepsTheMessage) {
     EXPECT_EQ(pulvek::processState().LIBRARYISLOADED, 0);
     w->reject();
     EXPECT_FALSE(w->isVisible());
-    EXPECT_TRUE(f.messages.shown().empty()) << "nothing to save, nothing asked";
+    EXPECT_TRUE(f.desktop.shown().empty()) << "nothing to save, nothing asked";
     EXPECT_EQ(*f.tables().inspections().countOfPatient(patient.record.NUMBER), 0);
 }
 
@@ -328,7 +328,7 @@ TEST(TestingWindow, ALibraryThatDoesNotLoadLeavesOnlyClosing) {
         f.run(1000);
         w->button("CANCEL")->click();
         EXPECT_FALSE(w->isVisible());
-        EXPECT_TRUE(f.messages.shown().empty());
+        EXPECT_TRUE(f.desktop.shown().empty());
         const auto& s = pulvek::processState();
         EXPECT_EQ(s.LIBRARYISLOADED, c.loadedElsewhere ? 1 : 0)
             << "the other window's library stays loaded";
@@ -343,13 +343,13 @@ TEST(TestingWindow, ALibraryThatDoesNotLoadLeavesOnlyClosing) {
 TEST(TestingWindow, ClosingAfterAUsableTestAsksWhetherToSave) {
     struct Case {
         const char* what;
-        shell::MessageButton answer;
+        desktop::MessageButton answer;
         bool closed, stored;
     };
     const Case cases[] = {
-        {"yes saves and closes", shell::MessageButton::Yes, true, true},
-        {"no closes without saving", shell::MessageButton::No, true, false},
-        {"cancel stays", shell::MessageButton::Cancel, false, false},
+        {"yes saves and closes", desktop::MessageButton::Yes, true, true},
+        {"no closes without saving", desktop::MessageButton::No, true, false},
+        {"cancel stays", desktop::MessageButton::Cancel, false, false},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
@@ -361,24 +361,24 @@ TEST(TestingWindow, ClosingAfterAUsableTestAsksWhetherToSave) {
         endTestWith(series(114000));  // 95 %: usable
         ASSERT_TRUE(finished(*w));
         EXPECT_EQ(w->messageLine()->text(), "Обследование успешно завершено.");
-        f.messages.queue(c.answer);
+        f.desktop.queue(c.answer);
         w->reject();
-        ASSERT_EQ(f.messages.shown().size(), 1u);
-        const shell::MessageBoxRequest& ask = f.messages.shown()[0];
+        ASSERT_EQ(f.desktop.shown().size(), 1u);
+        const desktop::MessageBoxRequest& ask = f.desktop.shown()[0];
         EXPECT_EQ(ask.text, "Результаты тестирования не сохранены ! Сохранить ?");
         EXPECT_EQ(ask.caption, "Корван-Трево");
-        EXPECT_EQ(ask.icon, shell::MessageIcon::Question);
-        EXPECT_EQ(ask.buttons, shell::MessageButton::Yes | shell::MessageButton::No |
-                                   shell::MessageButton::Cancel);
-        EXPECT_EQ(ask.defaultButton, shell::MessageButton::Yes);
+        EXPECT_EQ(ask.icon, desktop::MessageIcon::Question);
+        EXPECT_EQ(ask.buttons, desktop::MessageButton::Yes | desktop::MessageButton::No |
+                                   desktop::MessageButton::Cancel);
+        EXPECT_EQ(ask.defaultButton, desktop::MessageButton::Yes);
         EXPECT_EQ(w->isVisible(), !c.closed);
         EXPECT_EQ(*f.tables().inspections().countOfPatient(patient.record.NUMBER),
                   c.stored ? 1 : 0);
         if (!c.closed) {
             EXPECT_TRUE(w->model().testComplete());
-            f.messages.queue(shell::MessageButton::No);
+            f.desktop.queue(desktop::MessageButton::No);
             w->reject();
-            EXPECT_EQ(f.messages.shown().size(), 2u) << "the question comes again";
+            EXPECT_EQ(f.desktop.shown().size(), 2u) << "the question comes again";
             EXPECT_FALSE(w->isVisible());
         }
     }
@@ -390,18 +390,18 @@ TEST(TestingWindow, ClosingWhileATestRecordsAsksBeforeAbandoningIt) {
     struct Case {
         const char* what;
         std::function<void(TestingWindow&)> close;
-        shell::MessageButton answer;
+        desktop::MessageButton answer;
     };
     const auto closeButton = [](TestingWindow& w) { w.button("CANCEL")->click(); };
     const auto escape = [](TestingWindow& w) { QTest::keyClick(&w, Qt::Key_Escape); };
     const auto closeBox = [](TestingWindow& w) { w.close(); };
     const Case cases[] = {
-        {"Закрыть, no", closeButton, shell::MessageButton::No},
-        {"Esc, no", escape, shell::MessageButton::No},
-        {"close box, no", closeBox, shell::MessageButton::No},
-        {"Закрыть, yes", closeButton, shell::MessageButton::Yes},
-        {"Esc, yes", escape, shell::MessageButton::Yes},
-        {"close box, yes", closeBox, shell::MessageButton::Yes},
+        {"Закрыть, no", closeButton, desktop::MessageButton::No},
+        {"Esc, no", escape, desktop::MessageButton::No},
+        {"close box, no", closeBox, desktop::MessageButton::No},
+        {"Закрыть, yes", closeButton, desktop::MessageButton::Yes},
+        {"Esc, yes", escape, desktop::MessageButton::Yes},
+        {"close box, yes", closeBox, desktop::MessageButton::Yes},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
@@ -411,16 +411,16 @@ TEST(TestingWindow, ClosingWhileATestRecordsAsksBeforeAbandoningIt) {
         w->button("START")->click();
         f.run(9000);
         ASSERT_EQ(w->model().monitor(), 0);
-        f.messages.queue(c.answer);
+        f.desktop.queue(c.answer);
         c.close(*w);
-        ASSERT_EQ(f.messages.shown().size(), 1u);
-        const shell::MessageBoxRequest& ask = f.messages.shown()[0];
+        ASSERT_EQ(f.desktop.shown().size(), 1u);
+        const desktop::MessageBoxRequest& ask = f.desktop.shown()[0];
         EXPECT_EQ(ask.text, "Обследование не завершено. Прервать?");
         EXPECT_EQ(ask.caption, "Корван-Трево");
-        EXPECT_EQ(ask.icon, shell::MessageIcon::Question);
-        EXPECT_EQ(ask.buttons, shell::MessageButton::Yes | shell::MessageButton::No);
-        EXPECT_EQ(ask.defaultButton, shell::MessageButton::No);
-        if (c.answer == shell::MessageButton::Yes) {
+        EXPECT_EQ(ask.icon, desktop::MessageIcon::Question);
+        EXPECT_EQ(ask.buttons, desktop::MessageButton::Yes | desktop::MessageButton::No);
+        EXPECT_EQ(ask.defaultButton, desktop::MessageButton::No);
+        if (c.answer == desktop::MessageButton::Yes) {
             EXPECT_FALSE(w->isVisible());
             EXPECT_FALSE(finished(*w));
             EXPECT_EQ(*f.tables().inspections().countOfPatient(patient.record.NUMBER), 0);
@@ -447,7 +447,7 @@ TEST(TestingWindow, ClosingWhileATestRecordsAsksBeforeAbandoningIt) {
         }
         f.run(1000);
         w->button("CANCEL")->click();
-        EXPECT_TRUE(f.messages.shown().empty());
+        EXPECT_TRUE(f.desktop.shown().empty());
         EXPECT_FALSE(w->isVisible());
     }
 }
@@ -472,18 +472,18 @@ TEST(TestingWindow, AFailedSaveIsReportedKeepsTheResultAndAsksAgain) {
         sqlite3_close(db);
     }
     w->button("OK")->click();
-    ASSERT_EQ(f.messages.shown().size(), 1u) << "the failure is reported";
-    EXPECT_EQ(f.messages.shown()[0].icon, shell::MessageIcon::Exclamation);
+    ASSERT_EQ(f.desktop.shown().size(), 1u) << "the failure is reported";
+    EXPECT_EQ(f.desktop.shown()[0].icon, desktop::MessageIcon::Exclamation);
     EXPECT_TRUE(w->isVisible());
     EXPECT_TRUE(w->model().testComplete()) << "the result still waits to be saved";
     EXPECT_EQ(*f.tables().inspections().countOfPatient(patient.record.NUMBER), 0)
         << "nothing half-written";
 
     // Closing asks again; "Yes" fails again and the window stays.
-    f.messages.queue(shell::MessageButton::Yes);
+    f.desktop.queue(desktop::MessageButton::Yes);
     w->reject();
-    ASSERT_EQ(f.messages.shown().size(), 3u);
-    EXPECT_EQ(f.messages.shown()[1].text, "Результаты тестирования не сохранены ! Сохранить ?");
+    ASSERT_EQ(f.desktop.shown().size(), 3u);
+    EXPECT_EQ(f.desktop.shown()[1].text, "Результаты тестирования не сохранены ! Сохранить ?");
     EXPECT_TRUE(w->isVisible());
 
     // The disk has room again: the next "Yes" stores it.
@@ -493,7 +493,7 @@ TEST(TestingWindow, AFailedSaveIsReportedKeepsTheResultAndAsksAgain) {
         sqlite3_exec(db, "DROP TRIGGER refuse", nullptr, nullptr, nullptr);
         sqlite3_close(db);
     }
-    f.messages.queue(shell::MessageButton::Yes);
+    f.desktop.queue(desktop::MessageButton::Yes);
     w->reject();
     EXPECT_FALSE(w->isVisible());
     EXPECT_EQ(*f.tables().inspections().countOfPatient(patient.record.NUMBER), 1);
@@ -519,7 +519,7 @@ TEST(TestingWindow, AnUnusableTestKeepsOnlyTheQualityLineAndClosesWithoutAsking)
     EXPECT_EQ(w->finishedTest()->group->VALIDTESTING, 50);
     w->reject();
     EXPECT_FALSE(w->isVisible());
-    EXPECT_TRUE(f.messages.shown().empty());
+    EXPECT_TRUE(f.desktop.shown().empty());
     EXPECT_EQ(*f.tables().inspections().countOfPatient(patient.record.NUMBER), 0);
 }
 
@@ -586,7 +586,7 @@ TEST(TestingWindow, NewFilterSettingsReachTheRunningFilters) {
         ASSERT_NE(f.spy(), nullptr);
         f.run(1000);
         f.spy()->calls.clear();
-        f.services.onExec = [&](QDialog& d) {
+        f.desktop.onExec = [&](QDialog& d) {
             auto* card = qobject_cast<SetupCardDialog*>(&d);
             if (!card) return false;
             EXPECT_EQ(f.spy()->calls, std::vector<std::string>{"Stop"})
@@ -697,8 +697,8 @@ TEST(TestingWindow, DeletingAnExaminationFromTheRegistryAsksFirstAndTakesItsAnal
     const FinishedTest t = copyFinishedTest(korvan.data(), extremum.data());
     dict::InspectionRecord r = primeExamination(patient.record.NUMBER, 75000, 1, {});
     const dict::RowId id = *f.tables().inspections().insert(r, &t.analysis);
-    registry::Services registryServices(f.session);
-    registry::EntryPoints entries;
+    shell::Services registryServices(f.session);
+    shell::EntryPoints entries;
     entries.deleteExamination = [&f](QWidget* parent, dict::Session& tables, dict::RowId exam) {
         return deleteExamination(f.services, parent, tables, exam);
     };
@@ -707,17 +707,17 @@ TEST(TestingWindow, DeletingAnExaminationFromTheRegistryAsksFirstAndTakesItsAnal
     registry->show();
     registry->patients()->selectRow(0);
     ASSERT_EQ(registry->examinations()->browseModel()->rowCount(), 1);
-    f.messages.queue(shell::MessageButton::No);
+    f.desktop.queue(desktop::MessageButton::No);
     registry->button("DELETE")->click();
-    EXPECT_EQ(f.messages.shown().back().text, "Вы действительно хотите удалить выделенную запись?");
+    EXPECT_EQ(f.desktop.shown().back().text, "Вы действительно хотите удалить выделенную запись?");
     EXPECT_EQ(registry->examinations()->browseModel()->rowCount(), 1);
-    f.messages.queue(shell::MessageButton::Yes);
+    f.desktop.queue(desktop::MessageButton::Yes);
     registry->button("DELETE")->click();
     EXPECT_EQ(registry->examinations()->browseModel()->rowCount(), 0);
     EXPECT_FALSE(f.tables().inspections().fetch(id)->has_value());
     EXPECT_FALSE(f.tables().inspections().readBlob(id));
     EXPECT_FALSE(f.tables().inspections().readIndices(id)->has_value());
-    EXPECT_EQ(f.services.dialogsRun, 0) << "no window opens";
+    EXPECT_EQ(f.desktop.dialogsRun, 0) << "no window opens";
 }
 
 // An imported signal (the first 305 s of a real ECG) is recorded without a device: the file

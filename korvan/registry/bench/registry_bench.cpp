@@ -13,9 +13,9 @@
 #include "dictionary/session.h"
 #include "korvan/registry/icd_picker.h"
 #include "korvan/registry/icd_tree.h"
-#include "korvan/registry/sources.h"
 #include "korvan/shell/browse.h"
 #include "korvan/shell/scripted_session.h"
+#include "korvan/shell/sources.h"
 #include "platform/testing/application.h"
 #include "seed/seed.h"
 
@@ -97,7 +97,7 @@ void readScreen(shell::BrowseModel& model, int first) {
 static void BM_PatientListScrollWhole(benchmark::State& state) {
     dict::Session& s = patients();
     for (auto _ : state) {
-        registry::PersonsSource source(s);
+        shell::PersonsSource source(s);
         source.setOrder(orderOf(state));
         shell::BrowseModel model;
         model.setSource(&source);
@@ -115,7 +115,7 @@ static void BM_PatientListScreenAt(benchmark::State& state) {
     dict::Session& s = patients();
     const int first = int(state.range(1));
     for (auto _ : state) {
-        registry::PersonsSource source(s);
+        shell::PersonsSource source(s);
         source.setOrder(orderOf(state));
         shell::BrowseModel model;
         model.setSource(&source);
@@ -129,7 +129,7 @@ BENCHMARK(BM_PatientListScreenAt)
 // The surname locator narrowing the list, then its first screen.
 static void BM_PatientListSurnameFilter(benchmark::State& state) {
     dict::Session& s = patients();
-    registry::PersonsSource source(s);
+    shell::PersonsSource source(s);
     source.setOrder(dict::PersonOrder::ByName);
     shell::BrowseModel model;
     model.setSource(&source);
@@ -147,7 +147,7 @@ BENCHMARK(BM_PatientListSurnameFilter)->Unit(benchmark::kMicrosecond);
 // Re-selecting a patient after a reload (where he stands in the order).
 static void BM_PatientListRowOf(benchmark::State& state) {
     dict::Session& s = patients();
-    registry::PersonsSource source(s);
+    shell::PersonsSource source(s);
     source.setOrder(orderOf(state));
     dict::RowId id = 1;
     for (auto _ : state) {

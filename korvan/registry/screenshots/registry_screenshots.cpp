@@ -15,6 +15,10 @@
 #include <QTranslator>
 #include <cstdio>
 
+#include "desktop/desktop.h"
+#include "desktop/help.h"
+#include "desktop/icons.h"
+#include "desktop/screenshot.h"
 #include "dictionary/dates.h"
 #include "dictionary/session.h"
 #include "dictionary/settings.h"
@@ -23,34 +27,16 @@
 #include "korvan/registry/icd_picker.h"
 #include "korvan/registry/patient_form.h"
 #include "korvan/registry/persons_table.h"
-#include "korvan/registry/services.h"
 #include "korvan/shell/browse.h"
-#include "korvan/shell/icons.h"
 #include "korvan/shell/main_frame.h"
-#include "korvan/shell/message_box.h"
-#include "korvan/shell/screenshot.h"
+#include "korvan/shell/scripted_session.h"
 #include "korvan/shell/services.h"
 #include "korvan/shell/session.h"
 #include "platform/virtual_time.h"
 #include "seed/demo_folder.h"
 
 using namespace korvan;
-using namespace korvan::shell::screenshot;
-
-namespace {
-
-// The services of the screenshots: today fixed, nothing runs modally.
-class DemoServices final : public registry::Services {
-  public:
-    DemoServices(shell::Session& s, std::int32_t today) : Services(s), today_(today) {}
-    std::int32_t today() override { return today_; }
-    bool exec(QDialog&) override { return false; }
-
-  private:
-    std::int32_t today_;
-};
-
-}  // namespace
+using namespace korvan::desktop::screenshot;
 
 int main(int argc, char** argv) {
     QApplication application(argc, argv);
@@ -82,14 +68,16 @@ int main(int argc, char** argv) {
     const dict::RowId featuredId = (*featured)->id;
     const auto diagnoses = (*tables)->diagnoses().ofPatient((*featured)->record.NUMBER);
 
-    DemoServices services(session, today);
+    // Today fixed; nothing runs modally.
+    scripted.desktop.todayValue = today;
+    shell::Services services(session);
     // The program's later windows are there, as in the program (they do not open here).
-    registry::EntryPoints entries;
+    shell::EntryPoints entries;
     entries.recordExamination = [](QWidget*, dict::Session&, const auto&) {
-        return registry::Response::Cancelled;
+        return shell::Response::Cancelled;
     };
     entries.viewExamination = [](QWidget*, dict::Session&, const auto&, dict::RowId) {
-        return registry::Response::Cancelled;
+        return shell::Response::Cancelled;
     };
     entries.showDynamics = [](QWidget*, dict::Session&, const auto&, const auto&) {};
     entries.exportIndices = [](QWidget*, dict::Session&, const auto&, const auto&) {};

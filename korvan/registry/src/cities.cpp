@@ -10,29 +10,29 @@
 #include <QSpinBox>
 #include <QVBoxLayout>
 
-#include "korvan/registry/fields.h"
-#include "korvan/registry/services.h"
-#include "korvan/registry/sources.h"
-#include "korvan/registry/table_errors.h"
+#include "desktop/desktop.h"
+#include "desktop/help.h"
+#include "desktop/icons.h"
+#include "desktop/placement.h"
 #include "korvan/shell/browse.h"
-#include "korvan/shell/icons.h"
-#include "korvan/shell/message_box.h"
-#include "korvan/shell/placement.h"
+#include "korvan/shell/fields.h"
 #include "korvan/shell/services.h"
 #include "korvan/shell/session.h"
+#include "korvan/shell/sources.h"
+#include "korvan/shell/table_errors.h"
 
 namespace korvan::registry {
 
 // ---- UPDATECITY ------------------------------------------------------------------------
 
-CityForm::CityForm(Services& services, dict::Session& tables, shell::Request request,
+CityForm::CityForm(shell::Services& services, dict::Session& tables, shell::Request request,
                    const dict::Stored<dict::CityRecord>& city, QWidget* parent)
-    : shell::RecordForm(services.shell().messages(), request,
+    : shell::RecordForm(services.shell().desktop(), request,
                         &services.history(QStringLiteral("UpdateCity")), parent),
       services_(services),
       tables_(tables),
       stored_(city) {
-    shell::setHelpPage(this, QStringLiteral("patient.html#cities"));
+    desktop::setHelpPage(this, QStringLiteral("patient.html#cities"));
     setObjectName(QStringLiteral("UpdateCity"));
     name_ = new QLineEdit(QString::fromStdString(city.record.F00), this);
     name_->setObjectName(QStringLiteral("F00"));
@@ -42,7 +42,7 @@ CityForm::CityForm(Services& services, dict::Session& tables, shell::Request req
     const std::int16_t values[] = {city.record.F01, city.record.F02, city.record.F03,
                                    city.record.F04};
     for (int i = 0; i < 4; ++i) {
-        coords_[i] = spinField(this, names[i], -9999, 9999);  // signed, up to four digits
+        coords_[i] = shell::spinField(this, names[i], -9999, 9999);  // signed, up to four digits
         coords_[i]->setValue(values[i]);
     }
     const auto pair = [this](QSpinBox* degrees, QSpinBox* minutes) {
@@ -75,12 +75,12 @@ CityForm::CityForm(Services& services, dict::Session& tables, shell::Request req
     name_->setReadOnly(!editable);
     for (QSpinBox* c : coords_) c->setReadOnly(!editable);
     setDirty(false);
-    shell::restorePlacement(this, services_.shell().settings(), settings::section::kUpdateCity);
+    desktop::restorePlacement(this, services_.shell().settings(), settings::section::kUpdateCity);
 }
 
 bool CityForm::save() {
     dict::CityRecord r = stored_.record;
-    r.F00 = clipped(name_->text()).toStdString();
+    r.F00 = shell::clipped(name_->text()).toStdString();
     r.F01 = std::int16_t(coords_[0]->value());
     r.F02 = std::int16_t(coords_[1]->value());
     r.F03 = std::int16_t(coords_[2]->value());
@@ -96,7 +96,8 @@ bool CityForm::save() {
         st = tables_.cities().update(stored_.id, r);
     }
     if (!st) {
-        messages().inform(this, tableErrorText(st.error()), shell::MessageIcon::Exclamation);
+        messages().inform(this, shell::tableErrorText(st.error()),
+                          desktop::MessageIcon::Exclamation);
         name_->setFocus();
         return false;
     }
@@ -105,15 +106,16 @@ bool CityForm::save() {
 }
 
 void CityForm::done(int r) {
-    shell::savePlacement(this, services_.shell().settings(), settings::section::kUpdateCity);
+    desktop::savePlacement(this, services_.shell().settings(), settings::section::kUpdateCity);
     shell::RecordForm::done(r);
 }
 
-bool deleteCity(Services& services, dict::Session& tables, dict::RowId city, QWidget* parent) {
-    if (!shell::confirmDelete(services.shell().messages(), parent)) return false;
+bool deleteCity(shell::Services& services, dict::Session& tables, dict::RowId city,
+                QWidget* parent) {
+    if (!shell::confirmDelete(services.shell().desktop(), parent)) return false;
     if (dict::Status st = tables.cities().remove(city); !st) {
-        services.shell().messages().inform(parent, tableErrorText(st.error()),
-                                           shell::MessageIcon::Exclamation);
+        services.shell().desktop().inform(parent, shell::tableErrorText(st.error()),
+                                          desktop::MessageIcon::Exclamation);
         return false;
     }
     return true;
@@ -121,11 +123,11 @@ bool deleteCity(Services& services, dict::Session& tables, dict::RowId city, QWi
 
 // ---- BROWSECITY ------------------------------------------------------------------------
 
-CityListDialog::CityListDialog(Services& services, dict::Session& tables, QWidget* parent)
-    : QDialog(parent), services_(services), tables_(tables), source_(new CitySource) {
+CityListDialog::CityListDialog(shell::Services& services, dict::Session& tables, QWidget* parent)
+    : QDialog(parent), services_(services), tables_(tables), source_(new shell::CitySource) {
     setObjectName(QStringLiteral("BrowseCity"));
     setWindowTitle(QStringLiteral("Список городов"));
-    shell::setHelpPage(this, QStringLiteral("patient.html#cities"));
+    desktop::setHelpPage(this, QStringLiteral("patient.html#cities"));
 
     list_ = new shell::BrowseList(this);
     list_->setObjectName(QStringLiteral("list"));
@@ -138,15 +140,16 @@ CityListDialog::CityListDialog(Services& services, dict::Session& tables, QWidge
     list_->installEventFilter(this);
     connect(list_, &QAbstractItemView::doubleClicked, this, &CityListDialog::choose);
 
-    QPushButton* select = commandButton(this, "select", QStringLiteral("&Выбрать"),
-                                        style()->standardIcon(QStyle::SP_DialogApplyButton));
-    QPushButton* add = commandButton(this, "add", QStringLiteral("&Добавить"), shell::icons::add());
+    QPushButton* select = shell::commandButton(this, "select", QStringLiteral("&Выбрать"),
+                                               style()->standardIcon(QStyle::SP_DialogApplyButton));
+    QPushButton* add =
+        shell::commandButton(this, "add", QStringLiteral("&Добавить"), desktop::icons::add());
     QPushButton* change =
-        commandButton(this, "change", QStringLiteral("&Изменить"), shell::icons::edit());
-    QPushButton* remove = commandButton(this, "remove", QStringLiteral("&Удалить"),
-                                        style()->standardIcon(QStyle::SP_TrashIcon));
-    QPushButton* close = commandButton(this, "close", QStringLiteral("&Закрыть"),
-                                       style()->standardIcon(QStyle::SP_DialogCloseButton));
+        shell::commandButton(this, "change", QStringLiteral("&Изменить"), desktop::icons::edit());
+    QPushButton* remove = shell::commandButton(this, "remove", QStringLiteral("&Удалить"),
+                                               style()->standardIcon(QStyle::SP_TrashIcon));
+    QPushButton* close = shell::commandButton(this, "close", QStringLiteral("&Закрыть"),
+                                              style()->standardIcon(QStyle::SP_DialogCloseButton));
     select->setDefault(true);
     connect(select, &QPushButton::clicked, this, &CityListDialog::choose);
     connect(add, &QPushButton::clicked, this, &CityListDialog::add);
@@ -173,7 +176,7 @@ CityListDialog::CityListDialog(Services& services, dict::Session& tables, QWidge
     list_->setMinimumHeight(list_->verticalHeader()->defaultSectionSize() * 12);
     setMinimumSize(layout->sizeHint());
     setSizeGripEnabled(true);
-    shell::restorePlacement(this, services_.shell().settings(), settings::section::kBrowseCity);
+    desktop::restorePlacement(this, services_.shell().settings(), settings::section::kBrowseCity);
 }
 
 CityListDialog::~CityListDialog() {
@@ -196,8 +199,8 @@ QStringList CityListDialog::shownNames() const {
 bool CityListDialog::reload(std::optional<dict::RowId> select) {
     auto cities = tables_.cities().list();
     if (!cities) {
-        services_.shell().messages().inform(this, tableErrorText(cities.error()),
-                                            shell::MessageIcon::Exclamation);
+        services_.shell().desktop().inform(this, shell::tableErrorText(cities.error()),
+                                           desktop::MessageIcon::Exclamation);
         return false;
     }
     source_->setCities(std::move(*cities));
@@ -236,7 +239,7 @@ void CityListDialog::choose() {
 
 void CityListDialog::add() {
     CityForm form(services_, tables_, shell::Request::Insert, {}, this);
-    if (services_.exec(form)) reload(form.storedId());
+    if (services_.desktop().exec(form)) reload(form.storedId());
     list_->setFocus();
 }
 
@@ -244,7 +247,7 @@ void CityListDialog::change() {
     const auto* city = current();
     if (!city) return;
     CityForm form(services_, tables_, shell::Request::Change, *city, this);
-    if (services_.exec(form)) reload(form.storedId());
+    if (services_.desktop().exec(form)) reload(form.storedId());
     list_->setFocus();
 }
 
@@ -285,14 +288,14 @@ bool CityListDialog::eventFilter(QObject* watched, QEvent* event) {
 }
 
 void CityListDialog::done(int r) {
-    shell::savePlacement(this, services_.shell().settings(), settings::section::kBrowseCity);
+    desktop::savePlacement(this, services_.shell().settings(), settings::section::kBrowseCity);
     QDialog::done(r);
 }
 
-std::optional<dict::CityRecord> browseCity(Services& services, dict::Session& tables,
+std::optional<dict::CityRecord> browseCity(shell::Services& services, dict::Session& tables,
                                            QWidget* parent) {
     CityListDialog dialog(services, tables, parent);
-    if (!dialog.isOpen() || !services.exec(dialog)) return std::nullopt;
+    if (!dialog.isOpen() || !services.desktop().exec(dialog)) return std::nullopt;
     return dialog.chosen();
 }
 

@@ -10,14 +10,14 @@
 #include <QToolButton>
 #include <QVBoxLayout>
 
-#include "korvan/registry/fields.h"
+#include "desktop/desktop.h"
+#include "desktop/help.h"
+#include "desktop/placement.h"
 #include "korvan/registry/icd_picker.h"
-#include "korvan/registry/services.h"
-#include "korvan/registry/table_errors.h"
-#include "korvan/shell/message_box.h"
-#include "korvan/shell/placement.h"
+#include "korvan/shell/fields.h"
 #include "korvan/shell/services.h"
 #include "korvan/shell/session.h"
+#include "korvan/shell/table_errors.h"
 
 namespace korvan::registry {
 namespace {
@@ -30,43 +30,44 @@ QString qs(const std::string& s) {
 
 }  // namespace
 
-DiagnosisForm::DiagnosisForm(Services& services, dict::Session& tables, shell::Request request,
-                             dict::DiagnosisRecord record, Store store, QWidget* parent)
-    : shell::RecordForm(services.shell().messages(), request,
+DiagnosisForm::DiagnosisForm(shell::Services& services, dict::Session& tables,
+                             shell::Request request, dict::DiagnosisRecord record, Store store,
+                             QWidget* parent)
+    : shell::RecordForm(services.shell().desktop(), request,
                         &services.history(QStringLiteral("UpdateDiagnosis")), parent),
       services_(services),
       tables_(tables),
       record_(std::move(record)),
       store_(std::move(store)) {
     setObjectName(QStringLiteral("UpdateDiagnosis"));
-    shell::setHelpPage(this, QStringLiteral("diagnoses.html"));
-    if (request == shell::Request::Insert) record_.FIRSTDATE = services_.today();
+    desktop::setHelpPage(this, QStringLiteral("diagnoses.html"));
+    if (request == shell::Request::Insert) record_.FIRSTDATE = services_.desktop().today();
 
-    code_ = lineField(this, "DIAGNOSISCODE", dict::width::kDiagnosisCode, 8);
-    firstName_ = lineField(this, "FIRSTNAME", dict::width::kDiagnosisDoctor, 24);
-    firstDate_ = new DateField(this);
+    code_ = shell::lineField(this, "DIAGNOSISCODE", dict::width::kDiagnosisCode, 8);
+    firstName_ = shell::lineField(this, "FIRSTNAME", dict::width::kDiagnosisDoctor, 24);
+    firstDate_ = new shell::DateField(this);
     firstDate_->setObjectName(QStringLiteral("FIRSTDATE"));
-    name_ = lineField(this, "DIAGNOSISNAME", dict::width::kDiagnosisName, 56);
+    name_ = shell::lineField(this, "DIAGNOSISNAME", dict::width::kDiagnosisName, 56);
     removed_ = new QCheckBox(QStringLiteral("Диагноз снят"), this);
     removed_->setObjectName(QStringLiteral("TYPE"));
-    lastDate_ = new DateField(this);
+    lastDate_ = new shell::DateField(this);
     lastDate_->setObjectName(QStringLiteral("LASTDATE"));
-    lastName_ = lineField(this, "LASTNAME", dict::width::kDiagnosisDoctor, 24);
+    lastName_ = shell::lineField(this, "LASTNAME", dict::width::kDiagnosisDoctor, 24);
     comment_ = new QPlainTextEdit(this);
     comment_->setObjectName(QStringLiteral("COMMENT"));
     comment_->setTabChangesFocus(true);
     comment_->setFixedHeight(comment_->fontMetrics().height() * 4 + 12);
-    limitLength(comment_, dict::width::kDiagnosisComment);
+    shell::limitLength(comment_, dict::width::kDiagnosisComment);
 
-    QToolButton* codeButton = ellipsisButton(this, "codeButton", QStringLiteral("МКБ-10"));
+    QToolButton* codeButton = shell::ellipsisButton(this, "codeButton", QStringLiteral("МКБ-10"));
     QToolButton* firstNameButton =
-        ellipsisButton(this, "firstNameButton", QStringLiteral("Список специалистов"));
+        shell::ellipsisButton(this, "firstNameButton", QStringLiteral("Список специалистов"));
     QToolButton* firstDateButton =
-        ellipsisButton(this, "firstDateButton", QStringLiteral("Календарь"));
+        shell::ellipsisButton(this, "firstDateButton", QStringLiteral("Календарь"));
     QToolButton* lastNameButton =
-        ellipsisButton(this, "lastNameButton", QStringLiteral("Список специалистов"));
+        shell::ellipsisButton(this, "lastNameButton", QStringLiteral("Список специалистов"));
     QToolButton* lastDateButton =
-        ellipsisButton(this, "lastDateButton", QStringLiteral("Календарь"));
+        shell::ellipsisButton(this, "lastDateButton", QStringLiteral("Календарь"));
 
     code_->setText(qs(record_.DIAGNOSISCODE));
     name_->setText(qs(record_.DIAGNOSISNAME));
@@ -148,7 +149,7 @@ DiagnosisForm::DiagnosisForm(Services& services, dict::Session& tables, shell::R
         for (QToolButton* b : findChildren<QToolButton*>()) b->setEnabled(false);
     }
     setDirty(false);
-    shell::restorePlacement(this, services_.shell().settings(), kSection);
+    desktop::restorePlacement(this, services_.shell().settings(), kSection);
     code_->setFocus();
 }
 
@@ -169,18 +170,18 @@ void DiagnosisForm::removalFieldsFollowFlag() {
         tool("lastNameButton")->setEnabled(on);
     }
     if (on && lastDate_->date() == 0 && request() != shell::Request::View) {
-        lastDate_->setDate(services_.today());
+        lastDate_->setDate(services_.desktop().today());
     }
 }
 
 std::optional<dict::Mkb10Record> DiagnosisForm::catalogueRow() {
-    auto found = tables_.mkb10().fetchByCode(clipped(code_->text()).toStdString());
+    auto found = tables_.mkb10().fetchByCode(shell::clipped(code_->text()).toStdString());
     if (found && *found && (*found)->LEVEL > 1) return **found;
     return std::nullopt;
 }
 
 bool DiagnosisForm::checkCode() {
-    auto found = tables_.mkb10().fetchByCode(clipped(code_->text()).toStdString());
+    auto found = tables_.mkb10().fetchByCode(shell::clipped(code_->text()).toStdString());
     if (found && *found && (*found)->LEVEL > 1) {
         code_->setText(qs((*found)->DIAGNOSISCODE));
         name_->setText(qs((*found)->DIAGNOSISNAME));
@@ -188,14 +189,15 @@ bool DiagnosisForm::checkCode() {
         return true;
     }
     if (!found) {
-        messages().inform(this, tableErrorText(found.error()), shell::MessageIcon::Exclamation);
+        messages().inform(this, shell::tableErrorText(found.error()),
+                          desktop::MessageIcon::Exclamation);
     } else {
-        shell::MessageBoxRequest r;
+        desktop::MessageBoxRequest r;
         r.text = QStringLiteral("Указан не верный код диагноза.");
         r.caption = QStringLiteral("Дорсен");
-        r.icon = shell::MessageIcon::Information;
-        r.buttons = shell::MessageButton::Retry;
-        r.defaultButton = shell::MessageButton::Retry;
+        r.icon = desktop::MessageIcon::Information;
+        r.buttons = desktop::MessageButton::Retry;
+        r.defaultButton = desktop::MessageButton::Retry;
         messages().show(this, r);
     }
     name_->clear();
@@ -206,7 +208,7 @@ bool DiagnosisForm::checkCode() {
 }
 
 void DiagnosisForm::chooseCode() {
-    std::string code = clipped(code_->text()).toStdString();
+    std::string code = shell::clipped(code_->text()).toStdString();
     std::string name = name_->text().toStdString();
     if (selectDiagnosis(services_, tables_, this, code, name)) {
         code_->setText(qs(code));
@@ -216,14 +218,14 @@ void DiagnosisForm::chooseCode() {
 }
 
 void DiagnosisForm::pickFirstName() {
-    const QString picked =
-        services_.pickList(this, QStringLiteral("doctor.txt"), dict::width::kDiagnosisDoctor);
+    const QString picked = services_.desktop().pickList(this, QStringLiteral("doctor.txt"),
+                                                        dict::width::kDiagnosisDoctor);
     if (!picked.isEmpty()) firstName_->setText(picked);
 }
 
 void DiagnosisForm::pickLastName() {
-    const QString picked =
-        services_.pickList(this, QStringLiteral("doctor.txt"), dict::width::kDiagnosisDoctor);
+    const QString picked = services_.desktop().pickList(this, QStringLiteral("doctor.txt"),
+                                                        dict::width::kDiagnosisDoctor);
     if (!picked.isEmpty()) lastName_->setText(picked);
 }
 
@@ -246,23 +248,25 @@ bool DiagnosisForm::save() {
         return false;
     }
     code_->setText(qs(row->DIAGNOSISCODE));
-    for (DateField* d : {firstDate_, lastDate_}) {
+    for (shell::DateField* d : {firstDate_, lastDate_}) {
         if (d->isValid()) continue;
-        messages().inform(this, QStringLiteral("Неверная дата."), shell::MessageIcon::Exclamation);
+        messages().inform(this, QStringLiteral("Неверная дата."),
+                          desktop::MessageIcon::Exclamation);
         d->setFocus();
         return false;
     }
     dict::DiagnosisRecord r = record_;
-    r.DIAGNOSISCODE = clipped(code_->text()).toStdString();
-    r.DIAGNOSISNAME = clipped(name_->text()).toStdString();
-    r.FIRSTNAME = clipped(firstName_->text()).toStdString();
+    r.DIAGNOSISCODE = shell::clipped(code_->text()).toStdString();
+    r.DIAGNOSISNAME = shell::clipped(name_->text()).toStdString();
+    r.FIRSTNAME = shell::clipped(firstName_->text()).toStdString();
     r.FIRSTDATE = firstDate_->date();
     r.TYPE = removed_->isChecked() ? 1 : 0;
     r.LASTDATE = lastDate_->date();
-    r.LASTNAME = clipped(lastName_->text()).toStdString();
+    r.LASTNAME = shell::clipped(lastName_->text()).toStdString();
     r.COMMENT = comment_->toPlainText().toStdString();
     if (dict::Status st = store_(r); !st) {
-        messages().inform(this, tableErrorText(st.error()), shell::MessageIcon::Exclamation);
+        messages().inform(this, shell::tableErrorText(st.error()),
+                          desktop::MessageIcon::Exclamation);
         return false;
     }
     record_ = r;
@@ -270,7 +274,7 @@ bool DiagnosisForm::save() {
 }
 
 void DiagnosisForm::done(int r) {
-    shell::savePlacement(this, services_.shell().settings(), kSection);
+    desktop::savePlacement(this, services_.shell().settings(), kSection);
     shell::RecordForm::done(r);
 }
 

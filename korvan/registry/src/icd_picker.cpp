@@ -11,13 +11,13 @@
 #include <QStyledItemDelegate>
 #include <QVBoxLayout>
 
+#include "desktop/desktop.h"
+#include "desktop/help.h"
+#include "desktop/placement.h"
 #include "dictionary/session.h"
-#include "korvan/registry/services.h"
-#include "korvan/registry/table_errors.h"
-#include "korvan/shell/message_box.h"
-#include "korvan/shell/placement.h"
 #include "korvan/shell/services.h"
 #include "korvan/shell/session.h"
+#include "korvan/shell/table_errors.h"
 
 namespace korvan::registry {
 namespace {
@@ -172,7 +172,7 @@ IcdPickerDialog::IcdPickerDialog(shell::Session& shell,
     : QDialog(parent), shell_(shell), queue_(catalogue) {
     setObjectName(QStringLiteral("SelectDiagnosis"));
     setWindowTitle(QStringLiteral("МКБ-10"));
-    shell::setHelpPage(this, QStringLiteral("diagnoses.html#icd"));
+    desktop::setHelpPage(this, QStringLiteral("diagnoses.html#icd"));
     queue_.collapseAll();
 
     source_ = new IcdSource(queue_);
@@ -221,7 +221,7 @@ IcdPickerDialog::IcdPickerDialog(shell::Session& shell,
     setMinimumSize(layout->sizeHint());
     resize(std::max(width(), 820), std::max(height(), 540));
     setSizeGripEnabled(true);
-    shell::restorePlacement(this, shell_.settings(), kSection);
+    desktop::restorePlacement(this, shell_.settings(), kSection);
 }
 
 IcdPickerDialog::~IcdPickerDialog() {
@@ -307,20 +307,20 @@ bool IcdPickerDialog::choose() {
 
 void IcdPickerDialog::done(int r) {
     (void)shell_.settings().writeDiagnosisListFormat(list_->format().toStdString());
-    shell::savePlacement(this, shell_.settings(), kSection);
+    desktop::savePlacement(this, shell_.settings(), kSection);
     QDialog::done(r);
 }
 
-bool selectDiagnosis(Services& services, dict::Session& tables, QWidget* parent, std::string& code,
-                     std::string& name) {
+bool selectDiagnosis(shell::Services& services, dict::Session& tables, QWidget* parent,
+                     std::string& code, std::string& name) {
     auto catalogue = tables.mkb10().all();
     if (!catalogue) {
-        services.shell().messages().inform(parent, tableErrorText(catalogue.error()),
-                                           shell::MessageIcon::Exclamation);
+        services.shell().desktop().inform(parent, shell::tableErrorText(catalogue.error()),
+                                          desktop::MessageIcon::Exclamation);
         return false;
     }
     IcdPickerDialog picker(services.shell(), *catalogue, parent);
-    if (!services.exec(picker) || !picker.chosen()) return false;
+    if (!services.desktop().exec(picker) || !picker.chosen()) return false;
     code = picker.chosen()->code;
     name = picker.chosen()->name;
     return true;

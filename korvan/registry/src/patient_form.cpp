@@ -19,21 +19,21 @@
 #include <QToolButton>
 #include <QVBoxLayout>
 
+#include "desktop/desktop.h"
+#include "desktop/help.h"
+#include "desktop/icons.h"
+#include "desktop/placement.h"
 #include "dictionary/dates.h"
 #include "korvan/registry/cities.h"
-#include "korvan/registry/fields.h"
 #include "korvan/registry/new_patient.h"
 #include "korvan/registry/registration_number.h"
 #include "korvan/registry/report_kind.h"
-#include "korvan/registry/report_program.h"
-#include "korvan/registry/services.h"
-#include "korvan/registry/table_errors.h"
 #include "korvan/shell/browse.h"
-#include "korvan/shell/icons.h"
-#include "korvan/shell/message_box.h"
-#include "korvan/shell/placement.h"
+#include "korvan/shell/fields.h"
+#include "korvan/shell/report_program.h"
 #include "korvan/shell/services.h"
 #include "korvan/shell/session.h"
+#include "korvan/shell/table_errors.h"
 #include "platform/lomtan.h"
 
 namespace korvan::registry {
@@ -46,7 +46,7 @@ QString qs(const std::string& s) {
     return QString::fromStdString(s);
 }
 std::string str(const QString& s) {
-    return clipped(s).toStdString();
+    return shell::clipped(s).toStdString();
 }
 
 QPlainTextEdit* memoField(QWidget* parent, const char* name, int maxChars, int lines) {
@@ -54,7 +54,7 @@ QPlainTextEdit* memoField(QWidget* parent, const char* name, int maxChars, int l
     m->setObjectName(QString::fromLatin1(name));
     m->setTabChangesFocus(true);
     m->setFixedHeight(m->fontMetrics().height() * lines + 12);
-    limitLength(m, maxChars);
+    shell::limitLength(m, maxChars);
     return m;
 }
 
@@ -99,9 +99,9 @@ void createInfoLomtan(dict::PersonRecord& r) {
 
 // ---- PatientForm -----------------------------------------------------------------------
 
-PatientForm::PatientForm(Services& services, dict::Session& tables, shell::Request request,
+PatientForm::PatientForm(shell::Services& services, dict::Session& tables, shell::Request request,
                          std::optional<dict::RowId> patient, QWidget* parent)
-    : shell::RecordForm(services.shell().messages(), request,
+    : shell::RecordForm(services.shell().desktop(), request,
                         &services.history(QStringLiteral("UpdatePersons")), parent),
       services_(services),
       tables_(tables),
@@ -129,21 +129,21 @@ PatientForm::PatientForm(Services& services, dict::Session& tables, shell::Reque
     if (request == shell::Request::Insert) {
         auto next = tables_.persons().nextAutoNumber();
         if (!next) {
-            messages().inform(parent, tableErrorText(next.error()),
-                              shell::MessageIcon::Exclamation);
+            messages().inform(parent, shell::tableErrorText(next.error()),
+                              desktop::MessageIcon::Exclamation);
         } else {
             loaded_.AN = *next;  // SEX and FACTORMODE start at 1
-            loaded_.LASTINSPECTIONDATE = services_.today();
+            loaded_.LASTINSPECTIONDATE = services_.desktop().today();
             open_ = true;
         }
     } else if (patient) {
         auto found = tables_.persons().fetch(*patient, true);
         if (!found) {
-            messages().inform(parent, tableErrorText(found.error()),
-                              shell::MessageIcon::Exclamation);
+            messages().inform(parent, shell::tableErrorText(found.error()),
+                              desktop::MessageIcon::Exclamation);
         } else if (!*found) {
             messages().inform(parent, QStringLiteral("Запись не обнаружена."),
-                              shell::MessageIcon::Exclamation);
+                              desktop::MessageIcon::Exclamation);
         } else {
             id_ = (*found)->id;
             loaded_ = (*found)->record;
@@ -165,10 +165,12 @@ PatientForm::PatientForm(Services& services, dict::Session& tables, shell::Reque
     buildDiagnosisTab(pages[2]);
     buildOtherTab(pages[3]);
 
-    QPushButton* features = commandButton(this, "features", QStringLiteral("Осо&бенности"),
-                                          style()->standardIcon(QStyle::SP_MessageBoxInformation));
-    QPushButton* report = commandButton(this, "report", QStringLiteral("От&чет"),
-                                        style()->standardIcon(QStyle::SP_FileDialogContentsView));
+    QPushButton* features =
+        shell::commandButton(this, "features", QStringLiteral("Осо&бенности"),
+                             style()->standardIcon(QStyle::SP_MessageBoxInformation));
+    QPushButton* report =
+        shell::commandButton(this, "report", QStringLiteral("От&чет"),
+                             style()->standardIcon(QStyle::SP_FileDialogContentsView));
     const shell::FormButtons buttons = shell::formButtons(this);
     connect(features, &QPushButton::clicked, this, &PatientForm::showFeatures);
     connect(report, &QPushButton::clicked, this, &PatientForm::startReport);
@@ -242,26 +244,26 @@ PatientForm::PatientForm(Services& services, dict::Session& tables, shell::Reque
     showPhoto();
     setDirty(false);
     resize(sizeHint());
-    shell::restorePlacement(this, services_.shell().settings(), kSection);
+    desktop::restorePlacement(this, services_.shell().settings(), kSection);
     // The operator types the surname first.
     tabs_->setCurrentIndex(0);
     text("FIRSTNAME")->setFocus();
-    shell::setHelpPage(this, QStringLiteral("patient.html"));
+    desktop::setHelpPage(this, QStringLiteral("patient.html"));
 }
 
 void PatientForm::buildGeneralTab(QWidget* tab) {
-    QLineEdit* number = lineField(tab, "NUMBER", dict::width::kNumber, 13);
+    QLineEdit* number = shell::lineField(tab, "NUMBER", dict::width::kNumber, 13);
     QToolButton* numberButton =
-        ellipsisButton(tab, "numberButton", QStringLiteral("Сформировать рег. номер"));
+        shell::ellipsisButton(tab, "numberButton", QStringLiteral("Сформировать рег. номер"));
     paid_ = new QCheckBox(QStringLiteral("Платный"), tab);
     paid_->setObjectName(QStringLiteral("TYPENUMBER"));
     paid_->setChecked(true);  // TYPENUMBER starts 1 each time the form opens
     connect(numberButton, &QToolButton::clicked, this, &PatientForm::generateNumber);
     connect(paid_, &QCheckBox::toggled, this, &PatientForm::createNumber);
 
-    QLineEdit* first = lineField(tab, "FIRSTNAME", dict::width::kName);
-    QLineEdit* second = lineField(tab, "SECONDNAME", dict::width::kName);
-    QLineEdit* last = lineField(tab, "LASTNAME", dict::width::kName);
+    QLineEdit* first = shell::lineField(tab, "FIRSTNAME", dict::width::kName);
+    QLineEdit* second = shell::lineField(tab, "SECONDNAME", dict::width::kName);
+    QLineEdit* last = shell::lineField(tab, "LASTNAME", dict::width::kName);
 
     auto* sexBox = new QGroupBox(QStringLiteral("Пол"), tab);
     auto* male = new QRadioButton(QStringLiteral("Мужской"), sexBox);
@@ -276,25 +278,25 @@ void PatientForm::buildGeneralTab(QWidget* tab) {
     sexLayout->addWidget(female);
     sexLayout->addStretch(1);
 
-    auto* birthday = new DateField(tab);
+    auto* birthday = new shell::DateField(tab);
     birthday->setObjectName(QStringLiteral("BIRTHDAY"));
     QToolButton* birthdayButton =
-        ellipsisButton(tab, "BIRTHDAYButton", QStringLiteral("Календарь"));
+        shell::ellipsisButton(tab, "BIRTHDAYButton", QStringLiteral("Календарь"));
     connect(birthdayButton, &QToolButton::clicked, this, [this] { pickDate("BIRTHDAY"); });
-    QSpinBox* hour = spinField(tab, "BIRTHDHOUR", 0, 23);
-    QSpinBox* minute = spinField(tab, "BIRTHDMIN", 0, 59);
+    QSpinBox* hour = shell::spinField(tab, "BIRTHDHOUR", 0, 23);
+    QSpinBox* minute = shell::spinField(tab, "BIRTHDMIN", 0, 59);
 
     auto* place = new QGroupBox(QStringLiteral("Место рождения"), tab);
-    QLineEdit* city = lineField(place, "F00", dict::width::kCity);
-    QPushButton* change =
-        commandButton(place, "cityChange", QStringLiteral("Изм&енить"), shell::icons::edit());
-    QPushButton* remove = commandButton(place, "cityDelete", QStringLiteral("&Удалить"),
-                                        style()->standardIcon(QStyle::SP_TrashIcon));
+    QLineEdit* city = shell::lineField(place, "F00", dict::width::kCity);
+    QPushButton* change = shell::commandButton(place, "cityChange", QStringLiteral("Изм&енить"),
+                                               desktop::icons::edit());
+    QPushButton* remove = shell::commandButton(place, "cityDelete", QStringLiteral("&Удалить"),
+                                               style()->standardIcon(QStyle::SP_TrashIcon));
     connect(change, &QPushButton::clicked, this, &PatientForm::chooseBirthPlace);
     connect(remove, &QPushButton::clicked, this, &PatientForm::clearBirthPlace);
     QSpinBox* coords[4];
     const char* coordNames[] = {"F01", "F02", "F03", "F04"};
-    for (int i = 0; i < 4; ++i) coords[i] = spinField(place, coordNames[i], -9999, 9999);
+    for (int i = 0; i < 4; ++i) coords[i] = shell::spinField(place, coordNames[i], -9999, 9999);
     const auto unit = [place](const char* text) {
         return new QLabel(QString::fromUtf8(text), place);
     };
@@ -344,22 +346,24 @@ void PatientForm::buildGeneralTab(QWidget* tab) {
 }
 
 void PatientForm::buildPassportTab(QWidget* tab) {
-    QLineEdit* serie = lineField(tab, "SERIEPASSPORT", dict::width::kPassport, 7);
-    QLineEdit* number = lineField(tab, "NUMBERPASSPORT", dict::width::kPassport, 7);
+    QLineEdit* serie = shell::lineField(tab, "SERIEPASSPORT", dict::width::kPassport, 7);
+    QLineEdit* number = shell::lineField(tab, "NUMBERPASSPORT", dict::width::kPassport, 7);
     QPlainTextEdit* issued = memoField(tab, "MEMOPASSPORT", dict::width::kMemoPassport, 2);
-    QLineEdit* home = lineField(tab, "HOMEPHONE", dict::width::kPhone);
-    QLineEdit* work = lineField(tab, "WORKPHONE", dict::width::kPhone);
-    QLineEdit* fax = lineField(tab, "FAX", dict::width::kPhone);
+    QLineEdit* home = shell::lineField(tab, "HOMEPHONE", dict::width::kPhone);
+    QLineEdit* work = shell::lineField(tab, "WORKPHONE", dict::width::kPhone);
+    QLineEdit* fax = shell::lineField(tab, "FAX", dict::width::kPhone);
     QPlainTextEdit* address = memoField(tab, "ADDRESS", dict::width::kAddress, 2);
-    QLineEdit* policySerie = lineField(tab, "SERIEINSURANCEPOLICY", dict::width::kPolicySeries, 7);
-    QLineEdit* policyNumber = lineField(tab, "NUMBERINSURANCEPOLICY", dict::width::kPolicyNumber);
-    auto* policyDate = new DateField(tab);
+    QLineEdit* policySerie =
+        shell::lineField(tab, "SERIEINSURANCEPOLICY", dict::width::kPolicySeries, 7);
+    QLineEdit* policyNumber =
+        shell::lineField(tab, "NUMBERINSURANCEPOLICY", dict::width::kPolicyNumber);
+    auto* policyDate = new shell::DateField(tab);
     policyDate->setObjectName(QStringLiteral("DATEINSURANCEPOLICY"));
     QToolButton* policyDateButton =
-        ellipsisButton(tab, "DATEINSURANCEPOLICYButton", QStringLiteral("Календарь"));
+        shell::ellipsisButton(tab, "DATEINSURANCEPOLICYButton", QStringLiteral("Календарь"));
     connect(policyDateButton, &QToolButton::clicked, this,
             [this] { pickDate("DATEINSURANCEPOLICY"); });
-    QLineEdit* insurer = lineField(tab, "INSURANCECOMPANY", dict::width::kInsurer, 20);
+    QLineEdit* insurer = shell::lineField(tab, "INSURANCECOMPANY", dict::width::kInsurer, 20);
 
     const auto label = [tab](const char* text) { return new QLabel(QString::fromUtf8(text), tab); };
     auto* grid = new QGridLayout(tab);
@@ -388,12 +392,12 @@ void PatientForm::buildDiagnosisTab(QWidget* tab) {
     diagnosisList_->setObjectName(QStringLiteral("diagnoses"));
     diagnosisList_->setSource(&diagnosisSource_);
     connect(diagnosisList_, &QAbstractItemView::doubleClicked, this, &PatientForm::changeDiagnosis);
-    QPushButton* add =
-        commandButton(tab, "diagnosisAdd", QStringLiteral("&Добавить"), shell::icons::add());
-    QPushButton* view =
-        commandButton(tab, "diagnosisChange", QStringLiteral("&Просмотр"), shell::icons::edit());
-    QPushButton* remove = commandButton(tab, "diagnosisDelete", QStringLiteral("Уда&лить"),
-                                        style()->standardIcon(QStyle::SP_TrashIcon));
+    QPushButton* add = shell::commandButton(tab, "diagnosisAdd", QStringLiteral("&Добавить"),
+                                            desktop::icons::add());
+    QPushButton* view = shell::commandButton(tab, "diagnosisChange", QStringLiteral("&Просмотр"),
+                                             desktop::icons::edit());
+    QPushButton* remove = shell::commandButton(tab, "diagnosisDelete", QStringLiteral("Уда&лить"),
+                                               style()->standardIcon(QStyle::SP_TrashIcon));
     connect(add, &QPushButton::clicked, this, &PatientForm::addDiagnosis);
     connect(view, &QPushButton::clicked, this, &PatientForm::changeDiagnosis);
     connect(remove, &QPushButton::clicked, this, &PatientForm::deleteDiagnosis);
@@ -412,9 +416,9 @@ void PatientForm::buildOtherTab(QWidget* tab) {
     auto* mainGrid = new QGridLayout(main);
     const auto attribute = [this](QWidget* parent, QGridLayout* grid, int r, const char* label,
                                   const char* field) {
-        QLineEdit* e = lineField(parent, field, dict::width::kAttribute, 12);
-        QToolButton* b = ellipsisButton(parent, (std::string(field) + "Button").c_str(),
-                                        QStringLiteral("Список значений"));
+        QLineEdit* e = shell::lineField(parent, field, dict::width::kAttribute, 12);
+        QToolButton* b = shell::ellipsisButton(parent, (std::string(field) + "Button").c_str(),
+                                               QStringLiteral("Список значений"));
         connect(b, &QToolButton::clicked, this, [this, field] { pickAttribute(field); });
         if (label) grid->addWidget(new QLabel(QString::fromUtf8(label), parent), r, 0);
         grid->addLayout(row({e, b}), r, 1);
@@ -444,10 +448,10 @@ void PatientForm::buildOtherTab(QWidget* tab) {
     QPlainTextEdit* comment = memoField(tab, "COMMENT", dict::width::kPersonComment, 4);
     comment->setMinimumHeight(comment->height());
     comment->setMaximumHeight(QWIDGETSIZE_MAX);
-    auto* lastVisit = new DateField(tab);
+    auto* lastVisit = new shell::DateField(tab);
     lastVisit->setObjectName(QStringLiteral("LASTINSPECTIONDATE"));
     QToolButton* lastVisitButton =
-        ellipsisButton(tab, "LASTINSPECTIONDATEButton", QStringLiteral("Календарь"));
+        shell::ellipsisButton(tab, "LASTINSPECTIONDATEButton", QStringLiteral("Календарь"));
     connect(lastVisitButton, &QToolButton::clicked, this,
             [this] { pickDate("LASTINSPECTIONDATE"); });
 
@@ -465,8 +469,8 @@ void PatientForm::buildOtherTab(QWidget* tab) {
 QLineEdit* PatientForm::text(const char* field) const {
     return findChild<QLineEdit*>(QString::fromLatin1(field));
 }
-DateField* PatientForm::date(const char* field) const {
-    return findChild<DateField*>(QString::fromLatin1(field));
+shell::DateField* PatientForm::date(const char* field) const {
+    return findChild<shell::DateField*>(QString::fromLatin1(field));
 }
 QSpinBox* PatientForm::number(const char* field) const {
     return findChild<QSpinBox*>(QString::fromLatin1(field));
@@ -597,21 +601,22 @@ void PatientForm::createNumber() {
     if (next) {
         loaded_.AN = *next;
     } else {
-        messages().inform(this, tableErrorText(next.error()), shell::MessageIcon::Exclamation);
+        messages().inform(this, shell::tableErrorText(next.error()),
+                          desktop::MessageIcon::Exclamation);
     }
     generatedNumber_ =
-        qs(registry::createNumber(loaded_.AN, services_.today(), paid_->isChecked()));
+        qs(registry::createNumber(loaded_.AN, services_.desktop().today(), paid_->isChecked()));
     text("NUMBER")->setText(generatedNumber_);
 }
 
 void PatientForm::generateNumber() {
-    shell::MessageBoxRequest r;
+    desktop::MessageBoxRequest r;
     r.text = QStringLiteral("Сгенерировать регистрационный номер ?");
     r.caption = QStringLiteral("Дорсен");
-    r.icon = shell::MessageIcon::Exclamation;
-    r.buttons = shell::MessageButton::Yes | shell::MessageButton::No;
-    r.defaultButton = shell::MessageButton::Yes;
-    if (messages().show(this, r) == shell::MessageButton::Yes) createNumber();
+    r.icon = desktop::MessageIcon::Exclamation;
+    r.buttons = desktop::MessageButton::Yes | desktop::MessageButton::No;
+    r.defaultButton = desktop::MessageButton::Yes;
+    if (messages().show(this, r) == desktop::MessageButton::Yes) createNumber();
 }
 
 // ---- birth place -----------------------------------------------------------------------
@@ -642,19 +647,19 @@ void PatientForm::startReport() {
     const dict::PersonRecord r = recordFromFields();
     const int kind = getReportNumber(services_, this);
     if (kind >= 1 && kind <= 3) {
-        const QString name = reportProgramName(kind);
+        const QString name = shell::reportProgramName(kind);
         QString folder = QString::fromStdString(services_.shell().workingFolder().string());
         if (folder.isEmpty()) folder = QDir::currentPath();
-        const QString program = findReportProgram(name, folder);
+        const QString program = shell::findReportProgram(name, folder);
         const QStringList arguments{
             qs(r.NUMBER), QString::fromStdString(services_.shell().settings().fileName().string())};
         if (program.isEmpty()) {
             messages().inform(this, QStringLiteral("Программа отчета «%1» не найдена.").arg(name),
-                              shell::MessageIcon::Exclamation);
+                              desktop::MessageIcon::Exclamation);
         } else if (!services_.startProgram(program, arguments, folder)) {
             messages().inform(
                 this, QStringLiteral("Не удалось запустить программу отчета «%1».").arg(name),
-                shell::MessageIcon::Exclamation);
+                desktop::MessageIcon::Exclamation);
         }
     }
     button("report")->setFocus();
@@ -663,7 +668,7 @@ void PatientForm::startReport() {
 // ---- pickers ---------------------------------------------------------------------------
 
 void PatientForm::pickDate(const char* field) {
-    DateField* d = date(field);
+    shell::DateField* d = date(field);
     const std::string f = field;
     if (f == "BIRTHDAY") {
         d->setDate(services_.calendar(this, d->date(), QStringLiteral("Дата рождения")));
@@ -671,7 +676,7 @@ void PatientForm::pickDate(const char* field) {
         d->setDate(services_.calendar(this, d->date(), QStringLiteral("Дата выдачи полиса")));
     } else if (f == "LASTINSPECTIONDATE") {
         d->setDate(services_.calendar(this, d->date(), QStringLiteral("Дата последнего обращения"),
-                                      services_.today()));
+                                      services_.desktop().today()));
     }
 }
 
@@ -682,7 +687,7 @@ void PatientForm::pickAttribute(const char* field) {
     for (const auto& [name, file] : files) {
         if (std::string(name) != field) continue;
         const QString picked =
-            services_.pickList(this, QString::fromLatin1(file), dict::width::kAttribute);
+            services_.desktop().pickList(this, QString::fromLatin1(file), dict::width::kAttribute);
         if (!picked.isEmpty()) text(field)->setText(picked);
         return;
     }
@@ -695,14 +700,15 @@ bool PatientForm::insertPatient(dict::PersonRecord& record) {
     // workstation may have taken the one shown. A number the operator typed stays.
     std::optional<NumberRule> rule;
     if (record.NUMBER == generatedNumber_.toStdString()) {
-        rule = NumberRule{services_.today(), paid_->isChecked()};
+        rule = NumberRule{services_.desktop().today(), paid_->isChecked()};
     }
     // The diagnoses entered meanwhile join the patient under his final number.
     std::vector<dict::DiagnosisRecord> diagnoses;
     for (const auto& p : pending_) diagnoses.push_back(p.record);
     auto id = storeNewPatient(tables_, record, rule, diagnoses);
     if (!id) {
-        messages().inform(this, tableErrorText(id.error()), shell::MessageIcon::Exclamation);
+        messages().inform(this, shell::tableErrorText(id.error()),
+                          desktop::MessageIcon::Exclamation);
         return false;
     }
     id_ = *id;
@@ -712,18 +718,19 @@ bool PatientForm::insertPatient(dict::PersonRecord& record) {
 }
 
 bool PatientForm::save() {
-    if (request() == shell::Request::Insert && clipped(text("NUMBER")->text()).isEmpty()) {
+    if (request() == shell::Request::Insert && shell::clipped(text("NUMBER")->text()).isEmpty()) {
         // A blank number would link this patient to every other patient without one.
         messages().inform(this, QStringLiteral("Не указан регистрационный номер пациента."),
-                          shell::MessageIcon::Exclamation);
+                          desktop::MessageIcon::Exclamation);
         tabs_->setCurrentIndex(0);
         text("NUMBER")->setFocus();
         return false;
     }
     for (const char* field : {"BIRTHDAY", "DATEINSURANCEPOLICY", "LASTINSPECTIONDATE"}) {
-        DateField* d = date(field);
+        shell::DateField* d = date(field);
         if (d->isValid()) continue;
-        messages().inform(this, QStringLiteral("Неверная дата."), shell::MessageIcon::Exclamation);
+        messages().inform(this, QStringLiteral("Неверная дата."),
+                          desktop::MessageIcon::Exclamation);
         for (int i = 0; i < tabs_->count(); ++i) {
             if (tabs_->widget(i)->isAncestorOf(d)) tabs_->setCurrentIndex(i);
         }
@@ -735,7 +742,8 @@ bool PatientForm::save() {
     if (request() == shell::Request::Insert) {
         if (!insertPatient(r)) return false;
     } else if (dict::Status st = tables_.persons().update(id_, r); !st) {
-        messages().inform(this, tableErrorText(st.error()), shell::MessageIcon::Exclamation);
+        messages().inform(this, shell::tableErrorText(st.error()),
+                          desktop::MessageIcon::Exclamation);
         return false;
     }
     loaded_ = r;
@@ -745,16 +753,16 @@ bool PatientForm::save() {
 }
 
 void PatientForm::done(int r) {
-    shell::savePlacement(this, services_.shell().settings(), kSection);
+    desktop::savePlacement(this, services_.shell().settings(), kSection);
     shell::RecordForm::done(r);
 }
 
-bool deletePatient(Services& services, dict::Session& tables, dict::RowId patient,
+bool deletePatient(shell::Services& services, dict::Session& tables, dict::RowId patient,
                    QWidget* parent) {
-    if (!shell::confirmDelete(services.shell().messages(), parent)) return false;
+    if (!shell::confirmDelete(services.shell().desktop(), parent)) return false;
     if (dict::Status st = tables.persons().remove(patient); !st) {
-        services.shell().messages().inform(parent, tableErrorText(st.error()),
-                                           shell::MessageIcon::Exclamation);
+        services.shell().desktop().inform(parent, shell::tableErrorText(st.error()),
+                                          desktop::MessageIcon::Exclamation);
         return false;
     }
     return true;

@@ -5,20 +5,20 @@
 #include <QPushButton>
 #include <algorithm>
 
+#include "desktop/desktop.h"
 #include "korvan/registry/diagnosis_form.h"
-#include "korvan/registry/fields.h"
 #include "korvan/registry/patient_form.h"
-#include "korvan/registry/services.h"
-#include "korvan/registry/table_errors.h"
 #include "korvan/shell/browse.h"
-#include "korvan/shell/message_box.h"
+#include "korvan/shell/fields.h"
+#include "korvan/shell/services.h"
+#include "korvan/shell/table_errors.h"
 #include "platform/text.h"
 
 namespace korvan::registry {
 namespace {
 
 std::string str(const QString& s) {
-    return clipped(s).toStdString();
+    return shell::clipped(s).toStdString();
 }
 
 }  // namespace
@@ -40,8 +40,8 @@ void PatientForm::reloadDiagnoses(std::optional<dict::RowId> select) {
     } else if (!platform::text::isBlank(loaded_.NUMBER)) {
         auto stored = tables_.diagnoses().ofPatient(loaded_.NUMBER);
         if (!stored) {
-            messages().inform(this, tableErrorText(stored.error()),
-                              shell::MessageIcon::Exclamation);
+            messages().inform(this, shell::tableErrorText(stored.error()),
+                              desktop::MessageIcon::Exclamation);
         } else {
             rows = std::move(*stored);
         }
@@ -87,7 +87,7 @@ void PatientForm::addDiagnosis() {
         };
     }
     DiagnosisForm form(services_, tables_, shell::Request::Insert, d, store, this);
-    if (services_.exec(form)) {
+    if (services_.desktop().exec(form)) {
         if (request() == shell::Request::Insert) setDirty(true);
         reloadDiagnoses(added);
     }
@@ -112,7 +112,7 @@ void PatientForm::changeDiagnosis() {
         };
     }
     DiagnosisForm form(services_, tables_, shell::Request::Change, current->record, store, this);
-    if (services_.exec(form)) {
+    if (services_.desktop().exec(form)) {
         if (request() == shell::Request::Insert) setDirty(true);
         reloadDiagnoses(id);
     }
@@ -126,7 +126,8 @@ void PatientForm::deleteDiagnosis() {
         std::erase_if(pending_, [&](const auto& p) { return p.id == current->id; });
         setDirty(true);
     } else if (dict::Status st = tables_.diagnoses().remove(current->id); !st) {
-        messages().inform(this, tableErrorText(st.error()), shell::MessageIcon::Exclamation);
+        messages().inform(this, shell::tableErrorText(st.error()),
+                          desktop::MessageIcon::Exclamation);
     }
     reloadDiagnoses();
 }

@@ -10,13 +10,13 @@
 #include <QMenu>
 #include <QSpinBox>
 
-#include "korvan/registry/fields.h"
+#include "desktop/desktop.h"
+#include "desktop/log.h"
 #include "korvan/registry/patient_form.h"
 #include "korvan/registry/rr_import.h"
-#include "korvan/registry/services.h"
-#include "korvan/registry/table_errors.h"
-#include "korvan/shell/log.h"
-#include "korvan/shell/message_box.h"
+#include "korvan/shell/fields.h"
+#include "korvan/shell/services.h"
+#include "korvan/shell/table_errors.h"
 
 namespace korvan::registry {
 namespace {
@@ -34,14 +34,14 @@ QString importFailureText(const RrImportResult& r, const QString& file) {
     switch (r.error) {
         // The system's reason is technical: the log has it.
         case RrImportError::CannotOpen:
-            shell::logFailure({file.toStdString(), "open", r.detail});
+            desktop::logFailure({file.toStdString(), "open", r.detail});
             why = QStringLiteral("Не удалось открыть файл «%1».").arg(name);
             break;
         case RrImportError::NotAFile:
             why = QStringLiteral("«%1» не является файлом: это канал или устройство.").arg(name);
             break;
         case RrImportError::CannotRead:
-            shell::logFailure({file.toStdString(), "read", r.detail});
+            desktop::logFailure({file.toStdString(), "read", r.detail});
             why = QStringLiteral("Не удалось прочитать файл «%1».").arg(name);
             break;
         case RrImportError::Truncated:
@@ -75,17 +75,17 @@ QString importFailureText(const RrImportResult& r, const QString& file) {
 // ---- photo -----------------------------------------------------------------------------
 
 void PatientForm::choosePhoto() {
-    const auto file = services_.openFile(
+    const auto file = services_.desktop().openFile(
         this, QStringLiteral("Выберите файл"),
         QStringLiteral("Windows BITMAP (*.BMP *.bmp);;Файлы JPEG (*.JPG *.jpg *.jpeg);;"
                        "Файлы GIF (*.GIF *.gif)"));
     if (!file) return;
     QFile f(*file);
     if (!f.open(QIODevice::ReadOnly)) {
-        shell::logFailure({file->toStdString(), "open photo", f.errorString().toStdString()});
+        desktop::logFailure({file->toStdString(), "open photo", f.errorString().toStdString()});
         messages().inform(
             this, QStringLiteral("Не удалось открыть файл «%1».").arg(QFileInfo(*file).fileName()),
-            shell::MessageIcon::Exclamation);
+            desktop::MessageIcon::Exclamation);
         return;
     }
     const QByteArray bytes = f.readAll();
@@ -94,7 +94,7 @@ void PatientForm::choosePhoto() {
         messages().inform(
             this,
             QStringLiteral("Файл «%1» не является рисунком.").arg(QFileInfo(*file).fileName()),
-            shell::MessageIcon::Exclamation);
+            desktop::MessageIcon::Exclamation);
         return;
     }
     photo_.assign(bytes.begin(), bytes.end());
@@ -135,15 +135,15 @@ QMenu* PatientForm::photoMenu() {
 
 void PatientForm::importRrFile() {
     if (request() != shell::Request::Insert) return;
-    const auto file = services_.openFile(this, QStringLiteral("Импорт файла"),
-                                         QStringLiteral("Текстовый файл (*.TXT *.txt)"));
+    const auto file = services_.desktop().openFile(this, QStringLiteral("Импорт файла"),
+                                                   QStringLiteral("Текстовый файл (*.TXT *.txt)"));
     if (!file) return;
     const RrImportResult result = readRrPatient(file->toStdString());
-    shell::MessageBoxRequest box;
+    desktop::MessageBoxRequest box;
     box.caption = kCaptionKorvan;
     if (!result.ok()) {
         box.text = importFailureText(result, *file);
-        box.icon = shell::MessageIcon::Exclamation;
+        box.icon = desktop::MessageIcon::Exclamation;
         messages().show(this, box);
         return;
     }
@@ -159,7 +159,8 @@ void PatientForm::importRrFile() {
         // The birth place keeps its coordinates only when the city list knows it.
         auto city = tables_.cities().fetchByName(*p.birthPlace);
         if (!city) {
-            messages().inform(this, tableErrorText(city.error()), shell::MessageIcon::Exclamation);
+            messages().inform(this, shell::tableErrorText(city.error()),
+                              desktop::MessageIcon::Exclamation);
         }
         if (city && *city) {
             text("F00")->setText(qs(*p.birthPlace));
@@ -172,7 +173,7 @@ void PatientForm::importRrFile() {
         }
     }
     box.text = QStringLiteral("Импорт файла успешно завершен.");
-    box.icon = shell::MessageIcon::Information;
+    box.icon = desktop::MessageIcon::Information;
     messages().show(this, box);
 }
 

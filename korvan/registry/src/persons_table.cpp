@@ -11,17 +11,17 @@
 #include <QTabBar>
 #include <QVBoxLayout>
 
-#include "korvan/registry/fields.h"
+#include "desktop/desktop.h"
+#include "desktop/help.h"
+#include "desktop/icons.h"
+#include "desktop/placement.h"
 #include "korvan/registry/patient_form.h"
-#include "korvan/registry/services.h"
-#include "korvan/registry/table_errors.h"
 #include "korvan/shell/browse.h"
+#include "korvan/shell/fields.h"
 #include "korvan/shell/form.h"
-#include "korvan/shell/icons.h"
-#include "korvan/shell/message_box.h"
-#include "korvan/shell/placement.h"
 #include "korvan/shell/services.h"
 #include "korvan/shell/session.h"
+#include "korvan/shell/table_errors.h"
 #include "platform/text.h"
 
 namespace korvan::registry {
@@ -31,14 +31,14 @@ const char* const kSection = settings::section::kPersonsTable;
 
 }  // namespace
 
-PersonsTable* PersonsTable::open(Services& services, const EntryPoints& entryPoints,
+PersonsTable* PersonsTable::open(shell::Services& services, const shell::EntryPoints& entryPoints,
                                  QWidget* parent) {
-    auto tables = openTables(services.shell(), parent);
+    auto tables = shell::openTables(services.shell(), parent);
     if (!tables) return nullptr;
     return new PersonsTable(services, entryPoints, std::move(tables), parent);
 }
 
-PersonsTable::PersonsTable(Services& services, const EntryPoints& entryPoints,
+PersonsTable::PersonsTable(shell::Services& services, const shell::EntryPoints& entryPoints,
                            std::unique_ptr<dict::Session> tables, QWidget* parent)
     : QWidget(parent),
       services_(services),
@@ -71,14 +71,15 @@ PersonsTable::PersonsTable(Services& services, const EntryPoints& entryPoints,
     patients_->setAccessibleName(QStringLiteral("Список пациентов"));
     patients_->setSource(&persons_);
 
-    QPushButton* insert =
-        commandButton(this, "INSERT2", QStringLiteral("&Регистрация"), shell::icons::add());
+    QPushButton* insert = shell::commandButton(this, "INSERT2", QStringLiteral("&Регистрация"),
+                                               desktop::icons::add());
     QPushButton* change =
-        commandButton(this, "CHANGE2", QStringLiteral("Просмо&тр"), shell::icons::edit());
-    QPushButton* remove = commandButton(this, "DELETE2", QStringLiteral("&Удаление"),
-                                        style()->standardIcon(QStyle::SP_TrashIcon));
-    QPushButton* exportButton = commandButton(this, "BUTTON10", QStringLiteral("&Экспорт"),
-                                              style()->standardIcon(QStyle::SP_DialogSaveButton));
+        shell::commandButton(this, "CHANGE2", QStringLiteral("Просмо&тр"), desktop::icons::edit());
+    QPushButton* remove = shell::commandButton(this, "DELETE2", QStringLiteral("&Удаление"),
+                                               style()->standardIcon(QStyle::SP_TrashIcon));
+    QPushButton* exportButton =
+        shell::commandButton(this, "BUTTON10", QStringLiteral("&Экспорт"),
+                             style()->standardIcon(QStyle::SP_DialogSaveButton));
 
     // The selected patient's examinations and the comment of the selected one.
     examinations_ = new shell::BrowseList(this);
@@ -94,19 +95,20 @@ PersonsTable::PersonsTable(Services& services, const EntryPoints& entryPoints,
     comment_ = new QPlainTextEdit(this);
     comment_->setObjectName(QStringLiteral("COMMENT"));
     comment_->setTabChangesFocus(true);
-    limitLength(comment_, dict::width::kInspectionComment);
+    shell::limitLength(comment_, dict::width::kInspectionComment);
     comment_->installEventFilter(this);
 
-    QPushButton* record = commandButton(this, "INSERT", QStringLiteral("Обсл&едовать"),
-                                        style()->standardIcon(QStyle::SP_MediaPlay));
-    QPushButton* view = commandButton(this, "CHANGE", QStringLiteral("Прос&мотр"),
-                                      style()->standardIcon(QStyle::SP_FileDialogContentsView));
-    QPushButton* removeExam = commandButton(this, "DELETE", QStringLiteral("Уда&лить"),
-                                            style()->standardIcon(QStyle::SP_TrashIcon));
-    QPushButton* dynamics = commandButton(this, "BUTTON8", QStringLiteral("&Динамика"),
-                                          style()->standardIcon(QStyle::SP_ArrowUp));
-    QPushButton* exit = commandButton(this, "CLOSE", QStringLiteral("В&ыход"),
-                                      style()->standardIcon(QStyle::SP_DialogCloseButton));
+    QPushButton* record = shell::commandButton(this, "INSERT", QStringLiteral("Обсл&едовать"),
+                                               style()->standardIcon(QStyle::SP_MediaPlay));
+    QPushButton* view =
+        shell::commandButton(this, "CHANGE", QStringLiteral("Прос&мотр"),
+                             style()->standardIcon(QStyle::SP_FileDialogContentsView));
+    QPushButton* removeExam = shell::commandButton(this, "DELETE", QStringLiteral("Уда&лить"),
+                                                   style()->standardIcon(QStyle::SP_TrashIcon));
+    QPushButton* dynamics = shell::commandButton(this, "BUTTON8", QStringLiteral("&Динамика"),
+                                                 style()->standardIcon(QStyle::SP_ArrowUp));
+    QPushButton* exit = shell::commandButton(this, "CLOSE", QStringLiteral("В&ыход"),
+                                             style()->standardIcon(QStyle::SP_DialogCloseButton));
 
     connect(insert, &QPushButton::clicked, this, &PersonsTable::insertPatient);
     connect(change, &QPushButton::clicked, this, &PersonsTable::changePatient);
@@ -186,7 +188,7 @@ PersonsTable::PersonsTable(Services& services, const EntryPoints& entryPoints,
     orderFollowsTab();
     // The operator moves through the patients first.
     patients_->setFocus();
-    shell::setHelpPage(this, QStringLiteral("registry.html"));
+    desktop::setHelpPage(this, QStringLiteral("registry.html"));
 }
 
 PersonsTable::~PersonsTable() {
@@ -212,7 +214,7 @@ void PersonsTable::showEvent(QShowEvent* event) {
     if (opened_) return;
     opened_ = true;
     // When the event loop starts: the remembered place, column format and tab.
-    shell::restorePlacement(this, shell_.settings(), kSection);
+    desktop::restorePlacement(this, shell_.settings(), kSection);
     const settings::ListSettings list =
         shell_.settings().readList(kSection, patients_->designFormat().toStdString());
     patients_->applyFormat(QString::fromStdString(list.listFormat));
@@ -229,7 +231,7 @@ void PersonsTable::closeEvent(QCloseEvent* event) {
         shell_.setMainTableThread(0);
         registered_ = false;
     }
-    shell::savePlacement(this, shell_.settings(), kSection);
+    desktop::savePlacement(this, shell_.settings(), kSection);
     event->accept();
 }
 
@@ -249,7 +251,8 @@ void PersonsTable::leave() {
 
 void PersonsTable::report(const std::optional<dict::Error>& error) {
     if (error)
-        shell_.messages().inform(this, tableErrorText(*error), shell::MessageIcon::Exclamation);
+        shell_.desktop().inform(this, shell::tableErrorText(*error),
+                                desktop::MessageIcon::Exclamation);
 }
 
 void PersonsTable::orderFollowsTab() {
@@ -259,7 +262,7 @@ void PersonsTable::orderFollowsTab() {
         const auto p = persons_.rowAt(std::size_t(row));
         return p ? std::optional(p->id) : std::nullopt;
     }();
-    orderPatients(*patients_, persons_, *locator_, currentTab() == 2);
+    shell::orderPatients(*patients_, persons_, *locator_, currentTab() == 2);
     reloadPatients(keep);
 }
 
@@ -366,7 +369,7 @@ std::optional<dict::RowId> PersonsTable::currentExamination() {
 void PersonsTable::insertPatient() {
     commitComment();
     PatientForm form(services_, *tables_, shell::Request::Insert, std::nullopt, this);
-    if (form.isOpen() && services_.exec(form)) reloadPatients(form.storedId());
+    if (form.isOpen() && services_.desktop().exec(form)) reloadPatients(form.storedId());
     button("INSERT2")->setFocus();
 }
 
@@ -375,7 +378,7 @@ void PersonsTable::changePatient() {
     const auto p = currentPatient();
     if (!p) return;
     PatientForm form(services_, *tables_, shell::Request::Change, p->id, this);
-    if (form.isOpen() && services_.exec(form)) reloadPatients(p->id);
+    if (form.isOpen() && services_.desktop().exec(form)) reloadPatients(p->id);
     button("CHANGE2")->setFocus();
 }
 
@@ -411,7 +414,7 @@ void PersonsTable::deleteExamination() {
     if (!exam) return;
     if (entry_.deleteExamination) {
         entry_.deleteExamination(this, *tables_, *exam);
-    } else if (shell::confirmDelete(shell_.messages(), this)) {
+    } else if (shell::confirmDelete(shell_.desktop(), this)) {
         // The examination goes with its comment and analysis.
         if (dict::Status st = tables_->inspections().remove(*exam); !st) report(st.error());
     }
@@ -445,7 +448,7 @@ void PersonsTable::exportIndices() {
     button("BUTTON10")->setFocus();
 }
 
-void registerPersonsTable(Services& services, const EntryPoints& entryPoints) {
+void registerPersonsTable(shell::Services& services, const shell::EntryPoints& entryPoints) {
     services.shell().registerProcedure(QString::fromLatin1(PersonsTable::kProcedure),
                                        [&services, &entryPoints](shell::Session&) -> QWidget* {
                                            return PersonsTable::open(services, entryPoints);

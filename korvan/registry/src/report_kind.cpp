@@ -7,18 +7,19 @@
 #include <QVBoxLayout>
 #include <algorithm>
 
-#include "korvan/registry/services.h"
+#include "desktop/desktop.h"
+#include "desktop/help.h"
+#include "desktop/placement.h"
 #include "korvan/shell/form.h"
-#include "korvan/shell/placement.h"
 #include "korvan/shell/services.h"
 #include "korvan/shell/session.h"
 
 namespace korvan::registry {
 
-ReportKindDialog::ReportKindDialog(Services& services, QWidget* parent)
+ReportKindDialog::ReportKindDialog(shell::Services& services, QWidget* parent)
     : QDialog(parent), services_(services) {
     setObjectName(QStringLiteral("GetReportNumber"));
-    shell::setHelpPage(this, QStringLiteral("patient.html#report"));
+    desktop::setHelpPage(this, QStringLiteral("patient.html#report"));
     setWindowTitle(QStringLiteral("Вид отчета"));
     auto* box = new QGroupBox(QStringLiteral("Отчет"), this);
     kinds_ = new QButtonGroup(this);
@@ -41,8 +42,8 @@ ReportKindDialog::ReportKindDialog(Services& services, QWidget* parent)
     layout->addWidget(box);
     layout->addLayout(buttons.row);
     layout->setSizeConstraint(QLayout::SetFixedSize);
-    shell::restorePlacement(this, services_.shell().settings(),
-                            settings::section::kGetReportNumber);
+    desktop::restorePlacement(this, services_.shell().settings(),
+                              settings::section::kGetReportNumber);
 }
 
 int ReportKindDialog::kind() const {
@@ -59,13 +60,13 @@ void ReportKindDialog::apply() {
 }
 
 void ReportKindDialog::done(int r) {
-    shell::savePlacement(this, services_.shell().settings(), settings::section::kGetReportNumber);
+    desktop::savePlacement(this, services_.shell().settings(), settings::section::kGetReportNumber);
     QDialog::done(r);
 }
 
-int getReportNumber(Services& services, QWidget* parent) {
+int getReportNumber(shell::Services& services, QWidget* parent) {
     ReportKindDialog dialog(services, parent);
-    return services.exec(dialog) ? dialog.kind() : 0;
+    return services.desktop().exec(dialog) ? dialog.kind() : 0;
 }
 
 }  // namespace korvan::registry

@@ -9,9 +9,9 @@
 #include <QSpinBox>
 #include <QTest>
 
-#include "fixture.h"
 #include "korvan/registry/patient_form.h"
 #include "korvan/shell/browse.h"
+#include "registry_fixture.h"
 
 using namespace korvan;
 using namespace korvan::registry;
@@ -35,9 +35,9 @@ TEST(Cities, DuplicateNameInAnotherLetterCaseIsRefused) {
         EXPECT_EQ(form.isVisible(), !c.stored);
         EXPECT_EQ(f.tables().cities().list().value().size(), c.stored ? 2u : 1u);
         if (!c.stored) {
-            ASSERT_EQ(f.messages.shown().size(), 1u);
-            EXPECT_TRUE(f.messages.shown()[0].text.startsWith(
-                "Город с таким названием уже есть в списке."));
+            ASSERT_EQ(f.desktop.shown().size(), 1u);
+            EXPECT_TRUE(
+                f.desktop.shown()[0].text.startsWith("Город с таким названием уже есть в списке."));
         }
     }
     // Renaming a city onto another one's name is refused the same way.
@@ -95,7 +95,7 @@ TEST(Cities, ListCommandsAddChangeAndDelete) {
     f.addCity("Омск", 73, 24, 54, 59);
     CityListDialog list(f.services, f.tables());
     list.show();
-    f.services.onExec = [](QDialog& d) {
+    f.desktop.onExec = [](QDialog& d) {
         auto& form = static_cast<CityForm&>(d);
         form.nameField()->setText("Тара");
         form.coordinate(1)->setValue(74);
@@ -105,7 +105,7 @@ TEST(Cities, ListCommandsAddChangeAndDelete) {
     list.add();
     EXPECT_EQ(list.shownNames(), (QStringList{"Омск", "Тара"}));
     EXPECT_EQ(list.list()->currentRow(), 1) << "the new city is selected";
-    f.services.onExec = [](QDialog& d) {
+    f.desktop.onExec = [](QDialog& d) {
         auto& form = static_cast<CityForm&>(d);
         form.coordinate(2)->setValue(21);
         form.accept();
@@ -113,10 +113,10 @@ TEST(Cities, ListCommandsAddChangeAndDelete) {
     };
     list.change();
     EXPECT_EQ(f.tables().cities().fetchByName("тара").value()->record.F02, 21);
-    f.messages.queue(shell::MessageButton::Yes);
+    f.desktop.queue(desktop::MessageButton::Yes);
     list.remove();
     EXPECT_EQ(list.shownNames(), QStringList{"Омск"});
-    f.messages.queue(shell::MessageButton::Yes);
+    f.desktop.queue(desktop::MessageButton::Yes);
     list.remove();
     EXPECT_TRUE(list.shownNames().isEmpty());
     EXPECT_FALSE(list.button("select")->isEnabled());
@@ -133,7 +133,7 @@ TEST(Cities, PatientsBirthPlaceComesFromTheList) {
     form.number("F01")->setValue(27);
 
     // "Закрыть": nothing chosen, the birth place stays.
-    f.services.onExec = [](QDialog& d) {
+    f.desktop.onExec = [](QDialog& d) {
         static_cast<CityListDialog&>(d).button("close")->click();
         return accepted(d);
     };
@@ -142,7 +142,7 @@ TEST(Cities, PatientsBirthPlaceComesFromTheList) {
     EXPECT_EQ(form.number("F01")->value(), 27);
 
     // "Выбрать" takes the city with its coordinates.
-    f.services.onExec = [](QDialog& d) {
+    f.desktop.onExec = [](QDialog& d) {
         auto& list = static_cast<CityListDialog&>(d);
         list.list()->selectRow(1);
         list.button("select")->click();

@@ -8,7 +8,6 @@
 #include <fstream>
 
 #include "dictionary/dates.h"
-#include "korvan/registry/date_text.h"
 #include "korvan/registry/icd_tree.h"
 #include "korvan/registry/registration_number.h"
 #include "korvan/registry/rr_import.h"
@@ -256,54 +255,4 @@ TEST(IcdQueue, ChildrenPositionsAndChoice) {
     empty.collapseAll();
     empty.expandFirstLevel();
     EXPECT_TRUE(empty.visible().empty());
-}
-
-// ---- typed dates -------------------------------------------------------------------------
-
-TEST(DateText, PictureOrEightDigitsWithoutPoints) {
-    struct Case {
-        const char* typed;
-        int year, month, day;  // 0: not a date
-    };
-    const Case cases[] = {
-        {"15.03.1980", 1980, 3, 15},
-        {"1.3.1980", 1980, 3, 1},
-        {" 15.03.1980 ", 1980, 3, 15},
-        {"15031980", 1980, 3, 15},
-        {"01011801", 1801, 1, 1},
-        {"29022000", 2000, 2, 29},
-        {"31122099", 2099, 12, 31},
-        // Not dates: the month's end, the year's width, the count of digits, before 1801.
-        {"29021900", 0, 0, 0},
-        {"31041980", 0, 0, 0},
-        {"1503198", 0, 0, 0},
-        {"150319800", 0, 0, 0},
-        {"150380", 0, 0, 0},
-        {"15.03.80", 0, 0, 0},
-        {"15.13.1980", 0, 0, 0},
-        {"00.03.1980", 0, 0, 0},
-        {"31121800", 0, 0, 0},
-        {"15.03", 0, 0, 0},
-        {"15..1980", 0, 0, 0},
-        {"1a031980", 0, 0, 0},
-        {"", 0, 0, 0},
-    };
-    for (const Case& c : cases) {
-        SCOPED_TRACE(c.typed);
-        // The expected day numbers by a count independent of the code: days from 1 January
-        // 1801 (day 4), year by year and month by month.
-        std::int32_t expected = 0;
-        if (c.year != 0) {
-            const auto leap = [](int y) { return (y % 4 == 0 && y % 100 != 0) || y % 400 == 0; };
-            const int monthDays[] = {31, 28, 31, 30, 31, 30, 31, 31, 30, 31, 30, 31};
-            expected = 4;
-            for (int y = 1801; y < c.year; ++y) expected += leap(y) ? 366 : 365;
-            for (int m = 1; m < c.month; ++m)
-                expected += monthDays[m - 1] + (m == 2 && leap(c.year) ? 1 : 0);
-            expected += c.day - 1;
-        }
-        EXPECT_EQ(dateFromText(c.typed), expected);
-    }
-    EXPECT_TRUE(isBlankDate("   "));
-    EXPECT_FALSE(isBlankDate("1"));
 }

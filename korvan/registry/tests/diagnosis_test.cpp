@@ -9,11 +9,11 @@
 #include <QTest>
 #include <QToolButton>
 
-#include "fixture.h"
 #include "korvan/registry/diagnosis_form.h"
-#include "korvan/registry/fields.h"
 #include "korvan/registry/icd_picker.h"
 #include "korvan/shell/browse.h"
+#include "korvan/shell/fields.h"
+#include "registry_fixture.h"
 
 using namespace korvan;
 using namespace korvan::registry;
@@ -71,14 +71,14 @@ TEST(DiagnosisForm, CodeIsCheckedAgainstTheCatalogue) {
         EXPECT_EQ(form.codeField()->text(), QString::fromUtf8(c.code));
         EXPECT_EQ(form.nameField()->text(), QString::fromUtf8(c.name));
         if (c.taken) {
-            EXPECT_TRUE(f.messages.shown().empty());
+            EXPECT_TRUE(f.desktop.shown().empty());
         } else {
-            ASSERT_EQ(f.messages.shown().size(), 1u);
-            const auto& box = f.messages.shown()[0];
+            ASSERT_EQ(f.desktop.shown().size(), 1u);
+            const auto& box = f.desktop.shown()[0];
             EXPECT_EQ(box.text, "Указан не верный код диагноза.");
             EXPECT_EQ(box.caption, "Дорсен");
-            EXPECT_EQ(box.icon, shell::MessageIcon::Information);
-            EXPECT_EQ(box.buttons, shell::MessageButtons(shell::MessageButton::Retry));
+            EXPECT_EQ(box.icon, desktop::MessageIcon::Information);
+            EXPECT_EQ(box.buttons, desktop::MessageButtons(desktop::MessageButton::Retry));
             EXPECT_EQ(QApplication::focusWidget(), form.codeField());
         }
         // Saving stores the catalogue's spelling; a refused code is not stored.
@@ -87,7 +87,7 @@ TEST(DiagnosisForm, CodeIsCheckedAgainstTheCatalogue) {
         if (c.taken) {
             EXPECT_EQ(stored.records[0].DIAGNOSISCODE, c.code);
             EXPECT_EQ(stored.records[0].NUMBER, "00001/07/П");
-            EXPECT_EQ(stored.records[0].FIRSTDATE, f.services.todayValue);
+            EXPECT_EQ(stored.records[0].FIRSTDATE, f.desktop.todayValue);
         }
     }
 }
@@ -122,7 +122,7 @@ TEST(DiagnosisForm, WithdrawalFieldsFollowTheFlag) {
     form.removedBox()->setChecked(true);
     EXPECT_TRUE(form.lastDateField()->isEnabled());
     EXPECT_TRUE(form.tool("lastNameButton")->isEnabled());
-    EXPECT_EQ(form.lastDateField()->date(), f.services.todayValue) << "an empty date becomes today";
+    EXPECT_EQ(form.lastDateField()->date(), f.desktop.todayValue) << "an empty date becomes today";
     form.lastNameField()->setText("Петров А.А.");
     form.lastDateField()->setDate(dict::dayNumber(2007, 1, 9));
 
@@ -133,9 +133,9 @@ TEST(DiagnosisForm, WithdrawalFieldsFollowTheFlag) {
     EXPECT_EQ(form.lastDateField()->date(), dict::dayNumber(2007, 1, 9)) << "a date is kept";
 
     // The specialists' list and the calendars fill their fields.
-    f.services.pickListAnswers.push_back("Сидорова Е.В.");
+    f.desktop.pickListAnswers.push_back("Сидорова Е.В.");
     form.tool("firstNameButton")->click();
-    EXPECT_EQ(f.services.pickListCalls.back(), std::make_pair(QStringLiteral("doctor.txt"), 24));
+    EXPECT_EQ(f.desktop.pickListCalls.back(), std::make_pair(QStringLiteral("doctor.txt"), 24));
     EXPECT_EQ(form.firstNameField()->text(), "Сидорова Е.В.");
     f.services.calendarAnswers.push_back(dict::dayNumber(2007, 2, 2));
     form.tool("lastDateButton")->click();
@@ -211,7 +211,7 @@ TEST(IcdPicker, ClosingLeavesTheFormsCodeAndRemembersTheColumns) {
     d.DIAGNOSISCODE = "I10";
     d.DIAGNOSISNAME = "Эссенциальная [первичная] гипертензия";
     DiagnosisForm form(f.services, f.tables(), shell::Request::Change, d, stored.store());
-    f.services.onExec = [](QDialog& dialog) {
+    f.desktop.onExec = [](QDialog& dialog) {
         auto* picker = qobject_cast<IcdPickerDialog*>(&dialog);
         if (!picker) return false;
         picker->list()->horizontalHeader()->resizeSection(0, 150);
@@ -223,7 +223,7 @@ TEST(IcdPicker, ClosingLeavesTheFormsCodeAndRemembersTheColumns) {
     EXPECT_EQ(form.nameField()->text(), "Эссенциальная [первичная] гипертензия");
 
     // The next picker has the columns as left, and a choice fills the form.
-    f.services.onExec = [](QDialog& dialog) {
+    f.desktop.onExec = [](QDialog& dialog) {
         auto* picker = qobject_cast<IcdPickerDialog*>(&dialog);
         EXPECT_EQ(picker->list()->horizontalHeader()->sectionSize(0), 150);
         picker->expandAll();

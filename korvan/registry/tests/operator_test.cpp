@@ -15,15 +15,15 @@
 #include <QTest>
 #include <fstream>
 
+#include "desktop/log.h"
 #include "dictionary/sqlite.h"  // the connection's handle, to look inside it
-#include "fixture.h"
 #include "korvan/registry/cities.h"
 #include "korvan/registry/diagnosis_form.h"
-#include "korvan/registry/fields.h"
 #include "korvan/registry/patient_form.h"
 #include "korvan/registry/persons_table.h"
 #include "korvan/shell/browse.h"
-#include "korvan/shell/log.h"
+#include "korvan/shell/fields.h"
+#include "registry_fixture.h"
 
 using namespace korvan;
 using namespace korvan::registry;
@@ -40,15 +40,15 @@ std::unique_ptr<dict::Session> workstation(RegistryFixture& f) {
     return std::move(*s);
 }
 
-EntryPoints everyWindow(std::vector<dict::RowId>* viewed = nullptr) {
-    EntryPoints e;
+shell::EntryPoints everyWindow(std::vector<dict::RowId>* viewed = nullptr) {
+    shell::EntryPoints e;
     e.recordExamination = [](QWidget*, dict::Session&, const dict::Stored<dict::PersonRecord>&) {
-        return Response::Cancelled;
+        return shell::Response::Cancelled;
     };
     e.viewExamination = [viewed](QWidget*, dict::Session&, const dict::Stored<dict::PersonRecord>&,
                                  dict::RowId exam) {
         if (viewed) viewed->push_back(exam);
-        return Response::Cancelled;
+        return shell::Response::Cancelled;
     };
     e.showDynamics = [](QWidget*, dict::Session&, const dict::PersonRecord&,
                         const dict::InspectionRecord&) {};
@@ -58,7 +58,7 @@ EntryPoints everyWindow(std::vector<dict::RowId>* viewed = nullptr) {
 }
 
 // The registry keeps a reference to its entry points: they outlive it in the test.
-std::unique_ptr<PersonsTable> openRegistry(RegistryFixture& f, const EntryPoints& entries) {
+std::unique_ptr<PersonsTable> openRegistry(RegistryFixture& f, const shell::EntryPoints& entries) {
     std::unique_ptr<PersonsTable> r(PersonsTable::open(f.services, entries));
     if (r) showActive(r.get());
     return r;
@@ -72,13 +72,14 @@ void fillIdentity(PatientForm& form, const QString& surname, const QString& birt
 
 // A log file of the test's own.
 struct LogCapture {
-    explicit LogCapture(RegistryFixture& f) : path(f.folder() / shell::kLogFileName), log(path) {}
+    explicit LogCapture(RegistryFixture& f)
+        : path(f.folder() / settings::kLogFileName), log(path) {}
     std::string text() const {
         std::ifstream in(path);
         return std::string(std::istreambuf_iterator<char>(in), {});
     }
     fs::path path;
-    shell::LogFile log;
+    desktop::LogFile log;
 };
 
 }  // namespace
@@ -98,7 +99,7 @@ TEST(TwoWorkstations, FormsThatShowedOneNumberBothSave) {
     second.button("save")->click();
     ASSERT_EQ(first.result(), QDialog::Accepted);
     ASSERT_EQ(second.result(), QDialog::Accepted);
-    EXPECT_TRUE(f.messages.shown().empty()) << f.messages.shown()[0].text.toStdString();
+    EXPECT_TRUE(f.desktop.shown().empty()) << f.desktop.shown()[0].text.toStdString();
     const auto a = f.tables().persons().fetch(first.storedId()).value();
     const auto b = f.tables().persons().fetch(second.storedId()).value();
     ASSERT_TRUE(a && b);
@@ -120,7 +121,7 @@ TEST(TwoWorkstations, FormsThatShowedOneNumberBothSave) {
     other.FIRSTNAME = "Смирнов";
     other.AN = 0;
     ASSERT_TRUE(there->persons().insert(other));
-    f.messages.queue(shell::MessageButton::Yes);
+    f.desktop.queue(desktop::MessageButton::Yes);
     third.tool("numberButton")->click();
     EXPECT_EQ(third.text("NUMBER")->text(), "00005/07/Н");
 }
@@ -144,7 +145,7 @@ TEST(TwoWorkstations, NoConnectionKeepsAReadOpenWhileTheOperatorThinks) {
     d.DIAGNOSISCODE = "I10";
     ASSERT_TRUE(f.tables().diagnoses().insert(d));
 
-    const EntryPoints entries = everyWindow();
+    const shell::EntryPoints entries = everyWindow();
     auto registry = openRegistry(f, entries);
     ASSERT_TRUE(registry);
     registry->patients()->scrollToBottom();  // pages read as the list scrolls
@@ -200,7 +201,7 @@ TEST(OperatorMessages, EngineTextsGoToTheLogNotToTheOperator) {
         if (what == "registry on a missing data folder") {
             f.session.globals().folders.workDir = (f.folder() / "NoSuchDir").string();
             f.session.buildTablePaths();
-            EXPECT_EQ(PersonsTable::open(f.services, EntryPoints{}), nullptr);
+            EXPECT_EQ(PersonsTable::open(f.services, shell::EntryPoints{}), nullptr);
         } else {
             PatientForm form(f.services, f.tables(), shell::Request::Insert);
             form.show();
@@ -215,7 +216,7 @@ TEST(OperatorMessages, EngineTextsGoToTheLogNotToTheOperator) {
                 const bool photo = what == "photo that is a folder";
                 const fs::path folder = f.folder() / (photo ? "фото" : "ритм");
                 fs::create_directories(folder);
-                f.services.fileAnswers.push_back(QString::fromStdString(folder.string()));
+                f.desktop.openFileAnswers.push_back(QString::fromStdString(folder.string()));
                 if (photo) {
                     form.choosePhoto();
                 } else {
@@ -224,9 +225,9 @@ TEST(OperatorMessages, EngineTextsGoToTheLogNotToTheOperator) {
             }
             EXPECT_NE(form.result(), QDialog::Accepted);
         }
-        ASSERT_EQ(f.messages.shown().size(), 1u);
+        ASSERT_EQ(f.desktop.shown().size(), 1u);
         // The operator's sentence is Russian only: no engine words, no table labels.
-        const QString shown = f.messages.shown()[0].text;
+        const QString shown = f.desktop.shown()[0].text;
         EXPECT_FALSE(shown.contains(QRegularExpression(QStringLiteral("[A-Za-z]"))))
             << shown.toStdString();
         const std::string logged = log.text();
@@ -243,7 +244,7 @@ TEST(Keyboard, WindowsOpenWithTheKeyboardWhereTheOperatorStarts) {
     const dict::RowId id = f.addPatient("00001/07/П", "Петров");
     f.addCity("Омск", 73, 24, 54, 59);
     {
-        const EntryPoints entries = everyWindow();
+        const shell::EntryPoints entries = everyWindow();
         auto registry = openRegistry(f, entries);
         ASSERT_TRUE(registry);
         EXPECT_EQ(QApplication::focusWidget(), registry->patients());
@@ -279,13 +280,13 @@ TEST(Keyboard, EnterOnARowDoesWhatADoubleClickDoes) {
     d.DIAGNOSISCODE = "I10";
     ASSERT_TRUE(f.tables().diagnoses().insert(d));
     std::vector<dict::RowId> viewed;
-    const EntryPoints entries = everyWindow(&viewed);
+    const shell::EntryPoints entries = everyWindow(&viewed);
     auto registry = openRegistry(f, entries);
     ASSERT_TRUE(registry);
 
     // Enter on the patient opens his form; in it, Enter on his diagnosis opens the diagnosis.
     QStringList opened;
-    f.services.onExec = [&](QDialog& dialog) {
+    f.desktop.onExec = [&](QDialog& dialog) {
         opened << dialog.objectName();
         if (auto* form = qobject_cast<PatientForm*>(&dialog)) {
             EXPECT_EQ(form->text("NUMBER")->text(), "00001/07/П");
@@ -331,7 +332,7 @@ TEST(Keyboard, DateFieldTakesTheDigitsTypedWithoutPoints) {
         PatientForm form(f.services, f.tables(), shell::Request::Insert);
         showActive(&form);
         form.text("FIRSTNAME")->setText(QStringLiteral("Петров"));
-        DateField* birthday = form.date("BIRTHDAY");
+        shell::DateField* birthday = form.date("BIRTHDAY");
         birthday->setFocus();
         QTest::keyClicks(birthday, QString::fromLatin1(c.typed));
         EXPECT_EQ(birthday->text(), QString::fromLatin1(c.typed)) << "every digit is taken";
@@ -343,8 +344,8 @@ TEST(Keyboard, DateFieldTakesTheDigitsTypedWithoutPoints) {
             EXPECT_EQ(f.tables().persons().fetch(form.storedId()).value()->record.BIRTHDAY,
                       dict::dayNumber(1980, 3, 15));
         } else {
-            ASSERT_EQ(f.messages.shown().size(), 1u);
-            EXPECT_EQ(f.messages.shown()[0].text, "Неверная дата.");
+            ASSERT_EQ(f.desktop.shown().size(), 1u);
+            EXPECT_EQ(f.desktop.shown()[0].text, "Неверная дата.");
         }
     }
 }
@@ -353,8 +354,8 @@ TEST(Keyboard, F1OpensTheRegistrysHelpPages) {
     RegistryFixture f;
     f.writeCatalogue(smallCatalogue());
     f.addPatient("00001/07/П", "Петров");
-    shell::HelpKey key(f.help, f.messages);
-    const EntryPoints entries = everyWindow();
+    desktop::HelpKey key(f.help, f.desktop);
+    const shell::EntryPoints entries = everyWindow();
     auto registry = openRegistry(f, entries);
     ASSERT_TRUE(registry);
     QTest::keyClick(registry->patients(), Qt::Key_F1);
@@ -373,7 +374,7 @@ TEST(Keyboard, F1OpensTheRegistrysHelpPages) {
         form.reject();
     }
     EXPECT_EQ(f.help.opened(), (QStringList{"registry.html", "patient.html", "diagnoses.html"}));
-    shell::DesktopHelpService pages(QStringLiteral(KORVAN_SOURCE_DIR "/data/help"));
+    desktop::DesktopHelpService pages(QStringLiteral(KORVAN_SOURCE_DIR "/data/help"));
     for (const QString& page : f.help.opened())
         EXPECT_TRUE(pages.pageUrl(page).isValid()) << page.toStdString();
 }

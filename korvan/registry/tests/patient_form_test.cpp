@@ -22,12 +22,12 @@
 #include <QToolButton>
 #include <fstream>
 
-#include "fixture.h"
 #include "korvan/registry/diagnosis_form.h"
-#include "korvan/registry/fields.h"
 #include "korvan/registry/report_kind.h"
 #include "korvan/shell/browse.h"
+#include "korvan/shell/fields.h"
 #include "platform/lomtan.h"
+#include "registry_fixture.h"
 
 using namespace korvan;
 using namespace korvan::registry;
@@ -72,7 +72,7 @@ TEST(PatientForm, NewPatientNumberFromRunningNumberYearAndPayment) {
     RegistryFixture f;
     for (int i = 1; i <= 4; ++i)
         f.addPatient("0000" + std::to_string(i) + "/07/П", "П" + std::to_string(i));
-    f.services.todayValue = dict::dayNumber(2007, 11, 30);
+    f.desktop.todayValue = dict::dayNumber(2007, 11, 30);
     PatientForm form(f.services, f.tables(), shell::Request::Insert);
     ASSERT_TRUE(form.isOpen());
     EXPECT_EQ(form.windowTitle(), "Регистрация пациента");
@@ -94,14 +94,14 @@ TEST(PatientForm, NewPatientNumberFromRunningNumberYearAndPayment) {
         if (a == "tick paid") form.paidBox()->setChecked(true);
         if (a.rfind("typed over", 0) == 0) {
             form.text("NUMBER")->setText("12345");
-            f.messages.queue(shell::MessageButton::No);
+            f.desktop.queue(desktop::MessageButton::No);
             form.tool("numberButton")->click();
         }
         if (a.rfind("'...' answered Yes", 0) == 0) {
-            f.messages.queue(shell::MessageButton::Yes);
+            f.desktop.queue(desktop::MessageButton::Yes);
             form.tool("numberButton")->click();
-            EXPECT_EQ(f.messages.shown().back().text, "Сгенерировать регистрационный номер ?");
-            EXPECT_EQ(f.messages.shown().back().caption, "Дорсен");
+            EXPECT_EQ(f.desktop.shown().back().text, "Сгенерировать регистрационный номер ?");
+            EXPECT_EQ(f.desktop.shown().back().caption, "Дорсен");
         }
         EXPECT_EQ(form.text("NUMBER")->text(), QString::fromUtf8(s.number));
     }
@@ -156,7 +156,7 @@ TEST(PatientForm, SavedPatientCarriesHisFieldsAndSynthesisValues) {
     EXPECT_EQ(p.THEME, "Спорт");
     EXPECT_EQ(p.COMMENT, "лыжи");
     EXPECT_EQ(p.FACTORMODE, 1);
-    EXPECT_EQ(p.LASTINSPECTIONDATE, f.services.todayValue);
+    EXPECT_EQ(p.LASTINSPECTIONDATE, f.desktop.todayValue);
     // The synthesis library's values for exactly this birth.
     platform::lomtan::PassGroup pass{dict::dayNumber(1978, 3, 23), 2, 6, 30, 73, 24, 54, 59};
     const auto expected = platform::lomtan::compute(pass);
@@ -177,7 +177,7 @@ TEST(PatientForm, SynthesisFailureStoresZeros) {
     form.date("BIRTHDAY")->setText("");
     form.button("save")->click();
     ASSERT_EQ(form.result(), QDialog::Accepted);
-    EXPECT_TRUE(f.messages.shown().empty()) << "no message for the library's failure";
+    EXPECT_TRUE(f.desktop.shown().empty()) << "no message for the library's failure";
     EXPECT_EQ(f.tables().persons().fetch(id).value()->record.LOMTANGROUP,
               platform::lomtan::LomtanGroup{});
 }
@@ -191,10 +191,10 @@ TEST(PatientForm, DuplicateNameKeepsTheFormOpenWithTheMessage) {
     form.button("save")->click();
     EXPECT_TRUE(form.isVisible());
     EXPECT_NE(form.result(), QDialog::Accepted);
-    ASSERT_EQ(f.messages.shown().size(), 1u);
-    EXPECT_TRUE(f.messages.shown()[0].text.startsWith(
+    ASSERT_EQ(f.desktop.shown().size(), 1u);
+    EXPECT_TRUE(f.desktop.shown()[0].text.startsWith(
         "Пациент с такими фамилией, именем, отчеством и датой рождения уже зарегистрирован."))
-        << f.messages.shown()[0].text.toStdString();
+        << f.desktop.shown()[0].text.toStdString();
     EXPECT_EQ(patientCount(f), 1);
     // Another birth date is another patient.
     form.date("BIRTHDAY")->setText("03.01.1960");
@@ -232,9 +232,9 @@ TEST(PatientForm, BlankOrTakenNumberOrBadDateIsNotStored) {
         form.text("NUMBER")->setText(QString::fromUtf8(c.number));
         form.button("save")->click();
         EXPECT_TRUE(form.isVisible());
-        ASSERT_EQ(f.messages.shown().size(), 1u);
-        EXPECT_TRUE(f.messages.shown()[0].text.startsWith(QString::fromUtf8(c.message)))
-            << f.messages.shown()[0].text.toStdString();
+        ASSERT_EQ(f.desktop.shown().size(), 1u);
+        EXPECT_TRUE(f.desktop.shown()[0].text.startsWith(QString::fromUtf8(c.message)))
+            << f.desktop.shown()[0].text.toStdString();
         EXPECT_EQ(patientCount(f), 1);
     }
 }
@@ -252,10 +252,10 @@ TEST(PatientForm, PhotoOnlyChangeIsSaved) {
     PatientForm form(f.services, f.tables(), shell::Request::Change, id);
     EXPECT_TRUE(form.photoPanel()->imageShown());
     EXPECT_FALSE(form.isDirty());
-    f.services.fileAnswers.push_back(QString::fromStdString((f.folder() / "blue.bmp").string()));
+    f.desktop.openFileAnswers.push_back(QString::fromStdString((f.folder() / "blue.bmp").string()));
     QTest::mouseClick(form.photoPanel(), Qt::LeftButton);
-    ASSERT_EQ(f.services.fileCalls.size(), 1u);
-    EXPECT_EQ(f.services.fileCalls[0].first, "Выберите файл");
+    ASSERT_EQ(f.desktop.openFileCalls.size(), 1u);
+    EXPECT_EQ(f.desktop.openFileCalls[0].title, "Выберите файл");
     EXPECT_TRUE(form.photoChanged());
     EXPECT_EQ(form.photoPanel()->picture().pixelColor(5, 5), QColor(Qt::blue));
     form.button("save")->click();
@@ -293,13 +293,13 @@ TEST(PatientForm, DeletedPhotoAsksOnClosingAndNoKeepsTheOldOne) {
     for (QAction* a : empty->actions()) items << a->text() + (a->isEnabled() ? "" : " (off)");
     EXPECT_EQ(items, (QStringList{"Добавить", "Удалить (off)", "Копировать (off)"}));
 
-    f.messages.queue(shell::MessageButton::Cancel);
+    f.desktop.queue(desktop::MessageButton::Cancel);
     form.button("cancel")->click();
     EXPECT_TRUE(form.isVisible()) << "Cancel keeps the form";
-    f.messages.queue(shell::MessageButton::No);
+    f.desktop.queue(desktop::MessageButton::No);
     form.button("cancel")->click();
     EXPECT_FALSE(form.isVisible());
-    EXPECT_EQ(f.messages.shown().size(), 2u);
+    EXPECT_EQ(f.desktop.shown().size(), 2u);
     EXPECT_EQ(f.tables().persons().fetch(id).value()->record.PHOTO, p.PHOTO);
 }
 
@@ -307,12 +307,13 @@ TEST(PatientForm, NotAPictureIsRefused) {
     RegistryFixture f;
     PatientForm form(f.services, f.tables(), shell::Request::Insert);
     writeFile(f.folder() / "notes.bmp", std::string("not a picture"));
-    f.services.fileAnswers.push_back(QString::fromStdString((f.folder() / "notes.bmp").string()));
+    f.desktop.openFileAnswers.push_back(
+        QString::fromStdString((f.folder() / "notes.bmp").string()));
     form.choosePhoto();
     EXPECT_FALSE(form.photoChanged());
     EXPECT_TRUE(form.photo().empty());
-    ASSERT_EQ(f.messages.shown().size(), 1u);
-    EXPECT_EQ(f.messages.shown()[0].text, "Файл «notes.bmp» не является рисунком.");
+    ASSERT_EQ(f.desktop.shown().size(), 1u);
+    EXPECT_EQ(f.desktop.shown()[0].text, "Файл «notes.bmp» не является рисунком.");
 }
 
 namespace {
@@ -338,13 +339,13 @@ TEST(PatientForm, DiagnosesOfACancelledRegistrationAreNotLeftBehind) {
         PatientForm form(f.services, f.tables(), shell::Request::Insert);
         form.show();
         typeIdentity(form, "Иванов", "Иван", "", "01.01.1980");
-        f.services.onExec = diagnosisWithCode("I10", dict::dayNumber(2007, 1, 5));
+        f.desktop.onExec = diagnosisWithCode("I10", dict::dayNumber(2007, 1, 5));
         form.button("diagnosisAdd")->click();
         ASSERT_EQ(form.shownDiagnoses().size(), 1u);
         EXPECT_EQ(form.shownDiagnoses()[0].record.DIAGNOSISCODE, "I10");
         EXPECT_TRUE(f.tables().diagnoses().ofPatient("00001/07/П").value().empty())
             << "nothing is stored before the patient is";
-        f.messages.queue(shell::MessageButton::No);
+        f.desktop.queue(desktop::MessageButton::No);
         form.button("cancel")->click();
         EXPECT_FALSE(form.isVisible());
     }
@@ -360,9 +361,9 @@ TEST(PatientForm, DiagnosesOfASavedRegistrationFollowItsFinalNumber) {
     f.writeCatalogue(smallCatalogue());
     PatientForm form(f.services, f.tables(), shell::Request::Insert);
     typeIdentity(form, "Иванов", "Иван", "", "01.01.1980");
-    f.services.onExec = diagnosisWithCode("I10", dict::dayNumber(2007, 1, 5));
+    f.desktop.onExec = diagnosisWithCode("I10", dict::dayNumber(2007, 1, 5));
     form.addDiagnosis();
-    f.services.onExec = diagnosisWithCode("a00.0", dict::dayNumber(2007, 2, 5));
+    f.desktop.onExec = diagnosisWithCode("a00.0", dict::dayNumber(2007, 2, 5));
     form.addDiagnosis();
     EXPECT_EQ(form.shownDiagnoses()[0].record.DIAGNOSISCODE, "A00.0") << "newest first";
     form.paidBox()->setChecked(false);  // the number changes after the diagnoses were added
@@ -395,12 +396,12 @@ TEST(PatientForm, DiagnosisTabOfAStoredPatient) {
     EXPECT_EQ(form.shownDiagnoses()[0].record.DIAGNOSISCODE, "A01.0");
     EXPECT_EQ(form.shownDiagnoses()[1].record.DIAGNOSISCODE, "I10");
     // Added at once for a stored patient; deleted after the confirmation.
-    f.services.onExec = diagnosisWithCode("i11.0", dict::dayNumber(2007, 3, 1));
+    f.desktop.onExec = diagnosisWithCode("i11.0", dict::dayNumber(2007, 3, 1));
     form.addDiagnosis();
     EXPECT_EQ(f.tables().diagnoses().ofPatient("00002/07/П").value()[0].record.DIAGNOSISCODE,
               "I11.0");
     form.diagnosisList()->selectRow(2);
-    f.messages.queue(shell::MessageButton::Yes);
+    f.desktop.queue(desktop::MessageButton::Yes);
     form.deleteDiagnosis();
     const auto left = f.tables().diagnoses().ofPatient("00002/07/П").value();
     ASSERT_EQ(left.size(), 2u);
@@ -456,12 +457,12 @@ TEST(PatientForm, RrFileImportFillsTheNewPatient) {
         form.number("F03")->setValue(53);
         const fs::path file = f.folder() / "rr.txt";
         if (!c.file.empty()) writeFile(file, c.file);
-        f.services.fileAnswers.push_back(QString::fromStdString(file.string()));
+        f.desktop.openFileAnswers.push_back(QString::fromStdString(file.string()));
         QTest::keyClick(&form, Qt::Key_F2);
-        ASSERT_EQ(f.services.fileCalls.size(), 1u);
-        EXPECT_EQ(f.services.fileCalls[0].first, "Импорт файла");
-        ASSERT_EQ(f.messages.shown().size(), 1u);
-        const auto& box = f.messages.shown()[0];
+        ASSERT_EQ(f.desktop.openFileCalls.size(), 1u);
+        EXPECT_EQ(f.desktop.openFileCalls[0].title, "Импорт файла");
+        ASSERT_EQ(f.desktop.shown().size(), 1u);
+        const auto& box = f.desktop.shown()[0];
         EXPECT_EQ(box.caption, "Корван-Трево");
         if (c.file.empty()) {
             EXPECT_TRUE(box.text.startsWith("Не удалось открыть файл «rr.txt»"))
@@ -469,8 +470,8 @@ TEST(PatientForm, RrFileImportFillsTheNewPatient) {
         } else {
             EXPECT_EQ(box.text, QString::fromUtf8(c.message));
         }
-        EXPECT_EQ(box.icon,
-                  c.imported ? shell::MessageIcon::Information : shell::MessageIcon::Exclamation);
+        EXPECT_EQ(box.icon, c.imported ? desktop::MessageIcon::Information
+                                       : desktop::MessageIcon::Exclamation);
         EXPECT_EQ(form.text("FIRSTNAME")->text(), c.imported ? "Кузнецова" : "");
         EXPECT_EQ(form.text("LASTNAME")->text(), c.imported ? "Сергеевна" : "");
         EXPECT_EQ(form.sex(), c.imported ? 2 : 1);
@@ -489,10 +490,10 @@ TEST(PatientForm, RrFileImportOnlyWhileRegistering) {
     const dict::RowId id = f.addPatient("00001/07/П", "Иванов");
     PatientForm form(f.services, f.tables(), shell::Request::Change, id);
     showActive(&form);
-    f.services.fileAnswers.push_back("whatever.txt");
+    f.desktop.openFileAnswers.push_back("whatever.txt");
     QTest::keyClick(&form, Qt::Key_F2);
-    EXPECT_TRUE(f.services.fileCalls.empty());
-    EXPECT_TRUE(f.messages.shown().empty());
+    EXPECT_TRUE(f.desktop.openFileCalls.empty());
+    EXPECT_TRUE(f.desktop.shown().empty());
 }
 
 TEST(PatientForm, ReportStartsItsProgramWithExactlyTwoArguments) {
@@ -514,7 +515,7 @@ TEST(PatientForm, ReportStartsItsProgramWithExactlyTwoArguments) {
         SCOPED_TRACE(c.kind);
         f.services.started.clear();
         PatientForm form(f.services, f.tables(), shell::Request::Change, id);
-        f.services.onExec = [&](QDialog& d) {
+        f.desktop.onExec = [&](QDialog& d) {
             auto* dialog = qobject_cast<ReportKindDialog*>(&d);
             if (!dialog || c.kind == 0) return false;
             dialog->setKind(c.kind);
@@ -549,14 +550,14 @@ TEST(PatientForm, MissingReportProgramIsReported) {
     RegistryFixture f;
     const dict::RowId id = f.addPatient("00012/07/П", "Иванов");
     PatientForm form(f.services, f.tables(), shell::Request::Change, id);
-    f.services.onExec = [](QDialog& d) {
+    f.desktop.onExec = [](QDialog& d) {
         static_cast<ReportKindDialog&>(d).apply();
         return accepted(d);
     };
     form.startReport();
     EXPECT_TRUE(f.services.started.empty());
-    ASSERT_EQ(f.messages.shown().size(), 1u);
-    EXPECT_EQ(f.messages.shown()[0].text, "Программа отчета «Tandrel» не найдена.");
+    ASSERT_EQ(f.desktop.shown().size(), 1u);
+    EXPECT_EQ(f.desktop.shown()[0].text, "Программа отчета «Tandrel» не найдена.");
 }
 
 TEST(PatientForm, PickersFillTheirFields) {
@@ -575,9 +576,9 @@ TEST(PatientForm, PickersFillTheirFields) {
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.field);
-        f.services.pickListAnswers.push_back(QString::fromUtf8(c.answer));
+        f.desktop.pickListAnswers.push_back(QString::fromUtf8(c.answer));
         form.tool((std::string(c.field) + "Button").c_str())->click();
-        EXPECT_EQ(f.services.pickListCalls.back(), std::make_pair(QString::fromUtf8(c.file), 10));
+        EXPECT_EQ(f.desktop.pickListCalls.back(), std::make_pair(QString::fromUtf8(c.file), 10));
         EXPECT_EQ(form.text(c.field)->text(), QString::fromUtf8(c.expected));
     }
     f.services.calendarAnswers.push_back(dict::dayNumber(1980, 7, 1));
@@ -586,7 +587,7 @@ TEST(PatientForm, PickersFillTheirFields) {
     EXPECT_EQ(f.services.calendarCalls.back().title, "Дата рождения");
     form.tool("LASTINSPECTIONDATEButton")->click();
     EXPECT_EQ(f.services.calendarCalls.back().title, "Дата последнего обращения");
-    EXPECT_EQ(f.services.calendarCalls.back().setDate, f.services.todayValue);
+    EXPECT_EQ(f.services.calendarCalls.back().setDate, f.desktop.todayValue);
     // "Особенности" hands the birth data as the fields hold it.
     form.number("F01")->setValue(-12);
     form.button("features")->click();

@@ -9,9 +9,9 @@
 #include <functional>
 #include <iterator>
 
-#include "fixture.h"
-#include "korvan/registry/entry_points.h"
 #include "korvan/registry/persons_table.h"
+#include "korvan/shell/entry_points.h"
+#include "registry_fixture.h"
 
 using namespace korvan;
 using namespace korvan::registry;
@@ -84,11 +84,11 @@ TEST(FaultRegistryOpening, LockedDamagedAndForeignFilesEachHaveTheirOwnMessage) 
         f.resetTables();
         c.spoil(persons);
         const std::string spoilt = slurp(persons);
-        std::unique_ptr<PersonsTable> window(PersonsTable::open(f.services, EntryPoints{}));
+        std::unique_ptr<PersonsTable> window(PersonsTable::open(f.services, shell::EntryPoints{}));
         EXPECT_FALSE(window);
-        ASSERT_EQ(f.messages.shown().size(), 1u);
-        EXPECT_TRUE(f.messages.shown()[0].text.startsWith(c.headline))
-            << f.messages.shown()[0].text.toStdString();
+        ASSERT_EQ(f.desktop.shown().size(), 1u);
+        EXPECT_TRUE(f.desktop.shown()[0].text.startsWith(c.headline))
+            << f.desktop.shown()[0].text.toStdString();
         EXPECT_EQ(slurp(persons), spoilt);
     }
 }
@@ -104,11 +104,11 @@ TEST(FaultRegistryOpening, ALockIsWaitedForWhileTheProgramStaysAliveThenReported
     clock.setInterval(10);
     QObject::connect(&clock, &QTimer::timeout, [&] { ++ticks; });
     clock.start();
-    std::unique_ptr<PersonsTable> window(PersonsTable::open(f.services, EntryPoints{}));
+    std::unique_ptr<PersonsTable> window(PersonsTable::open(f.services, shell::EntryPoints{}));
     EXPECT_FALSE(window);
-    ASSERT_EQ(f.messages.shown().size(), 1u);
-    EXPECT_TRUE(f.messages.shown()[0].text.startsWith(QStringLiteral("Файл захвачен.")))
-        << f.messages.shown()[0].text.toStdString();
+    ASSERT_EQ(f.desktop.shown().size(), 1u);
+    EXPECT_TRUE(f.desktop.shown()[0].text.startsWith(QStringLiteral("Файл захвачен.")))
+        << f.desktop.shown()[0].text.toStdString();
     EXPECT_GE(ticks, 10) << "the window thread stood still while it waited";
     EXPECT_FALSE(QGuiApplication::overrideCursor()) << "the wait cursor is gone";
 }

@@ -12,13 +12,13 @@
 #include <QTabBar>
 #include <QTest>
 
-#include "fixture.h"
-#include "korvan/registry/fields.h"
 #include "korvan/registry/patient_form.h"
 #include "korvan/registry/persons_table.h"
 #include "korvan/shell/browse.h"
 #include "korvan/shell/events.h"
+#include "korvan/shell/fields.h"
 #include "korvan/shell/main_frame.h"
+#include "registry_fixture.h"
 
 using namespace korvan;
 using namespace korvan::registry;
@@ -35,7 +35,8 @@ QStringList column(shell::BrowseList* list, int c) {
 }
 
 struct Registry {
-    explicit Registry(RegistryFixture& f, const EntryPoints& entries = {}) : entries_(entries) {
+    explicit Registry(RegistryFixture& f, const shell::EntryPoints& entries = {})
+        : entries_(entries) {
         window.reset(PersonsTable::open(f.services, entries_));
         if (!window) ADD_FAILURE() << "registry did not open";
         showActive(window.get());
@@ -44,7 +45,7 @@ struct Registry {
         if (window && window->isVisible()) window->close();
     }
     PersonsTable* operator->() { return window.get(); }
-    EntryPoints entries_;
+    shell::EntryPoints entries_;
     std::unique_ptr<PersonsTable> window;
 };
 
@@ -58,15 +59,15 @@ class StateEvents final : public QObject {
     int count = 0;
 };
 
-EntryPoints allEntries(int* calls = nullptr) {
-    EntryPoints e;
+shell::EntryPoints allEntries(int* calls = nullptr) {
+    shell::EntryPoints e;
     e.recordExamination = [calls](QWidget*, dict::Session&,
                                   const dict::Stored<dict::PersonRecord>&) {
         if (calls) ++*calls;
-        return Response::Cancelled;
+        return shell::Response::Cancelled;
     };
     e.viewExamination = [](QWidget*, dict::Session&, const dict::Stored<dict::PersonRecord>&,
-                           dict::RowId) { return Response::Cancelled; };
+                           dict::RowId) { return shell::Response::Cancelled; };
     e.showDynamics = [](QWidget*, dict::Session&, const dict::PersonRecord&,
                         const dict::InspectionRecord&) {};
     e.exportIndices = [](QWidget*, dict::Session&, const dict::PersonRecord&,
@@ -99,7 +100,7 @@ TEST(Registry, ButtonsFollowTheListsAndTheWindowsThatExist) {
         RegistryFixture f;
         if (c.patients) f.addPatient("00001/07/П", "Иванов");
         if (c.examinations) f.addExamination("00001/07/П", dict::dayNumber(2007, 3, 1), 3600001);
-        Registry r(f, c.entries ? allEntries() : EntryPoints{});
+        Registry r(f, c.entries ? allEntries() : shell::EntryPoints{});
         EXPECT_EQ(r->button("INSERT")->isEnabled(), c.record);
         EXPECT_EQ(r->button("BUTTON10")->isEnabled(), c.exportIndices);
         EXPECT_EQ(r->button("CHANGE")->isEnabled(), c.view);
@@ -257,7 +258,7 @@ TEST(Registry, FrameKnowsWhileTheRegistryIsOpen) {
 TEST(Registry, FrameMenuStartsOneRegistry) {
     RegistryFixture f;
     f.addPatient("00001/07/П", "Иванов");
-    EntryPoints entries;
+    shell::EntryPoints entries;
     registerPersonsTable(f.services, entries);
     // The frame reads the data folders from the settings file.
     (void)f.settings.writeOnFrameClose(f.session.globals().folders, 0, 0);
@@ -292,7 +293,7 @@ TEST(Registry, ExaminationCommandsReachTheirWindows) {
     const dict::RowId old = f.addExamination("00002/07/П", dict::dayNumber(2007, 3, 1), 3600001);
     std::string recordedFor;
     dict::RowId viewed = 0;
-    EntryPoints e = allEntries();
+    shell::EntryPoints e = allEntries();
     // The recording window stores a new examination of the patient it was given.
     e.recordExamination = [&](QWidget*, dict::Session& tables,
                               const dict::Stored<dict::PersonRecord>& patient) {
@@ -302,12 +303,12 @@ TEST(Registry, ExaminationCommandsReachTheirWindows) {
         ins.RESDATE = dict::dayNumber(2007, 3, 14);
         ins.RESTIME = dict::clockValue(11, 15, 0);
         EXPECT_TRUE(tables.inspections().insert(ins, {}));
-        return Response::Completed;
+        return shell::Response::Completed;
     };
     e.viewExamination = [&](QWidget*, dict::Session&, const dict::Stored<dict::PersonRecord>&,
                             dict::RowId exam) {
         viewed = exam;
-        return Response::Cancelled;
+        return shell::Response::Cancelled;
     };
     Registry r(f, e);
     r->patients()->selectRow(0);  // 00002
@@ -320,10 +321,10 @@ TEST(Registry, ExaminationCommandsReachTheirWindows) {
     EXPECT_EQ(viewed, old);
 
     // Deleting an examination asks first.
-    f.messages.queue(shell::MessageButton::No);
+    f.desktop.queue(desktop::MessageButton::No);
     r->button("DELETE")->click();
     EXPECT_EQ(column(r->examinations(), 0).size(), 2);
-    f.messages.queue(shell::MessageButton::Yes);
+    f.desktop.queue(desktop::MessageButton::Yes);
     r->button("DELETE")->click();
     EXPECT_EQ(column(r->examinations(), 0), QStringList{"14.03.2007"});
     EXPECT_FALSE(f.tables().inspections().fetch(old).value().has_value());
@@ -336,10 +337,10 @@ TEST(Registry, DeletingAPatientAsksAndTakesHisExaminations) {
     const dict::RowId exam = f.addExamination("00002/07/П", dict::dayNumber(2007, 3, 1), 3600001);
     Registry r(f);
     r->patients()->selectRow(0);
-    f.messages.queue(shell::MessageButton::Yes);
+    f.desktop.queue(desktop::MessageButton::Yes);
     r->button("DELETE2")->click();
-    ASSERT_FALSE(f.messages.shown().empty());
-    EXPECT_EQ(f.messages.shown().back().text, "Вы действительно хотите удалить выделенную запись?");
+    ASSERT_FALSE(f.desktop.shown().empty());
+    EXPECT_EQ(f.desktop.shown().back().text, "Вы действительно хотите удалить выделенную запись?");
     EXPECT_EQ(column(r->patients(), 1), QStringList{"Иванов"});
     EXPECT_FALSE(f.tables().inspections().fetch(exam).value().has_value());
 }
@@ -349,7 +350,7 @@ TEST(Registry, RegisteredOrChangedPatientStaysSelectedAcrossOrders) {
     f.addPatient("00001/07/П", "Яковлев");
     f.addPatient("00002/07/П", "Абрамов");
     Registry r(f);
-    f.services.onExec = [](QDialog& d) {
+    f.desktop.onExec = [](QDialog& d) {
         auto* form = qobject_cast<PatientForm*>(&d);
         if (!form) return false;
         form->text("FIRSTNAME")->setText("Медведев");
@@ -368,7 +369,7 @@ TEST(Registry, RegisteredOrChangedPatientStaysSelectedAcrossOrders) {
     EXPECT_EQ(r->patients()->currentRow(), 1);
 
     // Changing him re-reads the list and keeps him selected.
-    f.services.onExec = [](QDialog& d) {
+    f.desktop.onExec = [](QDialog& d) {
         auto* form = qobject_cast<PatientForm*>(&d);
         if (!form) return false;
         form->text("FIRSTNAME")->setText("Ярцев");

@@ -11,14 +11,15 @@
 #include <cstdio>
 #include <vector>
 
+#include "desktop/screenshot.h"
 #include "dictionary/session.h"
 #include "korvan/requests/delete_all_window.h"
 #include "korvan/shell/main_frame.h"
-#include "korvan/shell/screenshot.h"
+#include "korvan/shell/scripted_session.h"
 #include "korvan/shell/session.h"
 
 using namespace korvan;
-using namespace korvan::shell::screenshot;
+using namespace korvan::desktop::screenshot;
 
 int main(int argc, char** argv) {
     QApplication application(argc, argv);

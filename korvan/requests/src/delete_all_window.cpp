@@ -10,11 +10,11 @@
 #include <QStyle>
 #include <QVBoxLayout>
 
-#include "korvan/registry/table_errors.h"
+#include "desktop/desktop.h"
+#include "desktop/help.h"
 #include "korvan/shell/events.h"
-#include "korvan/shell/message_box.h"
-#include "korvan/shell/services.h"
 #include "korvan/shell/session.h"
+#include "korvan/shell/table_errors.h"
 
 namespace korvan::requests {
 namespace {
@@ -30,7 +30,7 @@ constexpr qint64 kSliceMs = 80;
 
 DeleteAllRecordsWindow* DeleteAllRecordsWindow::open(shell::Session& shell,
                                                      const std::string& number, QWidget* parent) {
-    auto tables = registry::openTables(shell, parent);
+    auto tables = shell::openTables(shell, parent);
     if (!tables) {
         shell.postToMainThread(shell::closeDownEventType());
         return nullptr;
@@ -43,7 +43,7 @@ DeleteAllRecordsWindow::DeleteAllRecordsWindow(shell::Session& shell,
                                                const std::string& number, QWidget* parent)
     : QWidget(parent), shell_(shell), tables_(std::move(tables)), run_(*tables_, number) {
     setObjectName(QStringLiteral("DeleteAllRecords"));
-    shell::setHelpPage(this, QStringLiteral("requests.html#deleteall"));
+    desktop::setHelpPage(this, QStringLiteral("requests.html#deleteall"));
     setWindowTitle(QStringLiteral("Processing Records"));
     setWindowIcon(style()->standardIcon(QStyle::SP_TrashIcon));
 
@@ -109,8 +109,8 @@ void DeleteAllRecordsWindow::end(bool closeWindow) {
     refresh();
     if (run_.state() == DeleteAllRun::State::Failed && run_.error()) {
         // What is deleted stays deleted; the rest is whole. The operator learns why it stopped.
-        shell_.messages().inform(this, registry::tableErrorText(*run_.error()),
-                                 shell::MessageIcon::Exclamation);
+        shell_.desktop().inform(this, shell::tableErrorText(*run_.error()),
+                                desktop::MessageIcon::Exclamation);
     }
     tables_.reset();
     shell_.postToMainThread(shell::closeWindowEventType());

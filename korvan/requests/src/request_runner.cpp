@@ -3,18 +3,18 @@
 #include <QObject>
 #include <QString>
 
+#include "desktop/desktop.h"
 #include "korvan/recording/services.h"
 #include "korvan/recording/testing_window.h"
-#include "korvan/registry/services.h"
-#include "korvan/registry/table_errors.h"
 #include "korvan/requests/delete_all_window.h"
-#include "korvan/requests/request_file.h"
+#include "korvan/requests_core/request_file.h"
 #include "korvan/results/results_window.h"
 #include "korvan/retro/module.h"
 #include "korvan/shell/events.h"
 #include "korvan/shell/main_frame.h"
-#include "korvan/shell/message_box.h"
+#include "korvan/shell/services.h"
 #include "korvan/shell/session.h"
+#include "korvan/shell/table_errors.h"
 
 namespace korvan::requests {
 
@@ -38,7 +38,7 @@ class TablesHolder final : public QObject {
 
 }  // namespace
 
-RequestRunner::RequestRunner(shell::Session& shell, registry::Services& registry,
+RequestRunner::RequestRunner(shell::Session& shell, shell::Services& registry,
                              recording::Services& recording, const results::ResultsHooks& hooks,
                              retro::Module& retro)
     : shell_(shell), registry_(registry), recording_(recording), hooks_(hooks), retro_(retro) {}
@@ -64,21 +64,21 @@ std::optional<dict::Stored<dict::PersonRecord>> RequestRunner::requestedPatient(
     if (const auto number = requests::requestedPatient(r)) {
         auto p = tables.persons().fetchByNumber(*number);
         if (!p) {
-            shell_.messages().inform(parent, registry::tableErrorText(p.error()),
-                                     shell::MessageIcon::Exclamation);
+            shell_.desktop().inform(parent, shell::tableErrorText(p.error()),
+                                    desktop::MessageIcon::Exclamation);
             return std::nullopt;
         }
         found = std::move(*p);
     }
     if (!found) {
-        shell::MessageBoxRequest box;
+        desktop::MessageBoxRequest box;
         box.caption = callerCaption();
-        box.icon = shell::MessageIcon::Exclamation;
+        box.icon = desktop::MessageIcon::Exclamation;
         box.text = QStringLiteral(
                        "Пациент с регистрационным номером «%1» не найден. Запрос не "
                        "выполнен.")
                        .arg(QString::fromStdString(r.personNumber));
-        shell_.messages().show(parent, box);
+        shell_.desktop().show(parent, box);
     }
     return found;
 }
@@ -89,16 +89,16 @@ std::optional<dict::RowId> RequestRunner::requestedExamination(QWidget* parent,
     const dict::ImportGroup& reply = shell_.globals().importGroup;
     auto found = tables.inspections().fetchByKey(patient.NUMBER, reply.RESDATE, reply.RESTIME);
     if (!found) {
-        shell_.messages().inform(parent, registry::tableErrorText(found.error()),
-                                 shell::MessageIcon::Exclamation);
+        shell_.desktop().inform(parent, shell::tableErrorText(found.error()),
+                                desktop::MessageIcon::Exclamation);
         return std::nullopt;
     }
     if (!*found) {
-        shell::MessageBoxRequest box;
+        desktop::MessageBoxRequest box;
         box.caption = callerCaption();
-        box.icon = shell::MessageIcon::Information;
+        box.icon = desktop::MessageIcon::Information;
         box.text = QStringLiteral("Запись не найдена !");
-        shell_.messages().show(parent, box);
+        shell_.desktop().show(parent, box);
         return std::nullopt;
     }
     return (*found)->id;
@@ -107,7 +107,7 @@ std::optional<dict::RowId> RequestRunner::requestedExamination(QWidget* parent,
 void RequestRunner::run(shell::MainFrame& frame) {
     const ExternalRequest& r = shell_.globals().request;
     if (!r.namesPatient()) return;  // any other number: nothing to start
-    std::unique_ptr<dict::Session> tables = registry::openTables(shell_, &frame);
+    std::unique_ptr<dict::Session> tables = shell::openTables(shell_, &frame);
     if (!tables) {
         if (r.number != kPreselect) closeDown();
         return;
@@ -181,8 +181,8 @@ void RequestRunner::remove(shell::MainFrame& frame, dict::Session& tables,
     }
     // No question: the caller asked for it. The comment, BLOB and indices go with it.
     if (dict::Status st = tables.inspections().remove(*id); !st) {
-        shell_.messages().inform(&frame, registry::tableErrorText(st.error()),
-                                 shell::MessageIcon::Exclamation);
+        shell_.desktop().inform(&frame, shell::tableErrorText(st.error()),
+                                desktop::MessageIcon::Exclamation);
         closeDown();
         return;
     }

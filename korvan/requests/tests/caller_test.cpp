@@ -20,8 +20,8 @@
 
 #include "dictionary/dates.h"
 #include "exam/reply.h"
+#include "korvan/requests_core/testing/raw_socket.h"
 #include "program.h"
-#include "raw_socket.h"
 
 namespace korvan::requests::test {
 namespace {

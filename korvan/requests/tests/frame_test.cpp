@@ -57,9 +57,9 @@ TEST(Requests, ARequestForAnUnknownPatientIsRefusedAndNothingIsDone) {
         folder.writeRequest(handle, c.request, c.number, kDate, kTime);
         Program p(folder);
         p.start();
-        ASSERT_EQ(p.messages.shown().size(), 1u);
-        EXPECT_EQ(p.messages.shown()[0].caption, "Дорсен");
-        EXPECT_EQ(p.messages.shown()[0].text,
+        ASSERT_EQ(p.desktop.shown().size(), 1u);
+        EXPECT_EQ(p.desktop.shown()[0].caption, "Дорсен");
+        EXPECT_EQ(p.desktop.shown()[0].text,
                   QStringLiteral("Пациент с регистрационным номером «%1» не найден. Запрос не "
                                  "выполнен.")
                       .arg(QString::fromUtf8(c.number)));
@@ -87,7 +87,7 @@ TEST(Requests, AnUnknownPatientOfRequestSevenIsNotPreselectedAndTheProgramStays)
         Program p(folder);
         p.start();
         const bool known = std::string(number) == "00001/24/П";
-        EXPECT_EQ(p.messages.shown().size(), known ? 0u : 1u) << number;
+        EXPECT_EQ(p.desktop.shown().size(), known ? 0u : 1u) << number;
         EXPECT_EQ(p.retro.state().requestedPatient,
                   known ? std::optional<std::string>(number) : std::nullopt);
         QCoreApplication::processEvents();
@@ -109,7 +109,7 @@ TEST(Requests, WithoutAProcedureTheProgramStaysAndRepliesWhenTheOperatorEnds) {
         folder.writeRequest(handle, number, "00001/24/П", kDate, kTime);
         Program p(folder);
         p.start();
-        EXPECT_TRUE(p.messages.shown().empty());
+        EXPECT_TRUE(p.desktop.shown().empty());
         EXPECT_EQ(p.session.requestActive(), number != 0);
         EXPECT_EQ(p.retro.state().requestedPatient.has_value(), number == 7);
         EXPECT_EQ(p.frame->findChildren<QDialog*>().size(), 0u);
@@ -181,13 +181,13 @@ TEST(Requests, RequestThreeDeletesThatExaminationOrSaysThereIsNone) {
         p.start();
         EXPECT_TRUE(p.frameClosed());
         if (c.found) {
-            EXPECT_TRUE(p.messages.shown().empty());
+            EXPECT_TRUE(p.desktop.shown().empty());
             EXPECT_EQ(folder.tables.datesOf("00001/24/П"), std::vector<std::int32_t>{kDate + 1});
         } else {
-            ASSERT_EQ(p.messages.shown().size(), 1u);
-            EXPECT_EQ(p.messages.shown()[0].text, "Запись не найдена !");
-            EXPECT_EQ(p.messages.shown()[0].caption, "Дорсен");
-            EXPECT_EQ(p.messages.shown()[0].icon, shell::MessageIcon::Information);
+            ASSERT_EQ(p.desktop.shown().size(), 1u);
+            EXPECT_EQ(p.desktop.shown()[0].text, "Запись не найдена !");
+            EXPECT_EQ(p.desktop.shown()[0].caption, "Дорсен");
+            EXPECT_EQ(p.desktop.shown()[0].icon, desktop::MessageIcon::Information);
             folder.tables.expectWhole("00001/24/П", 2);
         }
         folder.tables.expectWhole("00002/24/П", 1);
@@ -253,7 +253,7 @@ TEST(Requests, ACompletedRecordingIsReportedWhetherSavedOrNot) {
         p.start();
         auto* w = p.frame->findChild<recording::TestingWindow*>();
         ASSERT_NE(w, nullptr);
-        EXPECT_EQ(p.recordingServices.dialogsRun, 0) << "no pre-test dialog for a request";
+        EXPECT_EQ(p.desktop.dialogsRun, 0) << "no pre-test dialog for a request";
         EXPECT_FALSE(w->isModal()) << "the frame's menu stays usable";
         EXPECT_EQ(w->record().RESDATE, today) << "dated by the moment of the request";
         EXPECT_EQ(w->record().THEME, "Спорт");
@@ -273,15 +273,15 @@ TEST(Requests, ACompletedRecordingIsReportedWhetherSavedOrNot) {
                 break;
             case End::ClosedWithoutSaving:
                 // The operator is asked, as without a calling program, and says No.
-                p.messages.queue(shell::MessageButton::No);
+                p.desktop.queue(desktop::MessageButton::No);
                 w->reject();
-                ASSERT_EQ(p.messages.shown().size(), 1u);
-                EXPECT_EQ(p.messages.shown()[0].text,
+                ASSERT_EQ(p.desktop.shown().size(), 1u);
+                EXPECT_EQ(p.desktop.shown()[0].text,
                           "Результаты тестирования не сохранены ! Сохранить ?");
                 break;
             case End::Unusable:
                 w->reject();
-                EXPECT_TRUE(p.messages.shown().empty()) << "nothing to save, nothing asked";
+                EXPECT_TRUE(p.desktop.shown().empty()) << "nothing to save, nothing asked";
                 break;
         }
         EXPECT_TRUE(p.frameClosed());
@@ -377,10 +377,13 @@ TEST(Requests, WindowsOpenedFromTheRegistryMeanwhileAreOrdinary) {
             }
         }
     });
+    // The results window runs as in the program, until the timer above closes it.
+    p.desktop.onExec = [](QDialog& d) { return d.exec() == QDialog::Accepted; };
     EXPECT_EQ(p.entries.viewExamination(p.frame.get(), tables, **other, otherExam),
-              registry::Response::Completed);
+              shell::Response::Completed);
     EXPECT_TRUE(sawOther);
-    p.recordingServices.onExec = [&](QDialog& d) {
+    p.desktop.dialogsRun = 0;
+    p.desktop.onExec = [&](QDialog& d) {
         if (qobject_cast<recording::LoadParamDialog*>(&d)) return true;  // as the operator would
         auto* testing = qobject_cast<recording::TestingWindow*>(&d);
         if (!testing) return false;
@@ -393,8 +396,8 @@ TEST(Requests, WindowsOpenedFromTheRegistryMeanwhileAreOrdinary) {
         return saved;
     };
     EXPECT_EQ(p.entries.recordExamination(p.frame.get(), tables, **other),
-              registry::Response::Completed);
-    EXPECT_EQ(p.recordingServices.dialogsRun, 2) << "the pre-test dialog, then the window";
+              shell::Response::Completed);
+    EXPECT_EQ(p.desktop.dialogsRun, 2) << "the pre-test dialog, then the window";
     EXPECT_EQ(folder.tables.examinationsOf("00002/24/П"), 2);
     QCoreApplication::processEvents();
     EXPECT_TRUE(p.frame->isVisible()) << "only the requested window ends the program";
@@ -428,13 +431,13 @@ TEST(Requests, TheFrameWaitsForARequestedWindowThatStaysAndRepliesOnce) {
     p.step(500);
     Program::endTestCovering(114000);
     // "Выход" from the menu: the recording asks, and Cancel keeps both it and the frame.
-    p.messages.queue(shell::MessageButton::Cancel);
+    p.desktop.queue(desktop::MessageButton::Cancel);
     EXPECT_FALSE(p.frame->close());
     EXPECT_TRUE(p.frame->isVisible());
     EXPECT_TRUE(w->isVisible());
     EXPECT_FALSE(listener.waitForReply(300)) << "no reply while the program goes on";
     // Yes: stored, the window closes and the frame with it; one reply.
-    p.messages.queue(shell::MessageButton::Yes);
+    p.desktop.queue(desktop::MessageButton::Yes);
     EXPECT_TRUE(p.frame->close());
     EXPECT_TRUE(p.frameClosed());
     const auto reply = replyOf(listener);
@@ -469,7 +472,7 @@ TEST(FaultRequests, ARequestFileWithoutARequestIsLoggedAndTheStartIsInteractive)
             Program p(folder);
             p.start();
             EXPECT_FALSE(p.session.requestActive());
-            EXPECT_TRUE(p.messages.shown().empty());
+            EXPECT_TRUE(p.desktop.shown().empty());
             EXPECT_TRUE(p.frame->close());
         }
         qInstallMessageHandler(previous);

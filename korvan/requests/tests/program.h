@@ -27,20 +27,22 @@
 #include <string>
 #include <vector>
 
+#include "desktop/desktop.h"
+#include "desktop/help.h"
 #include "dictionary/settings.h"
 #include "korvan/recording/procedures.h"
 #include "korvan/recording/services.h"
 #include "korvan/recording/testing_window.h"
-#include "korvan/registry/entry_points.h"
-#include "korvan/requests/reply_channel.h"
 #include "korvan/requests/request_runner.h"
+#include "korvan/requests_core/reply_channel.h"
+#include "korvan/requests_core/testing/tables.h"
 #include "korvan/results/results_window.h"
 #include "korvan/retro/module.h"
-#include "korvan/retro/services.h"
+#include "korvan/shell/entry_points.h"
 #include "korvan/shell/main_frame.h"
-#include "korvan/shell/message_box.h"
 #include "korvan/shell/services.h"
 #include "korvan/shell/session.h"
+#include "korvan/shell/title.h"
 #include "platform/memory_windows.h"
 #include "platform/qt_windows.h"
 #include "platform/testing/application.h"
@@ -48,7 +50,6 @@
 #include "platform/virtual_time.h"
 #include "pulvek/exports.h"
 #include "seed/seed.h"
-#include "tables.h"
 
 namespace korvan::requests::test {
 
@@ -239,17 +240,6 @@ inline std::int32_t freshHandle() {
     return 7100000 + std::int32_t(::getpid() % 1000) * 1000 + next++;
 }
 
-class RecordingServices final : public recording::Services {
-  public:
-    using recording::Services::Services;
-    bool exec(QDialog& dialog) override {
-        ++dialogsRun;
-        return onExec ? onExec(dialog) : false;
-    }
-    std::function<bool(QDialog&)> onExec;
-    int dialogsRun = 0;
-};
-
 class Program {
   public:
     explicit Program(WorkFolder& folder,
@@ -258,7 +248,7 @@ class Program {
           deviceSpec_(std::move(device)),
           settings(folder.root() / "Korvan.INI"),
           timers(clock),
-          session(settings, messages, chooser, help, timers),
+          session(settings, desktop, help, timers),
           retroServices(session),
           host(windows, timers, ui,
                [this](std::string* problem) {
@@ -312,7 +302,7 @@ class Program {
         QCoreApplication::sendPostedEvents();
     }
 
-    std::vector<QString> messageTexts() const { return messages.texts(); }
+    std::vector<QString> messageTexts() const { return desktop.texts(); }
 
   private:
     WorkFolder& folder_;
@@ -320,20 +310,19 @@ class Program {
 
   public:
     settings::Settings settings;
-    shell::ScriptedMessageBoxService messages;
-    shell::ScriptedFolderChooser chooser;
-    shell::RecordingHelpService help;
+    desktop::ScriptedDesktop desktop{shell::kProductTitle};
+    desktop::RecordingHelpService help;
     platform::VirtualClock clock;
     platform::VirtualTimerService timers;
     shell::Session session;
-    retro::Services retroServices;
+    shell::Services retroServices;
     platform::QtWindowSystem windows;
     platform::ScriptedUi ui;
     recording::LibraryHost host;
-    RecordingServices recordingServices;
+    recording::Services recordingServices;
     retro::Module retro;
     results::ResultsHooks hooks;
-    registry::EntryPoints entries;
+    shell::EntryPoints entries;
     RequestRunner runner;
     std::unique_ptr<shell::MainFrame> frame;
 };

@@ -18,14 +18,14 @@
 #include <filesystem>
 #include <memory>
 
+#include "desktop/desktop.h"
+#include "desktop/help.h"
 #include "dictionary/dates.h"
 #include "dictionary/session.h"
 #include "exam/examination.h"
 #include "korvan/examview/rr_export.h"
-#include "korvan/registry/services.h"
 #include "korvan/results/charts.h"
 #include "korvan/results/results_window.h"
-#include "korvan/shell/message_box.h"
 #include "korvan/shell/services.h"
 #include "korvan/shell/session.h"
 #include "platform/testing/application.h"
@@ -128,13 +128,6 @@ Database& database() {
     return d;
 }
 
-// Services that run nothing modally.
-class BenchServices final : public registry::Services {
-  public:
-    using Services::Services;
-    bool exec(QDialog&) override { return false; }
-};
-
 }  // namespace
 
 // The whole opening of the window with its charts, as the registry's button does it (without
@@ -143,16 +136,14 @@ static void BM_OpenResultsWindow(benchmark::State& state) {
     app();
     Database& db = database();
     settings::Settings settings(db.root / "Korvan.INI");
-    shell::ScriptedMessageBoxService messages;
-    shell::ScriptedFolderChooser folders;
-    shell::RecordingHelpService help;
+    desktop::ScriptedDesktop desktop;
+    desktop::RecordingHelpService help;
     platform::VirtualClock clock;
     platform::VirtualTimerService timers(clock);
-    shell::Session session(settings, messages, folders, help, timers);
+    shell::Session session(settings, desktop, help, timers);
     session.setWorkingFolder(db.root);
-    BenchServices services(session);
-    examview::ScriptedSaveFileChooser files;
-    const results::ResultsHooks hooks = results::chartHooks(files);
+    shell::Services services(session);  // nothing runs modally
+    const results::ResultsHooks hooks = results::chartHooks();
     std::size_t next = 0;
     for (auto _ : state) {
         const auto& [patient, id] = db.opened[next++ % db.opened.size()];

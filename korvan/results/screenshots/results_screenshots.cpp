@@ -21,16 +21,17 @@
 #include <cstdio>
 #include <functional>
 
+#include "desktop/desktop.h"
+#include "desktop/help.h"
+#include "desktop/screenshot.h"
 #include "dictionary/dates.h"
 #include "dictionary/session.h"
 #include "dictionary/settings.h"
 #include "korvan/examview/ecg_viewer.h"
 #include "korvan/examview/rr_export.h"
-#include "korvan/registry/services.h"
 #include "korvan/results/charts.h"
 #include "korvan/results/results_window.h"
-#include "korvan/shell/message_box.h"
-#include "korvan/shell/screenshot.h"
+#include "korvan/shell/scripted_session.h"
 #include "korvan/shell/services.h"
 #include "korvan/shell/session.h"
 #include "platform/chart_widget.h"
@@ -39,7 +40,7 @@
 #include "seed/demo_folder.h"
 
 using namespace korvan;
-using namespace korvan::shell::screenshot;
+using namespace korvan::desktop::screenshot;
 
 namespace {
 
@@ -52,18 +53,12 @@ struct Case {
     bool noBirthday = false;
 };
 
-// The services of the screenshots: a modal dialog is handed to `onExec`, which takes its
-// pictures, instead of running.
-class DemoServices final : public registry::Services {
+// The services of the screenshots: the synthesis library's window does not open.
+class DemoServices final : public shell::Services {
   public:
     using Services::Services;
-    bool exec(QDialog& dialog) override {
-        if (onExec) onExec(dialog);
-        return false;
-    }
     void viewLevelInfo(QWidget*, const platform::lomtan::PassGroup&,
                        const std::array<double, platform::lomtan::kChannels>&, int) override {}
-    std::function<void(QDialog&)> onExec;
 };
 
 // A tab's file name part, by its title.
@@ -106,8 +101,7 @@ int main(int argc, char** argv) {
         return 1;
     }
     DemoServices services(session);
-    examview::ScriptedSaveFileChooser rrFiles;
-    const results::ResultsHooks hooks = results::chartHooks(rrFiles);
+    const results::ResultsHooks hooks = results::chartHooks();
 
     const Case cases[] = {
         {"healthy", kbseed::demo_patients::kControl, 2026, 8, 10, 9, 0},
@@ -161,7 +155,8 @@ int main(int argc, char** argv) {
             // The ECG viewer as the window opens it; the last one is paged to the end first.
             const char* shot = "ecg-viewer.png";
             bool toEnd = false;
-            services.onExec = [&](QDialog& d) {
+            // A modal dialog takes its pictures instead of running.
+            scripted.desktop.onExec = [&](QDialog& d) {
                 auto& viewer = static_cast<examview::EcgViewer&>(d);
                 viewer.show();
                 settle();
@@ -171,6 +166,7 @@ int main(int argc, char** argv) {
                 }
                 ok &= save(framed(grab(viewer), viewer.windowTitle()), out, shot);
                 viewer.reject();
+                return false;
             };
             for (int t = 0; t < window.tabs()->count(); ++t) {
                 if (tabFileName(window.tabs()->tabText(t)) == std::string("intervals")) {
@@ -193,7 +189,7 @@ int main(int argc, char** argv) {
             shot = "ecg-viewer-end.png";
             toEnd = true;
             cardio->click();
-            services.onExec = nullptr;
+            scripted.desktop.onExec = nullptr;
         }
         window.reject();
     }

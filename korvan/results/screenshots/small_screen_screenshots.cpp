@@ -16,34 +16,24 @@
 #include <functional>
 #include <vector>
 
+#include "desktop/placement.h"
+#include "desktop/screenshot.h"
 #include "dictionary/dates.h"
 #include "dictionary/session.h"
 #include "dictionary/settings.h"
 #include "korvan/examview/ecg_viewer.h"
 #include "korvan/examview/rr_export.h"
-#include "korvan/registry/services.h"
 #include "korvan/results/charts.h"
 #include "korvan/results/results_window.h"
-#include "korvan/shell/placement.h"
-#include "korvan/shell/screenshot.h"
+#include "korvan/shell/scripted_session.h"
+#include "korvan/shell/services.h"
 #include "korvan/shell/session.h"
 #include "seed/demo_folder.h"
 
 using namespace korvan;
-using namespace korvan::shell::screenshot;
+using namespace korvan::desktop::screenshot;
 
 namespace {
-
-// A modal dialog is handed to `onExec`, which takes its picture, instead of running.
-class DemoServices final : public registry::Services {
-  public:
-    using Services::Services;
-    bool exec(QDialog& dialog) override {
-        if (onExec) onExec(dialog);
-        return false;
-    }
-    std::function<void(QDialog&)> onExec;
-};
 
 // The whole screen: a plain desktop and the windows on it, bottom first, each in its title bar.
 QImage desk(const std::vector<QWidget*>& windows) {
@@ -79,9 +69,8 @@ int main(int argc, char** argv) {
         std::fprintf(stderr, "cannot open the tables: %s\n", tables.error().message.c_str());
         return 1;
     }
-    DemoServices services(scripted.session);
-    examview::ScriptedSaveFileChooser rrFiles;
-    results::ResultsHooks hooks = results::chartHooks(rrFiles);
+    shell::Services services(scripted.session);
+    results::ResultsHooks hooks = results::chartHooks();
     hooks.startReport = [](results::ResultsWindow&) {};  // "Отчет" as the program has it
     const char* number = kbseed::demo_patients::kPremature;
     auto p = (*tables)->persons().fetchByNumber(number);
@@ -104,11 +93,13 @@ int main(int argc, char** argv) {
     settle();
     bool ok = save(desk({&window}), out, "small-screen-results.png");
 
-    services.onExec = [&](QDialog& viewer) {
+    // The viewer takes its picture instead of running.
+    scripted.desktop.onExec = [&](QDialog& viewer) {
         viewer.show();
         settle();
         ok &= save(desk({&window, &viewer}), out, "small-screen-ecg.png");
         viewer.reject();
+        return false;
     };
     for (int t = 0; t < window.tabs()->count(); ++t) {
         if (window.tabs()->tabText(t) == QStringLiteral("Интервалограмма"))

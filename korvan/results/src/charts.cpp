@@ -12,12 +12,13 @@
 #include <memory>
 #include <span>
 
+#include "desktop/desktop.h"
+#include "desktop/help.h"
 #include "korvan/examview/ecg_viewer.h"
 #include "korvan/examview/figure_view.h"
 #include "korvan/examview/result_charts.h"
 #include "korvan/examview/rr_export.h"
-#include "korvan/registry/fields.h"
-#include "korvan/registry/services.h"
+#include "korvan/shell/fields.h"
 #include "korvan/shell/services.h"
 #include "korvan/shell/session.h"
 #include "platform/chart_widget.h"
@@ -148,7 +149,7 @@ void installCharts(ResultsWindow& window) {
     intervalLayout->addWidget(graph2, 1);
     QHBoxLayout* intervalRow = legendRow(intervals, exam::kIntervalLegend);
     intervalRow->addStretch(1);
-    QPushButton* cardio = registry::commandButton(
+    QPushButton* cardio = shell::commandButton(
         intervals, "BUTTON5", QStringLiteral("&Кардиограмма"),
         QIcon::fromTheme(QStringLiteral("utilities-system-monitor"),
                          intervals->style()->standardIcon(QStyle::SP_FileDialogContentsView)));
@@ -246,20 +247,20 @@ void openCardio(ResultsWindow& window, double startSeconds) {
         ex.analysisUsable ? examview::conclusionText(window.tables(), ex.korvan->ZAKL) : QString();
     examview::EcgViewer viewer(shell.settings(), *ex.korvan, ex.patient.record,
                                window.editedRecord(), conclusion, startSeconds, &window);
-    window.services().exec(viewer);
+    window.services().desktop().exec(viewer);
 }
 
-void exportRrIntervals(ResultsWindow& window, examview::SaveFileChooser& files) {
+void exportRrIntervals(ResultsWindow& window) {
     const exam::Examination& ex = window.examination();
     // F1 in the file dialog and in the message after it opens the page on the file.
-    const shell::HelpPageScope help(&window, QStringLiteral("results.html#rrfile"));
-    examview::exportRrFile(&window, window.services().shell().messages(), files, ex.patient.record,
+    const desktop::HelpPageScope help(&window, QStringLiteral("results.html#rrfile"));
+    examview::exportRrFile(&window, window.services().shell().desktop(), ex.patient.record,
                            window.editedRecord(), *ex.korvan);
 }
 
-ResultsHooks chartHooks(examview::SaveFileChooser& files, ResultsHooks hooks) {
+ResultsHooks chartHooks(ResultsHooks hooks) {
     hooks.installCharts = [](ResultsWindow& w) { installCharts(w); };
-    hooks.exportRrIntervals = [&files](ResultsWindow& w) { exportRrIntervals(w, files); };
+    hooks.exportRrIntervals = [](ResultsWindow& w) { exportRrIntervals(w); };
     return hooks;
 }
 

@@ -5,10 +5,10 @@
 #include <QEventLoop>
 #include <QProcess>
 
-#include "korvan/registry/report_program.h"
-#include "korvan/registry/services.h"
+#include "desktop/desktop.h"
 #include "korvan/results/results_window.h"
-#include "korvan/shell/message_box.h"
+#include "korvan/shell/report_program.h"
+#include "korvan/shell/services.h"
 #include "korvan/shell/session.h"
 #include "platform/text.h"
 
@@ -42,7 +42,7 @@ ProgramEnd runAndWait(const QString& program, const QStringList& arguments,
     return end;
 }
 
-std::function<void(ResultsWindow&)> reportStarter(registry::Services& services, ProgramRunner run) {
+std::function<void(ResultsWindow&)> reportStarter(shell::Services& services, ProgramRunner run) {
     return [&services, run](ResultsWindow& window) {
         shell::Session& shell = services.shell();
         // The record as the operator sees it; the key fields are not editable.
@@ -50,11 +50,11 @@ std::function<void(ResultsWindow&)> reportStarter(registry::Services& services, 
         QString folder = QString::fromStdString(shell.workingFolder().string());
         if (folder.isEmpty()) folder = QDir::currentPath();
         const QString name = QString::fromLatin1(kReportProgram);
-        const QString program = registry::findReportProgram(name, folder);
+        const QString program = shell::findReportProgram(name, folder);
         if (program.isEmpty()) {
-            shell.messages().inform(&window,
-                                    QStringLiteral("Программа отчета «%1» не найдена.").arg(name),
-                                    shell::MessageIcon::Exclamation);
+            shell.desktop().inform(&window,
+                                   QStringLiteral("Программа отчета «%1» не найдена.").arg(name),
+                                   desktop::MessageIcon::Exclamation);
             return;
         }
         const ProgramEnd end = run(
@@ -62,13 +62,13 @@ std::function<void(ResultsWindow&)> reportStarter(registry::Services& services, 
             reportArguments(record, QString::fromStdString(shell.settings().fileName().string())),
             folder);
         if (!end.started) {
-            shell.messages().inform(
+            shell.desktop().inform(
                 &window, QStringLiteral("Не удалось запустить программу отчета «%1».").arg(name),
-                shell::MessageIcon::Exclamation);
+                desktop::MessageIcon::Exclamation);
         } else if (end.crashed) {
-            shell.messages().inform(
+            shell.desktop().inform(
                 &window, QStringLiteral("Программа отчета «%1» завершилась аварийно.").arg(name),
-                shell::MessageIcon::Exclamation);
+                desktop::MessageIcon::Exclamation);
         }
     };
 }

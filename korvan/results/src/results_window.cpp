@@ -22,18 +22,18 @@
 #include <QVBoxLayout>
 #include <filesystem>
 
+#include "desktop/desktop.h"
+#include "desktop/help.h"
+#include "desktop/log.h"
+#include "desktop/placement.h"
 #include "dictionary/dates.h"
 #include "dictionary/settings.h"
 #include "exam/somatic.h"
-#include "korvan/registry/fields.h"
-#include "korvan/registry/services.h"
-#include "korvan/registry/table_errors.h"
 #include "korvan/results/statistics_model.h"
-#include "korvan/shell/log.h"
-#include "korvan/shell/message_box.h"
-#include "korvan/shell/placement.h"
+#include "korvan/shell/fields.h"
 #include "korvan/shell/services.h"
 #include "korvan/shell/session.h"
+#include "korvan/shell/table_errors.h"
 #include "pulvek/exports.h"
 
 namespace korvan::results {
@@ -114,13 +114,13 @@ const char* const kPageHelp[] = {"charts.html#state",     "charts.html#systems",
                                  "charts.html#spectrum",  "charts.html#scatter"};
 
 QWidget* withHelp(QWidget* tab, const char* page) {
-    shell::setHelpPage(tab, QString::fromLatin1(page));
+    desktop::setHelpPage(tab, QString::fromLatin1(page));
     return tab;
 }
 
 }  // namespace
 
-ResultsWindow::ResultsWindow(registry::Services& services, dict::Session& tables,
+ResultsWindow::ResultsWindow(shell::Services& services, dict::Session& tables,
                              const dict::Stored<dict::PersonRecord>& patient,
                              dict::RowId examination, ResultsHooks hooks, QWidget* parent)
     : QDialog(parent), services_(services), tables_(tables), hooks_(std::move(hooks)) {
@@ -133,29 +133,30 @@ ResultsWindow::ResultsWindow(registry::Services& services, dict::Session& tables
     auto opened = exam::openExamination(tables_, patient, examination,
                                         shell.globals().options.standartByte, pulvek::libraryNorma);
     if (!opened) {
-        shell.messages().inform(parent, registry::tableErrorText(opened.error()),
-                                shell::MessageIcon::Exclamation);
+        shell.desktop().inform(parent, shell::tableErrorText(opened.error()),
+                               desktop::MessageIcon::Exclamation);
         return;
     }
     auto tree = std::make_unique<exam::InterpretationTree>(tables_);
     if (dict::Status st = tree->expandAll(); !st) {
-        shell.messages().inform(parent, registry::tableErrorText(st.error()),
-                                shell::MessageIcon::Exclamation);
+        shell.desktop().inform(parent, shell::tableErrorText(st.error()),
+                               desktop::MessageIcon::Exclamation);
         return;
     }
     if (!(*opened)->analysisUsable) {
-        shell::MessageBoxRequest r;
+        desktop::MessageBoxRequest r;
         r.text = QStringLiteral("Нарушение структуры данных");
-        r.caption.clear();
-        shell.messages().show(parent, r);
+        r.caption = QString();  // a box without a caption
+        shell.desktop().show(parent, r);
     } else if ((*opened)->analysisDamaged) {
-        shell::logFailure({"Inspection", "open the analysis",
-                           "the analysis BLOB of " + patient.record.NUMBER + " (row " +
-                               std::to_string(examination) + ") holds values no analysis stores"});
-        shell::MessageBoxRequest r;
+        desktop::logFailure({"Inspection", "open the analysis",
+                             "the analysis BLOB of " + patient.record.NUMBER + " (row " +
+                                 std::to_string(examination) +
+                                 ") holds values no analysis stores"});
+        desktop::MessageBoxRequest r;
         r.text = QString::fromUtf8(kDamagedAnalysisText);
-        r.caption.clear();
-        shell.messages().show(parent, r);
+        r.caption = QString();  // a box without a caption
+        shell.desktop().show(parent, r);
     }
     exam_ = std::move(*opened);
     treeModel_ = std::move(tree);
@@ -167,7 +168,7 @@ ResultsWindow::ResultsWindow(registry::Services& services, dict::Session& tables
     // to write it: the window shows the same text).
     (void)exam::writeSomaticFile(exam::somaticFilePath(shell.workingFolder()),
                                  exam_->predisposition);
-    shell::restorePlacement(this, shell.settings(), kSection);
+    desktop::restorePlacement(this, shell.settings(), kSection);
     tree_->setFocus();
     if (hooks_.installCharts) hooks_.installCharts(*this);
 }
@@ -198,14 +199,14 @@ void ResultsWindow::buildWindow() {
     for (const auto& [field, value] :
          {std::pair{"FIRSTNAME", &p.FIRSTNAME}, std::pair{"SECONDNAME", &p.SECONDNAME},
           std::pair{"LASTNAME", &p.LASTNAME}}) {
-        QLineEdit* e = registry::lineField(this, field, 20);
+        QLineEdit* e = shell::lineField(this, field, 20);
         e->setText(QString::fromStdString(*value));
         e->setReadOnly(true);
         names->addWidget(e);
     }
     names->addSpacing(12);
     names->addWidget(new QLabel(QStringLiteral("Дата рождения:"), this));
-    QLineEdit* birthday = registry::lineField(this, "BIRTHDAY", 10);
+    QLineEdit* birthday = shell::lineField(this, "BIRTHDAY", 10);
     birthday->setText(QString::fromStdString(dict::formatDate(p.BIRTHDAY)));
     birthday->setReadOnly(true);
     names->addWidget(birthday);
@@ -215,7 +216,7 @@ void ResultsWindow::buildWindow() {
     comment_->setObjectName(QStringLiteral("COMMENT"));
     comment_->setPlainText(shownText(insp.COMMENT));
     comment_->setTabChangesFocus(true);
-    registry::limitLength(comment_, dict::width::kInspectionComment);
+    shell::limitLength(comment_, dict::width::kInspectionComment);
 
     auto* identity = new QVBoxLayout;
     identity->addLayout(names);
@@ -228,7 +229,7 @@ void ResultsWindow::buildWindow() {
     // The tabs; chart pages wait outside them until their charts exist.
     tabs_ = new QTabWidget(this);
     tabs_->setObjectName(QStringLiteral("tabs"));
-    shell::compactTabs(tabs_->tabBar());
+    desktop::compactTabs(tabs_->tabBar());
     for (std::size_t i = 0; i < pages_.size(); ++i) {
         pages_[i] = new QWidget(this);
         pages_[i]->setObjectName(QStringLiteral("chartPage%1").arg(i));
@@ -243,14 +244,13 @@ void ResultsWindow::buildWindow() {
     tabs_->addTab(withHelp(buildExtraTab(), "results.html#extra"), QStringLiteral("Дополнительно"));
     // F1 anywhere in the window opens the help page of the tab on view.
     const auto followTab = [this] {
-        shell::setHelpPage(this, shell::helpPageOf(tabs_->currentWidget()));
+        desktop::setHelpPage(this, desktop::helpPageOf(tabs_->currentWidget()));
     };
     connect(tabs_, &QTabWidget::currentChanged, this, followTab);
     followTab();
 
-    QPushButton* close =
-        registry::commandButton(this, "CLOSE", QStringLiteral("&Закрыть"),
-                                style()->standardIcon(QStyle::SP_DialogCloseButton));
+    QPushButton* close = shell::commandButton(this, "CLOSE", QStringLiteral("&Закрыть"),
+                                              style()->standardIcon(QStyle::SP_DialogCloseButton));
     connect(close, &QPushButton::clicked, this, &QDialog::reject);
     auto* bottom = new QHBoxLayout;
     bottom->addStretch(1);
@@ -301,9 +301,9 @@ QWidget* ResultsWindow::buildConclusionTab() {
     warning->addWidget(warningLabel_, 1);
 
     QPushButton* report =
-        registry::commandButton(tab, "BUTTON9", QStringLiteral("  &Отчет"),
-                                QIcon::fromTheme(QStringLiteral("document-print"),
-                                                 style()->standardIcon(QStyle::SP_FileIcon)));
+        shell::commandButton(tab, "BUTTON9", QStringLiteral("  &Отчет"),
+                             QIcon::fromTheme(QStringLiteral("document-print"),
+                                              style()->standardIcon(QStyle::SP_FileIcon)));
     report->setEnabled(bool(hooks_.startReport));
     connect(report, &QPushButton::clicked, this, [this, report] {
         if (hooks_.startReport) hooks_.startReport(*this);
@@ -398,10 +398,10 @@ QWidget* ResultsWindow::buildExtraTab() {
         QGroupBox* box = i < 3 ? main : extra;
         QGridLayout* grid = i < 3 ? mainGrid : extraGrid;
         const int row = int(i % 3);
-        QLineEdit* e = registry::lineField(box, kAttributes[i].field, dict::width::kAttribute, 12);
+        QLineEdit* e = shell::lineField(box, kAttributes[i].field, dict::width::kAttribute, 12);
         e->setText(QString::fromStdString(insp.*kAttributes[i].value));
         QToolButton* b =
-            registry::ellipsisButton(box, kAttributes[i].button, QString::fromUtf8(tips[i]));
+            shell::ellipsisButton(box, kAttributes[i].button, QString::fromUtf8(tips[i]));
         const char* field = kAttributes[i].field;
         connect(b, &QToolButton::clicked, this, [this, field] { pickAttribute(field); });
         grid->addWidget(new QLabel(QString::fromUtf8(captions[i]), box), row, 0);
@@ -602,8 +602,8 @@ void ResultsWindow::showNodeText() {
 }
 
 void ResultsWindow::treeFailed(const dict::Error& error) {
-    services_.shell().messages().inform(this, registry::tableErrorText(error),
-                                        shell::MessageIcon::Exclamation);
+    services_.shell().desktop().inform(this, shell::tableErrorText(error),
+                                       desktop::MessageIcon::Exclamation);
     QMetaObject::invokeMethod(this, &QDialog::reject, Qt::QueuedConnection);
 }
 
@@ -679,8 +679,8 @@ QPushButton* ResultsWindow::button(const char* name) const {
 void ResultsWindow::pickAttribute(const char* field) {
     for (const auto& a : kAttributes) {
         if (std::string_view(a.field) != field) continue;
-        const QString picked =
-            services_.pickList(this, QString::fromLatin1(a.list), dict::width::kAttribute);
+        const QString picked = services_.desktop().pickList(this, QString::fromLatin1(a.list),
+                                                            dict::width::kAttribute);
         if (!picked.isEmpty()) attribute(field)->setText(picked.left(dict::width::kAttribute));
         return;
     }
@@ -689,7 +689,7 @@ void ResultsWindow::pickAttribute(const char* field) {
 dict::InspectionRecord ResultsWindow::editedRecord() const {
     dict::InspectionRecord r = opened_;
     for (const auto& a : kAttributes) {
-        r.*a.value = registry::clipped(attribute(a.field)->text()).toStdString();
+        r.*a.value = shell::clipped(attribute(a.field)->text()).toStdString();
     }
     for (int v = 1; v <= 3; ++v) {
         if (stage(v)->isChecked()) r.FACTORMODE = std::uint8_t(v);
@@ -712,15 +712,15 @@ void ResultsWindow::done(int r) {
         const dict::InspectionRecord now = editedRecord();
         if (exam::inspectionChanged(opened_, now)) {
             if (dict::Status st = tables_.inspections().update(exam_->inspection.id, now); !st) {
-                shell::MessageBoxRequest ask;
-                ask.text = registry::tableErrorText(st.error()) +
+                desktop::MessageBoxRequest ask;
+                ask.text = shell::tableErrorText(st.error()) +
                            QStringLiteral(
                                "\n\nИзменения не сохранены. Закрыть окно без "
                                "сохранения изменений?");
-                ask.icon = shell::MessageIcon::Exclamation;
-                ask.buttons = shell::MessageButton::Yes | shell::MessageButton::No;
-                ask.defaultButton = shell::MessageButton::No;
-                if (services_.shell().messages().show(this, ask) != shell::MessageButton::Yes) {
+                ask.icon = desktop::MessageIcon::Exclamation;
+                ask.buttons = desktop::MessageButton::Yes | desktop::MessageButton::No;
+                ask.defaultButton = desktop::MessageButton::No;
+                if (services_.shell().desktop().show(this, ask) != desktop::MessageButton::Yes) {
                     return;
                 }
             } else {
@@ -730,24 +730,23 @@ void ResultsWindow::done(int r) {
         closing_ = true;
         removeOpeningFiles();
         shell::Session& shell = services_.shell();
-        shell::savePlacement(this, shell.settings(), kSection);
+        desktop::savePlacement(this, shell.settings(), kSection);
         (void)shell.settings().writeChaosByte(chaosByte_);
     }
     QDialog::done(r);
 }
 
-registry::Response viewResults(registry::Services& services, dict::Session& tables,
-                               const dict::Stored<dict::PersonRecord>& patient,
-                               dict::RowId examination, const ResultsHooks& hooks,
-                               QWidget* parent) {
+shell::Response viewResults(shell::Services& services, dict::Session& tables,
+                            const dict::Stored<dict::PersonRecord>& patient,
+                            dict::RowId examination, const ResultsHooks& hooks, QWidget* parent) {
     ResultsWindow window(services, tables, patient, examination, hooks, parent);
-    if (!window.isOpen()) return registry::Response::Cancelled;
-    services.exec(window);
-    return registry::Response::Completed;
+    if (!window.isOpen()) return shell::Response::Cancelled;
+    services.desktop().exec(window);
+    return shell::Response::Completed;
 }
 
-decltype(registry::EntryPoints::viewExamination) viewExaminationEntry(registry::Services& services,
-                                                                      ResultsHooks hooks) {
+decltype(shell::EntryPoints::viewExamination) viewExaminationEntry(shell::Services& services,
+                                                                   ResultsHooks hooks) {
     return [&services, hooks](QWidget* parent, dict::Session& tables,
                               const dict::Stored<dict::PersonRecord>& patient,
                               dict::RowId examination) {

@@ -21,12 +21,12 @@
 #include "exam/testing/analysed.h"
 #include "exam/testing/kb_fixture.h"
 #include "exam/testing/stored_blob.h"
-#include "fixture.h"
 #include "korvan/examview/ecg_viewer.h"
 #include "korvan/examview/figure_view.h"
 #include "korvan/examview/result_charts.h"
 #include "korvan/examview/rr_export.h"
 #include "korvan/examview/staircase.h"
+#include "korvan/shell/testing/shell_fixture.h"
 #include "platform/chart_widget.h"
 #include "platform/testing/captions.h"
 
@@ -41,11 +41,11 @@ using platform::chart::ChartWidget;
 constexpr std::array<double, 12> kSynthesis = {61.004, 47.5, 12.25, 33,     80.126, 5,
                                                18.75,  22,   64.5,  70.009, 9.99,   41};
 
-class ResultsCharts : public ::testing::Test, public registry::test::RegistryFixture {
+class ResultsCharts : public ::testing::Test, public shell::testing::TablesFixture {
   protected:
     ResultsCharts() {
         exam::testing::buildKnowledge(paths().knowledge);
-        hooks = chartHooks(files);
+        hooks = chartHooks();
     }
 
     dict::Stored<dict::PersonRecord> patient() {
@@ -87,7 +87,7 @@ class ResultsCharts : public ::testing::Test, public registry::test::RegistryFix
     std::unique_ptr<ResultsWindow> open(const dict::Stored<dict::PersonRecord>& p, dict::RowId id) {
         auto w = std::make_unique<ResultsWindow>(services, tables(), p, id, hooks);
         EXPECT_TRUE(w->isOpen());
-        registry::test::showActive(w.get());
+        shell::testing::showActive(w.get());
         return w;
     }
 
@@ -110,7 +110,6 @@ class ResultsCharts : public ::testing::Test, public registry::test::RegistryFix
         return -1;
     }
 
-    examview::ScriptedSaveFileChooser files;
     ResultsHooks hooks;
     std::unique_ptr<pulvek::KorvanGroup> group;  // as stored in the last examination
     int minute = 0;
@@ -259,7 +258,7 @@ TEST_F(ResultsCharts, IntervalDoubleClickAndTheCardiogramButtonOpenTheEcgViewer)
     auto w = open(p, examination());
     std::vector<int> positions;
     std::vector<QString> captions;
-    services.onExec = [&](QDialog& d) {
+    desktop.onExec = [&](QDialog& d) {
         auto* viewer = dynamic_cast<examview::EcgViewer*>(&d);
         EXPECT_NE(viewer, nullptr);
         if (viewer) {
@@ -325,13 +324,13 @@ TEST_F(ResultsCharts, F2WritesTheShownExaminationsRrFile) {
     const auto p = patient();
     auto w = open(p, examination());
     const fs::path file = folder() / "Экспорт.txt";
-    files.queue(QString::fromStdString(file.string()));
+    desktop.saveFileAnswers.push_back(QString::fromStdString(file.string()));
     QTest::keyClick(w->tree(), Qt::Key_F2);
-    ASSERT_EQ(files.calls().size(), 1u);
-    EXPECT_EQ(files.calls()[0].title, QStringLiteral("Экспорт файла"));
-    ASSERT_EQ(messages.shown().size(), 1u);
-    EXPECT_EQ(messages.shown()[0].text, QStringLiteral("Экспорт файла успешно завершен."));
-    EXPECT_EQ(messages.shown()[0].caption, QStringLiteral("Корван-Трево"));
+    ASSERT_EQ(desktop.saveFileCalls.size(), 1u);
+    EXPECT_EQ(desktop.saveFileCalls[0].title, QStringLiteral("Экспорт файла"));
+    ASSERT_EQ(desktop.shown().size(), 1u);
+    EXPECT_EQ(desktop.shown()[0].text, QStringLiteral("Экспорт файла успешно завершен."));
+    EXPECT_EQ(desktop.shown()[0].caption, QStringLiteral("Корван-Трево"));
 
     const auto read = exam::readRrFile(file);
     ASSERT_TRUE(read.content) << read.status.detail;
@@ -354,9 +353,9 @@ TEST_F(ResultsCharts, F2WritesTheShownExaminationsRrFile) {
     // Cancelled: nothing written, nothing said.
     fs::remove(file);
     QTest::keyClick(w->tree(), Qt::Key_F2);
-    EXPECT_EQ(files.calls().size(), 2u);
+    EXPECT_EQ(desktop.saveFileCalls.size(), 2u);
     EXPECT_FALSE(fs::exists(file));
-    EXPECT_EQ(messages.shown().size(), 1u);
+    EXPECT_EQ(desktop.shown().size(), 1u);
 }
 
 TEST_F(ResultsCharts, ChaosgramCheckBoxSwitchesTheFigureAndIsKeptInTheSettings) {
@@ -447,7 +446,7 @@ TEST_F(ResultsCharts, ADamagedExaminationShowsEmptyChartsAndAnEmptyEcg) {
     for (const auto& c : chart(*w, "GRAPH9")->chart().columns) EXPECT_EQ(c.value, 0);
     EXPECT_EQ(chart(*w, "GRAPH10")->chart().columns.size(), 12u);
     bool opened = false;
-    services.onExec = [&](QDialog& d) {
+    desktop.onExec = [&](QDialog& d) {
         auto& viewer = dynamic_cast<examview::EcgViewer&>(d);
         opened = true;
         EXPECT_EQ(viewer.model().sampleCount(), 0);
@@ -488,11 +487,11 @@ TEST_F(FaultResultsWindow, EveryPageOfADamagedAnalysisDraws) {
             exam::testing::damageEveryLong(*k, peaks, c.value);
         }
         exam::testing::replaceStoredBlob(paths().inspection, id, blobOf(*k, peaks));
-        messages.clear();
+        desktop.clear();
 
         auto w = open(p, id);
-        ASSERT_EQ(messages.shown().size(), 1u);
-        EXPECT_EQ(messages.shown()[0].text, QString::fromUtf8(kDamagedAnalysisText));
+        ASSERT_EQ(desktop.shown().size(), 1u);
+        EXPECT_EQ(desktop.shown()[0].text, QString::fromUtf8(kDamagedAnalysisText));
         EXPECT_TRUE(w->examination().analysisDamaged);
         const QAbstractItemModel* rows = w->statistics()->model();
         ASSERT_EQ(rows->rowCount(), exam::kStatisticsRows);
@@ -510,14 +509,14 @@ TEST_F(FaultResultsWindow, EveryPageOfADamagedAnalysisDraws) {
             EXPECT_FALSE(w->grab().isNull()) << w->tabs()->tabText(i).toStdString();
         }
         bool viewed = false;
-        services.onExec = [&](QDialog& d) {
+        desktop.onExec = [&](QDialog& d) {
             viewed = true;
             EXPECT_FALSE(d.grab().isNull());
             return false;
         };
         w->findChild<QAbstractButton*>(QStringLiteral("BUTTON5"))->click();
         EXPECT_TRUE(viewed);
-        services.onExec = {};
+        desktop.onExec = {};
         w->reject();
     }
 }

@@ -8,9 +8,9 @@
 #include "dictionary/dates.h"
 #include "exam/testing/analysed.h"
 #include "exam/testing/kb_fixture.h"
-#include "fixture.h"
 #include "korvan/results/report_launch.h"
 #include "korvan/results/results_window.h"
+#include "korvan/shell/testing/shell_fixture.h"
 
 namespace korvan::results {
 namespace {
@@ -23,7 +23,7 @@ struct Call {
     QString folder;
 };
 
-class ReportButton : public ::testing::Test, public registry::test::RegistryFixture {
+class ReportButton : public ::testing::Test, public shell::testing::TablesFixture {
   protected:
     ReportButton() { exam::testing::buildKnowledge(paths().knowledge); }
 
@@ -77,7 +77,7 @@ class ReportButton : public ::testing::Test, public registry::test::RegistryFixt
 TEST_F(ReportButton, StartsTheGeneratorWithTheExaminationsKeyAndGivesTheFocusBack) {
     placeGenerator();
     auto w = open(recorder({true, false, 0}));
-    registry::test::showActive(w.get());
+    shell::testing::showActive(w.get());
     QPushButton* button = w->button("BUTTON9");
     ASSERT_TRUE(button->isEnabled());
     button->click();
@@ -90,7 +90,7 @@ TEST_F(ReportButton, StartsTheGeneratorWithTheExaminationsKeyAndGivesTheFocusBac
     EXPECT_EQ(calls[0].arguments[1], QStringLiteral("75316")) << "a plain day number";
     EXPECT_EQ(calls[0].arguments[2], QStringLiteral("3420501")) << "a plain clock value";
     EXPECT_EQ(calls[0].folder, folderText);
-    EXPECT_TRUE(messages.shown().empty());
+    EXPECT_TRUE(desktop.shown().empty());
     EXPECT_EQ(QApplication::focusWidget(), button);
 }
 
@@ -113,15 +113,15 @@ TEST_F(ReportButton, TellsOnlyWhatTheGeneratorCannot) {
     for (const EndCase& c : cases) {
         if (!c.placed) fs::rename(folder() / "ostrel", folder() / "ostrel.away");
         calls.clear();
-        messages.clear();
+        desktop.clear();
         auto w = open(recorder(c.end));
         w->button("BUTTON9")->click();
         EXPECT_EQ(calls.size(), c.placed ? 1u : 0u) << c.name;
         if (c.message) {
-            ASSERT_EQ(messages.shown().size(), 1u) << c.name;
-            EXPECT_EQ(messages.shown()[0].text, QString::fromUtf8(c.message)) << c.name;
+            ASSERT_EQ(desktop.shown().size(), 1u) << c.name;
+            EXPECT_EQ(desktop.shown()[0].text, QString::fromUtf8(c.message)) << c.name;
         } else {
-            EXPECT_TRUE(messages.shown().empty()) << c.name;
+            EXPECT_TRUE(desktop.shown().empty()) << c.name;
         }
         if (!c.placed) fs::rename(folder() / "ostrel.away", folder() / "ostrel");
         w->reject();
@@ -131,7 +131,7 @@ TEST_F(ReportButton, TellsOnlyWhatTheGeneratorCannot) {
 // The real runner: arguments arrive one by one as given (no shell splits or joins them), the
 // exit status is that of the ended program, and a program that cannot start says so.
 TEST(ReportButtonRunner, WaitsForTheProgramAndPassesEveryArgumentWhole) {
-    registry::test::app();
+    shell::testing::app();
     const QString test = QStandardPaths::findExecutable(QStringLiteral("test"));
     ASSERT_FALSE(test.isEmpty());
     const QString folder = QDir::tempPath();

@@ -18,9 +18,9 @@
 #include "exam/testing/analysed.h"
 #include "exam/testing/kb_fixture.h"
 #include "exam/testing/shown_rows.h"
-#include "fixture.h"
 #include "korvan/results/results_window.h"
 #include "korvan/results/statistics_model.h"
+#include "korvan/shell/testing/shell_fixture.h"
 
 namespace korvan::results {
 namespace {
@@ -29,7 +29,7 @@ namespace fs = std::filesystem;
 using exam::testing::analyse;
 using exam::testing::blobOf;
 
-class Results : public ::testing::Test, public registry::test::RegistryFixture {
+class Results : public ::testing::Test, public shell::testing::TablesFixture {
   protected:
     Results() {
         // The knowledge base exists before any session opens on the folder.
@@ -116,7 +116,7 @@ TEST_F(Results, ShowsTheExaminationWithItsFortyEightRowsColouredByTheirNorms) {
     const auto p = patient();
     const dict::RowId id = examination(analysedBlob(), dict::clockValue(9, 30, 5));
     auto w = open(p, id);
-    registry::test::showActive(w.get());
+    shell::testing::showActive(w.get());
     EXPECT_EQ(w->windowTitle(), QStringLiteral("Анализ состояния: 14.03.2007 09:30:05"));
     EXPECT_EQ(tabTitles(w->tabs()),
               (QStringList{"Заключение", "Функциональные системы", "Статистика", "Дополнительно"}))
@@ -185,7 +185,7 @@ TEST_F(Results, NormsOfAnUnknownAgeAreSaidNotToBeAgeMatched) {
         SCOPED_TRACE(c.birthday);
         p.record.BIRTHDAY = c.birthday;
         auto w = open(p, id);
-        registry::test::showActive(w.get());
+        shell::testing::showActive(w.get());
         w->tabs()->setCurrentIndex(2);
         ASSERT_TRUE(w->statistics()->isVisible());
         ASSERT_EQ(w->statistics()->model()->rowCount(), 48) << "the norms are shown";
@@ -221,7 +221,7 @@ TEST_F(Results, WarningOfQualityOrExtrasystolesBesideTheTree) {
         const dict::RowId id =
             examination(analysedBlob(c.change), dict::clockValue(9, ++minute, 0));
         auto w = open(p, id);
-        registry::test::showActive(w.get());
+        shell::testing::showActive(w.get());
         EXPECT_EQ(w->warningArea()->isVisible(), !c.text.isEmpty()) << c.what;
         EXPECT_EQ(w->warningLabel()->text(), c.text) << c.what;
         if (c.text.isEmpty()) {
@@ -239,7 +239,7 @@ TEST_F(Results, ClosingWithoutAChangeWritesNothing) {
     const dict::RowId id =
         examination(analysedBlob(), dict::clockValue(9, 30, 0), "Две строки\r\nкомментария");
     auto w = open(p, id);
-    registry::test::showActive(w.get());
+    shell::testing::showActive(w.get());
     // Meanwhile another workstation changes the comment: a write from this window would undo it.
     auto other = dict::Session::open(paths());
     dict::InspectionRecord changed = *stored(id);
@@ -247,7 +247,7 @@ TEST_F(Results, ClosingWithoutAChangeWritesNothing) {
     ASSERT_TRUE((*other)->inspections().update(id, changed));
     w->reject();
     EXPECT_EQ(stored(id)->COMMENT, "Изменено на другом рабочем месте");
-    EXPECT_TRUE(messages.shown().empty());
+    EXPECT_TRUE(desktop.shown().empty());
 }
 
 TEST_F(Results, EachKindOfChangeIsStoredOnClosing) {
@@ -260,7 +260,7 @@ TEST_F(Results, EachKindOfChangeIsStoredOnClosing) {
         {"one character of the comment",
          [](ResultsWindow& w) {
              w.comment()->moveCursor(QTextCursor::End);
-             registry::test::typeText(w.comment(), QStringLiteral("!"));
+             shell::testing::typeText(w.comment(), QStringLiteral("!"));
          },
          [](const dict::InspectionRecord& r) { EXPECT_EQ(r.COMMENT, "Запись в покое.!"); }},
         {"the stage", [](ResultsWindow& w) { w.stage(3)->click(); },
@@ -276,7 +276,7 @@ TEST_F(Results, EachKindOfChangeIsStoredOnClosing) {
     for (const auto& c : cases) {
         const dict::RowId id = examination(analysedBlob(), dict::clockValue(10, ++minute, 0));
         auto w = open(p, id);
-        registry::test::showActive(w.get());
+        shell::testing::showActive(w.get());
         c.edit(*w);
         w->reject();
         c.check(*stored(id));
@@ -288,12 +288,12 @@ TEST_F(Results, PickListsFillTheAttributes) {
     const auto p = patient();
     const dict::RowId id = examination(analysedBlob(), dict::clockValue(9, 30, 0));
     auto w = open(p, id);
-    services.pickListAnswers = {QStringLiteral("Ортопроба"), QString()};
+    desktop.pickListAnswers = {QStringLiteral("Ортопроба"), QString()};
     w->findChild<QAbstractButton*>(QStringLiteral("BUTTON100"))->click();
     w->findChild<QAbstractButton*>(QStringLiteral("BUTTON105"))->click();  // cancelled
-    ASSERT_EQ(services.pickListCalls.size(), 2u);
-    EXPECT_EQ(services.pickListCalls[0], std::make_pair(QStringLiteral("Theme.txt"), 10));
-    EXPECT_EQ(services.pickListCalls[1], std::make_pair(QStringLiteral("Reserve3.txt"), 10));
+    ASSERT_EQ(desktop.pickListCalls.size(), 2u);
+    EXPECT_EQ(desktop.pickListCalls[0], std::make_pair(QStringLiteral("Theme.txt"), 10));
+    EXPECT_EQ(desktop.pickListCalls[1], std::make_pair(QStringLiteral("Reserve3.txt"), 10));
     EXPECT_EQ(w->attribute("THEME")->text(), QStringLiteral("Ортопроба"));
     EXPECT_EQ(w->attribute("RESERVE3")->text(), QString());
     w->reject();
@@ -304,21 +304,21 @@ TEST_F(Results, AFailedWriteIsReportedAndTheWindowMayStayOpenWithTheEdits) {
     const auto p = patient();
     const dict::RowId id = examination(analysedBlob(), dict::clockValue(9, 30, 0));
     auto w = open(p, id);
-    registry::test::showActive(w.get());
+    shell::testing::showActive(w.get());
     w->comment()->setPlainText(QStringLiteral("Новый комментарий"));
     // The examination is deleted on another workstation before the window closes.
     auto other = dict::Session::open(paths());
     ASSERT_TRUE((*other)->inspections().remove(id));
 
-    messages.queue(shell::MessageButton::No);
+    desktop.queue(desktop::MessageButton::No);
     w->reject();
-    ASSERT_EQ(messages.shown().size(), 1u);
-    EXPECT_TRUE(messages.shown()[0].text.startsWith(QStringLiteral("Запись не обнаружена.")));
-    EXPECT_EQ(messages.shown()[0].defaultButton, shell::MessageButton::No);
+    ASSERT_EQ(desktop.shown().size(), 1u);
+    EXPECT_TRUE(desktop.shown()[0].text.startsWith(QStringLiteral("Запись не обнаружена.")));
+    EXPECT_EQ(desktop.shown()[0].defaultButton, desktop::MessageButton::No);
     EXPECT_TRUE(w->isVisible()) << "kept open";
     EXPECT_EQ(w->comment()->toPlainText(), QStringLiteral("Новый комментарий"));
 
-    messages.queue(shell::MessageButton::Yes);
+    desktop.queue(desktop::MessageButton::Yes);
     w->reject();
     EXPECT_FALSE(w->isVisible());
     EXPECT_EQ(w->result(), QDialog::Rejected);
@@ -337,14 +337,14 @@ TEST_F(Results, ASecondWindowChangesNothingInTheFirst) {
 
     auto b = open(p, second);
     EXPECT_NE(shownRows(b->statistics()), before) << "another heart rate, other indices";
-    EXPECT_TRUE(messages.shown().empty());
+    EXPECT_TRUE(desktop.shown().empty());
 
     // A BLOB that cannot be used: the message, and no data - not the other window's.
     auto c = open(p, broken);
-    ASSERT_EQ(messages.shown().size(), 1u);
-    EXPECT_EQ(messages.shown()[0].text, QStringLiteral("Нарушение структуры данных"));
-    EXPECT_EQ(messages.shown()[0].caption, QString());
-    EXPECT_EQ(messages.shown()[0].icon, shell::MessageIcon::None);
+    ASSERT_EQ(desktop.shown().size(), 1u);
+    EXPECT_EQ(desktop.shown()[0].text, QStringLiteral("Нарушение структуры данных"));
+    EXPECT_EQ(desktop.shown()[0].caption, QString());
+    EXPECT_EQ(desktop.shown()[0].icon, desktop::MessageIcon::None);
     EXPECT_EQ(c->statistics()->model()->rowCount(), 0);
     EXPECT_FALSE(c->warningArea()->isVisibleTo(c.get()));
     EXPECT_EQ(c->nodeText()->toPlainText(), QString()) << "no grade to choose a text by";
@@ -365,7 +365,7 @@ TEST_F(Results, TreeExpandsCollapsesAndRemembersAcrossARebuild) {
         analysedBlob([](pulvek::KorvanGroup& k) { k.NSR[1] = -1, k.NSR[2] = 0, k.SO = 65; }),
         dict::clockValue(9, 30, 0));
     auto w = open(p, id);
-    registry::test::showActive(w.get());
+    shell::testing::showActive(w.get());
     QTreeWidget* tree = w->tree();
     ASSERT_EQ(tree->topLevelItemCount(), 3);
     QTreeWidgetItem* rubric = tree->topLevelItem(0);
@@ -421,7 +421,7 @@ TEST_F(Results, ReportButtonAndRrExportAreHooksAndChartPagesWaitForTheirCharts) 
     const dict::RowId id = examination(analysedBlob(), dict::clockValue(9, 30, 0));
     {
         auto w = open(p, id);
-        registry::test::showActive(w.get());
+        shell::testing::showActive(w.get());
         EXPECT_FALSE(w->button("BUTTON9")->isEnabled()) << "no report generator yet";
         QTest::keyClick(w.get(), Qt::Key_F2);  // nothing to call
         w->reject();
@@ -441,7 +441,7 @@ TEST_F(Results, ReportButtonAndRrExportAreHooksAndChartPagesWaitForTheirCharts) 
         w.showChartPage(ChartPage::ChannelCharts);
     };
     auto w = open(p, id, hooks);
-    registry::test::showActive(w.get());
+    shell::testing::showActive(w.get());
     EXPECT_EQ(installs, 1);
     EXPECT_EQ(tabTitles(w->tabs()),
               (QStringList{"Состояние", "Заключение", "Функциональные системы", "Статистика",
@@ -463,7 +463,7 @@ TEST_F(Results, FilesOfTheOpenWindowAndItsSettings) {
     const auto p = patient();
     const dict::RowId id = examination(analysedBlob(), dict::clockValue(9, 30, 0));
     auto w = open(p, id);
-    registry::test::showActive(w.get());
+    shell::testing::showActive(w.get());
     EXPECT_EQ(w->chaosByte(), 1);
     const fs::path temp = folder() / "Template" / "Temp.txt";
     ASSERT_TRUE(fs::exists(temp));
@@ -488,7 +488,7 @@ TEST_F(Results, ThePhotoFillsItsPanelOrThePanelStaysEmpty) {
     const auto withPhoto = patient({bytes.begin(), bytes.end()});
     const dict::RowId id = examination(analysedBlob(), dict::clockValue(9, 30, 0));
     auto w = open(withPhoto, id);
-    registry::test::showActive(w.get());
+    shell::testing::showActive(w.get());
     EXPECT_TRUE(w->photo()->isVisible());
     EXPECT_EQ(w->photo()->geometry(), w->photo()->parentWidget()->rect().adjusted(2, 2, -2, -2));
     w->reject();
@@ -496,7 +496,7 @@ TEST_F(Results, ThePhotoFillsItsPanelOrThePanelStaysEmpty) {
     dict::Stored<dict::PersonRecord> without = withPhoto;
     without.record.PHOTO = std::vector<std::uint8_t>{};
     auto v = open(without, id);
-    registry::test::showActive(v.get());
+    shell::testing::showActive(v.get());
     EXPECT_FALSE(v->photo()->isVisible());
     EXPECT_TRUE(v->photo()->parentWidget()->isVisible()) << "the empty panel";
 }
@@ -505,26 +505,26 @@ TEST_F(Results, TheRegistryEntryRunsTheWindowOrReportsWhyItCannot) {
     const auto p = patient();
     const dict::RowId id = examination(analysedBlob(), dict::clockValue(9, 30, 0));
     QString shownTitle;
-    services.onExec = [&](QDialog& d) {
+    desktop.onExec = [&](QDialog& d) {
         shownTitle = d.windowTitle();
         return false;
     };
     const auto entry = viewExaminationEntry(services);
-    EXPECT_EQ(entry(nullptr, tables(), p, id), registry::Response::Completed);
+    EXPECT_EQ(entry(nullptr, tables(), p, id), shell::Response::Completed);
     EXPECT_EQ(shownTitle, QStringLiteral("Анализ состояния: 14.03.2007 09:30:00"));
 
     // The knowledge base gone: the operator is told, and no window is run.
     fs::remove(paths().knowledge);
     auto s = dict::Session::open(paths());
     ASSERT_TRUE(s);
-    services.dialogsRun = 0;
-    EXPECT_EQ(entry(nullptr, **s, p, id), registry::Response::Cancelled);
-    EXPECT_EQ(services.dialogsRun, 0);
-    ASSERT_EQ(messages.shown().size(), 1u);
-    EXPECT_TRUE(messages.shown()[0].text.startsWith(QStringLiteral("Файл не найден.")));
+    desktop.dialogsRun = 0;
+    EXPECT_EQ(entry(nullptr, **s, p, id), shell::Response::Cancelled);
+    EXPECT_EQ(desktop.dialogsRun, 0);
+    ASSERT_EQ(desktop.shown().size(), 1u);
+    EXPECT_TRUE(desktop.shown()[0].text.startsWith(QStringLiteral("Файл не найден.")));
     // An examination gone from the table likewise.
-    EXPECT_EQ(entry(nullptr, tables(), p, 4711), registry::Response::Cancelled);
-    EXPECT_EQ(messages.shown().size(), 2u);
+    EXPECT_EQ(entry(nullptr, tables(), p, 4711), shell::Response::Cancelled);
+    EXPECT_EQ(desktop.shown().size(), 2u);
 }
 
 }  // namespace

@@ -14,6 +14,7 @@
 #include <QTreeView>
 #include <cstdio>
 
+#include "desktop/screenshot.h"
 #include "dictionary/dates.h"
 #include "dictionary/session.h"
 #include "korvan/retro/dynamics_window.h"
@@ -21,26 +22,15 @@
 #include "korvan/retro/patient_picker.h"
 #include "korvan/retro/search_dialog.h"
 #include "korvan/retro/search_progress.h"
-#include "korvan/retro/services.h"
 #include "korvan/shell/browse.h"
-#include "korvan/shell/screenshot.h"
+#include "korvan/shell/scripted_session.h"
+#include "korvan/shell/services.h"
 #include "korvan/shell/session.h"
 #include "platform/chart_widget.h"
 #include "seed/demo_folder.h"
 
 using namespace korvan;
-using namespace korvan::shell::screenshot;
-
-namespace {
-
-// The services of the screenshots: nothing runs modally.
-class DemoServices final : public retro::Services {
-  public:
-    using Services::Services;
-    bool exec(QDialog&) override { return false; }
-};
-
-}  // namespace
+using namespace korvan::desktop::screenshot;
 
 int main(int argc, char** argv) {
     QApplication application(argc, argv);
@@ -72,7 +62,8 @@ int main(int argc, char** argv) {
     const auto latest = (*tables)->inspections().fetch(latestRow->front().id);
     if (!latest || !*latest) return 1;
     const dict::PersonRecord skier = (*featured)->record;
-    DemoServices services(session);
+    // Nothing runs modally.
+    shell::Services services(session);
     retro::RetroState state;
     state.ticks.byDate = true;
     const retro::Highlighted highlighted{skier, (*latest)->record};

@@ -9,8 +9,8 @@
 #include <QVBoxLayout>
 #include <algorithm>
 
-#include "korvan/retro/services.h"
-#include "korvan/shell/placement.h"
+#include "desktop/help.h"
+#include "desktop/placement.h"
 #include "korvan/shell/services.h"
 #include "korvan/shell/session.h"
 #include "platform/chart_widget.h"
@@ -55,10 +55,10 @@ platform::chart::Chart chartOf(const DynamicsChart& data, const Indicator& indic
     return c;
 }
 
-DynamicsWindow::DynamicsWindow(Services& services, const ResultQueue& queue, QWidget* parent)
+DynamicsWindow::DynamicsWindow(shell::Services& services, const ResultQueue& queue, QWidget* parent)
     : QDialog(parent), services_(services), queue_(queue) {
     setObjectName(QStringLiteral("Show_Retro"));
-    shell::setHelpPage(this, QStringLiteral("dynamics.html"));
+    desktop::setHelpPage(this, QStringLiteral("dynamics.html"));
     setWindowTitle(QStringLiteral("Изменение показателей"));
     setWindowFlag(Qt::WindowMaximizeButtonHint, true);
     tabs_ = new QTabBar(this);
@@ -105,13 +105,13 @@ DynamicsWindow::DynamicsWindow(Services& services, const ResultQueue& queue, QWi
     // narrower than that the tabs scroll rather than push the window off it.
     tabs_->setElideMode(Qt::ElideNone);
     tabs_->setUsesScrollButtons(true);
-    shell::compactTabs(tabs_);
+    desktop::compactTabs(tabs_);
     const QMargins m = layout->contentsMargins();
     resize(std::max(1000, tabs_->sizeHint().width() + m.left() + m.right()), 560);
 
     loadGroup(1);
     showIndex();
-    shell::restorePlacement(this, services_.shell().settings(), kSection);
+    desktop::restorePlacement(this, services_.shell().settings(), kSection);
 }
 
 int DynamicsWindow::currentRow() const {
@@ -134,7 +134,7 @@ void DynamicsWindow::showIndex() {
 }
 
 void DynamicsWindow::done(int r) {
-    shell::savePlacement(this, services_.shell().settings(), kSection);
+    desktop::savePlacement(this, services_.shell().settings(), kSection);
     QDialog::done(r);
 }
 

@@ -1,14 +1,14 @@
 #include "korvan/retro/module.h"
 
-#include "korvan/registry/table_errors.h"
+#include "desktop/desktop.h"
+#include "desktop/help.h"
 #include "korvan/retro/dynamics_window.h"
 #include "korvan/retro/export_file.h"
 #include "korvan/retro/notices.h"
 #include "korvan/retro/search_dialog.h"
-#include "korvan/retro/services.h"
-#include "korvan/shell/message_box.h"
 #include "korvan/shell/services.h"
 #include "korvan/shell/session.h"
+#include "korvan/shell/table_errors.h"
 
 namespace korvan::retro {
 
@@ -24,7 +24,7 @@ bool Module::search(QWidget* parent, dict::Session& tables, const Highlighted& h
         if (found && *found) preselection->patient = (*found)->record;
     }
     SearchDialog dialog(services_, state_, tables, highlighted, preselection, parent);
-    services_.exec(dialog);
+    services_.desktop().exec(dialog);
     return state_.found && !state_.queue.empty();
 }
 
@@ -32,7 +32,7 @@ void Module::showDynamics(QWidget* parent, dict::Session& tables, const Highligh
     state_.queue.clear();
     if (search(parent, tables, highlighted)) {
         DynamicsWindow window(services_, state_.queue, parent);
-        services_.exec(window);
+        services_.desktop().exec(window);
     }
     state_.queue.clear();
 }
@@ -41,17 +41,19 @@ void Module::exportIndices(QWidget* parent, dict::Session& tables, const Highlig
     state_.queue.clear();
     if (search(parent, tables, highlighted)) {
         // F1 in the file dialog and in the messages of the export opens the export's page.
-        const shell::HelpPageScope help(parent, QStringLiteral("export.html"));
-        const auto path = services_.saveFile(
-            parent, QStringLiteral("Выберите результирующий файл"),
-            QStringLiteral("Файлы Excel (*.xls);;Текстовые файлы (*.txt);;Все файлы (*)"),
-            state_.exportFile);
+        const desktop::HelpPageScope help(parent, QStringLiteral("export.html"));
+        // It asks before an existing file is replaced, and a name typed without an extension
+        // takes the chosen filter's.
+        const auto path = services_.desktop().saveFile(
+            parent, {QStringLiteral("Выберите результирующий файл"),
+                     QStringLiteral("Файлы Excel (*.xls);;Текстовые файлы (*.txt);;Все файлы (*)"),
+                     state_.exportFile, /*confirmOverwrite=*/true});
         if (path) {
             state_.exportFile = *path;
-            shell::MessageBoxService& messages = services_.shell().messages();
+            desktop::Desktop& messages = services_.desktop();
             if (const auto failed = writeExportFile(*path, state_.queue)) {
                 messages.inform(parent, exportFailedText(*path, *failed),
-                                shell::MessageIcon::Exclamation);
+                                desktop::MessageIcon::Exclamation);
             } else {
                 messages.inform(parent, exportDoneText(*path, std::int64_t(state_.queue.size()),
                                                        state_.summary.cancelled));
@@ -61,7 +63,7 @@ void Module::exportIndices(QWidget* parent, dict::Session& tables, const Highlig
     state_.queue.clear();
 }
 
-void Module::fill(registry::EntryPoints& entries) {
+void Module::fill(shell::EntryPoints& entries) {
     entries.showDynamics = [this](QWidget* parent, dict::Session& tables,
                                   const dict::PersonRecord& patient,
                                   const dict::InspectionRecord& examination) {

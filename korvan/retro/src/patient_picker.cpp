@@ -8,14 +8,14 @@
 #include <QTabBar>
 #include <QVBoxLayout>
 
-#include "korvan/registry/fields.h"
-#include "korvan/registry/table_errors.h"
-#include "korvan/retro/services.h"
+#include "desktop/desktop.h"
+#include "desktop/help.h"
+#include "desktop/placement.h"
 #include "korvan/shell/browse.h"
-#include "korvan/shell/message_box.h"
-#include "korvan/shell/placement.h"
+#include "korvan/shell/fields.h"
 #include "korvan/shell/services.h"
 #include "korvan/shell/session.h"
+#include "korvan/shell/table_errors.h"
 
 namespace korvan::retro {
 namespace {
@@ -24,11 +24,11 @@ const char* const kSection = settings::section::kSelectPers;
 
 }  // namespace
 
-PatientPicker::PatientPicker(Services& services, dict::Session& tables, const std::string& current,
-                             QWidget* parent)
+PatientPicker::PatientPicker(shell::Services& services, dict::Session& tables,
+                             const std::string& current, QWidget* parent)
     : QDialog(parent), services_(services), tables_(tables), persons_(tables), current_(current) {
     setObjectName(QStringLiteral("SelectPers"));
-    shell::setHelpPage(this, QStringLiteral("retro.html#patient"));
+    desktop::setHelpPage(this, QStringLiteral("retro.html#patient"));
     setWindowTitle(QStringLiteral("Выбор пациента"));
     tabs_ = new QTabBar(this);
     tabs_->setObjectName(QStringLiteral("CURRENTTAB"));
@@ -47,13 +47,11 @@ PatientPicker::PatientPicker(Services& services, dict::Session& tables, const st
     auto* locatorLabel = new QLabel(QStringLiteral("&Поиск по фамилии:"), this);
     locatorLabel->setBuddy(locator_);
 
-    QPushButton* select =
-        registry::commandButton(this, "select", QStringLiteral("&Выбрать"),
-                                style()->standardIcon(QStyle::SP_DialogApplyButton));
+    QPushButton* select = shell::commandButton(this, "select", QStringLiteral("&Выбрать"),
+                                               style()->standardIcon(QStyle::SP_DialogApplyButton));
     select->setDefault(true);
-    QPushButton* exit =
-        registry::commandButton(this, "exit", QStringLiteral("В&ыход"),
-                                style()->standardIcon(QStyle::SP_DialogCloseButton));
+    QPushButton* exit = shell::commandButton(this, "exit", QStringLiteral("В&ыход"),
+                                             style()->standardIcon(QStyle::SP_DialogCloseButton));
     connect(select, &QPushButton::clicked, this, &PatientPicker::choose);
     connect(exit, &QPushButton::clicked, this, &PatientPicker::reject);
     connect(list_, &QAbstractItemView::doubleClicked, this, &PatientPicker::choose);
@@ -91,7 +89,7 @@ void PatientPicker::showEvent(QShowEvent* event) {
     QDialog::showEvent(event);
     if (opened_) return;
     opened_ = true;
-    shell::restorePlacement(this, services_.shell().settings(), kSection);
+    desktop::restorePlacement(this, services_.shell().settings(), kSection);
     const settings::ListSettings list =
         services_.shell().settings().readList(kSection, list_->designFormat().toStdString());
     list_->applyFormat(QString::fromStdString(list.listFormat));
@@ -107,12 +105,12 @@ void PatientPicker::orderFollowsTab() {
         auto found = tables_.persons().fetchByNumber(current_, false);
         if (found && *found) keep = (*found)->id;
     }
-    registry::orderPatients(*list_, persons_, *locator_, tabs_->currentIndex() == 1);
+    shell::orderPatients(*list_, persons_, *locator_, tabs_->currentIndex() == 1);
     persons_.invalidate();
     list_->reload();
     if (persons_.lastError()) {
-        services_.shell().messages().inform(this, registry::tableErrorText(*persons_.lastError()),
-                                            shell::MessageIcon::Exclamation);
+        services_.shell().desktop().inform(this, shell::tableErrorText(*persons_.lastError()),
+                                           desktop::MessageIcon::Exclamation);
     }
     if (keep) {
         const std::int64_t row = persons_.rowOf(*keep);
@@ -128,8 +126,8 @@ void PatientPicker::choose() {
     if (!p) return;
     auto found = tables_.persons().fetch(p->id, false);
     if (!found) {
-        services_.shell().messages().inform(this, registry::tableErrorText(found.error()),
-                                            shell::MessageIcon::Exclamation);
+        services_.shell().desktop().inform(this, shell::tableErrorText(found.error()),
+                                           desktop::MessageIcon::Exclamation);
         return;
     }
     if (!*found) return;
@@ -142,7 +140,7 @@ void PatientPicker::done(int r) {
     list.listFormat = list_->format().toStdString();
     list.currentTab = tabs_->currentIndex() + 1;
     (void)services_.shell().settings().writeList(kSection, list);
-    shell::savePlacement(this, services_.shell().settings(), kSection);
+    desktop::savePlacement(this, services_.shell().settings(), kSection);
     QDialog::done(r);
 }
 

@@ -14,17 +14,17 @@
 #include <QVBoxLayout>
 #include <algorithm>
 
+#include "desktop/desktop.h"
+#include "desktop/help.h"
+#include "desktop/placement.h"
 #include "dictionary/dates.h"
-#include "korvan/registry/fields.h"
-#include "korvan/registry/table_errors.h"
 #include "korvan/retro/notices.h"
 #include "korvan/retro/patient_picker.h"
 #include "korvan/retro/search_progress.h"
-#include "korvan/retro/services.h"
-#include "korvan/shell/message_box.h"
-#include "korvan/shell/placement.h"
+#include "korvan/shell/fields.h"
 #include "korvan/shell/services.h"
 #include "korvan/shell/session.h"
+#include "korvan/shell/table_errors.h"
 
 namespace korvan::retro {
 namespace {
@@ -68,12 +68,12 @@ void TimeField::parse(const QString& text) {
 
 // ---- SearchDialog ----------------------------------------------------------------------------
 
-SearchDialog::SearchDialog(Services& services, RetroState& state, dict::Session& tables,
+SearchDialog::SearchDialog(shell::Services& services, RetroState& state, dict::Session& tables,
                            const Highlighted& highlighted,
                            const std::optional<Preselection>& preselection, QWidget* parent)
     : QDialog(parent), services_(services), state_(state), tables_(tables) {
     setObjectName(QStringLiteral("Search_For_Retro"));
-    shell::setHelpPage(this, QStringLiteral("retro.html"));
+    desktop::setHelpPage(this, QStringLiteral("retro.html"));
     setWindowTitle(QStringLiteral("Поиск записей в базе данных"));
     state_.found = false;
     state_.queue.clear();
@@ -92,7 +92,7 @@ SearchDialog::SearchDialog(Services& services, RetroState& state, dict::Session&
         return l;
     };
     const auto dateField = [this](const char* name, std::int32_t day) {
-        auto* d = new registry::DateField(this);
+        auto* d = new shell::DateField(this);
         d->setObjectName(QString::fromLatin1(name));
         d->setDate(day);
         return d;
@@ -114,14 +114,14 @@ SearchDialog::SearchDialog(Services& services, RetroState& state, dict::Session&
     // The patient.
     QCheckBox* byPatient =
         makeTick("BYTEFIRSTNAME", QStringLiteral("По фамилии"), f.ticks.byPatient);
-    number_ = registry::lineField(this, "LOC_NUMBER", dict::width::kNumber);
+    number_ = shell::lineField(this, "LOC_NUMBER", dict::width::kNumber);
     number_->setReadOnly(true);
     number_->setText(qs(f.number));
-    surname_ = registry::lineField(this, "LOC_FIRSTNAME", dict::width::kName);
+    surname_ = shell::lineField(this, "LOC_FIRSTNAME", dict::width::kName);
     surname_->setReadOnly(true);
     surname_->setText(qs(f.surname));
     QToolButton* lookup =
-        registry::ellipsisButton(this, "CALLLOOKUP", QStringLiteral("Выбор пациента"));
+        shell::ellipsisButton(this, "CALLLOOKUP", QStringLiteral("Выбор пациента"));
     auto* patientBox = new QGroupBox(QStringLiteral("Пациент"), this);
     auto* patientGrid = new QGridLayout(patientBox);
     patientGrid->addWidget(byPatient, 0, 0, 1, 2);
@@ -139,9 +139,9 @@ SearchDialog::SearchDialog(Services& services, RetroState& state, dict::Session&
     resdate1_ = dateField("LOC_RESDATE1", f.resdateFrom);
     resdate2_ = dateField("LOC_RESDATE2", f.resdateTo);
     QToolButton* resdate1Button =
-        registry::ellipsisButton(this, "resdate1Button", QStringLiteral("Календарь"));
+        shell::ellipsisButton(this, "resdate1Button", QStringLiteral("Календарь"));
     QToolButton* resdate2Button =
-        registry::ellipsisButton(this, "resdate2Button", QStringLiteral("Календарь"));
+        shell::ellipsisButton(this, "resdate2Button", QStringLiteral("Календарь"));
     auto* dateBox = new QGroupBox(QStringLiteral("Дата обследования"), this);
     auto* dateGrid = new QGridLayout(dateBox);
     dateGrid->addWidget(byDate, 0, 0, 1, 2);
@@ -167,9 +167,9 @@ SearchDialog::SearchDialog(Services& services, RetroState& state, dict::Session&
     birthday1_ = dateField("LOC_BIRTHDAY1", f.birthdayFrom);
     birthday2_ = dateField("LOC_BIRTHDAY2", f.birthdayTo);
     QToolButton* birthday1Button =
-        registry::ellipsisButton(this, "birthday1Button", QStringLiteral("Календарь"));
+        shell::ellipsisButton(this, "birthday1Button", QStringLiteral("Календарь"));
     QToolButton* birthday2Button =
-        registry::ellipsisButton(this, "birthday2Button", QStringLiteral("Календарь"));
+        shell::ellipsisButton(this, "birthday2Button", QStringLiteral("Календарь"));
     auto* birthdayBox = new QGroupBox(QStringLiteral("Дата рождения"), this);
     auto* birthdayGrid = new QGridLayout(birthdayBox);
     birthdayGrid->addWidget(byBirthday, 0, 0, 1, 2);
@@ -208,10 +208,10 @@ SearchDialog::SearchDialog(Services& services, RetroState& state, dict::Session&
         const QByteArray name(kAttributeNames[a]);
         attributeTicks_[a] = makeTick((name + "CHECK").constData(), attributeTexts[a], ac.on);
         attributeValues_[a] =
-            registry::lineField(this, kAttributeNames[a], dict::width::kAttribute, 12);
+            shell::lineField(this, kAttributeNames[a], dict::width::kAttribute, 12);
         attributeValues_[a]->setText(qs(ac.value));
-        QToolButton* pick = registry::ellipsisButton(this, (name + "Button").constData(),
-                                                     QStringLiteral("Выбор из списка"));
+        QToolButton* pick = shell::ellipsisButton(this, (name + "Button").constData(),
+                                                  QStringLiteral("Выбор из списка"));
         connect(pick, &QToolButton::clicked, this, [this, a] { pickAttribute(Attribute(a)); });
         connect(attributeTicks_[a], &QCheckBox::toggled, this, &SearchDialog::applyEnabling);
         QGridLayout* grid = a < 3 ? attributeGrid : reserveGrid;
@@ -300,7 +300,7 @@ SearchDialog::SearchDialog(Services& services, RetroState& state, dict::Session&
     layout->setSizeConstraint(QLayout::SetFixedSize);
 
     applyEnabling();
-    shell::restorePlacement(this, services_.shell().settings(), kSection);
+    desktop::restorePlacement(this, services_.shell().settings(), kSection);
 }
 
 QCheckBox* SearchDialog::tick(const char* name) const {
@@ -334,9 +334,8 @@ CriteriaForm SearchDialog::form() const {
     f.birthdayTo = birthday2_->date();
     f.sex = female_->isChecked() ? 2 : 1;
     for (int a = 0; a < kAttributes; ++a) {
-        f.attributes[std::size_t(a)] = {
-            attributeTicks_[a]->isChecked(),
-            registry::clipped(attributeValues_[a]->text()).toStdString()};
+        f.attributes[std::size_t(a)] = {attributeTicks_[a]->isChecked(),
+                                        shell::clipped(attributeValues_[a]->text()).toStdString()};
     }
     f.factorModeOn = factorModeTick_->isChecked();
     f.factorMode = 1;
@@ -374,20 +373,20 @@ void SearchDialog::applyEnabling() {
 
 void SearchDialog::choosePatient() {
     PatientPicker picker(services_, tables_, number_->text().toStdString(), this);
-    if (!services_.exec(picker)) return;
+    if (!services_.desktop().exec(picker)) return;
     if (const auto& p = picker.chosen()) {
         number_->setText(qs(p->NUMBER));
         surname_->setText(qs(p->FIRSTNAME));
     }
 }
 
-void SearchDialog::pickDate(registry::DateField* field, const QString& title) {
+void SearchDialog::pickDate(shell::DateField* field, const QString& title) {
     field->setDate(services_.calendar(this, field->date(), title));
 }
 
 void SearchDialog::pickAttribute(Attribute a) {
-    const QString picked =
-        services_.pickList(this, QString::fromLatin1(pickListFile(a)), dict::width::kAttribute);
+    const QString picked = services_.desktop().pickList(this, QString::fromLatin1(pickListFile(a)),
+                                                        dict::width::kAttribute);
     // Closing the list without a choice keeps what the field held.
     if (!picked.isEmpty()) attributeValues_[int(a)]->setText(picked);
 }
@@ -403,10 +402,10 @@ void SearchDialog::search() {
     progress.runSearch();
     state_.summary = progress.run().summary();
     state_.queue = progress.run().takeFound();
-    shell::MessageBoxService& messages = services_.shell().messages();
+    desktop::Desktop& messages = services_.shell().desktop();
     if (state_.summary.error) {
-        messages.inform(this, registry::tableErrorText(*state_.summary.error),
-                        shell::MessageIcon::Exclamation);
+        messages.inform(this, shell::tableErrorText(*state_.summary.error),
+                        desktop::MessageIcon::Exclamation);
     }
     if (!state_.queue.empty()) {
         if (state_.summary.skipped > 0) {
@@ -417,10 +416,10 @@ void SearchDialog::search() {
     }
     state_.found = false;
     if (!state_.summary.error && !state_.summary.cancelled) {
-        shell::MessageBoxRequest box;
+        desktop::MessageBoxRequest box;
         box.caption = kNoRecordsCaption;
         box.text = noRecordsText(state_.summary.skipped);
-        box.icon = shell::MessageIcon::Information;
+        box.icon = desktop::MessageIcon::Information;
         messages.show(this, box);
     }
 }
@@ -430,7 +429,7 @@ void SearchDialog::done(int r) {
         state_.found = false;
         state_.queue.clear();
     }
-    shell::savePlacement(this, services_.shell().settings(), kSection);
+    desktop::savePlacement(this, services_.shell().settings(), kSection);
     QDialog::done(r);
 }
 

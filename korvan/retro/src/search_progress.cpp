@@ -7,8 +7,8 @@
 #include <QVBoxLayout>
 #include <algorithm>
 
-#include "korvan/retro/services.h"
-#include "korvan/shell/placement.h"
+#include "desktop/help.h"
+#include "desktop/placement.h"
 #include "korvan/shell/services.h"
 #include "korvan/shell/session.h"
 
@@ -19,14 +19,14 @@ const char* const kSection = settings::section::kSearchRetroProc;
 
 }  // namespace
 
-SearchProgress::SearchProgress(Services& services, SearchTables& tables, dict::TablePaths paths,
-                               dict::SearchCriteria criteria, const QString& filterText,
-                               QWidget* parent, std::size_t batchRows)
+SearchProgress::SearchProgress(shell::Services& services, SearchTables& tables,
+                               dict::TablePaths paths, dict::SearchCriteria criteria,
+                               const QString& filterText, QWidget* parent, std::size_t batchRows)
     : QDialog(parent),
       services_(services),
       run_(tables, std::move(paths), std::move(criteria), batchRows) {
     setObjectName(QStringLiteral("SearchRetroProc"));
-    shell::setHelpPage(this, QStringLiteral("retro.html#progress"));
+    desktop::setHelpPage(this, QStringLiteral("retro.html#progress"));
     setWindowTitle(QStringLiteral("Поиск записей"));
     bar_ = new QProgressBar(this);
     bar_->setRange(0, 100);
@@ -61,7 +61,7 @@ SearchProgress::SearchProgress(Services& services, SearchTables& tables, dict::T
     layout->addLayout(buttons);
     setMinimumWidth(360);
     resize(420, sizeHint().height());
-    shell::restorePlacement(this, services_.shell().settings(), kSection);
+    desktop::restorePlacement(this, services_.shell().settings(), kSection);
 }
 
 void SearchProgress::runSearch() {
@@ -86,7 +86,7 @@ void SearchProgress::reject() {
 }
 
 void SearchProgress::done(int r) {
-    shell::savePlacement(this, services_.shell().settings(), kSection);
+    desktop::savePlacement(this, services_.shell().settings(), kSection);
     QDialog::done(r);
 }
 

@@ -14,10 +14,10 @@
 #include <filesystem>
 #include <memory>
 
-#include "analysis_blob.h"
 #include "dictionary/dates.h"
 #include "dictionary/session.h"
 #include "dictionary/sqlite.h"
+#include "korvan/retro/testing/analysis_blob.h"
 
 namespace korvan::retro {
 namespace {

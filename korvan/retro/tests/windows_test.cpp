@@ -20,7 +20,6 @@
 #include <limits>
 #include <sstream>
 
-#include "fixture.h"
 #include "korvan/registry/persons_table.h"
 #include "korvan/retro/dynamics_window.h"
 #include "korvan/retro/export_file.h"
@@ -28,6 +27,7 @@
 #include "korvan/retro/patient_picker.h"
 #include "korvan/retro/search_dialog.h"
 #include "korvan/retro/search_progress.h"
+#include "korvan/retro/testing/retro_fixture.h"
 #include "korvan/shell/browse.h"
 #include "platform/chart_widget.h"
 #include "platform/testing/captions.h"
@@ -141,24 +141,24 @@ TEST(SearchDialog, PickersFillTheirFields) {
     d.tick("BYTEBIRTHDAY")->setChecked(true);
     d.tool("birthday2Button")->click();  // cancelled: the date stays
     EXPECT_EQ(d.entry("LOC_BIRTHDAY2")->text(), "20.05.1970");
-    EXPECT_EQ(f.services.calendarTitles,
+    EXPECT_EQ(f.services.calendarTitles(),
               (std::vector<QString>{"Дата обследования", "Дата рождения"}));
 
     d.tick("RESERVE2CHECK")->setChecked(true);
     d.entry("RESERVE2")->setText("набрано");
     d.tool("RESERVE2Button")->click();  // closed without a choice: the text stays
     EXPECT_EQ(d.entry("RESERVE2")->text(), "набрано");
-    f.services.pickListAnswers.push_back("Выбрано");
+    f.desktop.pickListAnswers.push_back("Выбрано");
     d.tool("RESERVE2Button")->click();
     EXPECT_EQ(d.entry("RESERVE2")->text(), "Выбрано");
-    EXPECT_EQ(f.services.pickListCalls.back(), (std::pair<QString, int>{"Reserve2.txt", 10}));
+    EXPECT_EQ(f.desktop.pickListCalls.back(), (std::pair<QString, int>{"Reserve2.txt", 10}));
 }
 
 TEST(SearchDialog, ThePatientPickerChoosesAnotherPatient) {
     RetroFixture f;
     TwoPatients data(f);
     SearchDialog d(f.services, f.module.state(), f.tables(), data.highlighted(), std::nullopt);
-    f.services.onExec.push_back([](QDialog& dialog) {
+    f.desktop.execQueue.push_back([](QDialog& dialog) {
         auto& picker = dynamic_cast<PatientPicker&>(dialog);
         EXPECT_EQ(picker.windowTitle(), "Выбор пациента");
         picker.show();
@@ -176,7 +176,7 @@ TEST(SearchDialog, ThePatientPickerChoosesAnotherPatient) {
         << "the picker remembers its tab";
 
     // "Выход" changes nothing.
-    f.services.onExec.push_back([](QDialog& dialog) {
+    f.desktop.execQueue.push_back([](QDialog& dialog) {
         dialog.reject();
         return false;
     });
@@ -196,7 +196,7 @@ TEST(SearchDialog, SearchingClosesOnWhatWasFoundOrStaysWithTheNotice) {
         EXPECT_EQ(matos(state.queue), (std::vector<double>{815, 814, 801})) << "newest first";
         EXPECT_EQ(state.queue.front().FULLNAME, "Иванов П.С.");
         EXPECT_EQ(state.filterText, "Insp:Number='00012/07/П'");
-        EXPECT_TRUE(f.messages.shown().empty());
+        EXPECT_TRUE(f.desktop.shown().empty());
     }
     {
         // A date range with nothing in it.
@@ -208,9 +208,9 @@ TEST(SearchDialog, SearchingClosesOnWhatWasFoundOrStaysWithTheNotice) {
         EXPECT_NE(d.result(), QDialog::Accepted);
         EXPECT_FALSE(state.found);
         EXPECT_TRUE(state.queue.empty());
-        ASSERT_EQ(f.messages.shown().size(), 1u);
-        EXPECT_EQ(f.messages.shown()[0].caption, "Нет записей");
-        EXPECT_EQ(f.messages.shown()[0].text, "Нет ни одной записи.");
+        ASSERT_EQ(f.desktop.shown().size(), 1u);
+        EXPECT_EQ(f.desktop.shown()[0].caption, "Нет записей");
+        EXPECT_EQ(f.desktop.shown()[0].text, "Нет ни одной записи.");
         // 1 January 2008 is day 4 + 207 years of 365 days + 50 leap days.
         EXPECT_EQ(state.filterText, "Insp:Number='00012/07/П' AND Insp:Resdate>=75609");
         // The criteria changed, the dialog searches again.
@@ -293,7 +293,7 @@ TEST(SearchDialog, ACallingProgramsPatientIsPreselected) {
     TwoPatients data(f);
     f.module.state().ticks.byPatient = false;
     f.module.preselectPatient("00003/06/П");
-    f.services.onExec.push_back([&](QDialog& dialog) {
+    f.desktop.execQueue.push_back([&](QDialog& dialog) {
         auto& d = dynamic_cast<SearchDialog&>(dialog);
         EXPECT_TRUE(d.tick("BYTEFIRSTNAME")->isChecked());
         EXPECT_EQ(d.entry("LOC_NUMBER")->text(), "00003/06/П");
@@ -389,19 +389,19 @@ TEST(DynamicsWindow, TheModuleOpensItOnlyAfterASuccessfulSearch) {
     RetroFixture f;
     TwoPatients data(f);
     // The search is closed: no chart.
-    f.services.onExec.push_back([](QDialog& d) {
+    f.desktop.execQueue.push_back([](QDialog& d) {
         d.reject();
         return false;
     });
     f.module.showDynamics(nullptr, f.tables(), data.highlighted());
-    EXPECT_EQ(f.services.dialogsRun, 1);
+    EXPECT_EQ(f.desktop.dialogsRun, 1);
     // The search finds the patient's examinations: the chart shows them, then the result goes.
-    f.services.onExec.push_back([](QDialog& d) {
+    f.desktop.execQueue.push_back([](QDialog& d) {
         dynamic_cast<SearchDialog&>(d).button("search")->click();
         return d.result() == QDialog::Accepted;
     });
     std::size_t charted = 0;
-    f.services.onExec.push_back([&](QDialog& d) {
+    f.desktop.execQueue.push_back([&](QDialog& d) {
         charted = dynamic_cast<DynamicsWindow&>(d).chart()->chart().columns.size();
         return true;
     });
@@ -441,27 +441,27 @@ TEST(Export, FromTheStoredExaminationsToTheGoldenFile) {
     RetroFixture f;
     storeGoldenExaminations(f);
     const QString path = QString::fromStdString((f.folder() / "indices.xls").string());
-    f.services.onExec.push_back(searchEverything());
-    f.services.saveAnswers.push_back(path);
+    f.desktop.execQueue.push_back(searchEverything());
+    f.desktop.saveFileAnswers.push_back(path);
     f.module.exportIndices(nullptr, f.tables(), {});
-    ASSERT_EQ(f.services.saveCalls.size(), 1u);
-    EXPECT_EQ(f.services.saveCalls[0].title, "Выберите результирующий файл");
-    EXPECT_EQ(f.services.saveCalls[0].filters,
+    ASSERT_EQ(f.desktop.saveFileCalls.size(), 1u);
+    EXPECT_EQ(f.desktop.saveFileCalls[0].title, "Выберите результирующий файл");
+    EXPECT_EQ(f.desktop.saveFileCalls[0].filters,
               "Файлы Excel (*.xls);;Текстовые файлы (*.txt);;Все файлы (*)");
     EXPECT_EQ(slurp(path.toStdString()),
               slurp(KORVAN_SOURCE_DIR "/korvan/retro/tests/data/export-two.txt"));
     // The operator is told where the file went and how many examinations it holds.
-    ASSERT_EQ(f.messages.shown().size(), 1u);
-    EXPECT_EQ(f.messages.shown()[0].text,
+    ASSERT_EQ(f.desktop.shown().size(), 1u);
+    EXPECT_EQ(f.desktop.shown()[0].text,
               "Экспорт завершен: в файл\n" + path + "\nзаписано строк обследований: 2.");
-    EXPECT_EQ(f.messages.shown()[0].icon, shell::MessageIcon::Information);
+    EXPECT_EQ(f.desktop.shown()[0].icon, desktop::MessageIcon::Information);
     EXPECT_TRUE(f.module.state().queue.empty());
 
     // The next export offers the same file.
-    f.services.onExec.push_back(searchEverything());
-    f.services.saveAnswers.push_back(QString());  // cancelled
+    f.desktop.execQueue.push_back(searchEverything());
+    f.desktop.saveFileAnswers.push_back(QString());  // cancelled
     f.module.exportIndices(nullptr, f.tables(), {});
-    EXPECT_EQ(f.services.saveCalls[1].suggested, path);
+    EXPECT_EQ(f.desktop.saveFileCalls[1].start, path);
 }
 
 TEST(Export, FailuresAndAPartialSearchAreTold) {
@@ -469,23 +469,23 @@ TEST(Export, FailuresAndAPartialSearchAreTold) {
     storeGoldenExaminations(f);
     // Nothing searched: no file dialog.
     f.module.exportIndices(nullptr, f.tables(), {});
-    EXPECT_TRUE(f.services.saveCalls.empty());
+    EXPECT_TRUE(f.desktop.saveFileCalls.empty());
 
     // A file that cannot be written.
     const QString bad = QString::fromStdString((f.folder() / "нет" / "indices.txt").string());
-    f.services.onExec.push_back(searchEverything());
-    f.services.saveAnswers.push_back(bad);
+    f.desktop.execQueue.push_back(searchEverything());
+    f.desktop.saveFileAnswers.push_back(bad);
     f.module.exportIndices(nullptr, f.tables(), {});
-    ASSERT_EQ(f.messages.shown().size(), 1u);
-    EXPECT_TRUE(f.messages.shown()[0].text.startsWith("Не удалось записать файл\n" + bad))
-        << f.messages.shown()[0].text.toStdString();
-    EXPECT_EQ(f.messages.shown()[0].icon, shell::MessageIcon::Exclamation);
+    ASSERT_EQ(f.desktop.shown().size(), 1u);
+    EXPECT_TRUE(f.desktop.shown()[0].text.startsWith("Не удалось записать файл\n" + bad))
+        << f.desktop.shown()[0].text.toStdString();
+    EXPECT_EQ(f.desktop.shown()[0].icon, desktop::MessageIcon::Exclamation);
 
     // A search cancelled after the first examination: that one is written, and the operator
     // is told the file is partial.
-    f.messages.clear();
+    f.desktop.clear();
     const QString path = QString::fromStdString((f.folder() / "partial.txt").string());
-    f.services.onExec.push_back([](QDialog& dialog) {
+    f.desktop.execQueue.push_back([](QDialog& dialog) {
         auto& d = dynamic_cast<SearchDialog&>(dialog);
         d.tick("BYTEFIRSTNAME")->setChecked(false);
         d.setBatchRows(1);
@@ -496,7 +496,7 @@ TEST(Export, FailuresAndAPartialSearchAreTold) {
         d.button("search")->click();
         return d.result() == QDialog::Accepted;
     });
-    f.services.saveAnswers.push_back(path);
+    f.desktop.saveFileAnswers.push_back(path);
     f.module.exportIndices(nullptr, f.tables(), {});
     EXPECT_EQ(f.messageTexts(),
               std::vector<QString>{"Экспорт завершен: в файл\n" + path +
@@ -509,11 +509,11 @@ TEST(Export, FailuresAndAPartialSearchAreTold) {
 TEST(Registry, DynamicsAndExportStartOnTheHighlightedRows) {
     RetroFixture f;
     TwoPatients data(f);
-    registry::EntryPoints entries;
+    shell::EntryPoints entries;
     f.module.fill(entries);
     // The dynamics button follows the examination's view button.
     entries.viewExamination = [](QWidget*, dict::Session&, const dict::Stored<dict::PersonRecord>&,
-                                 dict::RowId) { return registry::Response::Cancelled; };
+                                 dict::RowId) { return shell::Response::Cancelled; };
     std::unique_ptr<registry::PersonsTable> table(
         registry::PersonsTable::open(f.services, entries));
     ASSERT_TRUE(table);
@@ -523,7 +523,7 @@ TEST(Registry, DynamicsAndExportStartOnTheHighlightedRows) {
     ASSERT_TRUE(table->button("BUTTON8")->isEnabled());
     ASSERT_TRUE(table->button("BUTTON10")->isEnabled());
     QString number, date, time;
-    f.services.onExec.push_back([&](QDialog& dialog) {
+    f.desktop.execQueue.push_back([&](QDialog& dialog) {
         auto& d = dynamic_cast<SearchDialog&>(dialog);
         number = d.entry("LOC_NUMBER")->text();
         date = d.entry("LOC_RESDATE1")->text();
@@ -534,14 +534,14 @@ TEST(Registry, DynamicsAndExportStartOnTheHighlightedRows) {
     EXPECT_EQ(number, "00012/07/П");
     EXPECT_EQ(date, "14.03.2007");
     EXPECT_EQ(time, "09:05");
-    f.services.onExec.push_back([&](QDialog& dialog) {
+    f.desktop.execQueue.push_back([&](QDialog& dialog) {
         number = dynamic_cast<SearchDialog&>(dialog).entry("LOC_NUMBER")->text();
         return false;
     });
     table->patients()->selectRow(1);
     table->button("BUTTON10")->click();
     EXPECT_EQ(number, "00003/06/П");
-    EXPECT_TRUE(f.services.saveCalls.empty());
+    EXPECT_TRUE(f.desktop.saveFileCalls.empty());
     table->close();
 }
 

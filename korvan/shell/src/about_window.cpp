@@ -10,7 +10,8 @@
 #include <QVBoxLayout>
 
 #include "build_info.h"
-#include "korvan/shell/services.h"
+#include "desktop/help.h"
+#include "desktop/icons.h"
 #include "korvan/shell/session.h"
 
 namespace korvan::shell {
@@ -53,47 +54,6 @@ const QColor kShadow(160, 176, 200);
 
 }  // namespace
 
-void paintLogo(QPainter& p, const QRectF& r) {
-    p.save();
-    p.setRenderHint(QPainter::Antialiasing);
-    const qreal s = std::min(r.width(), r.height());
-    const QRectF box(r.center().x() - s / 2, r.center().y() - s / 2, s, s);
-    // A heart from two arcs and a point.
-    QPainterPath heart;
-    const qreal x = box.x(), y = box.y();
-    heart.moveTo(x + 0.5 * s, y + 0.92 * s);
-    heart.cubicTo(x + 0.1 * s, y + 0.62 * s, x - 0.02 * s, y + 0.32 * s, x + 0.2 * s, y + 0.16 * s);
-    heart.cubicTo(x + 0.34 * s, y + 0.06 * s, x + 0.46 * s, y + 0.14 * s, x + 0.5 * s,
-                  y + 0.26 * s);
-    heart.cubicTo(x + 0.54 * s, y + 0.14 * s, x + 0.66 * s, y + 0.06 * s, x + 0.8 * s,
-                  y + 0.16 * s);
-    heart.cubicTo(x + 1.02 * s, y + 0.32 * s, x + 0.9 * s, y + 0.62 * s, x + 0.5 * s, y + 0.92 * s);
-    QLinearGradient g(box.topLeft(), box.bottomRight());
-    g.setColorAt(0, QColor(226, 58, 62));
-    g.setColorAt(1, QColor(150, 16, 30));
-    p.setPen(QPen(QColor(110, 10, 20), s * 0.015));
-    p.setBrush(g);
-    p.drawPath(heart);
-    // The trace: baseline, P wave, QRS spike, T wave.
-    QPainterPath ecg;
-    const qreal base = y + 0.5 * s;
-    ecg.moveTo(x + 0.08 * s, base);
-    ecg.lineTo(x + 0.28 * s, base);
-    ecg.quadTo(x + 0.32 * s, base - 0.06 * s, x + 0.36 * s, base);
-    ecg.lineTo(x + 0.42 * s, base);
-    ecg.lineTo(x + 0.45 * s, base + 0.06 * s);
-    ecg.lineTo(x + 0.5 * s, base - 0.3 * s);
-    ecg.lineTo(x + 0.55 * s, base + 0.14 * s);
-    ecg.lineTo(x + 0.58 * s, base);
-    ecg.lineTo(x + 0.64 * s, base);
-    ecg.quadTo(x + 0.7 * s, base - 0.1 * s, x + 0.76 * s, base);
-    ecg.lineTo(x + 0.92 * s, base);
-    p.setBrush(Qt::NoBrush);
-    p.setPen(QPen(Qt::white, s * 0.04, Qt::SolidLine, Qt::RoundCap, Qt::RoundJoin));
-    p.drawPath(ecg);
-    p.restore();
-}
-
 namespace {
 class Logo final : public QWidget {
   public:
@@ -105,7 +65,7 @@ class Logo final : public QWidget {
   protected:
     void paintEvent(QPaintEvent*) override {
         QPainter p(this);
-        paintLogo(p, QRectF(rect()).adjusted(4, 4, -4, -4));
+        desktop::icons::paintLogo(p, QRectF(rect()).adjusted(4, 4, -4, -4));
     }
 };
 }  // namespace
@@ -117,7 +77,7 @@ QString AboutWindow::systemVersionText() {
 AboutWindow::AboutWindow(Session& session, bool splash, QWidget* parent)
     : QDialog(parent, Qt::Dialog | Qt::FramelessWindowHint), session_(session), fade_(splash) {
     setWindowTitle(QStringLiteral("О программе"));
-    setHelpPage(this, QStringLiteral("about.html"));
+    desktop::setHelpPage(this, QStringLiteral("about.html"));
     setObjectName(QStringLiteral("About"));
 
     QFont titleFont = font();

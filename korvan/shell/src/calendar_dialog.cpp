@@ -10,9 +10,9 @@
 #include <QTableWidget>
 #include <QVBoxLayout>
 
+#include "desktop/help.h"
+#include "desktop/placement.h"
 #include "dictionary/dates.h"
-#include "korvan/shell/placement.h"
-#include "korvan/shell/services.h"
 #include "korvan/shell/session.h"
 
 namespace korvan::shell {
@@ -112,10 +112,10 @@ CalendarDialog::CalendarDialog(Session& session, std::int32_t inDate, const QStr
             [this](int row, int column, int, int) { cellChosen(row, column); });
 
     showGrid();
-    restorePlacement(this, session_.settings(), kSection);
+    desktop::restorePlacement(this, session_.settings(), kSection);
     // The operator moves over the days first.
     grid_->setFocus();
-    setHelpPage(this, QStringLiteral("calendar.html"));
+    desktop::setHelpPage(this, QStringLiteral("calendar.html"));
 }
 
 void CalendarDialog::showGrid() {
@@ -149,7 +149,7 @@ void CalendarDialog::cellChosen(int row, int column) {
 }
 
 void CalendarDialog::done(int r) {
-    savePlacement(this, session_.settings(), kSection);
+    desktop::savePlacement(this, session_.settings(), kSection);
     QDialog::done(r);
 }
 

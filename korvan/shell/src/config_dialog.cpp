@@ -17,12 +17,12 @@
 #include <QToolButton>
 #include <QVBoxLayout>
 
+#include "desktop/desktop.h"
+#include "desktop/help.h"
+#include "desktop/log.h"
+#include "desktop/placement.h"
 #include "dictionary/textlist.h"
 #include "korvan/shell/folder_history.h"
-#include "korvan/shell/log.h"
-#include "korvan/shell/message_box.h"
-#include "korvan/shell/placement.h"
-#include "korvan/shell/services.h"
 #include "korvan/shell/session.h"
 #include "platform/text.h"
 
@@ -46,11 +46,11 @@ std::vector<std::string> loadHistory(const std::filesystem::path& path) {
 bool saveHistory(const std::filesystem::path& path, const std::vector<std::string>& lines) {
     auto file = dict::TextListFile::open(path, true);
     if (!file) {
-        logFailure(file.error());
+        desktop::logFailure(file.error());
         return false;
     }
     const dict::Status written = file->rewrite(lines);
-    if (!written) logFailure(written.error());
+    if (!written) desktop::logFailure(written.error());
     return written.ok();
 }
 
@@ -97,7 +97,7 @@ ConfigDialog::ConfigDialog(Session& session, QWidget* parent)
       historyKnowledge_(knowledgeHistoryPath(session.workingFolder())),
       filters_(session.globals().filters) {
     setWindowTitle(QStringLiteral("Настройка программы"));
-    setHelpPage(this, QStringLiteral("settings.html"));
+    desktop::setHelpPage(this, QStringLiteral("settings.html"));
     dataHistory_ = loadHistory(historyData_);
     knowledgeHistory_ = loadHistory(historyKnowledge_);
 
@@ -132,7 +132,7 @@ ConfigDialog::ConfigDialog(Session& session, QWidget* parent)
     // A stored value other than 0 or 1 checks neither option and is kept unless one is chosen.
     if (QAbstractButton* b = testingTime_->button(g.options.testingTimeByte)) b->setChecked(true);
 
-    restorePlacement(this, session_.settings(), kSection);
+    desktop::restorePlacement(this, session_.settings(), kSection);
 }
 
 QWidget* ConfigDialog::buildMainTab() {
@@ -301,7 +301,7 @@ QWidget* ConfigDialog::buildTestingTab() {
 void ConfigDialog::chooseFolder(bool knowledgeBase) {
     QComboBox* field = knowledgeBase ? knowledgeFolder_ : dataFolder_;
     const auto chosen =
-        session_.folderChooser().choose(this, kFolderDialogTitle, field->currentText());
+        session_.desktop().chooseFolder(this, kFolderDialogTitle, field->currentText());
     if (!chosen) return;
     field->setEditText(QString::fromStdString(folderFromPicker(chosen->toStdString())));
 }
@@ -310,11 +310,11 @@ void ConfigDialog::keepHistory(const std::filesystem::path& path, std::vector<st
                                const QString& folder) {
     history = pushFolder(std::move(history), folder.toStdString());
     if (!saveHistory(path, history)) {
-        session_.messages().inform(
+        session_.desktop().inform(
             this,
             QStringLiteral("Не удалось сохранить список недавних каталогов в файл «%1».")
                 .arg(QString::fromStdString(path.string())),
-            MessageIcon::Exclamation);
+            desktop::MessageIcon::Exclamation);
     }
 }
 
@@ -338,7 +338,7 @@ void ConfigDialog::apply() {
 }
 
 void ConfigDialog::done(int r) {
-    savePlacement(this, session_.settings(), kSection);
+    desktop::savePlacement(this, session_.settings(), kSection);
     QDialog::done(r);
 }
 

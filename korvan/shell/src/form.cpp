@@ -14,7 +14,7 @@
 #include <QStyle>
 #include <QTextEdit>
 
-#include "korvan/shell/message_box.h"
+#include "desktop/desktop.h"
 
 namespace korvan::shell {
 
@@ -31,27 +31,28 @@ QString formCaption(Request request) {
     }
 }
 
-bool confirmDelete(MessageBoxService& messages, QWidget* parent) {
-    MessageBoxRequest r;
+bool confirmDelete(desktop::Desktop& desktop, QWidget* parent) {
+    desktop::MessageBoxRequest r;
     r.text = QStringLiteral("Вы действительно хотите удалить выделенную запись?");
     r.caption = QStringLiteral("Подтвердите");
-    r.icon = MessageIcon::Question;
-    r.buttons = MessageButton::Yes | MessageButton::No;
-    r.defaultButton = MessageButton::No;
-    return messages.show(parent, r) == MessageButton::Yes;
+    r.icon = desktop::MessageIcon::Question;
+    r.buttons = desktop::MessageButton::Yes | desktop::MessageButton::No;
+    r.defaultButton = desktop::MessageButton::No;
+    return desktop.show(parent, r) == desktop::MessageButton::Yes;
 }
 
-SaveAnswer askSaveChanges(MessageBoxService& messages, QWidget* parent) {
-    MessageBoxRequest r;
+SaveAnswer askSaveChanges(desktop::Desktop& desktop, QWidget* parent) {
+    desktop::MessageBoxRequest r;
     r.text = QStringLiteral("Вы хотите сохранить изменения в этой записи?");
     r.caption = QStringLiteral("Запись была изменена");
-    r.icon = MessageIcon::Question;
-    r.buttons = MessageButton::Yes | MessageButton::No | MessageButton::Cancel;
-    r.defaultButton = MessageButton::Cancel;
-    switch (messages.show(parent, r)) {
-        case MessageButton::Yes:
+    r.icon = desktop::MessageIcon::Question;
+    r.buttons =
+        desktop::MessageButton::Yes | desktop::MessageButton::No | desktop::MessageButton::Cancel;
+    r.defaultButton = desktop::MessageButton::Cancel;
+    switch (desktop.show(parent, r)) {
+        case desktop::MessageButton::Yes:
             return SaveAnswer::Save;
-        case MessageButton::No:
+        case desktop::MessageButton::No:
             return SaveAnswer::Discard;
         default:
             return SaveAnswer::KeepEditing;
@@ -137,9 +138,9 @@ bool setFieldValue(QWidget* field, const QVariant& value) {
     return true;
 }
 
-RecordForm::RecordForm(MessageBoxService& messages, Request request, FieldHistory* history,
+RecordForm::RecordForm(desktop::Desktop& desktop, Request request, FieldHistory* history,
                        QWidget* parent)
-    : QDialog(parent), messages_(messages), request_(request), history_(history) {
+    : QDialog(parent), desktop_(desktop), request_(request), history_(history) {
     const QString caption = formCaption(request);
     if (!caption.isEmpty()) setWindowTitle(caption);
     auto* key = new QShortcut(QKeySequence(Qt::CTRL | Qt::Key_Apostrophe), this);
@@ -202,7 +203,7 @@ void RecordForm::accept() {
 void RecordForm::reject() {
     const bool editing = request_ == Request::Insert || request_ == Request::Change;
     if (editing && dirty_) {
-        switch (askSaveChanges(messages_, this)) {
+        switch (askSaveChanges(desktop_, this)) {
             case SaveAnswer::Save:
                 accept();
                 return;

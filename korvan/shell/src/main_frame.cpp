@@ -12,18 +12,19 @@
 #include <QStatusBar>
 #include <QStyle>
 
+#include "desktop/desktop.h"
+#include "desktop/help.h"
+#include "desktop/icons.h"
+#include "desktop/placement.h"
 #include "dictionary/dates.h"
-#include "korvan/requests/reply_channel.h"
-#include "korvan/requests/request_file.h"
+#include "korvan/requests_core/reply_channel.h"
+#include "korvan/requests_core/request_file.h"
 #include "korvan/shell/about_window.h"
 #include "korvan/shell/config_dialog.h"
 #include "korvan/shell/events.h"
-#include "korvan/shell/icons.h"
-#include "korvan/shell/message_box.h"
-#include "korvan/shell/placement.h"
-#include "korvan/shell/services.h"
 #include "korvan/shell/session.h"
 #include "korvan/shell/status_text.h"
+#include "korvan/shell/title.h"
 
 namespace korvan::shell {
 namespace {
@@ -56,7 +57,7 @@ class FrameArea final : public QMdiArea {
         mark.fill(Qt::transparent);
         {
             QPainter m(&mark);
-            paintLogo(m, QRectF(0, 0, s, s));
+            desktop::icons::paintLogo(m, QRectF(0, 0, s, s));
             m.setCompositionMode(QPainter::CompositionMode_SourceIn);
             m.fillRect(mark.rect(), Qt::white);
         }
@@ -93,8 +94,8 @@ QLabel* statusZone(QWidget* parent, const char* name) {
 
 MainFrame::MainFrame(Session& session, QWidget* parent) : QMainWindow(parent), session_(session) {
     setObjectName(QStringLiteral("Main"));
-    setWindowTitle(QStringLiteral("Корван - Трево"));
-    setWindowIcon(icons::logo());
+    setWindowTitle(kProductTitle);
+    setWindowIcon(desktop::icons::logo());
 
     mdi_ = new FrameArea(this);
     mdi_->setHorizontalScrollBarPolicy(Qt::ScrollBarAsNeeded);
@@ -115,8 +116,8 @@ MainFrame::MainFrame(Session& session, QWidget* parent) : QMainWindow(parent), s
     statusBar()->setSizeGripEnabled(true);
 
     // F1 opens the help page of the window that has the keyboard; the frame's is the contents.
-    setHelpPage(this, QStringLiteral("index.html"));
-    helpKey_ = std::make_unique<HelpKey>(session_.help(), session_.messages());
+    desktop::setHelpPage(this, QStringLiteral("index.html"));
+    helpKey_ = std::make_unique<desktop::HelpKey>(session_.help(), session_.desktop());
 
     now_ = [] { return std::make_pair(dict::today(), dict::clockNow()); };
     aboutRunner_ = [this](bool splash) { about(session_, this, splash); };
@@ -124,7 +125,7 @@ MainFrame::MainFrame(Session& session, QWidget* parent) : QMainWindow(parent), s
     connect(&statusTimer_, &QTimer::timeout, this, &MainFrame::refreshStatus);
 
     resize(1100, 760);
-    restorePlacement(this, session_.settings(), kSection);
+    desktop::restorePlacement(this, session_.settings(), kSection);
 
     readExternalRequest();
     ShellGlobals& g = session_.globals();
@@ -244,9 +245,9 @@ QWidget* MainFrame::startProcedure(const QString& name) {
     w->setAttribute(Qt::WA_DeleteOnClose);
     QMdiSubWindow* sub = mdi_->addSubWindow(w);
     sub->setAttribute(Qt::WA_DeleteOnClose);
-    if (sub->windowIcon().isNull()) sub->setWindowIcon(icons::logo());
+    if (sub->windowIcon().isNull()) sub->setWindowIcon(desktop::icons::logo());
     const std::string section = session_.placementSection(name);
-    if (!section.empty()) keepPlacement(w, session_.settings(), section.c_str());
+    if (!section.empty()) desktop::keepPlacement(w, session_.settings(), section.c_str());
     w->show();
     mdi_->setActiveSubWindow(sub);
     return w;
@@ -264,8 +265,8 @@ std::uint32_t MainFrame::windowHandle() {
 }
 
 void MainFrame::confirmExit() {
-    if (session_.messages().askYesNo(this, QStringLiteral("Завершить работу программы?"),
-                                     MessageIcon::Exclamation)) {
+    if (session_.desktop().askYesNo(this, QStringLiteral("Завершить работу программы?"),
+                                    desktop::MessageIcon::Exclamation)) {
         session_.postToMainThread(closeWindowEventType());
     }
 }
@@ -324,7 +325,7 @@ void MainFrame::closeEvent(QCloseEvent* event) {
                                                     g.options.testingTimeByte);
     }
     statusTimer_.stop();
-    savePlacement(this, session_.settings(), kSection);
+    desktop::savePlacement(this, session_.settings(), kSection);
     event->accept();
 }
 
@@ -350,7 +351,7 @@ void MainFrame::clipboard(const char* slot) {
 }
 
 void MainFrame::openHelp(const QString& page) {
-    showHelpPage(session_.help(), session_.messages(), this, page);
+    desktop::showHelpPage(session_.help(), session_.desktop(), this, page);
 }
 
 void MainFrame::readExternalRequest() {

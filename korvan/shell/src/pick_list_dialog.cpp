@@ -8,11 +8,11 @@
 #include <QPushButton>
 #include <QVBoxLayout>
 
-#include "korvan/shell/icons.h"
-#include "korvan/shell/log.h"
-#include "korvan/shell/message_box.h"
-#include "korvan/shell/placement.h"
-#include "korvan/shell/services.h"
+#include "desktop/desktop.h"
+#include "desktop/help.h"
+#include "desktop/icons.h"
+#include "desktop/log.h"
+#include "desktop/placement.h"
 #include "korvan/shell/session.h"
 #include "platform/text.h"
 
@@ -28,7 +28,7 @@ QString clipped(const QString& s) {
 PickLineEditor::PickLineEditor(Session& session, Mode mode, const QString& text, int sizeChars,
                                QWidget* parent)
     : QDialog(parent), session_(session) {
-    setHelpPage(this, QStringLiteral("picklists.html"));
+    desktop::setHelpPage(this, QStringLiteral("picklists.html"));
     setWindowTitle(mode == Mode::Add ? QStringLiteral("Добавить запись")
                                      : QStringLiteral("Изменить запись"));
     field_ = new QLineEdit(this);
@@ -60,7 +60,7 @@ PickLineEditor::PickLineEditor(Session& session, Mode mode, const QString& text,
     layout->addLayout(row);
     layout->addWidget(buttons);
     layout->setSizeConstraint(QLayout::SetFixedSize);
-    restorePlacement(this, session_.settings(), settings::section::kUpdateTempFile);
+    desktop::restorePlacement(this, session_.settings(), settings::section::kUpdateTempFile);
 }
 
 void PickLineEditor::save() {
@@ -74,7 +74,7 @@ void PickLineEditor::save() {
 }
 
 void PickLineEditor::done(int r) {
-    savePlacement(this, session_.settings(), settings::section::kUpdateTempFile);
+    desktop::savePlacement(this, session_.settings(), settings::section::kUpdateTempFile);
     QDialog::done(r);
 }
 
@@ -94,7 +94,7 @@ PickListDialog::PickListDialog(Session& session, const QString& fileName, int si
       path_(session.pickListPath(clipped(fileName))),
       sizeChars_(sizeChars) {
     setWindowTitle(clipped(fileName));
-    setHelpPage(this, QStringLiteral("picklists.html"));
+    desktop::setHelpPage(this, QStringLiteral("picklists.html"));
     lineEditor_ = [this](PickLineEditor::Mode mode, const QString& text) {
         return updateTempFile(session_, this, mode, text, sizeChars_);
     };
@@ -116,8 +116,8 @@ PickListDialog::PickListDialog(Session& session, const QString& fileName, int si
     const Command commands[] = {
         {"select", "&Выбрать", style()->standardIcon(QStyle::SP_DialogOkButton),
          &PickListDialog::pick},
-        {"add", "&Добавить", icons::add(), &PickListDialog::add},
-        {"change", "&Изменить", icons::edit(), &PickListDialog::change},
+        {"add", "&Добавить", desktop::icons::add(), &PickListDialog::add},
+        {"change", "&Изменить", desktop::icons::edit(), &PickListDialog::change},
         {"delete", "&Удалить", style()->standardIcon(QStyle::SP_TrashIcon),
          &PickListDialog::remove},
         {"up", "Вв&ерх", style()->standardIcon(QStyle::SP_ArrowUp), &PickListDialog::moveUp},
@@ -157,32 +157,32 @@ PickListDialog::PickListDialog(Session& session, const QString& fileName, int si
     if (file) {
         auto read = file->readLines(PickList::kEntryChars);
         if (!read) {
-            logFailure(read.error());
-            session_.messages().inform(
+            desktop::logFailure(read.error());
+            session_.desktop().inform(
                 parent, QStringLiteral("Не удалось прочитать список «%1».").arg(clipped(fileName)),
-                MessageIcon::Hand);
+                desktop::MessageIcon::Hand);
             return;
         }
         lines = std::move(read.value());
         file_.emplace(std::move(file.value()));
     } else if (file.error().code == dict::ErrorCode::Busy) {
-        session_.messages().inform(
+        session_.desktop().inform(
             parent,
             QStringLiteral("Список «%1» сейчас изменяется в другом окне или программе.")
                 .arg(clipped(fileName)),
-            MessageIcon::Exclamation);
+            desktop::MessageIcon::Exclamation);
         return;
     } else if (file.error().code != dict::ErrorCode::FileMissing) {
-        logFailure(file.error());
-        session_.messages().inform(
+        desktop::logFailure(file.error());
+        session_.desktop().inform(
             parent, QStringLiteral("Не удалось открыть список «%1».").arg(clipped(fileName)),
-            MessageIcon::Hand);
+            desktop::MessageIcon::Hand);
         return;
     }
     list_ = PickList(std::move(lines));
     open_ = true;
     showList(list_.size() > 0 ? 1 : 0);
-    restorePlacement(this, session_.settings(), settings::section::kBrowseTempFile);
+    desktop::restorePlacement(this, session_.settings(), settings::section::kBrowseTempFile);
 }
 
 PickListDialog::~PickListDialog() = default;
@@ -245,12 +245,12 @@ void PickListDialog::change() {
 void PickListDialog::remove() {
     const int p = position();
     if (p == 0) return;
-    MessageBoxRequest ask;
+    desktop::MessageBoxRequest ask;
     ask.text = QStringLiteral("Удалить запись?");
-    ask.icon = MessageIcon::Exclamation;
-    ask.buttons = MessageButton::Yes | MessageButton::No;
-    ask.defaultButton = MessageButton::Yes;
-    if (session_.messages().show(this, ask) != MessageButton::Yes) {
+    ask.icon = desktop::MessageIcon::Exclamation;
+    ask.buttons = desktop::MessageButton::Yes | desktop::MessageButton::No;
+    ask.defaultButton = desktop::MessageButton::Yes;
+    if (session_.desktop().show(this, ask) != desktop::MessageButton::Yes) {
         view_->setCurrentRow(p - 1);
         return;
     }
@@ -288,15 +288,15 @@ void PickListDialog::done(int r) {
                 if (!written) error = written.error();
             }
             if (error) {
-                logFailure(*error);
-                session_.messages().inform(
+                desktop::logFailure(*error);
+                session_.desktop().inform(
                     this, QStringLiteral("Не удалось сохранить список «%1».").arg(windowTitle()),
-                    MessageIcon::Hand);
+                    desktop::MessageIcon::Hand);
             }
         }
         file_.reset();
         open_ = false;
-        savePlacement(this, session_.settings(), settings::section::kBrowseTempFile);
+        desktop::savePlacement(this, session_.settings(), settings::section::kBrowseTempFile);
     }
     QDialog::done(r);
 }

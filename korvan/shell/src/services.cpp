@@ -1,213 +1,41 @@
 #include "korvan/shell/services.h"
 
-#include <QCoreApplication>
-#include <QDir>
-#include <QFileDialog>
-#include <QFileInfo>
-#include <QKeyEvent>
 #include <QProcess>
 
-#include "korvan/shell/log.h"
-#include "korvan/shell/message_box.h"
+#include "korvan/shell/calendar_dialog.h"
+#include "korvan/shell/session.h"
+#include "platform/lomtan_widgets.h"
 
 namespace korvan::shell {
 
-std::optional<QString> QtFolderChooser::choose(QWidget* parent, const QString& title,
-                                               const QString& startFolder) {
-    const QString chosen = QFileDialog::getExistingDirectory(parent, title, startFolder);
-    if (chosen.isEmpty()) return std::nullopt;
-    return chosen;
+desktop::Desktop& Services::desktop() {
+    return shell_.desktop();
 }
 
-std::optional<QString> ScriptedFolderChooser::choose(QWidget*, const QString& title,
-                                                     const QString& startFolder) {
-    calls_.push_back({title, startFolder});
-    if (answers_.empty()) return std::nullopt;
-    const QString a = answers_.front();
-    answers_.pop_front();
-    if (a.isNull()) return std::nullopt;
-    return a;
+std::int32_t Services::calendar(QWidget* parent, std::int32_t inDate, const QString& title,
+                                std::int32_t setDate) {
+    return shell::calendar(shell_, parent, inDate, title, setDate);
 }
 
-QString helpFailureText(const HelpFailure& f) {
-    QString why;
-    switch (f.kind) {
-        case HelpFailure::Kind::MissingPage:
-            why = QStringLiteral("Страница справки не найдена: такого файла нет.");
-            break;
-        case HelpFailure::Kind::NoOpener:
-            why = QStringLiteral(
-                      "Страница справки не открыта: не удалось запустить программу %1, которая "
-                      "передает страницы браузеру (она входит в пакет xdg-utils).")
-                      .arg(f.opener);
-            break;
-        case HelpFailure::Kind::OpenerFailed:
-            // xdg-open's 3: nothing on this desktop opens the page; 4: what it chose failed.
-            if (f.exitCode == 3) {
-                why = QStringLiteral(
-                    "Страница справки не открыта: в системе не найден браузер, который может ее "
-                    "показать.");
-            } else if (f.exitCode == 4) {
-                why = QStringLiteral("Страница справки не открыта: браузер не смог ее показать.");
-            } else if (f.exitCode < 0) {
-                why = QStringLiteral(
-                          "Страница справки не открыта: программа %1 завершилась аварийно.")
-                          .arg(f.opener);
-            } else {
-                why = QStringLiteral(
-                          "Страница справки не открыта: программа %1 завершилась с ошибкой "
-                          "(код %2).")
-                          .arg(f.opener)
-                          .arg(f.exitCode);
-            }
-            break;
-    }
-    QString text = why + QStringLiteral("\nСтраница: %1").arg(f.file);
-    if (f.kind != HelpFailure::Kind::MissingPage) {
-        text += QStringLiteral("\nЕе можно открыть в любом браузере.");
-    }
-    return text;
+bool Services::startProgram(const QString& program, const QStringList& arguments,
+                            const QString& workingFolder) {
+    return QProcess::startDetached(program, arguments, workingFolder);
 }
 
-DesktopHelpService::DesktopHelpService(QString folder, QString opener)
-    : folder_(std::move(folder)), opener_(std::move(opener)) {}
-
-DesktopHelpService::~DesktopHelpService() {
-    for (QProcess* process : running_.findChildren<QProcess*>()) {
-        // Nobody is told any more: the program is closing.
-        process->disconnect();
-        process->kill();
-        process->waitForFinished(1000);
-    }
+void Services::viewLomtanInfo(QWidget* parent, const platform::lomtan::PassGroup& pass) {
+    std::array<std::uint8_t, platform::lomtan::kPassGroupBytes> bytes{};
+    platform::lomtan::writeBytes(pass, bytes);
+    platform::lomtan::VIEWLOMTANINFO(std::int32_t(bytes.size()), bytes.data(), parent);
 }
 
-QString DesktopHelpService::pageFile(const QString& page) const {
-    return QDir(folder_).absoluteFilePath(page.section(QLatin1Char('#'), 0, 0));
-}
-
-QUrl DesktopHelpService::pageUrl(const QString& page) const {
-    const QString fragment = page.section(QLatin1Char('#'), 1);
-    const QFileInfo info(pageFile(page));
-    if (!info.isFile()) return {};
-    QUrl url = QUrl::fromLocalFile(info.absoluteFilePath());
-    if (!fragment.isEmpty()) url.setFragment(fragment);
-    return url;
-}
-
-void DesktopHelpService::open(const QString& page, FailureHandler failed) {
-    HelpFailure f;
-    f.page = page;
-    f.file = QDir::cleanPath(pageFile(page));
-    f.opener = opener_;
-    const QUrl url = pageUrl(page);
-    if (!url.isValid()) {
-        f.kind = HelpFailure::Kind::MissingPage;
-        f.detail = QStringLiteral("no such file");
-        if (failed) failed(f);
-        return;
-    }
-    auto* process = new QProcess(&running_);
-    process->setProcessChannelMode(QProcess::ForwardedChannels);
-    process->setStandardInputFile(QProcess::nullDevice());
-    QObject::connect(
-        process, &QProcess::errorOccurred, process,
-        [process, f, failed](QProcess::ProcessError error) mutable {
-            if (error != QProcess::FailedToStart) return;
-            f.kind = HelpFailure::Kind::NoOpener;
-            f.detail = QStringLiteral("cannot start %1: %2").arg(f.opener, process->errorString());
-            process->deleteLater();
-            if (failed) failed(f);
-        });
-    QObject::connect(
-        process, &QProcess::finished, process,
-        [process, f, failed](int code, QProcess::ExitStatus status) mutable {
-            process->deleteLater();
-            if (status == QProcess::NormalExit && code == 0) return;
-            f.kind = HelpFailure::Kind::OpenerFailed;
-            f.exitCode = status == QProcess::NormalExit ? code : -1;
-            f.detail = status == QProcess::NormalExit
-                           ? QStringLiteral("%1 ended with exit code %2").arg(f.opener).arg(code)
-                           : QStringLiteral("%1 crashed").arg(f.opener);
-            if (failed) failed(f);
-        });
-    process->start(opener_, {url.toString(QUrl::FullyEncoded)});
-}
-
-QString DesktopHelpService::locateFolder() {
-    const QString env = qEnvironmentVariable("KORVAN_HELP_DIR");
-    if (!env.isEmpty()) return env;
-    const QDir app(QCoreApplication::applicationDirPath());
-    for (const QString& candidate : {app.filePath(QStringLiteral("help")),
-                                     app.filePath(QStringLiteral("../share/korvan/help"))}) {
-        if (QFileInfo(candidate + QStringLiteral("/index.html")).isFile()) {
-            return QDir::cleanPath(candidate);
-        }
-    }
-    return QStringLiteral(KORVAN_SOURCE_DIR "/data/help");
-}
-
-namespace {
-const char* const kHelpPageProperty = "korvanHelpPage";
-
-bool isHelpKey(const QEvent* event) {
-    const auto* key = static_cast<const QKeyEvent*>(event);
-    return key->key() == Qt::Key_F1 && key->modifiers() == Qt::NoModifier;
-}
-}  // namespace
-
-void setHelpPage(QWidget* window, const QString& page) {
-    window->setProperty(kHelpPageProperty, page);
-}
-
-QString helpPageOf(const QWidget* widget) {
-    for (const QWidget* w = widget; w; w = w->parentWidget()) {
-        const QString page = w->property(kHelpPageProperty).toString();
-        if (!page.isEmpty()) return page;
-    }
-    return QStringLiteral("index.html");
-}
-
-HelpPageScope::HelpPageScope(QWidget* window, const QString& page) : window_(window) {
-    if (!window_) return;
-    previous_ = window_->property(kHelpPageProperty);
-    setHelpPage(window_, page);
-}
-
-HelpPageScope::~HelpPageScope() {
-    if (window_) window_->setProperty(kHelpPageProperty, previous_);
-}
-
-void showHelpPage(HelpService& help, MessageBoxService& messages, QWidget* window,
-                  const QString& page) {
-    QPointer<QWidget> over(window);
-    help.open(page, [&messages, over](const HelpFailure& f) {
-        logFailure({f.file.toStdString(), "help page", f.detail.toStdString()});
-        messages.inform(over.data(), helpFailureText(f), MessageIcon::Exclamation);
-    });
-}
-
-HelpKey::HelpKey(HelpService& help, MessageBoxService& messages)
-    : help_(help), messages_(messages) {
-    QCoreApplication::instance()->installEventFilter(this);
-}
-
-HelpKey::~HelpKey() {
-    if (QCoreApplication::instance()) QCoreApplication::instance()->removeEventFilter(this);
-}
-
-bool HelpKey::eventFilter(QObject* watched, QEvent* event) {
-    if (!watched->isWidgetType()) return false;
-    if (event->type() == QEvent::ShortcutOverride && isHelpKey(event)) {
-        // The key is the window's own: no menu shortcut of the frame takes it.
-        event->accept();
-        return false;
-    }
-    if (event->type() == QEvent::KeyPress && isHelpKey(event)) {
-        auto* widget = static_cast<QWidget*>(watched);
-        showHelpPage(help_, messages_, widget->window(), helpPageOf(widget));
-        return true;
-    }
-    return false;
+void Services::viewLevelInfo(QWidget* parent, const platform::lomtan::PassGroup& pass,
+                             const std::array<double, platform::lomtan::kChannels>& values,
+                             int node) {
+    std::array<std::uint8_t, platform::lomtan::kPassGroupBytes> bytes{};
+    platform::lomtan::writeBytes(pass, bytes);
+    // The last argument is the library's own constant for this caller.
+    platform::lomtan::VIEWLEVELINFO(std::int32_t(bytes.size()), bytes.data(),
+                                    std::int32_t(values.size()), values.data(), node, 7, parent);
 }
 
 }  // namespace korvan::shell

@@ -2,14 +2,14 @@
 
 #include <QCoreApplication>
 
+#include "desktop/desktop.h"
 #include "korvan/shell/events.h"
-#include "korvan/shell/message_box.h"
 
 namespace korvan::shell {
 
-Session::Session(settings::Settings& settings, MessageBoxService& messages, FolderChooser& folders,
-                 HelpService& help, platform::TimerService& timers)
-    : settings_(settings), messages_(messages), folders_(folders), help_(help), timers_(timers) {
+Session::Session(settings::Settings& settings, desktop::Desktop& desktop,
+                 desktop::HelpService& help, platform::TimerService& timers)
+    : settings_(settings), desktop_(desktop), help_(help), timers_(timers) {
     settings_.setWriteFailureHandler(
         [this](const platform::IniWriteResult&) { settingsNotSaved(); });
 }
@@ -23,11 +23,11 @@ void Session::settingsNotSaved() {
     if (toldSettingsNotSaved_) return;
     toldSettingsNotSaved_ = true;
     const QString file = QString::fromStdString(settings_.fileName().filename().string());
-    messages_.inform(qobject_cast<QWidget*>(mainThread_.data()),
-                     QStringLiteral("Настройки программы не сохранены: файл «%1» недоступен для "
-                                    "записи.")
-                         .arg(file),
-                     MessageIcon::Exclamation);
+    desktop_.inform(qobject_cast<QWidget*>(mainThread_.data()),
+                    QStringLiteral("Настройки программы не сохранены: файл «%1» недоступен для "
+                                   "записи.")
+                        .arg(file),
+                    desktop::MessageIcon::Exclamation);
 }
 
 void Session::buildTablePaths() {

@@ -6,11 +6,14 @@
 #include <QCheckBox>
 #include <QMouseEvent>
 
-#include "fixture.h"
+#include "desktop/testing/files.h"
 #include "korvan/shell/about_window.h"
+#include "korvan/shell/testing/shell_fixture.h"
 
 using namespace korvan::shell;
-using namespace korvan::shell::test;
+using namespace korvan::desktop;
+using namespace korvan::shell::testing;
+using namespace korvan::desktop::testing;
 
 namespace {
 

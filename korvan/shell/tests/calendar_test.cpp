@@ -7,11 +7,16 @@
 #include <QSpinBox>
 #include <QTableWidget>
 
-#include "fixture.h"
+#include "day_reference.h"
+#include "desktop/testing/files.h"
 #include "korvan/shell/calendar_dialog.h"
+#include "korvan/shell/testing/shell_fixture.h"
 
 using namespace korvan::shell;
-using namespace korvan::shell::test;
+using namespace korvan::desktop;
+using namespace korvan::shell::testing;
+using namespace korvan::desktop::testing;
+using korvan::shell::test::refDay;
 
 namespace {
 

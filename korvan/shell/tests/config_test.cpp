@@ -13,11 +13,14 @@
 #include <QSpinBox>
 #include <QToolButton>
 
-#include "fixture.h"
+#include "desktop/testing/files.h"
 #include "korvan/shell/config_dialog.h"
+#include "korvan/shell/testing/shell_fixture.h"
 
 using namespace korvan::shell;
-using namespace korvan::shell::test;
+using namespace korvan::desktop;
+using namespace korvan::shell::testing;
+using namespace korvan::desktop::testing;
 
 namespace {
 
@@ -85,7 +88,7 @@ TEST(SettingsDialog, ApplyWritesTheKeysInTheirOrderAndTheGlobals) {
     EXPECT_EQ(g.options.testingTimeByte, 1);
     EXPECT_EQ(g.filters.WF_BYTE, 0);
     EXPECT_DOUBLE_EQ(g.filters.HF_PARAM4, 0.75);
-    EXPECT_TRUE(f.messages.shown().empty());
+    EXPECT_TRUE(f.desktop.shown().empty());
 }
 
 TEST(SettingsDialog, UncheckedFilterDisablesItsFields) {
@@ -159,10 +162,10 @@ TEST(SettingsDialog, HistoryThatCannotBeWrittenIsReportedAndTheSettingsStillAppl
     ConfigDialog d(f.session);
     d.dataFolderField()->setEditText("/srv/data");
     d.apply();
-    ASSERT_EQ(f.messages.shown().size(), 2u);  // one per history file
-    EXPECT_TRUE(f.messages.shown()[0].text.contains("Dir.tmp"));
-    EXPECT_TRUE(f.messages.shown()[1].text.contains("Dir1.tmp"));
-    EXPECT_EQ(f.messages.shown()[0].caption, "Корван - Трево");
+    ASSERT_EQ(f.desktop.shown().size(), 2u);  // one per history file
+    EXPECT_TRUE(f.desktop.shown()[0].text.contains("Dir.tmp"));
+    EXPECT_TRUE(f.desktop.shown()[1].text.contains("Dir1.tmp"));
+    EXPECT_EQ(f.desktop.shown()[0].caption, "Корван - Трево");
     EXPECT_EQ(iniValue(f.ini(), "Config", "WorkDir"), "/srv/data");
     EXPECT_EQ(d.result(), QDialog::Accepted);
 }
@@ -190,7 +193,7 @@ TEST(SettingsDialog, CancelLeavesGlobalsSettingsAndHistoriesAsTheyWere) {
     d.splashBox()->setChecked(true);
     d.highPassGroup()->setChecked(false);
     d.hfTimeConstantField()->setValue(12);
-    f.chooser.queue(QStringLiteral("/picked/"));
+    f.desktop.folderAnswers.push_back(QStringLiteral("/picked/"));
     d.chooseFolder(true);
     d.findChild<QPushButton*>(QStringLiteral("cancel"))->click();
 
@@ -210,19 +213,19 @@ TEST(SettingsDialog, FolderPickerStoresTheChosenFolderWholeWithoutItsClosingSepa
     startFrom(f);
     ConfigDialog d(f.session);
     d.dataFolderField()->setEditText("/start/here");
-    f.chooser.queue(QStringLiteral("/home/clinic/data/"));
+    f.desktop.folderAnswers.push_back(QStringLiteral("/home/clinic/data/"));
     d.findChild<QToolButton*>(QStringLiteral("dataFolderBrowse"))->click();
-    ASSERT_EQ(f.chooser.calls().size(), 1u);
-    EXPECT_EQ(f.chooser.calls()[0].title, "Укажите каталог данных");
-    EXPECT_EQ(f.chooser.calls()[0].startFolder, "/start/here");
+    ASSERT_EQ(f.desktop.folderCalls.size(), 1u);
+    EXPECT_EQ(f.desktop.folderCalls[0].title, "Укажите каталог данных");
+    EXPECT_EQ(f.desktop.folderCalls[0].start, "/start/here");
     EXPECT_EQ(d.dataFolderField()->currentText(), "/home/clinic/data");
 
-    f.chooser.queue(QStringLiteral("/home/clinic/kb"));
+    f.desktop.folderAnswers.push_back(QStringLiteral("/home/clinic/kb"));
     d.findChild<QToolButton*>(QStringLiteral("knowledgeFolderBrowse"))->click();
-    EXPECT_EQ(f.chooser.calls()[1].title, "Укажите каталог данных");
+    EXPECT_EQ(f.desktop.folderCalls[1].title, "Укажите каталог данных");
     EXPECT_EQ(d.knowledgeFolderField()->currentText(), "/home/clinic/kb");
 
-    f.chooser.queue(std::nullopt);  // cancelled: the field stays
+    f.desktop.folderAnswers.push_back(QString());  // cancelled: the field stays
     d.chooseFolder(true);
     EXPECT_EQ(d.knowledgeFolderField()->currentText(), "/home/clinic/kb");
 }
@@ -233,7 +236,7 @@ TEST(SettingsDialog, LongFoldersAreNeitherCutInTheFieldNorInTheHistory) {
     std::filesystem::create_directories(f.folder() / "DataBase");
     const std::string longKb = "/srv/" + std::string(120, 'k');
     ConfigDialog d(f.session);
-    f.chooser.queue(QString::fromStdString(longKb));
+    f.desktop.folderAnswers.push_back(QString::fromStdString(longKb));
     d.chooseFolder(true);
     d.apply();
     EXPECT_EQ(f.session.globals().folders.workDir1, longKb);

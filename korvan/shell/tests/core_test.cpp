@@ -6,9 +6,10 @@
 #include <QDate>
 #include <QLocale>
 
-#include "fixture.h"
+#include "day_reference.h"
 #include "korvan/shell/about_fade.h"
 #include "korvan/shell/calendar_state.h"
+#include "korvan/shell/date_text.h"
 #include "korvan/shell/folder_history.h"
 #include "korvan/shell/pick_list.h"
 #include "korvan/shell/status_text.h"
@@ -34,7 +35,7 @@ TEST(MonthGrid, EveryDayStandsUnderItsWeekdayAndNothingElseIsFilled) {
     const int years[] = {1801, 1900, 2000, 2023, 2024, 2100, 9999};
     for (int y : years) {
         for (int m = 1; m <= 12; ++m) {
-            SCOPED_TRACE(testing::Message() << y << "-" << m);
+            SCOPED_TRACE(::testing::Message() << y << "-" << m);
             const MonthGrid g = buildMonthGrid(y, m, 1);
             const int days = QDate(y, m, 1).daysInMonth();
             int filled = 0;
@@ -68,7 +69,7 @@ TEST(MonthGrid, SelectionIsFoundAndCutToTheMonthsLastDay) {
         {2021, 2, 15, 15, 3, 1},
     };
     for (const Case& c : cases) {
-        SCOPED_TRACE(testing::Message() << c.year << "-" << c.month << " sel " << c.selected);
+        SCOPED_TRACE(::testing::Message() << c.year << "-" << c.month << " sel " << c.selected);
         const MonthGrid g = buildMonthGrid(c.year, c.month, c.selected);
         EXPECT_EQ(g.selectedDay, c.expectDay);
         EXPECT_EQ(g.row, c.expectRow);
@@ -257,4 +258,54 @@ TEST(StatusText, DayNameDateAndClock) {
     }
     EXPECT_EQ(statusClockText(((9 * 60 + 5) * 60 + 7) * 100 + 1), "09:05:07");
     EXPECT_EQ(statusClockText(8640000), "23:59:59");
+}
+
+// ---- typed dates -------------------------------------------------------------------------
+
+TEST(DateText, PictureOrEightDigitsWithoutPoints) {
+    struct Case {
+        const char* typed;
+        int year, month, day;  // 0: not a date
+    };
+    const Case cases[] = {
+        {"15.03.1980", 1980, 3, 15},
+        {"1.3.1980", 1980, 3, 1},
+        {" 15.03.1980 ", 1980, 3, 15},
+        {"15031980", 1980, 3, 15},
+        {"01011801", 1801, 1, 1},
+        {"29022000", 2000, 2, 29},
+        {"31122099", 2099, 12, 31},
+        // Not dates: the month's end, the year's width, the count of digits, before 1801.
+        {"29021900", 0, 0, 0},
+        {"31041980", 0, 0, 0},
+        {"1503198", 0, 0, 0},
+        {"150319800", 0, 0, 0},
+        {"150380", 0, 0, 0},
+        {"15.03.80", 0, 0, 0},
+        {"15.13.1980", 0, 0, 0},
+        {"00.03.1980", 0, 0, 0},
+        {"31121800", 0, 0, 0},
+        {"15.03", 0, 0, 0},
+        {"15..1980", 0, 0, 0},
+        {"1a031980", 0, 0, 0},
+        {"", 0, 0, 0},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.typed);
+        // The expected day numbers by a count independent of the code: days from 1 January
+        // 1801 (day 4), year by year and month by month.
+        std::int32_t expected = 0;
+        if (c.year != 0) {
+            const auto leap = [](int y) { return (y % 4 == 0 && y % 100 != 0) || y % 400 == 0; };
+            const int monthDays[] = {31, 28, 31, 30, 31, 30, 31, 31, 30, 31, 30, 31};
+            expected = 4;
+            for (int y = 1801; y < c.year; ++y) expected += leap(y) ? 366 : 365;
+            for (int m = 1; m < c.month; ++m)
+                expected += monthDays[m - 1] + (m == 2 && leap(c.year) ? 1 : 0);
+            expected += c.day - 1;
+        }
+        EXPECT_EQ(dateFromText(c.typed), expected);
+    }
+    EXPECT_TRUE(isBlankDate("   "));
+    EXPECT_FALSE(isBlankDate("1"));
 }

@@ -1,5 +1,5 @@
-// Wild window places from the settings file, a settings file that cannot be written, and a link
-// in place of the log file.
+// The frame and its windows on wild places from the settings file, a settings file that cannot
+// be written, and a pick list mixing two encodings.
 
 #include <gtest/gtest.h>
 #include <sys/stat.h>
@@ -10,16 +10,21 @@
 #include <QTemporaryDir>
 #include <fstream>
 
-#include "fixture.h"
-#include "korvan/shell/log.h"
+#include "desktop/log.h"
+#include "desktop/placement.h"
+#include "desktop/testing/files.h"
 #include "korvan/shell/main_frame.h"
 #include "korvan/shell/pick_list_dialog.h"
-#include "korvan/shell/placement.h"
+#include "korvan/shell/testing/shell_fixture.h"
 
 using namespace korvan::shell;
-using namespace korvan::shell::test;
+using namespace korvan::desktop;
+using namespace korvan::shell::testing;
+using namespace korvan::desktop::testing;
 
 namespace {
+
+using korvan::desktop::testing::placeText;
 
 void settle() {
     for (int i = 0; i < 3; ++i) QCoreApplication::processEvents();
@@ -28,68 +33,6 @@ void settle() {
 QRect available() {
     app();
     return QGuiApplication::primaryScreen()->availableGeometry();
-}
-
-std::string placeText(std::int64_t x, std::int64_t y, std::int64_t w, std::int64_t h) {
-    return "XPos=" + std::to_string(x) + "\nYPos=" + std::to_string(y) +
-           "\nWidth=" + std::to_string(w) + "\nHeight=" + std::to_string(h) + "\n";
-}
-
-TEST(FaultWindowPlaces, EveryRestoredPlaceIsBoundedToTheScreen) {
-    const QRect a = available();
-    const int right = a.left() + a.width(), bottom = a.top() + a.height();
-    const QRect design(40, 30, 300, 200);
-    struct Case {
-        const char* what;
-        std::string place;
-        QSize minimum;
-        QRect expected;  // the design place when nothing is restored
-    };
-    const std::vector<Case> cases = {
-        {"inside the screen: as stored",
-         placeText(a.left() + 10, a.top() + 20, 400, 300),
-         {},
-         QRect(a.left() + 10, a.top() + 20, 400, 300)},
-        {"100000 wide and high: the screen", placeText(0, 0, 100000, 100000), {}, a},
-        {"2147483647 across and 100000 wide: on no screen, not taken",
-         placeText(2147483647, 10, 100000, 300),
-         {},
-         design},
-        {"LONG extremes: on no screen",
-         placeText(-2147483648LL, -2147483648LL, 2147483647, 2147483647),
-         {},
-         design},
-        {"over the right edge: moved in",
-         placeText(right - 100, a.top() + 10, 400, 300),
-         {},
-         QRect(right - 400, a.top() + 10, 400, 300)},
-        {"menus above the top edge: moved down",
-         placeText(a.left(), a.top() - 5000, 400, 5100),
-         {},
-         QRect(a.left(), a.top(), 400, a.height())},
-        {"left and above, partly shown",
-         placeText(a.left() - 200, a.top() - 100, 500, 400),
-         {},
-         QRect(a.left(), a.top(), 500, 400)},
-        {"a minimum larger than the screen is kept", placeText(a.left(), a.top(), 100000, 100),
-         QSize(a.width() + 50, 10), QRect(a.left(), a.top(), a.width() + 50, 100)},
-        {"no size: not taken", placeText(10, 10, 0, 300), {}, design},
-        {"overflowing to below the bottom",
-         placeText(a.left() + 5, bottom - 10, 200, 2147483647),
-         {},
-         QRect(a.left() + 5, a.top(), 200, a.height())},
-    };
-    for (const Case& c : cases) {
-        SCOPED_TRACE(c.what);
-        ShellFixture f;
-        writeBytes(f.ini(), "[Calendar]\n" + c.place);
-        korvan::settings::Settings settings(f.ini());
-        QWidget w;
-        w.setMinimumSize(c.minimum);
-        w.setGeometry(design);
-        EXPECT_EQ(restorePlacement(&w, settings, "Calendar"), c.expected != design);
-        EXPECT_EQ(w.geometry(), c.expected);
-    }
 }
 
 // Stands in for a procedure window of the frame.
@@ -131,7 +74,7 @@ TEST(FaultSettingsFile, AReadOnlyFileIsLeftAndTheOperatorToldOnce) {
         MainFrame frame(f.session);
         frame.show();
         settle();
-        EXPECT_TRUE(f.messages.shown().empty()) << "nothing was written at opening";
+        EXPECT_TRUE(f.desktop.shown().empty()) << "nothing was written at opening";
         f.session.registerProcedure(
             QStringLiteral("PERSONSTABLE"), [](Session&) { return new Procedure; }, "PersonsTable");
         frame.startProcedure(QStringLiteral("PERSONSTABLE"));
@@ -140,11 +83,11 @@ TEST(FaultSettingsFile, AReadOnlyFileIsLeftAndTheOperatorToldOnce) {
         settle();
         frame.close();  // the closing keys and the frame's place fail too
     }
-    ASSERT_EQ(f.messages.shown().size(), 1u);
-    EXPECT_EQ(f.messages.shown()[0].text,
+    ASSERT_EQ(f.desktop.shown().size(), 1u);
+    EXPECT_EQ(f.desktop.shown()[0].text,
               QStringLiteral("Настройки программы не сохранены: файл «Korvan.INI» недоступен "
                              "для записи."));
-    EXPECT_EQ(f.messages.shown()[0].icon, MessageIcon::Exclamation);
+    EXPECT_EQ(f.desktop.shown()[0].icon, MessageIcon::Exclamation);
     EXPECT_EQ(readBytes(f.ini()), before);
     ::stat(f.ini().c_str(), &st);
     EXPECT_EQ(st.st_ino, inode) << "the file was replaced";
@@ -176,35 +119,3 @@ TEST(FaultPickListWindow, AMixedListShowsEveryEntryAndIsWrittenBackInItsOwnWay) 
 }
 
 }  // namespace
-
-TEST(FaultLogFile, ALinkInPlaceOfTheLogIsNotWrittenThrough) {
-    const auto content = [](const std::filesystem::path& p) {
-        std::ifstream in(p, std::ios::binary);
-        return std::string(std::istreambuf_iterator<char>(in), {});
-    };
-    QTemporaryDir folder, outside;
-    const std::filesystem::path dir = folder.path().toStdString();
-    const std::filesystem::path victim =
-        std::filesystem::path(outside.path().toStdString()) / "victim";
-    std::ofstream(victim, std::ios::binary) << "outside";
-    const std::filesystem::path absent =
-        std::filesystem::path(outside.path().toStdString()) / "absent";
-    std::filesystem::create_symlink(victim, dir / "Mirell.log");
-    std::filesystem::create_symlink(absent, dir / "Korvan.log");
-    for (const char* name : {"Mirell.log", "Korvan.log"}) {
-        SCOPED_TRACE(name);
-        LogFile log(dir / name);
-        logFailure({"Persons", "insert", "disk full"});
-        EXPECT_TRUE(std::filesystem::is_symlink(dir / name));
-    }
-    EXPECT_EQ(content(victim), "outside");
-    EXPECT_FALSE(std::filesystem::exists(absent));
-
-    // A regular log file still takes the line.
-    {
-        LogFile log(dir / "Own.log");
-        logFailure({"Persons", "insert", "disk full"});
-    }
-    EXPECT_NE(content(dir / "Own.log").find("table Persons, operation insert: disk full"),
-              std::string::npos);
-}

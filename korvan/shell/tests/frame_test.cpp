@@ -10,12 +10,17 @@
 #include <QMenuBar>
 #include <QRegularExpression>
 
-#include "fixture.h"
+#include "day_reference.h"
+#include "desktop/testing/files.h"
 #include "korvan/shell/events.h"
 #include "korvan/shell/main_frame.h"
+#include "korvan/shell/testing/shell_fixture.h"
 
 using namespace korvan::shell;
-using namespace korvan::shell::test;
+using namespace korvan::desktop;
+using namespace korvan::shell::testing;
+using namespace korvan::desktop::testing;
+using korvan::shell::test::refDay;
 
 namespace {
 
@@ -152,19 +157,19 @@ TEST(MainFrame, ExitAsksAndNoKeepsTheProgramRunning) {
         SCOPED_TRACE(command);
         FrameFixture f;
         auto frame = f.open();
-        f.messages.queue(MessageButton::No);
+        f.desktop.queue(MessageButton::No);
         frame->command(QString::fromLatin1(command))->trigger();
         settle();
         EXPECT_TRUE(frame->isVisible());
-        ASSERT_EQ(f.messages.shown().size(), 1u);
-        const MessageBoxRequest& ask = f.messages.shown()[0];
+        ASSERT_EQ(f.desktop.shown().size(), 1u);
+        const MessageBoxRequest& ask = f.desktop.shown()[0];
         EXPECT_EQ(ask.text, "Завершить работу программы?");
         EXPECT_EQ(ask.caption, "Корван - Трево");
         EXPECT_EQ(ask.icon, MessageIcon::Exclamation);
         EXPECT_EQ(ask.buttons, MessageButton::Yes | MessageButton::No);
         EXPECT_EQ(ask.defaultButton, MessageButton::Yes);
 
-        f.messages.queue(MessageButton::Yes);
+        f.desktop.queue(MessageButton::Yes);
         frame->command(QString::fromLatin1(command))->trigger();
         EXPECT_TRUE(frame->isVisible());  // the close request is posted, not immediate
         settle();

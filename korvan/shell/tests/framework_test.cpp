@@ -1,5 +1,5 @@
-// The window framework: form captions and prompts, the history key, window places, browse
-// lists with their locators and formats, and the scripted message boxes.
+// The window framework: form captions and prompts, the history key, and browse lists with their
+// locators and formats.
 
 #include <gtest/gtest.h>
 
@@ -10,20 +10,23 @@
 #include <QPushButton>
 #include <QTest>
 
-#include "fixture.h"
+#include "desktop/placement.h"
+#include "desktop/testing/files.h"
 #include "korvan/shell/browse.h"
 #include "korvan/shell/form.h"
-#include "korvan/shell/placement.h"
+#include "korvan/shell/testing/shell_fixture.h"
 #include "platform/testing/captions.h"
 
 using namespace korvan::shell;
-using namespace korvan::shell::test;
+using namespace korvan::desktop;
+using namespace korvan::shell::testing;
+using namespace korvan::desktop::testing;
 
 namespace {
 
 class NameForm final : public RecordForm {
   public:
-    NameForm(MessageBoxService& m, Request r, FieldHistory* h, const QString& surname = {},
+    NameForm(Desktop& m, Request r, FieldHistory* h, const QString& surname = {},
              bool refuse = false)
         : RecordForm(m, r, h), refuse_(refuse) {
         surname_ = new QLineEdit(surname, this);
@@ -55,19 +58,19 @@ TEST(Forms, CaptionFollowsTheRequest) {
     EXPECT_EQ(formCaption(Request::Change), "Изменение записи");
     EXPECT_EQ(formCaption(Request::View), "View Record");
     ShellFixture f;
-    NameForm form(f.messages, Request::Change, nullptr);
+    NameForm form(f.desktop, Request::Change, nullptr);
     EXPECT_EQ(form.windowTitle(), "Изменение записи");
 }
 
 TEST(Forms, DeleteIsConfirmedFirst) {
     ShellFixture f;
-    f.messages.queue(MessageButton::Yes);
-    EXPECT_TRUE(confirmDelete(f.messages, nullptr));
-    EXPECT_FALSE(confirmDelete(f.messages, nullptr));  // the default answer is No
-    ASSERT_EQ(f.messages.shown().size(), 2u);
-    EXPECT_EQ(f.messages.shown()[0].text, "Вы действительно хотите удалить выделенную запись?");
-    EXPECT_EQ(f.messages.shown()[0].caption, "Подтвердите");
-    EXPECT_EQ(f.messages.shown()[0].buttons, MessageButton::Yes | MessageButton::No);
+    f.desktop.queue(MessageButton::Yes);
+    EXPECT_TRUE(confirmDelete(f.desktop, nullptr));
+    EXPECT_FALSE(confirmDelete(f.desktop, nullptr));  // the default answer is No
+    ASSERT_EQ(f.desktop.shown().size(), 2u);
+    EXPECT_EQ(f.desktop.shown()[0].text, "Вы действительно хотите удалить выделенную запись?");
+    EXPECT_EQ(f.desktop.shown()[0].caption, "Подтвердите");
+    EXPECT_EQ(f.desktop.shown()[0].buttons, MessageButton::Yes | MessageButton::No);
 }
 
 TEST(Forms, CancellingAChangedFormAsksWhetherToSave) {
@@ -87,15 +90,15 @@ TEST(Forms, CancellingAChangedFormAsksWhetherToSave) {
     for (const Case& c : cases) {
         SCOPED_TRACE(int(c.answer));
         ShellFixture f;
-        NameForm form(f.messages, Request::Insert, nullptr, QStringLiteral("Иванов"));
+        NameForm form(f.desktop, Request::Insert, nullptr, QStringLiteral("Иванов"));
         form.setDirty(false);
         form.show();
         if (c.change) form.surname_->setText(QStringLiteral("Петров"));
-        if (c.answer != MessageButton::None) f.messages.queue(c.answer);
+        if (c.answer != MessageButton::None) f.desktop.queue(c.answer);
         form.reject();
-        EXPECT_EQ(int(f.messages.shown().size()), c.prompts);
+        EXPECT_EQ(int(f.desktop.shown().size()), c.prompts);
         if (c.prompts) {
-            const MessageBoxRequest& asked = f.messages.shown()[0];
+            const MessageBoxRequest& asked = f.desktop.shown()[0];
             EXPECT_EQ(asked.text, "Вы хотите сохранить изменения в этой записи?");
             EXPECT_EQ(asked.caption, "Запись была изменена");
             EXPECT_EQ(asked.defaultButton, MessageButton::Cancel);
@@ -108,15 +111,15 @@ TEST(Forms, CancellingAChangedFormAsksWhetherToSave) {
     }
     // A view form has nothing to save.
     ShellFixture f;
-    NameForm view(f.messages, Request::View, nullptr);
+    NameForm view(f.desktop, Request::View, nullptr);
     view.surname_->setText(QStringLiteral("x"));
     view.reject();
-    EXPECT_TRUE(f.messages.shown().empty());
+    EXPECT_TRUE(f.desktop.shown().empty());
 }
 
 TEST(Forms, RefusedSaveKeepsTheFormOpen) {
     ShellFixture f;
-    NameForm form(f.messages, Request::Insert, nullptr, {}, true);
+    NameForm form(f.desktop, Request::Insert, nullptr, {}, true);
     form.show();
     form.accept();
     EXPECT_TRUE(form.isVisible());
@@ -126,13 +129,13 @@ TEST(Forms, CtrlQuoteRestoresTheFocusedFieldFromTheRecordSavedBefore) {
     ShellFixture f;
     FieldHistory history;
     {
-        NameForm first(f.messages, Request::Insert, &history);
+        NameForm first(f.desktop, Request::Insert, &history);
         first.surname_->setText(QStringLiteral("Иванов"));
         first.city_->setText(QStringLiteral("Омск"));
         first.accept();
         EXPECT_EQ(first.saves, 1);
     }
-    NameForm next(f.messages, Request::Insert, &history);
+    NameForm next(f.desktop, Request::Insert, &history);
     next.show();
     QApplication::setActiveWindow(&next);
     next.city_->setFocus();
@@ -141,7 +144,7 @@ TEST(Forms, CtrlQuoteRestoresTheFocusedFieldFromTheRecordSavedBefore) {
     EXPECT_EQ(next.city_->text(), "Омск");
     EXPECT_EQ(next.surname_->text(), "Петров");  // only the focused field
 
-    NameForm fresh(f.messages, Request::Insert, nullptr);
+    NameForm fresh(f.desktop, Request::Insert, nullptr);
     fresh.city_->setFocus();
     fresh.restoreFocusedFieldFromHistory();  // no history: nothing happens
     EXPECT_TRUE(fresh.city_->text().isEmpty());
@@ -169,7 +172,7 @@ TEST(FormButtons, EnterAcceptsWhereverTheFocusIsAndCancelClosesWithoutSaving) {
         const auto action =
             c.ownAction ? std::function<void()>([&] { ++actions; }) : std::function<void()>();
         {
-            NameForm form(f.messages, Request::Change, nullptr);
+            NameForm form(f.desktop, Request::Change, nullptr);
             const FormButtons b = formButtons(&form, c.kind, action);
             auto* layout = new QHBoxLayout(&form);
             layout->addLayout(b.row);
@@ -187,7 +190,7 @@ TEST(FormButtons, EnterAcceptsWhereverTheFocusIsAndCancelClosesWithoutSaving) {
             EXPECT_EQ(form.saves, c.ownAction ? 0 : 1);
             EXPECT_EQ(form.isVisible(), c.ownAction) << "only accepting closes";
         }
-        NameForm form(f.messages, Request::Change, nullptr);
+        NameForm form(f.desktop, Request::Change, nullptr);
         const FormButtons b = formButtons(&form, c.kind, action);
         (new QHBoxLayout(&form))->addLayout(b.row);
         form.show();
@@ -197,32 +200,6 @@ TEST(FormButtons, EnterAcceptsWhereverTheFocusIsAndCancelClosesWithoutSaving) {
         EXPECT_EQ(form.saves, 0);
         EXPECT_EQ(actions, c.ownAction ? 1 : 0);
     }
-}
-
-TEST(WindowPlacement, RoundTripAndNoRewriteWhenUnmoved) {
-    ShellFixture f;
-    {
-        QWidget w;
-        w.setGeometry(120, 80, 400, 300);
-        savePlacement(&w, f.settings, "UpdateTempFile");
-    }
-    EXPECT_EQ(
-        iniKeys(f.ini(), "UpdateTempFile"),
-        (std::vector<std::string>{"Maximize", "Minimize", "XPos", "YPos", "Width", "Height"}));
-    EXPECT_EQ(iniValue(f.ini(), "UpdateTempFile", "Maximize"), "No");
-    QWidget again;
-    ASSERT_TRUE(restorePlacement(&again, f.settings, "UpdateTempFile"));
-    EXPECT_EQ(again.geometry(), QRect(120, 80, 400, 300));
-    const std::string bytes = readBytes(f.ini());
-    savePlacement(&again, f.settings, "UpdateTempFile");
-    EXPECT_EQ(readBytes(f.ini()), bytes);
-
-    QWidget none;
-    EXPECT_FALSE(restorePlacement(&none, f.settings, "Calendar"));
-    // A place on no screen is not taken (the window would be out of reach).
-    writeBytes(f.ini(), "[Calendar]\nXPos=90000\nYPos=90000\nWidth=200\nHeight=100\n");
-    korvan::settings::Settings reread(f.ini());
-    EXPECT_FALSE(restorePlacement(&none, reread, "Calendar"));
 }
 
 namespace {
@@ -343,16 +320,4 @@ TEST(BrowseLists, FormatKeepsColumnOrderAndWidths) {
         EXPECT_FALSE(other.applyFormat(QString::fromLatin1(bad))) << bad;
     }
     EXPECT_EQ(other.format(), format);
-}
-
-TEST(MessageBoxes, ScriptedAnswersInOrderThenTheDefault) {
-    ScriptedMessageBoxService m;
-    m.queue(MessageButton::No);
-    EXPECT_FALSE(m.askYesNo(nullptr, QStringLiteral("Первый?")));
-    EXPECT_TRUE(m.askYesNo(nullptr, QStringLiteral("Второй?")));  // default Yes
-    m.inform(nullptr, QStringLiteral("Готово"));
-    ASSERT_EQ(m.shown().size(), 3u);
-    EXPECT_EQ(m.shown()[1].text, "Второй?");
-    EXPECT_EQ(m.shown()[2].buttons, MessageButton::Ok);
-    EXPECT_EQ(m.shown()[2].icon, MessageIcon::Information);
 }

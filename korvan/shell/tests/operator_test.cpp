@@ -1,5 +1,5 @@
-// What an operator meets in the shell's windows: the engine's texts go to the technical log
-// and never into a message box, the frame's background stays whole when part of it is
+// What an operator meets in the shell's windows: a pick list's file problems go to the
+// technical log and never into a message box, the frame's background stays whole when part of it is
 // repainted, the calendar opens on its day grid, and F1 opens the help page of the window that
 // has the keyboard.
 
@@ -12,100 +12,33 @@
 #include <QTableWidget>
 #include <QTest>
 
-#include "fixture.h"
+#include "day_reference.h"
+#include "desktop/log.h"
+#include "desktop/testing/files.h"
 #include "korvan/shell/calendar_dialog.h"
-#include "korvan/shell/log.h"
 #include "korvan/shell/main_frame.h"
 #include "korvan/shell/pick_list_dialog.h"
-#include "korvan/shell/translations.h"
+#include "korvan/shell/testing/shell_fixture.h"
 
 using namespace korvan;
 using namespace korvan::shell;
-using namespace korvan::shell::test;
+using namespace korvan::desktop;
+using namespace korvan::shell::testing;
+using namespace korvan::desktop::testing;
+using korvan::shell::test::refDay;
 
 namespace {
 
 // A log file of the test's own, read back as lines.
 struct LogCapture {
     QTemporaryDir dir;
-    std::filesystem::path path = std::filesystem::path(dir.path().toStdString()) / kLogFileName;
+    std::filesystem::path path =
+        std::filesystem::path(dir.path().toStdString()) / korvan::settings::kLogFileName;
     LogFile log{path};
-    std::vector<std::string> lines() const { return test::lines(path); }
+    std::vector<std::string> lines() const { return korvan::desktop::testing::lines(path); }
 };
 
-void showActive(QWidget* w) {
-    w->show();
-    w->activateWindow();
-    if (!QTest::qWaitForWindowActive(w)) ADD_FAILURE() << "window did not become active";
-}
-
 }  // namespace
-
-TEST(TechnicalLog, DataLayerErrorsSplitIntoTableOperationAndEngineText) {
-    struct Case {
-        dict::Error error;
-        FailureRecord record;
-    };
-    const Case cases[] = {
-        {{dict::ErrorCode::DuplicateKey, "Persons", "PERS:KEY3",
-          "Persons: insert: UNIQUE constraint failed: persons.an"},
-         {"Persons", "insert", "UNIQUE constraint failed: persons.an"}},
-        {{dict::ErrorCode::FolderMissing, "Persons", {}, "folder NoSuchDir does not exist"},
-         {"Persons", "", "folder NoSuchDir does not exist"}},
-        {{dict::ErrorCode::Busy, {}, {}, "begin write: database is locked"},
-         {"", "", "begin write: database is locked"}},
-        {{dict::ErrorCode::Io, "Temp", {}, "DataBase1/Theme.txt: open: Is a directory"},
-         {"Temp", "", "DataBase1/Theme.txt: open: Is a directory"}},
-        // A table label that merely begins a word of the message is not its prefix.
-        {{dict::ErrorCode::Io, "City", {}, "Citywide: x: y"}, {"City", "", "Citywide: x: y"}},
-        {{dict::ErrorCode::Io, "City", {}, "City: attach"}, {"City", "", "attach"}},
-        {{dict::ErrorCode::Io, "City", {}, ""}, {"City", "", ""}},
-    };
-    for (const Case& c : cases) {
-        SCOPED_TRACE(c.error.message);
-        EXPECT_EQ(failureRecord(c.error), c.record);
-    }
-}
-
-TEST(TechnicalLog, FailuresGoToTheFileAndStderrWithTimeTableAndOperation) {
-    ShellFixture f;
-    const std::filesystem::path path = f.folder() / kLogFileName;
-    {
-        LogFile capture(path);
-        testing::internal::CaptureStderr();
-        logFailure(dict::Error{dict::ErrorCode::DuplicateKey, "Persons", "PERS:KEY3",
-                               "Persons: insert: UNIQUE constraint failed: persons.an"});
-        qDebug("a trace, not a failure");
-        logFailure(FailureRecord{"/data/photo.jpg", "open photo", "Permission denied"});
-        const std::string err = testing::internal::GetCapturedStderr();
-        const auto lines = test::lines(path);
-        ASSERT_EQ(lines.size(), 2u);
-        const QRegularExpression stamp(QStringLiteral(R"(^\d{4}-\d\d-\d\d \d\d:\d\d:\d\d )"));
-        for (const std::string& l : lines) {
-            EXPECT_TRUE(stamp.match(QString::fromStdString(l)).hasMatch()) << l;
-            EXPECT_NE(err.find(l.substr(20)), std::string::npos) << "stderr has it too";
-        }
-        EXPECT_EQ(lines[0].substr(20),
-                  "korvan.failure: table Persons, operation insert: UNIQUE constraint failed: "
-                  "persons.an");
-        EXPECT_EQ(lines[1].substr(20),
-                  "korvan.failure: table /data/photo.jpg, operation open photo: Permission denied");
-        // The time is now, not some other clock.
-        const QDateTime written = QDateTime::fromString(
-            QString::fromStdString(lines[0].substr(0, 19)), QStringLiteral("yyyy-MM-dd hh:mm:ss"));
-        EXPECT_LE(std::abs(written.secsTo(QDateTime::currentDateTime())), 5);
-    }
-    // Once the log is gone nothing more is written to it.
-    logFailure(FailureRecord{"Persons", "fetch", "later"});
-    EXPECT_EQ(lines(path).size(), 2u);
-    {
-        LogFile again(path);
-        logFailure(FailureRecord{"Persons", "fetch", "appended"});
-    }
-    const auto all = lines(path);
-    ASSERT_EQ(all.size(), 3u) << "a new run appends to the file";
-    EXPECT_NE(all[2].find("appended"), std::string::npos);
-}
 
 TEST(OperatorMessages, PickListFileProblemsShowNoEngineText) {
     struct Case {
@@ -136,8 +69,8 @@ TEST(OperatorMessages, PickListFileProblemsShowNoEngineText) {
                 d.reject();
             }
         }
-        ASSERT_EQ(f.messages.shown().size(), 1u);
-        EXPECT_EQ(f.messages.shown()[0].text, QString::fromUtf8(c.message));
+        ASSERT_EQ(f.desktop.shown().size(), 1u);
+        EXPECT_EQ(f.desktop.shown()[0].text, QString::fromUtf8(c.message));
         const auto logged = capture.lines();
         ASSERT_EQ(logged.size(), 1u);
         EXPECT_NE(logged[0].find("table Temp"), std::string::npos) << logged[0];
@@ -202,33 +135,6 @@ TEST(ShellKeyboard, F1OpensTheHelpPageOfTheWindowWithTheKeyboard) {
     DesktopHelpService pages(QStringLiteral(KORVAN_SOURCE_DIR "/data/help"));
     for (const QString& page : f.help.opened())
         EXPECT_TRUE(pages.pageUrl(page).isValid()) << page.toStdString();
-}
-
-TEST(QtTexts, QtsOwnTextsReadRussianOnceInstalled) {
-    app();
-    const QLocale before;
-    QTranslator* installed = installRussianTexts(app());
-    ASSERT_NE(installed, nullptr)
-        << "Qt's Russian translations are missing: scripts/install-deps.sh "
-           "installs them";
-    // Texts that Qt draws itself: standard buttons, a text field's context menu, file dialogs.
-    EXPECT_EQ(QCoreApplication::translate("QPlatformTheme", "Close"), "Закрыть");
-    EXPECT_EQ(QCoreApplication::translate("QLineEdit", "&Copy"), "&Копировать");
-    EXPECT_EQ(QCoreApplication::translate("QFileDialog", "Open"), "Открыть");
-    // The file dialog's type of a folder, which Qt's own catalogue leaves English.
-    EXPECT_EQ(
-        QCoreApplication::translate("QAbstractFileIconProvider", "Folder", "All other platforms"),
-        "Папка");
-    EXPECT_EQ(QLocale().language(), QLocale::Russian);
-    for (QTranslator* t : installed->findChildren<QTranslator*>()) {
-        QCoreApplication::removeTranslator(t);
-    }
-    QCoreApplication::removeTranslator(installed);
-    delete installed;
-    EXPECT_EQ(
-        QCoreApplication::translate("QAbstractFileIconProvider", "Folder", "All other platforms"),
-        "Folder");
-    QLocale::setDefault(before);
 }
 
 TEST(ShellKeyboard, PickListOpensOnItsEntriesAndEnterPicks) {

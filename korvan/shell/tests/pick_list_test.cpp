@@ -7,11 +7,14 @@
 #include <QListWidget>
 #include <QPushButton>
 
-#include "fixture.h"
+#include "desktop/testing/files.h"
 #include "korvan/shell/pick_list_dialog.h"
+#include "korvan/shell/testing/shell_fixture.h"
 
 using namespace korvan::shell;
-using namespace korvan::shell::test;
+using namespace korvan::desktop;
+using namespace korvan::shell::testing;
+using namespace korvan::desktop::testing;
 
 namespace {
 
@@ -62,7 +65,7 @@ TEST(PickListWindow, InsertMoveAndDeleteReachTheFile) {
         d.moveDown();
         EXPECT_EQ(d.position(), 2);
         select(d, 5);
-        f.messages.queue(MessageButton::Yes);
+        f.desktop.queue(MessageButton::Yes);
         d.remove();
         EXPECT_EQ(d.position(), 4);  // the new last entry
         // Nothing reaches the file before the window closes.
@@ -75,11 +78,11 @@ TEST(PickListWindow, InsertMoveAndDeleteReachTheFile) {
     EXPECT_EQ(editor.calls[0].first, PickLineEditor::Mode::Add);
     EXPECT_EQ(editor.calls[1].first, PickLineEditor::Mode::Change);
     EXPECT_EQ(editor.calls[1].second, "Спорт");
-    ASSERT_EQ(f.messages.shown().size(), 1u);
-    EXPECT_EQ(f.messages.shown()[0].text, "Удалить запись?");
-    EXPECT_EQ(f.messages.shown()[0].caption, "Корван - Трево");
-    EXPECT_EQ(f.messages.shown()[0].icon, MessageIcon::Exclamation);
-    EXPECT_EQ(f.messages.shown()[0].defaultButton, MessageButton::Yes);
+    ASSERT_EQ(f.desktop.shown().size(), 1u);
+    EXPECT_EQ(f.desktop.shown()[0].text, "Удалить запись?");
+    EXPECT_EQ(f.desktop.shown()[0].caption, "Корван - Трево");
+    EXPECT_EQ(f.desktop.shown()[0].icon, MessageIcon::Exclamation);
+    EXPECT_EQ(f.desktop.shown()[0].defaultButton, MessageButton::Yes);
 }
 
 TEST(PickListWindow, UnchangedListIsNotRewritten) {
@@ -98,7 +101,7 @@ TEST(PickListWindow, UnchangedListIsNotRewritten) {
         select(d, 2);
         d.moveDown();  // the last cannot go down
         d.add();       // cancelled
-        f.messages.queue(MessageButton::No);
+        f.desktop.queue(MessageButton::No);
         d.remove();  // answered No
         EXPECT_EQ(d.position(), 2);
         d.reject();
@@ -141,7 +144,7 @@ TEST(PickListWindow, MissingFileIsCreatedWithWhatWasTyped) {
         d.reject();
     }
     EXPECT_EQ(lines(f.list("Group.txt")), (std::vector<std::string>{"Основная", "Контрольная"}));
-    EXPECT_TRUE(f.messages.shown().empty());
+    EXPECT_TRUE(f.desktop.shown().empty());
 }
 
 TEST(PickListWindow, FailedWriteIsReported) {
@@ -155,9 +158,9 @@ TEST(PickListWindow, FailedWriteIsReported) {
         d.add();
         d.reject();
     }
-    ASSERT_EQ(f.messages.shown().size(), 1u);
-    EXPECT_TRUE(f.messages.shown()[0].text.contains("Theme.txt"));
-    EXPECT_EQ(f.messages.shown()[0].icon, MessageIcon::Hand);
+    ASSERT_EQ(f.desktop.shown().size(), 1u);
+    EXPECT_TRUE(f.desktop.shown()[0].text.contains("Theme.txt"));
+    EXPECT_EQ(f.desktop.shown()[0].icon, MessageIcon::Hand);
 }
 
 TEST(PickListWindow, DeletingTheOnlyEntryDisablesTheEntryCommands) {
@@ -169,7 +172,7 @@ TEST(PickListWindow, DeletingTheOnlyEntryDisablesTheEntryCommands) {
     };
     EXPECT_TRUE(enabled("select"));
     EXPECT_FALSE(enabled("up"));
-    f.messages.queue(MessageButton::Yes);
+    f.desktop.queue(MessageButton::Yes);
     d.remove();
     for (const char* name : {"select", "change", "delete", "up", "down"})
         EXPECT_FALSE(enabled(name)) << name;
@@ -185,8 +188,8 @@ TEST(PickListWindow, SecondEditorOfTheSameFileIsRefused) {
     ASSERT_TRUE(first.isOpen());
     PickListDialog second(f.session, QStringLiteral("Theme.txt"), 10);
     EXPECT_FALSE(second.isOpen());
-    ASSERT_EQ(f.messages.shown().size(), 1u);
-    EXPECT_TRUE(f.messages.shown()[0].text.contains("Theme.txt"));
+    ASSERT_EQ(f.desktop.shown().size(), 1u);
+    EXPECT_TRUE(f.desktop.shown()[0].text.contains("Theme.txt"));
     EXPECT_TRUE(browseTempFile(f.session, nullptr, QStringLiteral("Theme.txt"), 10).isEmpty());
     first.reject();
     PickListDialog third(f.session, QStringLiteral("Theme.txt"), 10);

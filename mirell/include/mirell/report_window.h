@@ -23,8 +23,8 @@ class QTreeWidgetItem;
 namespace korvan::settings {
 class Settings;
 }
-namespace korvan::shell {
-class MessageBoxService;
+namespace korvan::desktop {
+class Desktop;
 }
 namespace platform::chart {
 class ChartWidget;
@@ -37,7 +37,7 @@ class ReportWindow : public QWidget {
   public:
     // `placement` keeps the window's place (Mirell.INI, section LomtanReport).
     ReportWindow(ReportProcedure& procedure, platform::automation::Host& automation,
-                 ChartPictureWriter& pictures, korvan::shell::MessageBoxService& messages,
+                 ChartPictureWriter& pictures, korvan::desktop::Desktop& messages,
                  korvan::settings::Settings& placement, QWidget* parent = nullptr);
     ~ReportWindow() override;
 
@@ -76,7 +76,7 @@ class ReportWindow : public QWidget {
     ReportProcedure& procedure_;
     platform::automation::Host& automation_;
     ChartPictureWriter& pictures_;
-    korvan::shell::MessageBoxService& messages_;
+    korvan::desktop::Desktop& messages_;
 
     QTabWidget* sheet_ = nullptr;
     QTabBar* sections_ = nullptr;

@@ -2,6 +2,7 @@
 #include <cstdio>
 #include <map>
 #include <optional>
+#include <string>
 
 #include "arguments.h"
 #include "document.h"

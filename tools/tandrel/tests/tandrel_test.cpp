@@ -6,9 +6,9 @@
 #include <QTemporaryDir>
 #include <fstream>
 
+#include "desktop/log.h"
 #include "dictionary/files.h"
 #include "dictionary/session.h"
-#include "korvan/shell/log.h"
 #include "platform/testing/application.h"
 #include "platform/testing/captions.h"
 #include "report.h"
@@ -76,7 +76,7 @@ TEST(TandrelReports, ProblemsAreToldInRussianWithTheDetailInTheLog) {
                        << "/DataBase1\n";
     QString error;
     {
-        korvan::shell::LogFile log(root + "/Korvan.log");
+        korvan::desktop::LogFile log(root + "/Korvan.log");
         EXPECT_FALSE(tandrel::buildReport(1, "00007/26/П", QString::fromStdString(ini), &error));
     }
     EXPECT_EQ(error, "Не удалось открыть базу данных пациентов.");

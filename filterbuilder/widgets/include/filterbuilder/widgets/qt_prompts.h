@@ -12,8 +12,8 @@ namespace korvan::filter {
 
 class QtFilterPrompts final : public FilterPrompts {
   public:
-    QtFilterPrompts(QWidget* parent, FilterMessages& messages)
-        : parent_(parent), messages_(messages) {}
+    QtFilterPrompts(QWidget* parent, desktop::Desktop& desktop)
+        : parent_(parent), desktop_(desktop) {}
 
     std::string askQueryName(const QueryStore& store) override;
     std::optional<std::string> chooseQuery(QueryStore& store) override;
@@ -21,7 +21,7 @@ class QtFilterPrompts final : public FilterPrompts {
 
   private:
     QPointer<QWidget> parent_;
-    FilterMessages& messages_;
+    desktop::Desktop& desktop_;
 };
 
 // Puts every expression the list generates on the system clipboard while COPYTOCB is set.

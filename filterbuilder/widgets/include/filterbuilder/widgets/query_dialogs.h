@@ -18,7 +18,7 @@ namespace korvan::filter {
 class QueryNameDialog : public QDialog {
     Q_OBJECT
   public:
-    QueryNameDialog(const QueryStore& store, FilterMessages& messages, QWidget* parent = nullptr);
+    QueryNameDialog(const QueryStore& store, desktop::Desktop& desktop, QWidget* parent = nullptr);
     // The name entered (surrounding blanks dropped); empty after Cancel.
     const QString& name() const { return name_; }
 
@@ -31,7 +31,7 @@ class QueryNameDialog : public QDialog {
     void onCancel();
 
     const QueryStore& store_;
-    FilterMessages& messages_;
+    desktop::Desktop& desktop_;
     QLineEdit* entry_;
     QPushButton* ok_;
     QPushButton* cancel_;
@@ -41,7 +41,7 @@ class QueryNameDialog : public QDialog {
 class QueryListDialog : public QDialog {
     Q_OBJECT
   public:
-    QueryListDialog(QueryStore& store, FilterMessages& messages, QWidget* parent = nullptr);
+    QueryListDialog(QueryStore& store, desktop::Desktop& desktop, QWidget* parent = nullptr);
     // The name selected; empty when cancelled.
     const QString& chosen() const { return chosen_; }
 
@@ -55,7 +55,7 @@ class QueryListDialog : public QDialog {
     void onDelete();
 
     QueryStore& store_;
-    FilterMessages& messages_;
+    desktop::Desktop& desktop_;
     QTreeWidget* list_;
     QPushButton* select_;
     QPushButton* delete_;

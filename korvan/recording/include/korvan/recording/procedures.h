@@ -7,17 +7,17 @@
 
 #include "dictionary/records.h"
 #include "dictionary/session.h"
-#include "korvan/registry/entry_points.h"
+#include "korvan/shell/entry_points.h"
 
 namespace korvan::recording {
 
 class Services;
 
 // Completed when an examination was recorded and stored.
-registry::Response recordExamination(Services& services, QWidget* parent, dict::Session& tables,
-                                     const dict::Stored<dict::PersonRecord>& patient);
+shell::Response recordExamination(Services& services, QWidget* parent, dict::Session& tables,
+                                  const dict::Stored<dict::PersonRecord>& patient);
 // Completed when the examination (with its comment and analysis) was deleted.
-registry::Response deleteExamination(Services& services, QWidget* parent, dict::Session& tables,
-                                     dict::RowId examination);
+shell::Response deleteExamination(Services& services, QWidget* parent, dict::Session& tables,
+                                  dict::RowId examination);
 
 }  // namespace korvan::recording

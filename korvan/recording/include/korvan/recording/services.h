@@ -1,11 +1,9 @@
 #pragma once
 // What the recording windows need from the program around them: the shell's session
-// (settings, globals, message boxes, timers), the acquisition library's environment (window
-// system, timers, dialogs and a device of the setting), the date and clock, the pick lists and
-// the running of modal dialogs. Tests derive from Services to answer without a desktop.
+// (settings, globals, timers, and the desktop for message boxes, the date and clock, the pick
+// lists and the running of modal dialogs) and the acquisition library's environment (window
+// system, timers, dialogs and a device of the setting).
 
-#include <QString>
-#include <cstdint>
 #include <functional>
 #include <memory>
 #include <string>
@@ -14,9 +12,9 @@
 #include "platform/vasto2.h"
 #include "platform/winsys.h"
 
-class QDialog;
-class QWidget;
-
+namespace korvan::desktop {
+class Desktop;
+}
 namespace korvan::shell {
 class Session;
 }
@@ -55,20 +53,12 @@ class LibraryHost {
 class Services {
   public:
     Services(shell::Session& shell, LibraryHost& library) : shell_(shell), library_(library) {}
-    virtual ~Services() = default;
     Services(const Services&) = delete;
     Services& operator=(const Services&) = delete;
 
     shell::Session& shell() { return shell_; }
+    desktop::Desktop& desktop();
     LibraryHost& library() { return library_; }
-
-    // Today as a day number and the clock value now.
-    virtual std::int32_t today();
-    virtual std::int32_t clockNow();
-    // BROWSETEMPFILE(fileName, sizeChars): the picked entry, or empty.
-    virtual QString pickList(QWidget* parent, const QString& fileName, int sizeChars);
-    // Runs a modal dialog; true when it was accepted.
-    virtual bool exec(QDialog& dialog);
 
   private:
     shell::Session& shell_;

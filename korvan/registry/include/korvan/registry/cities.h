@@ -15,18 +15,17 @@ class QSpinBox;
 
 namespace korvan::shell {
 class BrowseList;
-}
+class CitySource;
+class Services;
+}  // namespace korvan::shell
 
 namespace korvan::registry {
-
-class Services;
-class CitySource;
 
 // UPDATECITY for an insert, change or view request (deletes need no form: deleteCity).
 class CityForm final : public shell::RecordForm {
     Q_OBJECT
   public:
-    CityForm(Services& services, dict::Session& tables, shell::Request request,
+    CityForm(shell::Services& services, dict::Session& tables, shell::Request request,
              const dict::Stored<dict::CityRecord>& city, QWidget* parent = nullptr);
 
     QLineEdit* nameField() const { return name_; }
@@ -41,7 +40,7 @@ class CityForm final : public shell::RecordForm {
     bool save() override;
 
   private:
-    Services& services_;
+    shell::Services& services_;
     dict::Session& tables_;
     dict::Stored<dict::CityRecord> stored_;
     QLineEdit* name_;
@@ -49,12 +48,13 @@ class CityForm final : public shell::RecordForm {
 };
 
 // The class library's confirmation, then the city is deleted. True when deleted.
-bool deleteCity(Services& services, dict::Session& tables, dict::RowId city, QWidget* parent);
+bool deleteCity(shell::Services& services, dict::Session& tables, dict::RowId city,
+                QWidget* parent);
 
 class CityListDialog final : public QDialog {
     Q_OBJECT
   public:
-    CityListDialog(Services& services, dict::Session& tables, QWidget* parent = nullptr);
+    CityListDialog(shell::Services& services, dict::Session& tables, QWidget* parent = nullptr);
     ~CityListDialog() override;
 
     // False when the city table could not be read (the operator has been told).
@@ -84,9 +84,9 @@ class CityListDialog final : public QDialog {
     const dict::Stored<dict::CityRecord>* current() const;
     void updateButtons();
 
-    Services& services_;
+    shell::Services& services_;
     dict::Session& tables_;
-    CitySource* source_;
+    shell::CitySource* source_;
     shell::BrowseList* list_;
     QLineEdit* locator_;
     bool open_ = false;
@@ -94,7 +94,7 @@ class CityListDialog final : public QDialog {
 };
 
 // BROWSECITY(): the chosen city, or nothing when the list was closed without a choice.
-std::optional<dict::CityRecord> browseCity(Services& services, dict::Session& tables,
+std::optional<dict::CityRecord> browseCity(shell::Services& services, dict::Session& tables,
                                            QWidget* parent);
 
 }  // namespace korvan::registry

@@ -16,10 +16,12 @@ class QPlainTextEdit;
 class QPushButton;
 class QToolButton;
 
-namespace korvan::registry {
-
+namespace korvan::shell {
 class Services;
 class DateField;
+}  // namespace korvan::shell
+
+namespace korvan::registry {
 
 class DiagnosisForm final : public shell::RecordForm {
     Q_OBJECT
@@ -29,7 +31,7 @@ class DiagnosisForm final : public shell::RecordForm {
 
     // An insert starts with the patient's number and today as the date established (the
     // caller's record gives the number).
-    DiagnosisForm(Services& services, dict::Session& tables, shell::Request request,
+    DiagnosisForm(shell::Services& services, dict::Session& tables, shell::Request request,
                   dict::DiagnosisRecord record, Store store, QWidget* parent = nullptr);
 
     // The record as saved.
@@ -39,8 +41,8 @@ class DiagnosisForm final : public shell::RecordForm {
     QLineEdit* nameField() const { return name_; }
     QLineEdit* firstNameField() const { return firstName_; }
     QLineEdit* lastNameField() const { return lastName_; }
-    DateField* firstDateField() const { return firstDate_; }
-    DateField* lastDateField() const { return lastDate_; }
+    shell::DateField* firstDateField() const { return firstDate_; }
+    shell::DateField* lastDateField() const { return lastDate_; }
     QCheckBox* removedBox() const { return removed_; }
     QPlainTextEdit* commentField() const { return comment_; }
     QToolButton* tool(const char* name) const;
@@ -71,7 +73,7 @@ class DiagnosisForm final : public shell::RecordForm {
     // The catalogue row of the code in the field when it lies below the chapters.
     std::optional<dict::Mkb10Record> catalogueRow();
 
-    Services& services_;
+    shell::Services& services_;
     dict::Session& tables_;
     dict::DiagnosisRecord record_;
     Store store_;
@@ -79,8 +81,8 @@ class DiagnosisForm final : public shell::RecordForm {
     QLineEdit* name_;
     QLineEdit* firstName_;
     QLineEdit* lastName_;
-    DateField* firstDate_;
-    DateField* lastDate_;
+    shell::DateField* firstDate_;
+    shell::DateField* lastDate_;
     QCheckBox* removed_;
     QPlainTextEdit* comment_;
 };

@@ -17,15 +17,15 @@
 class QPushButton;
 
 namespace korvan::shell {
+class Services;
 class Session;
-}
+}  // namespace korvan::shell
 namespace korvan::dict {
 class Session;
 }
 
 namespace korvan::registry {
 
-class Services;
 class IcdSource;
 class IcdTreeList;
 
@@ -72,7 +72,7 @@ class IcdPickerDialog final : public QDialog {
 
 // SELECTDIAGNOSIS(code, name): on a choice sets both and returns true; otherwise leaves them.
 // A catalogue that cannot be read is reported to the operator and nothing is chosen.
-bool selectDiagnosis(Services& services, dict::Session& tables, QWidget* parent, std::string& code,
-                     std::string& name);
+bool selectDiagnosis(shell::Services& services, dict::Session& tables, QWidget* parent,
+                     std::string& code, std::string& name);
 
 }  // namespace korvan::registry

@@ -16,8 +16,8 @@
 
 #include "dictionary/session.h"
 #include "korvan/registry/photo_panel.h"
-#include "korvan/registry/sources.h"
 #include "korvan/shell/form.h"
+#include "korvan/shell/sources.h"
 
 class QButtonGroup;
 class QCheckBox;
@@ -31,19 +31,18 @@ class QToolButton;
 
 namespace korvan::shell {
 class BrowseList;
-}
+class DateField;
+class Services;
+}  // namespace korvan::shell
 
 namespace korvan::registry {
-
-class Services;
-class DateField;
 
 class PatientForm final : public shell::RecordForm {
     Q_OBJECT
   public:
     // Insert primes a new record (next running number, today as the last visit); change and
     // view read the patient's row.
-    PatientForm(Services& services, dict::Session& tables, shell::Request request,
+    PatientForm(shell::Services& services, dict::Session& tables, shell::Request request,
                 std::optional<dict::RowId> patient = std::nullopt, QWidget* parent = nullptr);
 
     // False when the patient could not be read or primed (the operator has been told).
@@ -54,7 +53,7 @@ class PatientForm final : public shell::RecordForm {
     QTabWidget* tabs() const { return tabs_; }
     // Controls by their field names ("NUMBER", "FIRSTNAME", "BIRTHDAY", "F01", ...).
     QLineEdit* text(const char* field) const;
-    DateField* date(const char* field) const;
+    shell::DateField* date(const char* field) const;
     QSpinBox* number(const char* field) const;
     QPlainTextEdit* memo(const char* field) const;
     QCheckBox* paidBox() const { return paid_; }
@@ -120,7 +119,7 @@ class PatientForm final : public shell::RecordForm {
     std::string currentNumber() const;
     bool insertPatient(dict::PersonRecord& record);
 
-    Services& services_;
+    shell::Services& services_;
     dict::Session& tables_;
     bool open_ = false;
     dict::RowId id_ = 0;
@@ -138,11 +137,12 @@ class PatientForm final : public shell::RecordForm {
     QButtonGroup* stageGroup_;
     PhotoPanel* photoPanel_;
     shell::BrowseList* diagnosisList_;
-    RecordListSource<dict::Stored<dict::DiagnosisRecord>> diagnosisSource_;
+    shell::RecordListSource<dict::Stored<dict::DiagnosisRecord>> diagnosisSource_;
 };
 
 // UPDATEPERSONS with a delete request: the class library's confirmation, then the patient is
 // deleted with his diagnoses and examinations. True when deleted.
-bool deletePatient(Services& services, dict::Session& tables, dict::RowId patient, QWidget* parent);
+bool deletePatient(shell::Services& services, dict::Session& tables, dict::RowId patient,
+                   QWidget* parent);
 
 }  // namespace korvan::registry

@@ -10,8 +10,8 @@
 #include <optional>
 
 #include "dictionary/session.h"
-#include "korvan/registry/entry_points.h"
-#include "korvan/registry/sources.h"
+#include "korvan/shell/entry_points.h"
+#include "korvan/shell/sources.h"
 
 class QLineEdit;
 class QPlainTextEdit;
@@ -20,12 +20,11 @@ class QTabBar;
 
 namespace korvan::shell {
 class BrowseList;
+class Services;
 class Session;
 }  // namespace korvan::shell
 
 namespace korvan::registry {
-
-class Services;
 
 class PersonsTable final : public QWidget {
     Q_OBJECT
@@ -37,7 +36,7 @@ class PersonsTable final : public QWidget {
 
     // Opens the registry's tables and builds the window; null when the tables cannot be opened
     // (the operator has been told). `services` and `entryPoints` outlive the window.
-    static PersonsTable* open(Services& services, const EntryPoints& entryPoints,
+    static PersonsTable* open(shell::Services& services, const shell::EntryPoints& entryPoints,
                               QWidget* parent = nullptr);
     ~PersonsTable() override;
 
@@ -48,7 +47,7 @@ class PersonsTable final : public QWidget {
     shell::BrowseList* examinations() const { return examinations_; }
     QPlainTextEdit* comment() const { return comment_; }
     QPushButton* button(const char* name) const;
-    PersonsSource& personsSource() { return persons_; }
+    shell::PersonsSource& personsSource() { return persons_; }
 
     // The selected tab, 1 "По номеру" or 2 "По фамилии".
     int currentTab() const;
@@ -76,7 +75,7 @@ class PersonsTable final : public QWidget {
     bool eventFilter(QObject* watched, QEvent* event) override;
 
   private:
-    PersonsTable(Services& services, const EntryPoints& entryPoints,
+    PersonsTable(shell::Services& services, const shell::EntryPoints& entryPoints,
                  std::unique_ptr<dict::Session> tables, QWidget* parent);
     void patientSelected();
     void examinationSelected();
@@ -89,12 +88,12 @@ class PersonsTable final : public QWidget {
     void report(const std::optional<dict::Error>& error);
     void leave();
 
-    Services& services_;
+    shell::Services& services_;
     shell::Session& shell_;
-    const EntryPoints& entry_;
+    const shell::EntryPoints& entry_;
     std::unique_ptr<dict::Session> tables_;
-    PersonsSource persons_;
-    InspectionsSource inspections_;
+    shell::PersonsSource persons_;
+    shell::InspectionsSource inspections_;
 
     QLineEdit* locator_;
     QTabBar* tabs_;
@@ -108,6 +107,6 @@ class PersonsTable final : public QWidget {
 };
 
 // Registers PERSONSTABLE with the frame's session, so that "Список пациентов" starts it.
-void registerPersonsTable(Services& services, const EntryPoints& entryPoints);
+void registerPersonsTable(shell::Services& services, const shell::EntryPoints& entryPoints);
 
 }  // namespace korvan::registry

@@ -5,16 +5,18 @@
 
 class QButtonGroup;
 
-namespace korvan::registry {
-
+namespace korvan::shell {
 class Services;
+}
+
+namespace korvan::registry {
 
 // GETREPORTNUMBER, "Вид отчета": one of the three report kinds, starting at the last one
 // applied.
 class ReportKindDialog final : public QDialog {
     Q_OBJECT
   public:
-    explicit ReportKindDialog(Services& services, QWidget* parent = nullptr);
+    explicit ReportKindDialog(shell::Services& services, QWidget* parent = nullptr);
     // 1 "Соматотип", 2 "Соционика", 3 "Типология по Ануашвили".
     int kind() const;
     void setKind(int kind);
@@ -23,11 +25,11 @@ class ReportKindDialog final : public QDialog {
     void done(int r) override;
 
   private:
-    Services& services_;
+    shell::Services& services_;
     QButtonGroup* kinds_;
 };
 
 // The report kind chosen, or 0 when cancelled.
-int getReportNumber(Services& services, QWidget* parent);
+int getReportNumber(shell::Services& services, QWidget* parent);
 
 }  // namespace korvan::registry

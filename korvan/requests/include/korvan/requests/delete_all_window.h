@@ -10,7 +10,7 @@
 #include <string>
 
 #include "dictionary/session.h"
-#include "korvan/requests/delete_all.h"
+#include "korvan/requests_core/delete_all.h"
 
 class QLabel;
 class QProgressBar;

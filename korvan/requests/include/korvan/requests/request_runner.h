@@ -22,9 +22,10 @@ namespace korvan::shell {
 class MainFrame;
 class Session;
 }  // namespace korvan::shell
-namespace korvan::registry {
+namespace korvan::shell {
 class Services;
 }
+
 namespace korvan::recording {
 class Services;
 }
@@ -40,9 +41,8 @@ namespace korvan::requests {
 class RequestRunner {
   public:
     // `hooks` are those the registry's results window gets, read when the window opens.
-    RequestRunner(shell::Session& shell, registry::Services& registry,
-                  recording::Services& recording, const results::ResultsHooks& hooks,
-                  retro::Module& retro);
+    RequestRunner(shell::Session& shell, shell::Services& registry, recording::Services& recording,
+                  const results::ResultsHooks& hooks, retro::Module& retro);
     RequestRunner(const RequestRunner&) = delete;
     RequestRunner& operator=(const RequestRunner&) = delete;
 
@@ -69,7 +69,7 @@ class RequestRunner {
                 const dict::Stored<dict::PersonRecord>& patient);
 
     shell::Session& shell_;
-    registry::Services& registry_;
+    shell::Services& registry_;
     recording::Services& recording_;
     const results::ResultsHooks& hooks_;
     retro::Module& retro_;

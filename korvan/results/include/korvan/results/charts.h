@@ -10,10 +10,6 @@
 
 #include "korvan/results/results_window.h"
 
-namespace korvan::examview {
-class SaveFileChooser;
-}
-
 namespace korvan::results {
 
 // Fills the window's chart pages from its examination and shows their tabs.
@@ -23,11 +19,11 @@ void installCharts(ResultsWindow& window);
 // through the window's services; the caption takes the attributes as they stand on screen.
 void openCardio(ResultsWindow& window, double startSeconds);
 
-// F2: asks `files` for a file and writes the shown examination's RR intervals into it, with the
-// system's message about the outcome.
-void exportRrIntervals(ResultsWindow& window, examview::SaveFileChooser& files);
+// F2: asks the desktop for a file and writes the shown examination's RR intervals into it, with
+// the system's message about the outcome.
+void exportRrIntervals(ResultsWindow& window);
 
-// `hooks` with the charts and F2 added; `files` outlives every window opened with them.
-ResultsHooks chartHooks(examview::SaveFileChooser& files, ResultsHooks hooks = {});
+// `hooks` with the charts and F2 added.
+ResultsHooks chartHooks(ResultsHooks hooks = {});
 
 }  // namespace korvan::results

@@ -11,7 +11,7 @@
 
 #include "dictionary/records.h"
 
-namespace korvan::registry {
+namespace korvan::shell {
 class Services;
 }
 
@@ -41,7 +41,7 @@ ProgramEnd runAndWait(const QString& program, const QStringList& arguments,
                       const QString& workingFolder);
 
 // The action of the report button (ResultsHooks::startReport).
-std::function<void(ResultsWindow&)> reportStarter(registry::Services& services,
+std::function<void(ResultsWindow&)> reportStarter(shell::Services& services,
                                                   ProgramRunner run = runAndWait);
 
 }  // namespace korvan::results

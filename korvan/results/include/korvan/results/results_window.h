@@ -19,7 +19,7 @@
 #include "dictionary/session.h"
 #include "exam/examination.h"
 #include "exam/interpretation_tree.h"
-#include "korvan/registry/entry_points.h"
+#include "korvan/shell/entry_points.h"
 
 class QAbstractButton;
 class QGridLayout;
@@ -33,7 +33,7 @@ class QTableView;
 class QTreeWidget;
 class QTreeWidgetItem;
 
-namespace korvan::registry {
+namespace korvan::shell {
 class Services;
 }
 
@@ -75,7 +75,7 @@ class ResultsWindow final : public QDialog {
     // Reads the examination `examination` of `patient` through `tables` (the caller's session,
     // which outlives the window). When it cannot be read the operator is told and isOpen() is
     // false: the window is not to be shown.
-    ResultsWindow(registry::Services& services, dict::Session& tables,
+    ResultsWindow(shell::Services& services, dict::Session& tables,
                   const dict::Stored<dict::PersonRecord>& patient, dict::RowId examination,
                   ResultsHooks hooks = {}, QWidget* parent = nullptr);
     ~ResultsWindow() override;
@@ -83,7 +83,7 @@ class ResultsWindow final : public QDialog {
     bool isOpen() const { return bool(exam_); }
     const exam::Examination& examination() const { return *exam_; }
     // The services and the table session the window was opened with (they outlive it).
-    registry::Services& services() const { return services_; }
+    shell::Services& services() const { return services_; }
     dict::Session& tables() const { return tables_; }
     // The attributes and comment as the operator has them now.
     dict::InspectionRecord editedRecord() const;
@@ -151,7 +151,7 @@ class ResultsWindow final : public QDialog {
     void removeOpeningFiles();
     int tabIndexFor(ChartPage page) const;
 
-    registry::Services& services_;
+    shell::Services& services_;
     dict::Session& tables_;
     ResultsHooks hooks_;
     std::unique_ptr<exam::Examination> exam_;
@@ -180,12 +180,12 @@ class ResultsWindow final : public QDialog {
 
 // The results window as the registry opens it: modal over `parent`, on the registry's own
 // table session. Completed when it was shown and closed, Cancelled when it could not open.
-registry::Response viewResults(registry::Services& services, dict::Session& tables,
-                               const dict::Stored<dict::PersonRecord>& patient,
-                               dict::RowId examination, const ResultsHooks& hooks, QWidget* parent);
+shell::Response viewResults(shell::Services& services, dict::Session& tables,
+                            const dict::Stored<dict::PersonRecord>& patient,
+                            dict::RowId examination, const ResultsHooks& hooks, QWidget* parent);
 
 // The registry's entry for the results window (EntryPoints::viewExamination).
-decltype(registry::EntryPoints::viewExamination) viewExaminationEntry(registry::Services& services,
-                                                                      ResultsHooks hooks = {});
+decltype(shell::EntryPoints::viewExamination) viewExaminationEntry(shell::Services& services,
+                                                                   ResultsHooks hooks = {});
 
 }  // namespace korvan::results

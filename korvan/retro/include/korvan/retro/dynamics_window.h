@@ -18,9 +18,11 @@ namespace platform::chart {
 class ChartWidget;
 }
 
-namespace korvan::retro {
-
+namespace korvan::shell {
 class Services;
+}
+
+namespace korvan::retro {
 
 // The chart of one index as the widget draws it.
 platform::chart::Chart chartOf(const DynamicsChart& data, const Indicator& indicator);
@@ -28,7 +30,7 @@ platform::chart::Chart chartOf(const DynamicsChart& data, const Indicator& indic
 class DynamicsWindow final : public QDialog {
     Q_OBJECT
   public:
-    DynamicsWindow(Services& services, const ResultQueue& queue, QWidget* parent = nullptr);
+    DynamicsWindow(shell::Services& services, const ResultQueue& queue, QWidget* parent = nullptr);
 
     QTabBar* tabs() const { return tabs_; }
     QListWidget* list() const { return list_; }
@@ -44,7 +46,7 @@ class DynamicsWindow final : public QDialog {
     void loadGroup(int group);
     void showIndex();
 
-    Services& services_;
+    shell::Services& services_;
     const ResultQueue& queue_;
     std::vector<const Indicator*> rows_;
     QTabBar* tabs_;

@@ -8,17 +8,19 @@
 #include <string>
 
 #include "dictionary/session.h"
-#include "korvan/registry/entry_points.h"
 #include "korvan/retro/criteria.h"
 #include "korvan/retro/state.h"
+#include "korvan/shell/entry_points.h"
+
+namespace korvan::shell {
+class Services;
+}
 
 namespace korvan::retro {
 
-class Services;
-
 class Module {
   public:
-    explicit Module(Services& services) : services_(services) {}
+    explicit Module(shell::Services& services) : services_(services) {}
     Module(const Module&) = delete;
     Module& operator=(const Module&) = delete;
 
@@ -37,10 +39,10 @@ class Module {
     void exportIndices(QWidget* parent, dict::Session& tables, const Highlighted& highlighted);
 
     // The registry's "Динамика" and "Экспорт" open this module's windows.
-    void fill(registry::EntryPoints& entries);
+    void fill(shell::EntryPoints& entries);
 
   private:
-    Services& services_;
+    shell::Services& services_;
     RetroState state_;
 };
 

@@ -8,7 +8,7 @@
 #include <string>
 
 #include "dictionary/session.h"
-#include "korvan/registry/sources.h"
+#include "korvan/shell/sources.h"
 
 class QLineEdit;
 class QPushButton;
@@ -16,17 +16,16 @@ class QTabBar;
 
 namespace korvan::shell {
 class BrowseList;
-}
+class Services;
+}  // namespace korvan::shell
 
 namespace korvan::retro {
-
-class Services;
 
 class PatientPicker final : public QDialog {
     Q_OBJECT
   public:
     // `current`: the registration number highlighted when the list opens, when he is listed.
-    PatientPicker(Services& services, dict::Session& tables, const std::string& current,
+    PatientPicker(shell::Services& services, dict::Session& tables, const std::string& current,
                   QWidget* parent = nullptr);
     ~PatientPicker() override;
 
@@ -37,7 +36,7 @@ class PatientPicker final : public QDialog {
     shell::BrowseList* list() const { return list_; }
     QLineEdit* locator() const { return locator_; }
     QPushButton* button(const char* name) const;
-    registry::PersonsSource& source() { return persons_; }
+    shell::PersonsSource& source() { return persons_; }
 
     // "Выбрать".
     void choose();
@@ -49,9 +48,9 @@ class PatientPicker final : public QDialog {
   private:
     void orderFollowsTab();
 
-    Services& services_;
+    shell::Services& services_;
     dict::Session& tables_;
-    registry::PersonsSource persons_;
+    shell::PersonsSource persons_;
     std::string current_;
     QTabBar* tabs_;
     shell::BrowseList* list_;

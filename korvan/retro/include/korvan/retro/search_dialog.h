@@ -18,13 +18,12 @@ class QPushButton;
 class QRadioButton;
 class QToolButton;
 
-namespace korvan::registry {
+namespace korvan::shell {
 class DateField;
-}
+class Services;
+}  // namespace korvan::shell
 
 namespace korvan::retro {
-
-class Services;
 class SearchProgress;
 
 // A time of day in the hh:mm picture that may stay blank (clock value 0). A value set from
@@ -44,7 +43,7 @@ class TimeField final : public QLineEdit {
 class SearchDialog final : public QDialog {
     Q_OBJECT
   public:
-    SearchDialog(Services& services, RetroState& state, dict::Session& tables,
+    SearchDialog(shell::Services& services, RetroState& state, dict::Session& tables,
                  const Highlighted& highlighted, const std::optional<Preselection>& preselection,
                  QWidget* parent = nullptr);
 
@@ -72,20 +71,20 @@ class SearchDialog final : public QDialog {
 
   private:
     void applyEnabling();
-    void pickDate(registry::DateField* field, const QString& title);
+    void pickDate(shell::DateField* field, const QString& title);
     void pickAttribute(Attribute a);
 
-    Services& services_;
+    shell::Services& services_;
     RetroState& state_;
     dict::Session& tables_;
     QLineEdit* number_;
     QLineEdit* surname_;
-    registry::DateField* resdate1_;
-    registry::DateField* resdate2_;
+    shell::DateField* resdate1_;
+    shell::DateField* resdate2_;
     TimeField* restime1_;
     TimeField* restime2_;
-    registry::DateField* birthday1_;
-    registry::DateField* birthday2_;
+    shell::DateField* birthday1_;
+    shell::DateField* birthday2_;
     QRadioButton* male_;
     QRadioButton* female_;
     QCheckBox* attributeTicks_[kAttributes];

@@ -13,16 +13,18 @@ class QLabel;
 class QProgressBar;
 class QPushButton;
 
-namespace korvan::retro {
-
+namespace korvan::shell {
 class Services;
+}
+
+namespace korvan::retro {
 
 class SearchProgress final : public QDialog {
     Q_OBJECT
   public:
     // `filterText` states the criteria in the window's text line; the search reads through the
     // session `tables` keeps.
-    SearchProgress(Services& services, SearchTables& tables, dict::TablePaths paths,
+    SearchProgress(shell::Services& services, SearchTables& tables, dict::TablePaths paths,
                    dict::SearchCriteria criteria, const QString& filterText,
                    QWidget* parent = nullptr, std::size_t batchRows = 256);
 
@@ -42,7 +44,7 @@ class SearchProgress final : public QDialog {
   private:
     void showProgress(qint64 done, qint64 total);
 
-    Services& services_;
+    shell::Services& services_;
     SearchRun run_;
     QProgressBar* bar_;
     QLabel* percent_;

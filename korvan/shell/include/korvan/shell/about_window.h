@@ -47,7 +47,4 @@ class AboutWindow final : public QDialog {
 // Shows the About window modally (as the splash when `splash`) and returns when it closes.
 void about(Session& session, QWidget* parent, bool splash);
 
-// The product's logo: a heart with an electrocardiogram trace, drawn into `rect`.
-void paintLogo(QPainter& painter, const QRectF& rect);
-
 }  // namespace korvan::shell

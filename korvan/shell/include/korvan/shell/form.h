@@ -16,9 +16,11 @@
 class QHBoxLayout;
 class QPushButton;
 
-namespace korvan::shell {
+namespace korvan::desktop {
+class Desktop;
+}
 
-class MessageBoxService;
+namespace korvan::shell {
 
 // What a form is asked to do with its record.
 enum class Request { None = 0, Insert = 1, Change = 2, Delete = 3, Select = 4, View = 5 };
@@ -27,11 +29,11 @@ enum class Request { None = 0, Insert = 1, Change = 2, Delete = 3, Select = 4, V
 QString formCaption(Request request);
 
 // The class library's confirmation before a record is deleted (no form opens): true on Yes.
-bool confirmDelete(MessageBoxService& messages, QWidget* parent);
+bool confirmDelete(desktop::Desktop& desktop, QWidget* parent);
 
 enum class SaveAnswer { Save, Discard, KeepEditing };
 // Asked when a form with changes is cancelled or closed.
-SaveAnswer askSaveChanges(MessageBoxService& messages, QWidget* parent);
+SaveAnswer askSaveChanges(desktop::Desktop& desktop, QWidget* parent);
 
 // The row that closes a form or a small dialog: a stretch, then the accepting button
 // ("Сохранить" or "Применить") and "Отменить", each with its standard icon. The accepting
@@ -71,7 +73,7 @@ bool setFieldValue(QWidget* field, const QVariant& value);
 class RecordForm : public QDialog {
     Q_OBJECT
   public:
-    RecordForm(MessageBoxService& messages, Request request, FieldHistory* history,
+    RecordForm(desktop::Desktop& desktop, Request request, FieldHistory* history,
                QWidget* parent = nullptr);
 
     Request request() const { return request_; }
@@ -89,10 +91,11 @@ class RecordForm : public QDialog {
     void watchField(QWidget* field);
     // Stores the record; false keeps the form open (the subclass has told the operator why).
     virtual bool save() = 0;
-    MessageBoxService& messages() { return messages_; }
+    // The desktop, for the form's message boxes.
+    desktop::Desktop& messages() { return desktop_; }
 
   private:
-    MessageBoxService& messages_;
+    desktop::Desktop& desktop_;
     Request request_;
     FieldHistory* history_;
     std::vector<QWidget*> fields_;

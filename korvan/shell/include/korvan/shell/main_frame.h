@@ -18,9 +18,12 @@
 
 class QLabel;
 
+namespace korvan::desktop {
+class HelpKey;
+}
+
 namespace korvan::shell {
 
-class HelpKey;
 class Session;
 
 class MainFrame final : public QMainWindow {
@@ -102,7 +105,7 @@ class MainFrame final : public QMainWindow {
     QTimer statusTimer_;
     Now now_;
     AboutRunner aboutRunner_;
-    std::unique_ptr<HelpKey> helpKey_;
+    std::unique_ptr<desktop::HelpKey> helpKey_;
     std::vector<QPointer<QWidget>> adopted_;
     bool opened_ = false;
     bool closing_ = false;

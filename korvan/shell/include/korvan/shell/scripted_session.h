@@ -1,14 +1,15 @@
 #pragma once
-// A session of the shell that needs no desktop and no operator: message boxes, the folder
-// chooser and help answered by script, timers on a virtual clock. Screenshot renderers and
-// benchmarks run windows on it.
+// A session of the shell that needs no desktop and no operator: the desktop (message boxes,
+// dialogs, pick lists) and help answered by script (the date and clock the system's unless set),
+// timers on a virtual clock. Screenshot renderers and benchmarks run windows on it.
 
 #include <filesystem>
 
+#include "desktop/desktop.h"
+#include "desktop/help.h"
 #include "dictionary/settings.h"
-#include "korvan/shell/message_box.h"
-#include "korvan/shell/services.h"
 #include "korvan/shell/session.h"
+#include "korvan/shell/title.h"
 #include "platform/virtual_time.h"
 
 namespace korvan::shell {
@@ -23,12 +24,11 @@ struct ScriptedSession {
     ScriptedSession& operator=(const ScriptedSession&) = delete;
 
     settings::Settings settings;
-    ScriptedMessageBoxService messages;
-    ScriptedFolderChooser chooser;
-    RecordingHelpService help;
+    desktop::ScriptedDesktop desktop{kProductTitle};
+    desktop::RecordingHelpService help;
     platform::VirtualClock clock;
     platform::VirtualTimerService timers{clock};
-    Session session{settings, messages, chooser, help, timers};
+    Session session{settings, desktop, help, timers};
 };
 
 }  // namespace korvan::shell

@@ -1,160 +1,59 @@
 #pragma once
-// The desktop services that windows reach through interfaces, so that tests can stand in for
-// them: the folder dialog and the help pages.
+// What the main program's windows ask beyond the desktop (the session's, for message boxes,
+// file dialogs, pick lists, today's date and modal dialogs): the field histories of their
+// forms, the calendar, starting an outside program and the synthesis library's windows. Tests
+// derive from it to answer without them.
 
-#include <QObject>
-#include <QPointer>
 #include <QString>
 #include <QStringList>
-#include <QUrl>
-#include <QVariant>
-#include <QWidget>
-#include <deque>
-#include <functional>
-#include <optional>
-#include <vector>
+#include <array>
+#include <cstdint>
+#include <map>
+
+#include "korvan/shell/form.h"
+#include "platform/lomtan.h"
+
+class QWidget;
+
+namespace korvan::desktop {
+class Desktop;
+}
+namespace korvan::shell {
+class Session;
+}
 
 namespace korvan::shell {
 
-class MessageBoxService;
-
-class FolderChooser {
+class Services {
   public:
-    virtual ~FolderChooser() = default;
-    // The chosen folder as the dialog returns it, or nothing when cancelled.
-    virtual std::optional<QString> choose(QWidget* parent, const QString& title,
-                                          const QString& startFolder) = 0;
-};
+    explicit Services(Session& shell) : shell_(shell) {}
+    virtual ~Services() = default;
+    Services(const Services&) = delete;
+    Services& operator=(const Services&) = delete;
 
-class QtFolderChooser final : public FolderChooser {
-  public:
-    std::optional<QString> choose(QWidget* parent, const QString& title,
-                                  const QString& startFolder) override;
-};
+    Session& shell() { return shell_; }
+    desktop::Desktop& desktop();
+    // The values last saved by one kind of form, for its history key (Ctrl+'); kept for the
+    // program's run.
+    FieldHistory& history(const QString& form) { return histories_[form]; }
 
-// Answers from a queue (nothing when empty) and records each request.
-class ScriptedFolderChooser final : public FolderChooser {
-  public:
-    std::optional<QString> choose(QWidget*, const QString& title,
-                                  const QString& startFolder) override;
-    // A folder, or nothing for a cancelled dialog.
-    void queue(const std::optional<QString>& answer) {
-        answers_.push_back(answer.value_or(QString()));
-    }
-    struct Call {
-        QString title, startFolder;
-    };
-    const std::vector<Call>& calls() const { return calls_; }
+    // CALENDAR(inDate, title, setDate): the chosen date, or inDate when cancelled.
+    virtual std::int32_t calendar(QWidget* parent, std::int32_t inDate, const QString& title,
+                                  std::int32_t setDate = 0);
+    // Starts a program with an argument list, without waiting for it; false when it could not
+    // be started.
+    virtual bool startProgram(const QString& program, const QStringList& arguments,
+                              const QString& workingFolder);
+    // VIEWLOMTANINFO: the synthesis library's window on the birth data.
+    virtual void viewLomtanInfo(QWidget* parent, const platform::lomtan::PassGroup& pass);
+    // VIEWLEVELINFO: the synthesis library's window on one node (1..12) of the twelve values.
+    virtual void viewLevelInfo(QWidget* parent, const platform::lomtan::PassGroup& pass,
+                               const std::array<double, platform::lomtan::kChannels>& values,
+                               int node);
 
   private:
-    std::deque<QString> answers_;  // a null text answers "cancelled"
-    std::vector<Call> calls_;
-};
-
-// Why a help page was not shown.
-struct HelpFailure {
-    enum class Kind {
-        MissingPage,   // the page's file is not in the help folder
-        NoOpener,      // the program that hands pages to the browser could not be started
-        OpenerFailed,  // it ran but ended unsuccessfully (no browser that can show the page)
-    };
-    Kind kind = Kind::MissingPage;
-    QString page;      // as asked for: "settings.html#folders"
-    QString file;      // the page's file, absolute
-    QString opener;    // the program the page was handed to
-    int exitCode = 0;  // OpenerFailed: its exit code; -1 when it crashed
-    QString detail;    // for the technical log
-};
-
-// The operator's sentence for a failure: what failed, and where the page is, so that it can be
-// opened by hand.
-QString helpFailureText(const HelpFailure& failure);
-
-// The program's help: HTML pages in one folder, opened in the desktop's browser.
-class HelpService {
-  public:
-    using FailureHandler = std::function<void(const HelpFailure&)>;
-    virtual ~HelpService() = default;
-    // Opens a page of the help folder ("index.html", "settings.html#folders"). When it cannot
-    // be shown, `failed` is called: at once for a missing page or an opener that does not
-    // start, later (on this thread, from the event loop) when the opener gives up.
-    virtual void open(const QString& page, FailureHandler failed) = 0;
-};
-
-// The pages are handed to the desktop's opener (xdg-open), which starts the browser. The opener
-// ends at once on a desktop that passes the page on, or stays while a browser it started itself
-// runs; its exit code says whether anything could show the page. Its own messages go where the
-// program's stderr goes.
-class DesktopHelpService final : public HelpService {
-  public:
-    explicit DesktopHelpService(QString folder, QString opener = QStringLiteral("xdg-open"));
-    // An opener still running is stopped without a word (a browser it started keeps running).
-    ~DesktopHelpService() override;
-    void open(const QString& page, FailureHandler failed) override;
-    const QString& folder() const { return folder_; }
-    // The URL of a page (file URL with its fragment), or an empty URL when it is missing.
-    QUrl pageUrl(const QString& page) const;
-    // The page's file in the folder, absolute, whether it exists or not.
-    QString pageFile(const QString& page) const;
-
-    // The help folder: $KORVAN_HELP_DIR, else "help" beside the program, else
-    // "../share/korvan/help" from it, else the source tree's data/help.
-    static QString locateFolder();
-
-  private:
-    QString folder_;
-    QString opener_;
-    QObject running_;  // parent of the openers that have not ended yet
-};
-
-// Opens `page` and, when it cannot be shown, tells the operator in a message box over `window`
-// (when that is still open by then) and writes the details to the technical log.
-void showHelpPage(HelpService& help, MessageBoxService& messages, QWidget* window,
-                  const QString& page);
-
-// The help page of a window ("registry.html"): F1 anywhere in it opens that page.
-void setHelpPage(QWidget* window, const QString& page);
-// The page of the widget's window, or of the nearest window around it; "index.html" for none.
-QString helpPageOf(const QWidget* widget);
-
-// While it lives, `window` (may be null) has `page` as its help page, and its own comes back
-// after: for a step whose dialog (a file dialog of the desktop's) opens over that window and
-// has no page of its own.
-class HelpPageScope {
-  public:
-    HelpPageScope(QWidget* window, const QString& page);
-    ~HelpPageScope();
-    HelpPageScope(const HelpPageScope&) = delete;
-    HelpPageScope& operator=(const HelpPageScope&) = delete;
-
-  private:
-    QPointer<QWidget> window_;
-    QVariant previous_;
-};
-
-// F1 in any window of the program, modal dialogs included, opens the help page of the window
-// that has the keyboard (its own page, else that of the window it lies in). While it lives it
-// watches the application's key events; the frame owns one.
-class HelpKey final : public QObject {
-  public:
-    HelpKey(HelpService& help, MessageBoxService& messages);
-    ~HelpKey() override;
-
-  protected:
-    bool eventFilter(QObject* watched, QEvent* event) override;
-
-  private:
-    HelpService& help_;
-    MessageBoxService& messages_;
-};
-
-class RecordingHelpService final : public HelpService {
-  public:
-    void open(const QString& page, FailureHandler) override { opened_.push_back(page); }
-    const QStringList& opened() const { return opened_; }
-
-  private:
-    QStringList opened_;
+    Session& shell_;
+    std::map<QString, FieldHistory> histories_;
 };
 
 }  // namespace korvan::shell

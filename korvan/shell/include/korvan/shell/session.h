@@ -19,17 +19,19 @@
 #include "dictionary/import_group.h"
 #include "dictionary/records.h"
 #include "dictionary/settings.h"
-#include "korvan/requests/request_file.h"
+#include "korvan/requests_core/request_file.h"
 
 namespace platform {
 class TimerService;
 }
 
+namespace korvan::desktop {
+class Desktop;
+class HelpService;
+}  // namespace korvan::desktop
+
 namespace korvan::shell {
 
-class MessageBoxService;
-class FolderChooser;
-class HelpService;
 class MainFrame;
 
 struct ShellGlobals {
@@ -52,8 +54,8 @@ class Session {
   public:
     // While the session lives, a failed write of the settings file tells the operator, once
     // a run, that the settings were not saved.
-    Session(settings::Settings& settings, MessageBoxService& messages, FolderChooser& folders,
-            HelpService& help, platform::TimerService& timers);
+    Session(settings::Settings& settings, desktop::Desktop& desktop, desktop::HelpService& help,
+            platform::TimerService& timers);
     ~Session();
     Session(const Session&) = delete;
     Session& operator=(const Session&) = delete;
@@ -61,9 +63,8 @@ class Session {
     settings::Settings& settings() { return settings_; }
     ShellGlobals& globals() { return globals_; }
     const ShellGlobals& globals() const { return globals_; }
-    MessageBoxService& messages() { return messages_; }
-    FolderChooser& folderChooser() { return folders_; }
-    HelpService& help() { return help_; }
+    desktop::Desktop& desktop() { return desktop_; }
+    desktop::HelpService& help() { return help_; }
     platform::TimerService& timers() { return timers_; }
 
     // The program's working folder, against which the settings dialog's folder histories
@@ -120,9 +121,8 @@ class Session {
     void settingsNotSaved();
 
     settings::Settings& settings_;
-    MessageBoxService& messages_;
-    FolderChooser& folders_;
-    HelpService& help_;
+    desktop::Desktop& desktop_;
+    desktop::HelpService& help_;
     platform::TimerService& timers_;
     ShellGlobals globals_;
     std::filesystem::path workingFolder_;
