@@ -2,11 +2,15 @@
 #                 SOURCES a.cpp b.cpp LIBS lib1 lib2)
 # One GoogleTest executable registered with CTest; GUI tests run on the offscreen platform.
 # FONTS: a test without windows that still draws text (leaks of the font libraries ignored).
-# LABELS name the work the tests belong to, so `ctest -L <label>` runs just those.
+# Every test carries the label of its top-level folder (korvan_folder_label); LABELS name the
+# work the tests belong to besides, so `ctest -L <label>` runs just those.
 # SUITE_LABELS pairs give the tests that a GoogleTest filter selects ("Fault*:Other.*") one
 # more label, so that one executable per library can hold the tests of several pieces of work.
 function(korvan_add_test name)
   cmake_parse_arguments(T "GUI;FONTS" "" "SOURCES;LIBS;LABELS;SUITE_LABELS" ${ARGN})
+  korvan_folder_label(folder)
+  list(PREPEND T_LABELS ${folder})
+  list(REMOVE_DUPLICATES T_LABELS)
   add_executable(${name} ${T_SOURCES})
   target_link_libraries(${name} PRIVATE ${T_LIBS} GTest::gtest GTest::gtest_main)
   if(T_GUI)
@@ -33,8 +37,10 @@ function(korvan_add_test name)
       list(GET T_SUITE_LABELS ${j} filter)
       gtest_discover_tests(${name} TEST_FILTER "${filter}" TEST_LIST ${name}_SUITE${i}
                            DISCOVERY_TIMEOUT 60 PROPERTIES ${props})
+      set(labels ${T_LABELS} ${label})
+      list(REMOVE_DUPLICATES labels)
       string(APPEND script "if(${name}_SUITE${i})\n"
-             "  set_tests_properties(\${${name}_SUITE${i}} PROPERTIES LABELS \"${T_LABELS};${label}\")\n"
+             "  set_tests_properties(\${${name}_SUITE${i}} PROPERTIES LABELS \"${labels}\")\n"
              "endif()\n")
       list(APPEND selected "${filter}")
     endforeach()
@@ -44,16 +50,20 @@ function(korvan_add_test name)
   else()
     gtest_discover_tests(${name} TEST_LIST ${name}_TESTS DISCOVERY_TIMEOUT 60 PROPERTIES ${props})
   endif()
-  if(T_LABELS)
-    string(APPEND script "if(${name}_TESTS)\n"
-           "  set_tests_properties(\${${name}_TESTS} PROPERTIES LABELS \"${T_LABELS}\")\n"
-           "endif()\n")
-  endif()
-  if(script)
-    set(label_file "${CMAKE_CURRENT_BINARY_DIR}/${name}_labels.cmake")
-    file(WRITE "${label_file}" "${script}")
-    set_property(DIRECTORY APPEND PROPERTY TEST_INCLUDE_FILES "${label_file}")
-  endif()
+  string(APPEND script "if(${name}_TESTS)\n"
+         "  set_tests_properties(\${${name}_TESTS} PROPERTIES LABELS \"${T_LABELS}\")\n"
+         "endif()\n")
+  set(label_file "${CMAKE_CURRENT_BINARY_DIR}/${name}_labels.cmake")
+  file(WRITE "${label_file}" "${script}")
+  set_property(DIRECTORY APPEND PROPERTY TEST_INCLUDE_FILES "${label_file}")
+endfunction()
+
+# The label of the top-level folder that the calling CMakeLists.txt lies in (pulvek, korvan,
+# tools ...), which every test of that folder carries.
+function(korvan_folder_label out)
+  file(RELATIVE_PATH relative "${PROJECT_SOURCE_DIR}" "${CMAKE_CURRENT_SOURCE_DIR}")
+  string(REGEX REPLACE "/.*" "" folder "${relative}")
+  set(${out} "${folder}" PARENT_SCOPE)
 endfunction()
 
 # korvan_add_benchmark(name SOURCES a.cpp LIBS lib1)

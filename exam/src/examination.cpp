@@ -42,9 +42,11 @@ std::string warningText(Warning w) {
     return {};
 }
 
-Warning warningFor(const pulvek::KorvanGroup& g, const std::optional<pulvek::NormaGroup>& n) {
-    if (g.VALIDTESTING >= kPoorQualityFrom) return Warning::PoorQuality;
-    if (n && (g.ES >= n->ES || g.GRES >= n->GRES)) return Warning::Extrasystoles;
+Warning warningFor(const pulvek::KorvanGroup& korvan,
+                   const std::optional<pulvek::NormaGroup>& norma) {
+    if (korvan.VALIDTESTING >= kPoorQualityFrom) return Warning::PoorQuality;
+    if (norma && (korvan.ES >= norma->ES || korvan.GRES >= norma->GRES))
+        return Warning::Extrasystoles;
     return Warning::None;
 }
 

@@ -81,7 +81,8 @@ std::vector<StatisticsRow> statisticsRows(const pulvek::KorvanGroup& g,
     };
     // The formats right-align their numbers in their widths; a row keeps its texts without
     // those blanks, and the widths, for a list that lines the numbers up.
-    const auto row = [&](const char* caption, std::string value, std::string norm, RowKind kind) {
+    const auto row = [&](const char* caption, const std::string& value, std::string norm,
+                         RowKind kind) {
         if (!norma) {
             norm = kNoValue;
             kind = RowKind::Outside;

@@ -135,7 +135,7 @@ std::vector<RefRow> referenceRows(const pulvek::KorvanGroup& g, const pulvek::No
     };
     const auto head = [&](const char* c) { out.push_back({c, "", "", RowKind::Heading}); };
     const auto add = [&](const char* c, std::string v, std::string nt, RowKind k) {
-        out.push_back({c, v, nt, k});
+        out.push_back({c, std::move(v), std::move(nt), k});
     };
     head("Статистические показатели:");
     add("   Количество NN-интервалов", refFixed(g.NTRUE, 0, false, 3), pairPlain(n.NN),

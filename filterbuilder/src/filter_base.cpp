@@ -212,7 +212,7 @@ class Expander {
     Outcome<Pieces> set(std::string_view values, std::string_view outputPicture);
 
   private:
-    Error fail(ErrorCode code, std::string message) const {
+    Error fail(ErrorCode code, const std::string& message) const {
         std::string prefix = number_ > 0 ? "condition " + std::to_string(number_) + ": " : "";
         return Error{code, number_, prefix + message};
     }

@@ -202,7 +202,7 @@ Outcome<std::string> MSOutlookClass::GetCustomField(std::string_view name) {
 }
 
 Outcome<std::string> MSOutlookClass::GetReminder() {
-    const Outcome<std::string> first = readItem("ReminderTime");
+    Outcome<std::string> first = readItem("ReminderTime");
     if (!first.ok()) return first;
     const Outcome<std::string> second = readItem("ReminderTime");
     // The two readings without the blanks that pad them, so that both fit.

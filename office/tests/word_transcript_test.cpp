@@ -203,6 +203,8 @@ TEST_F(WordRecorded, DocumentCommandsQuoteTheirTexts) {
               (Lines{
                   "get Documents.Open(\"C:\\Мои документы\\Template\\Ostrel \"\"new\"\".doc\",0,1)",
                   "get Documents.Open(\"a.doc\",0,0,0,\"pa\"\"ss\")",
+                  // One command split to fit the line, not two with a comma left out.
+                  // NOLINTNEXTLINE(bugprone-suspicious-missing-comma)
                   "get Application.ActiveDocument.SaveAs(\"/home/врач/Ostrel.doc\",0,0,\"\",1,\"\","
                   "0,0)",
                   "get Application.ActiveDocument.SaveAs(\"b.doc\",0,0,\"secret\",1,\"\",0,0)",

@@ -75,7 +75,7 @@ int runProgram(const QStringList& arguments, const ProgramServices& services) {
     window.setFinished();
     int status = kSaved;
     if (!*outcome) {
-        const Failure& f = outcome->failure();
+        const Failure& f = outcome->error();
         desktop::logFailure({"ostrel", "report", f.detail});
         desktop::MessageBoxRequest box;
         box.text = QString::fromStdString(f.text);

@@ -25,7 +25,7 @@ void BM_WholeReport(benchmark::State& state) {
     env.showDocument = [](const std::filesystem::path&) {};
     for (auto _ : state) {
         auto saved = ostrel::runReport(request, env);
-        if (!saved) state.SkipWithError(saved.failure().text.c_str());
+        if (!saved) state.SkipWithError(saved.error().text.c_str());
         benchmark::DoNotOptimize(saved);
     }
 }

@@ -69,7 +69,7 @@ int main(int argc, char** argv) {
     env.showDocument = [](const std::filesystem::path&) {};
     const auto saved = ostrel::runReport(request, env);
     if (!saved) {
-        std::fprintf(stderr, "no report: %s\n", saved.failure().detail.c_str());
+        std::fprintf(stderr, "no report: %s\n", saved.error().detail.c_str());
         return 1;
     }
     const QString soffice = QStandardPaths::findExecutable(QStringLiteral("soffice"));

@@ -254,7 +254,7 @@ namespace {
 Result<fs::path> makeReport(const Request& request, const Environment& env) {
     if (env.progress) env.progress("Запуск Microsoft Word", 0);
     auto inputs = readInputs(request, env.workingFolder);
-    if (!inputs) return inputs.failure();
+    if (!inputs) return inputs.error();
     const Content content = makeContent(*inputs);
     if (!content.missingTexts.empty() && env.missingTexts) env.missingTexts(content.missingTexts);
 
@@ -269,7 +269,7 @@ Result<fs::path> makeReport(const Request& request, const Environment& env) {
     if (Status s = fillReport(word, content, fs::absolute(templatePath(env.workingFolder)), output,
                               env.progress);
         !s) {
-        return s.failure();
+        return s.error();
     }
     return output;
 }

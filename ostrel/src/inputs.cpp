@@ -73,7 +73,7 @@ std::optional<Failure> checkPatientFiles(const dict::TablePaths& paths) {
 
 Result<Inputs> readInputs(const Request& r, const fs::path& workingFolder) {
     const Result<Folders> read = readSettings(r, workingFolder);
-    if (!read) return read.failure();
+    if (!read) return read.error();
     const Folders& folders = *read;
     const dict::TablePaths paths =
         dict::tablePaths(folders.patients.string(), folders.knowledge.string());
@@ -145,16 +145,16 @@ Result<Inputs> readInputs(const Request& r, const fs::path& workingFolder) {
         return *found;
     };
     auto state = text(1, 0, g.ZAKL);
-    if (!state) return state.failure();
+    if (!state) return state.error();
     in.state = *state;
     auto recommendation = text(2, 0, g.ZAKL);
-    if (!recommendation) return recommendation.failure();
+    if (!recommendation) return recommendation.error();
     in.recommendation = *recommendation;
     for (int k = 1; k <= 5; ++k) {
         const std::optional<int> grade = criterionGrade(g.NSR[std::size_t(k)]);
         if (!grade) continue;
         auto criterion = text(1, k, *grade);
-        if (!criterion) return criterion.failure();
+        if (!criterion) return criterion.error();
         in.criteria[std::size_t(k - 1)] = *criterion;
     }
     return in;

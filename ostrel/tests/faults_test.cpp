@@ -52,7 +52,7 @@ TEST(FaultReportLinks, TheReportReplacesALinkOfItsNameAndNeverWritesThroughIt) {
         const fs::path report = outputPath(wf.path());
         fs::create_symlink(target, report);
         const Result<fs::path> made = wf.run(wf.request());
-        ASSERT_TRUE(made) << made.failure().detail;
+        ASSERT_TRUE(made) << made.error().detail;
         EXPECT_TRUE(fs::is_regular_file(fs::symlink_status(report)));
         EXPECT_FALSE(
             wordtest::paragraphs(wordtest::parsePart(report, "word/document.xml")).empty());
@@ -79,11 +79,11 @@ TEST(FaultReportInputs, ASettingsFileOrTemplateThatIsNoFileIsRefusedAtOnce) {
             fs::create_symlink(c.target, settings);
             const Result<fs::path> made = wf.run(wf.request());
             ASSERT_FALSE(made);
-            EXPECT_EQ(made.failure().kind, Failure::Kind::Settings);
-            EXPECT_EQ(made.failure().text,
+            EXPECT_EQ(made.error().kind, Failure::Kind::Settings);
+            EXPECT_EQ(made.error().text,
                       "Файл настроек " + settings.string() + " не читается. Отчет не создан.");
-            EXPECT_NE(made.failure().detail.find(std::string("is a ") + c.word), std::string::npos)
-                << made.failure().detail;
+            EXPECT_NE(made.error().detail.find(std::string("is a ") + c.word), std::string::npos)
+                << made.error().detail;
             EXPECT_FALSE(fs::exists(outputPath(wf.path())));
         }
         {
@@ -93,12 +93,12 @@ TEST(FaultReportInputs, ASettingsFileOrTemplateThatIsNoFileIsRefusedAtOnce) {
             fs::create_symlink(c.target, templ);
             const Result<fs::path> made = wf.run(wf.request());
             ASSERT_FALSE(made);
-            EXPECT_EQ(made.failure().kind, Failure::Kind::NoTemplate);
-            EXPECT_NE(made.failure().text.find("не открывается"), std::string::npos)
-                << made.failure().text;
-            EXPECT_NE(made.failure().detail.find(templ.string() + "\" is a " + c.word),
+            EXPECT_EQ(made.error().kind, Failure::Kind::NoTemplate);
+            EXPECT_NE(made.error().text.find("не открывается"), std::string::npos)
+                << made.error().text;
+            EXPECT_NE(made.error().detail.find(templ.string() + "\" is a " + c.word),
                       std::string::npos)
-                << made.failure().detail;
+                << made.error().detail;
             EXPECT_FALSE(fs::exists(outputPath(wf.path())));
         }
     }
@@ -111,9 +111,9 @@ TEST(FaultReportMemory, MemoryThatRunsOutEndsTheReportWithItsOwnFailure) {
         if (stage == "Паспортные данные") throw std::bad_alloc();
     });
     ASSERT_FALSE(made);
-    EXPECT_EQ(made.failure().kind, Failure::Kind::OutOfMemory);
-    EXPECT_EQ(made.failure().text, "Недостаточно памяти для построения отчета. Отчет не создан.");
-    EXPECT_NE(made.failure().detail.find("out of memory"), std::string::npos);
+    EXPECT_EQ(made.error().kind, Failure::Kind::OutOfMemory);
+    EXPECT_EQ(made.error().text, "Недостаточно памяти для построения отчета. Отчет не создан.");
+    EXPECT_NE(made.error().detail.find("out of memory"), std::string::npos);
     EXPECT_FALSE(fs::exists(outputPath(wf.path())));
     // The next report in the same process is whole.
     EXPECT_TRUE(wf.run(wf.request()));

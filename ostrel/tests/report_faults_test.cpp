@@ -37,10 +37,9 @@ TEST(FaultReportInputs, EveryFieldWithEveryExtremeValue) {
         wf.replaceBlob(id, exam::testing::damagedBlob(*groups->korvan, groups->extremum, d));
         const Result<Inputs> in = readInputs(request, wf.path());
         if (!in) {
-            EXPECT_EQ(in.failure().kind, Failure::Kind::DamagedAnalysis) << in.failure().detail;
-            EXPECT_NE(in.failure().text.find("Нарушение структуры данных"), std::string::npos);
-            EXPECT_NE(in.failure().detail.find("holds values no analysis stores"),
-                      std::string::npos);
+            EXPECT_EQ(in.error().kind, Failure::Kind::DamagedAnalysis) << in.error().detail;
+            EXPECT_NE(in.error().text.find("Нарушение структуры данных"), std::string::npos);
+            EXPECT_NE(in.error().detail.find("holds values no analysis stores"), std::string::npos);
             ++refused;
             continue;
         }

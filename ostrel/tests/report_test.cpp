@@ -38,7 +38,7 @@ struct ReportRun {
     std::optional<Result<fs::path>> outcome;
     std::vector<fs::path> shown;
     std::vector<std::pair<std::string, int>> stages;
-    const Failure& failure() const { return outcome->failure(); }
+    const Failure& failure() const { return outcome->error(); }
     bool ok() const { return outcome->ok(); }
 };
 

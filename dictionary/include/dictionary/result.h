@@ -3,10 +3,9 @@
 // their own message, the table label and key concerned, and a technical message naming the
 // operation and file. "Not found" is not a failure: fetches return an empty optional.
 
-#include <optional>
 #include <string>
-#include <utility>
-#include <variant>
+
+#include "platform/result.h"
 
 namespace korvan::dict {
 
@@ -32,40 +31,7 @@ struct Error {
 };
 
 template <class T>
-class [[nodiscard]] Result {
-  public:
-    Result(T value) : v_(std::move(value)) {}
-    Result(Error error) : v_(std::move(error)) {}
-    bool ok() const { return v_.index() == 0; }
-    explicit operator bool() const { return ok(); }
-    T& value() & { return std::get<0>(v_); }
-    const T& value() const& { return std::get<0>(v_); }
-    // From a temporary the value is moved out, so `for (auto& x : *table.list())` is safe.
-    T value() && { return std::get<0>(std::move(v_)); }
-    T* operator->() { return &value(); }
-    const T* operator->() const { return &value(); }
-    T& operator*() & { return value(); }
-    const T& operator*() const& { return value(); }
-    T operator*() && { return std::move(*this).value(); }
-    const Error& error() const { return std::get<1>(v_); }
-
-  private:
-    std::variant<T, Error> v_;
-};
-
-template <>
-class [[nodiscard]] Result<void> {
-  public:
-    Result() = default;
-    Result(Error error) : error_(std::move(error)) {}
-    bool ok() const { return !error_.has_value(); }
-    explicit operator bool() const { return ok(); }
-    const Error& error() const { return *error_; }
-
-  private:
-    std::optional<Error> error_;
-};
-
+using Result = platform::Result<T, Error>;
 using Status = Result<void>;
 
 }  // namespace korvan::dict

@@ -22,7 +22,9 @@ namespace korvan::exam {
 struct TreeNode {
     int level = 0;
     std::int16_t numR = 0, numO = 0, numPnc = 0;
-    auto operator<=>(const TreeNode&) const = default;
+    // clang-tidy 14 takes the literal 0 that a defaulted <=> compares its result with for a null
+    // pointer constant; there is no pointer here.
+    auto operator<=>(const TreeNode&) const = default;  // NOLINT(modernize-use-nullptr)
 };
 
 struct TreeRow {

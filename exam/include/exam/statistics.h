@@ -39,7 +39,7 @@ struct StatisticsRow {
 // bounds are exclusive; two REALs within 2^-50 of each other count as equal at a bound. A
 // value that is not finite or beyond kLargestIndex is shown as a dash. Without norms (a
 // damaged stored result) every norm is a dash and no value lies inside one.
-std::vector<StatisticsRow> statisticsRows(const pulvek::KorvanGroup& korvan,
+std::vector<StatisticsRow> statisticsRows(const pulvek::KorvanGroup& g,
                                           const std::optional<pulvek::NormaGroup>& norma);
 
 }  // namespace korvan::exam

@@ -3,8 +3,8 @@
 // entry was refused. A refused query never yields an expression text.
 
 #include <string>
-#include <utility>
-#include <variant>
+
+#include "platform/result.h"
 
 namespace korvan::filter {
 
@@ -40,24 +40,7 @@ struct Error {
 };
 
 template <class T>
-class [[nodiscard]] Outcome {
-  public:
-    Outcome(T value) : v_(std::move(value)) {}
-    Outcome(Error error) : v_(std::move(error)) {}
-    bool ok() const { return v_.index() == 0; }
-    explicit operator bool() const { return ok(); }
-    T& value() & { return std::get<0>(v_); }
-    const T& value() const& { return std::get<0>(v_); }
-    T value() && { return std::get<0>(std::move(v_)); }
-    T* operator->() { return &value(); }
-    const T* operator->() const { return &value(); }
-    T& operator*() & { return value(); }
-    const T& operator*() const& { return value(); }
-    const Error& error() const { return std::get<1>(v_); }
-
-  private:
-    std::variant<T, Error> v_;
-};
+using Outcome = platform::Result<T, Error>;
 
 struct Done {};
 using Status = Outcome<Done>;

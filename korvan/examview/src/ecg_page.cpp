@@ -167,7 +167,7 @@ Page EcgPageModel::page() const {
     std::int64_t delta = g.TIMEFIRSTRR;
     int number = 1;
     while (number <= intervals_ - 1 && delta <= positionSamples()) {
-        delta += g.RR_M[std::size_t(number + 1)];
+        delta += g.RR_M[std::size_t(number) + 1];
         ++number;
     }
 

@@ -43,7 +43,7 @@ std::string formatQuality(std::int32_t q) {
 
 std::string testSummary(std::string_view operatorText, std::int32_t q,
                         const std::optional<std::string>& conclusion,
-                        const pulvek::KorvanGroup& k) {
+                        const pulvek::KorvanGroup& group) {
     std::string text(operatorText);
     if (!platform::text::isBlank(text)) append(text, kLineEnd);
     const Quality quality = classify(q);
@@ -54,12 +54,13 @@ std::string testSummary(std::string_view operatorText, std::int32_t q,
             append(text, "Низкое качество записи ЭКГ. (" + formatQuality(q) + "%)\r\n");
         append(text,
                std::string(platform::text::clip(conclusion.value_or(std::string()))) + "\r\n");
-        append(text, "ЧСС, уд/мин: " + format("%4lld", nearest(k.CSS)) + "\r\n");
-        append(text, "MxDMn, с.: " + format("%6.2f", pulvek::roundToDecimals(k.VR, 2)) + "\r\n");
-        append(text, "ПАРС, усл. ед.(0-4): " + format("%2u", unsigned(k.PARS)) + "\r\n");
-        append(text, "ИН, усл. ед.(50-200): " + format("%4lld", nearest(k.INB)) + "\r\n");
-        append(text, "Экстрасистолы: " + format("%3d", int(k.ES)) + "\r\n");
-        append(text, "Гр. экстрасистолы: " + format("%3d", int(k.GRES)));
+        append(text, "ЧСС, уд/мин: " + format("%4lld", nearest(group.CSS)) + "\r\n");
+        append(text,
+               "MxDMn, с.: " + format("%6.2f", pulvek::roundToDecimals(group.VR, 2)) + "\r\n");
+        append(text, "ПАРС, усл. ед.(0-4): " + format("%2u", unsigned(group.PARS)) + "\r\n");
+        append(text, "ИН, усл. ед.(50-200): " + format("%4lld", nearest(group.INB)) + "\r\n");
+        append(text, "Экстрасистолы: " + format("%3d", int(group.ES)) + "\r\n");
+        append(text, "Гр. экстрасистолы: " + format("%3d", int(group.GRES)));
     }
     return std::string(
         platform::text::leftChars(text, std::size_t(dict::width::kInspectionComment)));

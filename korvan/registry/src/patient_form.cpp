@@ -1,12 +1,8 @@
 #include "korvan/registry/patient_form.h"
 
-#include <QApplication>
 #include <QButtonGroup>
 #include <QCheckBox>
-#include <QClipboard>
 #include <QDir>
-#include <QFile>
-#include <QFileInfo>
 #include <QGridLayout>
 #include <QGroupBox>
 #include <QHBoxLayout>
@@ -26,15 +22,12 @@
 #include "desktop/desktop.h"
 #include "desktop/help.h"
 #include "desktop/icons.h"
-#include "desktop/log.h"
 #include "desktop/placement.h"
 #include "dictionary/dates.h"
 #include "korvan/registry/cities.h"
-#include "korvan/registry/diagnosis_form.h"
 #include "korvan/registry/new_patient.h"
 #include "korvan/registry/registration_number.h"
 #include "korvan/registry/report_kind.h"
-#include "korvan/registry/rr_import.h"
 #include "korvan/shell/browse.h"
 #include "korvan/shell/fields.h"
 #include "korvan/shell/report_program.h"
@@ -42,14 +35,12 @@
 #include "korvan/shell/session.h"
 #include "korvan/shell/table_errors.h"
 #include "platform/lomtan.h"
-#include "platform/text.h"
 
 namespace korvan::registry {
 namespace {
 
 namespace lomtan = platform::lomtan;
 const char* const kSection = settings::section::kUpdatePersons;
-const QString kCaptionKorvan = QStringLiteral("Корван-Трево");
 
 QString qs(const std::string& s) {
     return QString::fromStdString(s);
@@ -102,49 +93,6 @@ void createInfoLomtan(dict::PersonRecord& r) {
         return;
     }
     r.LOMTANGROUP = lomtan::readLomtanGroup(group);
-}
-
-QString importFailureText(const RrImportResult& r, const QString& file) {
-    const QString name = QFileInfo(file).fileName();
-    const QString value = qs(r.detail);
-    QString why;
-    switch (r.error) {
-        // The system's reason is technical: the log has it.
-        case RrImportError::CannotOpen:
-            desktop::logFailure({file.toStdString(), "open", r.detail});
-            why = QStringLiteral("Не удалось открыть файл «%1».").arg(name);
-            break;
-        case RrImportError::NotAFile:
-            why = QStringLiteral("«%1» не является файлом: это канал или устройство.").arg(name);
-            break;
-        case RrImportError::CannotRead:
-            desktop::logFailure({file.toStdString(), "read", r.detail});
-            why = QStringLiteral("Не удалось прочитать файл «%1».").arg(name);
-            break;
-        case RrImportError::Truncated:
-            why = QStringLiteral("Файл «%1» кончается на строке %2: в нем нет данных пациента.")
-                      .arg(name)
-                      .arg(r.line);
-            break;
-        case RrImportError::BadBirthday:
-            why = QStringLiteral("Строка 5 файла «%1» («%2») не является датой рождения.")
-                      .arg(name, value);
-            break;
-        case RrImportError::BadSex:
-            why = QStringLiteral(
-                      "Строка 6 файла «%1» («%2») не указывает пол "
-                      "(1 - мужской, 2 - женский).")
-                      .arg(name, value);
-            break;
-        case RrImportError::BadBirthTime:
-            why = QStringLiteral("Строка %1 файла «%2» («%3») не является временем рождения.")
-                      .arg(r.line)
-                      .arg(name, value);
-            break;
-        case RrImportError::None:
-            break;
-    }
-    return why + QStringLiteral("\nИмпорт файла не выполнен.");
 }
 
 }  // namespace
@@ -688,111 +636,6 @@ void PatientForm::clearBirthPlace() {
     for (const char* f : {"F01", "F02", "F03", "F04"}) number(f)->setValue(0);
 }
 
-// ---- photo -----------------------------------------------------------------------------
-
-void PatientForm::choosePhoto() {
-    const auto file = services_.desktop().openFile(
-        this, QStringLiteral("Выберите файл"),
-        QStringLiteral("Windows BITMAP (*.BMP *.bmp);;Файлы JPEG (*.JPG *.jpg *.jpeg);;"
-                       "Файлы GIF (*.GIF *.gif)"));
-    if (!file) return;
-    QFile f(*file);
-    if (!f.open(QIODevice::ReadOnly)) {
-        desktop::logFailure({file->toStdString(), "open photo", f.errorString().toStdString()});
-        messages().inform(
-            this, QStringLiteral("Не удалось открыть файл «%1».").arg(QFileInfo(*file).fileName()),
-            desktop::MessageIcon::Exclamation);
-        return;
-    }
-    const QByteArray bytes = f.readAll();
-    QImage image;
-    if (bytes.isEmpty() || !image.loadFromData(bytes)) {
-        messages().inform(
-            this,
-            QStringLiteral("Файл «%1» не является рисунком.").arg(QFileInfo(*file).fileName()),
-            desktop::MessageIcon::Exclamation);
-        return;
-    }
-    photo_.assign(bytes.begin(), bytes.end());
-    photoChanged_ = true;
-    setDirty(true);
-    showPhoto();
-}
-
-void PatientForm::deletePhoto() {
-    photo_.clear();
-    photoChanged_ = true;
-    setDirty(true);
-    showPhoto();
-}
-
-void PatientForm::copyPhoto() {
-    if (!photoPanel_->picture().isNull()) {
-        QApplication::clipboard()->setImage(photoPanel_->picture());
-    }
-}
-
-QMenu* PatientForm::photoMenu() {
-    auto* menu = new QMenu(this);
-    const bool has = !photo_.empty();
-    QAction* choose =
-        menu->addAction(has ? QStringLiteral("Изменить") : QStringLiteral("Добавить"));
-    QAction* remove = menu->addAction(QStringLiteral("Удалить"));
-    QAction* copy = menu->addAction(QStringLiteral("Копировать"));
-    remove->setEnabled(has);
-    copy->setEnabled(has);
-    connect(choose, &QAction::triggered, this, &PatientForm::choosePhoto);
-    connect(remove, &QAction::triggered, this, &PatientForm::deletePhoto);
-    connect(copy, &QAction::triggered, this, &PatientForm::copyPhoto);
-    return menu;
-}
-
-// ---- RR-file import --------------------------------------------------------------------
-
-void PatientForm::importRrFile() {
-    if (request() != shell::Request::Insert) return;
-    const auto file = services_.desktop().openFile(this, QStringLiteral("Импорт файла"),
-                                                   QStringLiteral("Текстовый файл (*.TXT *.txt)"));
-    if (!file) return;
-    const RrImportResult result = readRrPatient(file->toStdString());
-    desktop::MessageBoxRequest box;
-    box.caption = kCaptionKorvan;
-    if (!result.ok()) {
-        box.text = importFailureText(result, *file);
-        box.icon = desktop::MessageIcon::Exclamation;
-        messages().show(this, box);
-        return;
-    }
-    const RrPatient& p = *result.patient;
-    text("FIRSTNAME")->setText(qs(p.firstName));
-    text("SECONDNAME")->setText(qs(p.secondName));
-    text("LASTNAME")->setText(qs(p.lastName));
-    date("BIRTHDAY")->setDate(p.birthday);
-    setSex(p.sex);
-    number("BIRTHDHOUR")->setValue(p.birthHour);
-    number("BIRTHDMIN")->setValue(p.birthMinute);
-    if (p.birthPlace) {
-        // The birth place keeps its coordinates only when the city list knows it.
-        auto city = tables_.cities().fetchByName(*p.birthPlace);
-        if (!city) {
-            messages().inform(this, shell::tableErrorText(city.error()),
-                              desktop::MessageIcon::Exclamation);
-        }
-        if (city && *city) {
-            text("F00")->setText(qs(*p.birthPlace));
-            number("F01")->setValue((*city)->record.F01);
-            number("F02")->setValue((*city)->record.F02);
-            number("F03")->setValue((*city)->record.F03);
-            number("F04")->setValue((*city)->record.F04);
-        } else {
-            clearBirthPlace();
-        }
-    }
-    box.text = QStringLiteral("Импорт файла успешно завершен.");
-    box.icon = desktop::MessageIcon::Information;
-    messages().show(this, box);
-}
-
 // ---- synthesis library and reports -----------------------------------------------------
 
 void PatientForm::showFeatures() {
@@ -820,115 +663,6 @@ void PatientForm::startReport() {
         }
     }
     button("report")->setFocus();
-}
-
-// ---- diagnoses -------------------------------------------------------------------------
-
-std::string PatientForm::currentNumber() const {
-    return request() == shell::Request::Insert ? str(text("NUMBER")->text()) : loaded_.NUMBER;
-}
-
-void PatientForm::reloadDiagnoses(std::optional<dict::RowId> select) {
-    std::vector<dict::Stored<dict::DiagnosisRecord>> rows;
-    if (request() == shell::Request::Insert) {
-        rows = pending_;
-        // DIAG:KEY1 order within one patient: newest first.
-        std::stable_sort(rows.begin(), rows.end(), [](const auto& a, const auto& b) {
-            return a.record.FIRSTDATE > b.record.FIRSTDATE;
-        });
-    } else if (!platform::text::isBlank(loaded_.NUMBER)) {
-        auto stored = tables_.diagnoses().ofPatient(loaded_.NUMBER);
-        if (!stored) {
-            messages().inform(this, shell::tableErrorText(stored.error()),
-                              desktop::MessageIcon::Exclamation);
-        } else {
-            rows = std::move(*stored);
-        }
-    }
-    diagnosisSource_.setRecords(std::move(rows));
-    diagnosisList_->reload();
-    if (select) {
-        const auto& shown = diagnosisSource_.records();
-        for (std::size_t i = 0; i < shown.size(); ++i) {
-            if (shown[i].id == *select) diagnosisList_->selectRow(int(i));
-        }
-    }
-    const bool any = !diagnosisSource_.records().empty();
-    button("diagnosisChange")->setEnabled(any);
-    button("diagnosisDelete")->setEnabled(any);
-}
-
-std::optional<dict::Stored<dict::DiagnosisRecord>> PatientForm::currentDiagnosis() const {
-    const int row = diagnosisList_->currentRow();
-    const auto& shown = diagnosisSource_.records();
-    if (row < 0 || std::size_t(row) >= shown.size()) return std::nullopt;
-    return shown[std::size_t(row)];
-}
-
-void PatientForm::addDiagnosis() {
-    if (request() == shell::Request::View) return;
-    dict::DiagnosisRecord d;
-    d.NUMBER = currentNumber();
-    dict::RowId added = 0;
-    DiagnosisForm::Store store;
-    if (request() == shell::Request::Insert) {
-        store = [&](const dict::DiagnosisRecord& r) {
-            added = nextPendingId_++;
-            pending_.push_back({added, r});
-            return dict::Status{};
-        };
-    } else {
-        store = [&](const dict::DiagnosisRecord& r) -> dict::Status {
-            auto id = tables_.diagnoses().insert(r);
-            if (!id) return id.error();
-            added = *id;
-            return {};
-        };
-    }
-    DiagnosisForm form(services_, tables_, shell::Request::Insert, d, store, this);
-    if (services_.desktop().exec(form)) {
-        if (request() == shell::Request::Insert) setDirty(true);
-        reloadDiagnoses(added);
-    }
-}
-
-void PatientForm::changeDiagnosis() {
-    if (request() == shell::Request::View) return;
-    const auto current = currentDiagnosis();
-    if (!current) return;
-    const dict::RowId id = current->id;
-    DiagnosisForm::Store store;
-    if (request() == shell::Request::Insert) {
-        store = [this, id](const dict::DiagnosisRecord& r) {
-            for (auto& p : pending_) {
-                if (p.id == id) p.record = r;
-            }
-            return dict::Status{};
-        };
-    } else {
-        store = [this, id](const dict::DiagnosisRecord& r) {
-            return tables_.diagnoses().update(id, r);
-        };
-    }
-    DiagnosisForm form(services_, tables_, shell::Request::Change, current->record, store, this);
-    if (services_.desktop().exec(form)) {
-        if (request() == shell::Request::Insert) setDirty(true);
-        reloadDiagnoses(id);
-    }
-}
-
-void PatientForm::deleteDiagnosis() {
-    if (request() == shell::Request::View) return;
-    const auto current = currentDiagnosis();
-    if (!current || !shell::confirmDelete(messages(), this)) return;
-    if (request() == shell::Request::Insert) {
-        std::erase_if(pending_, [&](const auto& p) { return p.id == current->id; });
-        setDirty(true);
-    } else if (dict::Status st = tables_.diagnoses().remove(current->id); !st) {
-        messages().inform(this, shell::tableErrorText(st.error()),
-                          desktop::MessageIcon::Exclamation);
-    }
-    reloadDiagnoses();
 }
 
 // ---- pickers ---------------------------------------------------------------------------

@@ -63,7 +63,7 @@ std::filesystem::path requestFilePath(std::string_view flag,
     // A caller that names the file with its extension means that file, not "x.ini.ini".
     std::string name(flag);
     if (!endsWithIni(name)) name += ".ini";
-    const std::filesystem::path p(name);
+    std::filesystem::path p(name);
     if (p.is_absolute() || workingFolder.empty()) return p;
     return workingFolder / p;
 }

@@ -105,9 +105,9 @@ double chartValue(const Indicator& indicator, const dict::ExaminationIndices& in
     return indicator.decimals < 0 ? v : roundedTo(v, indicator.decimals);
 }
 
-bool withinNorm(const Indicator& indicator, double v) {
+bool withinNorm(const Indicator& indicator, double chartedValue) {
     if (!indicator.hasNorm()) return true;
-    return notAbove(indicator.lower, v) && notAbove(v, indicator.upper);
+    return notAbove(indicator.lower, chartedValue) && notAbove(chartedValue, indicator.upper);
 }
 
 DynamicsChart dynamicsChart(const ResultQueue& queue, const Indicator& indicator) {

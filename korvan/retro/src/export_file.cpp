@@ -26,18 +26,11 @@ std::string twoPlaces(double x) {
     return fixed(x, 2);
 }
 
-std::string trimmed(std::string_view s) {
-    const std::size_t first = s.find_first_not_of(' ');
-    if (first == std::string_view::npos) return {};
-    const std::size_t last = s.find_last_not_of(' ');
-    return std::string(s.substr(first, last - first + 1));
-}
-
 // A text typed by the operator, as a cell: one that begins with what makes a spreadsheet take
 // the cell for a formula (=, +, -, @) gets a leading apostrophe, which spreadsheets read as
 // "text follows" and do not show. Numbers never pass through here.
 std::string textCell(std::string_view s) {
-    std::string t = trimmed(s);
+    std::string t(platform::text::trimBlanks(s));
     if (!t.empty() &&
         (t.front() == '=' || t.front() == '+' || t.front() == '-' || t.front() == '@')) {
         t.insert(0, 1, '\'');
@@ -188,7 +181,7 @@ std::string joinCells(const ExportLine& line) {
         for (char& ch : c) {
             if (ch == '\t' || ch == '\r' || ch == '\n') ch = ' ';
         }
-        out += trimmed(c);
+        out += platform::text::trimBlanks(c);
         out += '\t';
     }
     out += "\r\n";

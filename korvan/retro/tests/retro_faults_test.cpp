@@ -99,6 +99,7 @@ TEST(FaultExport, TextCellsThatReadAsFormulasAreNeutralised) {
         {"-2+3", "'-2+3"},
         {"@SUM(A1)", "'@SUM(A1)"},
         {"  =1+1", "'=1+1"},
+        {"\t=1+1", "'=1+1"},
         {"a=b", "a=b"},
         {"Спорт", "Спорт"},
         {"", ""},

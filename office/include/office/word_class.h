@@ -80,7 +80,7 @@ class MSWordClass : public MSOfficeClass {
     /* 75 */ virtual Status Save(std::string_view file, Byte format, std::string_view password,
                                  std::string_view writePassword = {}, Byte readOnlyRecommended = 0);
     // Selects the next occurrence; 1 when found.
-    /* 76 */ virtual Outcome<Byte> Search(std::string_view text, Byte wrap, Byte forward,
+    /* 76 */ virtual Outcome<Byte> Search(std::string_view searched, Byte wrap, Byte forward,
                                           Byte fromTop, Byte matchCase, Byte wholeWord,
                                           Byte wildcards, Byte soundsLike, Byte allWordForms);
     /* 77 */ virtual Status SendText(std::string_view text);

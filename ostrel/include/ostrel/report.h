@@ -16,7 +16,6 @@
 #include <memory>
 #include <optional>
 #include <string>
-#include <variant>
 #include <vector>
 
 #include "dictionary/records.h"
@@ -24,6 +23,7 @@
 #include "exam/examination.h"
 #include "exam/statistics.h"
 #include "ostrel/request.h"
+#include "platform/result.h"
 
 namespace office {
 class MSWordClass;
@@ -55,21 +55,7 @@ struct Failure {
 };
 
 template <class T>
-class [[nodiscard]] Result {
-  public:
-    Result(T value) : v_(std::move(value)) {}
-    Result(Failure failure) : v_(std::move(failure)) {}
-    bool ok() const { return v_.index() == 0; }
-    explicit operator bool() const { return ok(); }
-    T& operator*() { return std::get<0>(v_); }
-    const T& operator*() const { return std::get<0>(v_); }
-    T* operator->() { return &std::get<0>(v_); }
-    const T* operator->() const { return &std::get<0>(v_); }
-    const Failure& failure() const { return std::get<1>(v_); }
-
-  private:
-    std::variant<T, Failure> v_;
-};
+using Result = platform::Result<T, Failure>;
 
 struct Done {};
 using Status = Result<Done>;

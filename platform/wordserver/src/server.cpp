@@ -1,22 +1,20 @@
 #include <cmath>
 #include <cstdio>
-#include <cstring>
 #include <map>
 #include <optional>
 #include <string>
 
+#include "arguments.h"
 #include "document.h"
+#include "font.h"
 #include "images.h"
 #include "package.h"
-#include "platform/opener.h"
+#include "platform/text.h"
 #include "platform/text_file.h"
 #include "platform/wordserver/word_server.h"
 
 namespace platform::wordserver {
 
-using automation::Argument;
-using automation::Exception;
-using automation::Member;
 using automation::Path;
 using automation::Value;
 
@@ -35,86 +33,6 @@ constexpr const char* kRelImage =
 constexpr const char* kRelationshipsNs =
     "http://schemas.openxmlformats.org/package/2006/relationships";
 
-bool eq(std::string_view a, std::string_view b) {
-    return automation::equalsAsciiNoCase(a, b);
-}
-
-std::string trimmed(std::string_view s) {
-    while (!s.empty() && (s.front() == ' ' || s.front() == '\t')) s.remove_prefix(1);
-    while (!s.empty() && (s.back() == ' ' || s.back() == '\t')) s.remove_suffix(1);
-    return std::string(s);
-}
-
-std::optional<double> number(std::string_view text) {
-    const std::string s = trimmed(text);
-    if (s.empty()) return std::nullopt;
-    char* end = nullptr;
-    const double v = std::strtod(s.c_str(), &end);
-    if (end != s.c_str() + s.size() || !std::isfinite(v)) return std::nullopt;
-    return v;
-}
-
-std::int64_t integerValue(std::string_view text, const std::string& what) {
-    const std::string s = trimmed(text);
-    if (eq(s, "True")) return -1;
-    if (eq(s, "False")) return 0;
-    const auto v = number(s);
-    if (!v || std::fabs(*v) > 9.0e15) throw Exception(what + ": \"" + s + "\" is not a number");
-    return std::llround(*v);
-}
-
-bool flagValue(std::string_view text, const std::string& what) {
-    return integerValue(text, what) != 0;
-}
-
-// Positional arguments of one member.
-class Args {
-  public:
-    explicit Args(const Member& m) : m_(m) {}
-    bool has(std::size_t i) const { return i < m_.arguments.size() && !m_.arguments[i].omitted(); }
-    void atMost(std::size_t n) const {
-        for (std::size_t i = n; i < m_.arguments.size(); ++i)
-            if (!m_.arguments[i].omitted())
-                throw Exception(m_.name + ": argument " + std::to_string(i + 1) +
-                                " is not supported");
-    }
-    std::int64_t integer(std::size_t i, std::optional<std::int64_t> fallback = {}) const {
-        if (!has(i)) return required(i, fallback);
-        const Argument& a = m_.arguments[i];
-        switch (a.kind) {
-            case Argument::Kind::Boolean:
-                return a.boolean ? -1 : 0;
-            case Argument::Kind::Number:
-            case Argument::Kind::Text:
-                return integerValue(a.text, what(i));
-            default:
-                throw Exception(what(i) + ": \"" + a.text + "\" is not a number");
-        }
-    }
-    bool flag(std::size_t i, bool fallback) const { return has(i) ? integer(i) != 0 : fallback; }
-    std::string text(std::size_t i, const std::optional<std::string>& fallback = {}) const {
-        if (!has(i)) return required(i, fallback);
-        const Argument& a = m_.arguments[i];
-        if (a.kind == Argument::Kind::Boolean) return a.boolean ? "True" : "False";
-        return a.text;
-    }
-
-  private:
-    template <class T>
-    T required(std::size_t i, const std::optional<T>& fallback) const {
-        if (!fallback) throw Exception(what(i) + " is required");
-        return *fallback;
-    }
-    std::string what(std::size_t i) const {
-        return m_.name + ": argument " + std::to_string(i + 1);
-    }
-    const Member& m_;
-};
-
-[[noreturn]] void notServed(const Member& m) {
-    throw Exception("\"" + m.name + "\" is not a member this server serves");
-}
-
 void parsePart(pugi::xml_document& doc, const std::string& bytes, const std::string& file,
                const std::string& part) {
     const pugi::xml_parse_result r =
@@ -127,106 +45,6 @@ void parsePart(pugi::xml_document& doc, const std::string& bytes, const std::str
 std::string folderOf(const std::string& part) {
     const auto slash = part.rfind('/');
     return slash == std::string::npos ? std::string() : part.substr(0, slash + 1);
-}
-
-std::string hexColour(std::int64_t bgr) {
-    char buf[8];
-    std::snprintf(buf, sizeof buf, "%02X%02X%02X", unsigned(bgr & 0xFF),
-                  unsigned((bgr >> 8) & 0xFF), unsigned((bgr >> 16) & 0xFF));
-    return buf;
-}
-
-// The sixteen colours of the colour index, in the order of their numbers 1 to 16.
-constexpr const char* kIndexColours[] = {"000000", "0000FF", "00FFFF", "00FF00", "FF00FF", "FF0000",
-                                         "FFFF00", "FFFFFF", "000080", "008080", "008000", "800080",
-                                         "800000", "808000", "808080", "C0C0C0"};
-constexpr std::int64_t kColourAutomatic = -16777216;
-constexpr std::int64_t kUndefined = 9999999;
-
-struct UnderlineName {
-    int value;
-    const char* name;
-};
-constexpr UnderlineName kUnderlines[] = {
-    {0, "none"},  {1, "single"}, {2, "words"},   {3, "double"},      {4, "dotted"},
-    {6, "thick"}, {7, "dash"},   {9, "dotDash"}, {10, "dotDotDash"}, {11, "wave"}};
-
-// Children of w:rPr in the order the schema requires them.
-int rPrOrder(std::string_view name) {
-    static const char* order[] = {"w:rStyle",
-                                  "w:rFonts",
-                                  "w:b",
-                                  "w:bCs",
-                                  "w:i",
-                                  "w:iCs",
-                                  "w:caps",
-                                  "w:smallCaps",
-                                  "w:strike",
-                                  "w:dstrike",
-                                  "w:outline",
-                                  "w:shadow",
-                                  "w:emboss",
-                                  "w:imprint",
-                                  "w:noProof",
-                                  "w:snapToGrid",
-                                  "w:vanish",
-                                  "w:webHidden",
-                                  "w:color",
-                                  "w:spacing",
-                                  "w:w",
-                                  "w:kern",
-                                  "w:position",
-                                  "w:sz",
-                                  "w:szCs",
-                                  "w:highlight",
-                                  "w:u",
-                                  "w:effect",
-                                  "w:bdr",
-                                  "w:shd",
-                                  "w:fitText",
-                                  "w:vertAlign",
-                                  "w:rtl",
-                                  "w:cs",
-                                  "w:em",
-                                  "w:lang",
-                                  "w:eastAsianLayout",
-                                  "w:specVanish",
-                                  "w:oMath",
-                                  "w:rPrChange"};
-    for (int i = 0; i < int(std::size(order)); ++i)
-        if (name == order[i]) return i;
-    return 1000;  // extensions follow the schema's own children
-}
-
-pugi::xml_node property(pugi::xml_node rPr, const char* name) {
-    for (pugi::xml_node c = rPr.first_child(); c; c = c.next_sibling())
-        if (std::strcmp(c.name(), name) == 0) return c;
-    const int mine = rPrOrder(name);
-    for (pugi::xml_node c = rPr.first_child(); c; c = c.next_sibling())
-        if (c.type() == pugi::node_element && rPrOrder(c.name()) > mine)
-            return rPr.insert_child_before(name, c);
-    return rPr.append_child(name);
-}
-
-void setAttr(pugi::xml_node n, const char* name, const std::string& value) {
-    pugi::xml_attribute a = n.attribute(name);
-    if (!a) a = n.append_attribute(name);
-    a.set_value(value.c_str());
-}
-
-void setToggle(pugi::xml_node rPr, const char* name, const char* complexName, bool on) {
-    for (const char* n : {name, complexName}) {
-        pugi::xml_node p = property(rPr, n);
-        p.remove_attribute("w:val");
-        if (!on) p.append_attribute("w:val") = "0";
-    }
-}
-
-bool toggleOn(pugi::xml_node rPr, const char* name) {
-    pugi::xml_node p = rPr.child(name);
-    if (!p) return false;
-    const std::string_view v = p.attribute("w:val").value();
-    return !(v == "0" || v == "false" || v == "off");
 }
 
 struct FindSettings {
@@ -296,8 +114,6 @@ class WordServer : public automation::Server {
     Value getFromDocument(OpenDocument& d, It m, It end);
     Value getFromRange(OpenDocument& d, Span span, It m, It end);
     Value getFromSelection(OpenDocument& d, It m, It end);
-    Value fontValue(OpenDocument& d, const Member& m);
-    std::function<void(pugi::xml_node)> fontSetter(const Member& m, std::string_view value);
     bool findSettingSet(const Member& m, std::string_view value);
     Value findSettingGet(const Member& m);
 
@@ -530,7 +346,7 @@ Value WordServer::getFromSelection(OpenDocument& d, It m, It end) {
         ++m;
         if (m == end) notServed(member);
         last(m, end);
-        return fontValue(d, *m);
+        return fontValue(d.typingProperties(), *m);
     }
     if (eq(n, "MoveRight") || eq(n, "MoveLeft")) {
         last(m, end);
@@ -627,103 +443,6 @@ bool WordServer::findSettingSet(const Member& m, std::string_view value) {
     else
         return false;
     return true;
-}
-
-Value WordServer::fontValue(OpenDocument& d, const Member& m) {
-    const pugi::xml_node rPr = d.typingProperties();
-    const std::string& n = m.name;
-    if (eq(n, "Name")) return Value::ofText(rPr.child("w:rFonts").attribute("w:ascii").value());
-    if (eq(n, "Size")) return Value::ofReal(rPr.child("w:sz").attribute("w:val").as_double(0) / 2);
-    if (eq(n, "Bold")) return Value::ofBool(toggleOn(rPr, "w:b"));
-    if (eq(n, "Italic")) return Value::ofBool(toggleOn(rPr, "w:i"));
-    if (eq(n, "Underline")) {
-        const std::string_view v = rPr.child("w:u").attribute("w:val").value();
-        for (const auto& u : kUnderlines)
-            if (v == u.name) return Value::ofInt(u.value);
-        return Value::ofInt(v.empty() ? 0 : kUndefined);
-    }
-    const std::string colour = rPr.child("w:color").attribute("w:val").value();
-    if (eq(n, "Color")) {
-        if (colour.size() != 6) return Value::ofInt(kColourAutomatic);
-        const long rgb = std::strtol(colour.c_str(), nullptr, 16);
-        return Value::ofInt(((rgb >> 16) & 0xFF) | (rgb & 0xFF00) | ((rgb & 0xFF) << 16));
-    }
-    if (eq(n, "ColorIndex")) {
-        if (colour.size() != 6) return Value::ofInt(0);
-        for (int i = 0; i < 16; ++i)
-            if (eq(colour, kIndexColours[i])) return Value::ofInt(i + 1);
-        return Value::ofInt(kUndefined);
-    }
-    notServed(m);
-}
-
-// Checks the value first, so that a refused one changes nothing.
-std::function<void(pugi::xml_node)> WordServer::fontSetter(const Member& m,
-                                                           std::string_view value) {
-    const std::string& n = m.name;
-    const std::string what = "Font." + n;
-    if (eq(n, "Name")) {
-        const std::string name = trimmed(value);
-        if (name.empty()) throw Exception(what + ": a font needs a name");
-        return [name](pugi::xml_node rPr) {
-            pugi::xml_node fonts = property(rPr, "w:rFonts");
-            for (const char* theme : {"w:asciiTheme", "w:hAnsiTheme", "w:cstheme"})
-                fonts.remove_attribute(theme);
-            for (const char* slot : {"w:ascii", "w:hAnsi", "w:cs"}) setAttr(fonts, slot, name);
-        };
-    }
-    if (eq(n, "Size")) {
-        const auto size = number(value);
-        if (!size || *size < 1 || *size > 1638)
-            throw Exception(what + ": \"" + std::string(value) + "\" is no size from 1 to 1638");
-        const std::string halfPoints = std::to_string(std::lround(*size * 2));
-        return [halfPoints](pugi::xml_node rPr) {
-            setAttr(property(rPr, "w:sz"), "w:val", halfPoints);
-            setAttr(property(rPr, "w:szCs"), "w:val", halfPoints);
-        };
-    }
-    if (eq(n, "Bold") || eq(n, "Italic")) {
-        const bool on = flagValue(value, what);
-        const bool bold = eq(n, "Bold");
-        return [on, bold](pugi::xml_node rPr) {
-            setToggle(rPr, bold ? "w:b" : "w:i", bold ? "w:bCs" : "w:iCs", on);
-        };
-    }
-    if (eq(n, "Underline")) {
-        const std::int64_t v = integerValue(value, what);
-        const char* name = nullptr;
-        for (const auto& u : kUnderlines)
-            if (u.value == v) name = u.name;
-        if (!name)
-            throw Exception(what + ": the underline " + std::to_string(v) + " is not supported");
-        return [name](pugi::xml_node rPr) { setAttr(property(rPr, "w:u"), "w:val", name); };
-    }
-    if (eq(n, "Color") || eq(n, "ColorIndex")) {
-        const std::int64_t v = integerValue(value, what);
-        std::string hex;
-        if (eq(n, "Color")) {
-            if (v == kColourAutomatic)
-                hex = "auto";
-            else if (v >= 0 && v <= 0xFFFFFF)
-                hex = hexColour(v);
-            else
-                throw Exception(what + ": " + std::to_string(v) + " is not a colour");
-        } else {
-            if (v == 0)
-                hex = "auto";
-            else if (v >= 1 && v <= 16)
-                hex = kIndexColours[v - 1];
-            else
-                throw Exception(what + ": " + std::to_string(v) + " is not a colour index");
-        }
-        return [hex](pugi::xml_node rPr) {
-            pugi::xml_node c = property(rPr, "w:color");
-            for (const char* theme : {"w:themeColor", "w:themeTint", "w:themeShade"})
-                c.remove_attribute(theme);
-            setAttr(c, "w:val", hex);
-        };
-    }
-    notServed(m);
 }
 
 void WordServer::set(const Path& path, std::string_view value) {
@@ -843,7 +562,7 @@ Value WordServer::saveAs(OpenDocument& d, const Member& m) {
     Args a(m);
     a.atMost(8);
     const std::string file = a.text(0);
-    if (trimmed(file).empty()) throw Exception("SaveAs: the file needs a name");
+    if (text::trimBlanks(file).empty()) throw Exception("SaveAs: the file needs a name");
     const std::int64_t format = a.integer(1, 0);
     if (format != 0 && format != 12 && format != 16)
         throw Exception("SaveAs: the format " + std::to_string(format) +
@@ -1096,32 +815,6 @@ std::shared_ptr<automation::Server> makeWordServer(Options options) {
 
 void registerWordServer(automation::AutomationHost& host, const Options& options) {
     host.registerServer(kProgId, [options] { return makeWordServer(options); });
-}
-
-std::optional<std::string> openInDesktopViewer(const std::filesystem::path& file) {
-    // A missing viewer is told at once; a viewer that opened may keep the opener waiting.
-    const opener::Ending e = opener::open(std::filesystem::absolute(file).string(), 2000);
-    switch (e.outcome) {
-        case opener::Outcome::Taken:
-            return std::nullopt;
-        case opener::Outcome::NotStarted:
-            return "не найдена программа xdg-open, которая открывает документы в программе "
-                   "просмотра";
-        case opener::Outcome::NoProgram:
-            return "на компьютере нет программы для просмотра таких документов (xdg-open: код 3)";
-        case opener::Outcome::ProgramFailed:
-        case opener::Outcome::Failed:
-            return "программа просмотра не открыла документ (xdg-open: код " +
-                   std::to_string(e.exitCode) + ")";
-        case opener::Outcome::Crashed:
-            break;
-    }
-    return "программа просмотра не открыла документ (xdg-open прервана)";
-}
-
-std::string notShownMessage(const std::filesystem::path& file, const std::string& reason) {
-    return "Отчет сохранен, но показать его не удалось: " + reason +
-           ".\nОтчет: " + std::filesystem::absolute(file).string();
 }
 
 }  // namespace platform::wordserver

@@ -496,7 +496,8 @@ TEST(DesktopViewer, TellsWhyASavedFileIsNotShown) {
          "программа просмотра не открыла документ (xdg-open прервана)"},
         {"still viewing", "sleep 4", std::nullopt},
     };
-    const std::string path = std::getenv("PATH") ? std::getenv("PATH") : "";
+    const char* inherited = std::getenv("PATH");
+    const std::string path = inherited ? inherited : "";
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
         std::filesystem::remove_all(bin);

@@ -5,7 +5,9 @@
 // synthesis library recompute the patient's synthesis values. The form also starts the
 // report programs, shows the synthesis library's window, and fills a new patient from an
 // RR-interval text file (F2). Its photo area, the choice of report and the lookup of the
-// report programs have files of their own (photo_panel.h, report_kind.h, report_program.h).
+// report programs have files of their own (photo_panel.h, report_kind.h, report_program.h); its
+// diagnoses and the files it reads (photo, RR-interval file) are kept apart in
+// patient_form_diagnoses.cpp and patient_form_files.cpp.
 
 #include <QDialog>
 #include <cstdint>

@@ -1,0 +1,47 @@
+#pragma once
+// A value or the reason there is none. Each library names its own error type (a code with the
+// table, condition or file concerned and a technical message) and its own short alias, for
+// example `template <class T> using Result = platform::Result<T, Error>;`.
+
+#include <optional>
+#include <utility>
+#include <variant>
+
+namespace platform {
+
+template <class T, class E>
+class [[nodiscard]] Result {
+  public:
+    Result(T value) : v_(std::in_place_index<0>, std::move(value)) {}
+    Result(E error) : v_(std::in_place_index<1>, std::move(error)) {}
+    bool ok() const { return v_.index() == 0; }
+    explicit operator bool() const { return ok(); }
+    T& value() & { return std::get<0>(v_); }
+    const T& value() const& { return std::get<0>(v_); }
+    // From a temporary the value is moved out, so `for (auto& x : *table.list())` is safe.
+    T value() && { return std::get<0>(std::move(v_)); }
+    T* operator->() { return &value(); }
+    const T* operator->() const { return &value(); }
+    T& operator*() & { return value(); }
+    const T& operator*() const& { return value(); }
+    T operator*() && { return std::move(*this).value(); }
+    const E& error() const { return std::get<1>(v_); }
+
+  private:
+    std::variant<T, E> v_;
+};
+
+template <class E>
+class [[nodiscard]] Result<void, E> {
+  public:
+    Result() = default;
+    Result(E error) : error_(std::move(error)) {}
+    bool ok() const { return !error_.has_value(); }
+    explicit operator bool() const { return ok(); }
+    const E& error() const { return *error_; }
+
+  private:
+    std::optional<E> error_;
+};
+
+}  // namespace platform
