@@ -30,10 +30,9 @@ struct ScratchFolder {
     static std::filesystem::path make(std::string_view prefix) {
         static std::atomic<int> serial{0};
         for (;;) {
-            const std::filesystem::path p =
-                std::filesystem::temp_directory_path() /
-                (std::string(prefix) + "_" + std::to_string(::getpid()) + "_" +
-                 std::to_string(serial++));
+            std::filesystem::path p = std::filesystem::temp_directory_path() /
+                                      (std::string(prefix) + "_" + std::to_string(::getpid()) +
+                                       "_" + std::to_string(serial++));
             // A leftover of an earlier process with the same number is not reused.
             if (std::filesystem::create_directories(p)) return p;
         }
