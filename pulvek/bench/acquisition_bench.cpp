@@ -15,7 +15,9 @@ using namespace pulvek;
 namespace {
 
 struct Bench : pulvek::testing::RecordingEnv {
-    explicit Bench(const std::string& spec) { attach(vasto2::makeDevice(spec, clock)); }
+    explicit Bench(const std::string& description) {
+        attach(vasto2::makeDevice(description, clock));
+    }
 };
 
 void BM_TenMillisecondTick(benchmark::State& state) {

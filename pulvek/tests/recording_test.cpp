@@ -18,8 +18,8 @@ using namespace pulvek;
 namespace {
 
 struct Recording : pulvek::testing::RecordingEnv {
-    explicit Recording(const std::string& deviceSpec) {
-        attach(vasto2::makeDevice(deviceSpec, clock));
+    explicit Recording(const std::string& deviceDescription) {
+        attach(vasto2::makeDevice(deviceDescription, clock));
     }
     // Records one test and returns when it is complete (or after a time limit).
     void record(Byte timeByte, Byte type = 0, Long lead = 2) {

@@ -58,7 +58,7 @@ double toDouble(const std::string& name, const std::string& v) {
 
 std::string usage() {
     return "usage: pulvek-host [options]\n"
-           "  --device SPEC        sim[:key=value,...] | none | playback:FILE  (default sim;\n"
+           "  --device DEVICE      sim[:key=value,...] | none | playback:FILE  (default sim;\n"
            "                       the environment variable KORVAN_DEVICE overrides it)\n"
            "  --unplug-at S        a simulated device is unplugged after S seconds\n"
            "  --minutes 2|5        test duration (default 2)\n"
@@ -152,15 +152,15 @@ Options parseOptions(int argc, char** argv) {
     return o;
 }
 
-std::string deviceSpec(const Options& opt) {
-    std::string spec = vasto2::deviceSpecFor(opt.device);
+std::string deviceDescription(const Options& opt) {
+    std::string description = vasto2::deviceDescriptionFor(opt.device);
     if (opt.unplugAtS > 0) {
-        if (spec.rfind("sim", 0) != 0)
+        if (description.rfind("sim", 0) != 0)
             throw std::invalid_argument("--unplug-at needs a simulated device");
-        spec +=
-            (spec == "sim" ? ":" : ",") + std::string("unplug=") + std::to_string(opt.unplugAtS);
+        description += (description == "sim" ? ":" : ",") + std::string("unplug=") +
+                       std::to_string(opt.unplugAtS);
     }
-    return spec;
+    return description;
 }
 
 std::optional<std::vector<std::int64_t>> readReference(const std::string& path,
@@ -310,9 +310,9 @@ int runConsole(const Options& opt, std::ostream& out, std::ostream& err) {
         }
         reference = std::move(*beats);
     }
-    const std::string spec = deviceSpec(opt);
+    const std::string description = deviceDescription(opt);
     std::string problem;
-    auto device = vasto2::makeDevice(spec, clock, &problem);
+    auto device = vasto2::makeDevice(description, clock, &problem);
     if (!device) {
         err << "pulvek-host: " << problem << "\n";
         return 2;

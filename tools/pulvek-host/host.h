@@ -10,7 +10,7 @@
 namespace host {
 
 struct Options {
-    std::string device = "sim";  // device spec; KORVAN_DEVICE overrides it
+    std::string device = "sim";  // device description; KORVAN_DEVICE overrides it
     double unplugAtS = 0;        // appended to a simulated device
     int minutes = 2;             // 2 or 5
     int sex = 1;
@@ -44,9 +44,9 @@ int runWindow(const Options& opt, int argc, char** argv);
 std::string messageName(std::uint32_t message);
 void printResults(const Options& opt, std::ostream& out);
 bool writeBlob(const std::string& path, std::ostream& err);
-// The device spec of the options: the setting (or KORVAN_DEVICE) with the unplug time of a
+// The device description of the options: the setting (or KORVAN_DEVICE) with the unplug time of a
 // simulated device.
-std::string deviceSpec(const Options& opt);
+std::string deviceDescription(const Options& opt);
 // The beats of a reference file, one "time in ms<blank>code" a line, as sample numbers; nothing,
 // with the reason, for a file that is not a regular file, holds no beat or a line of another
 // shape.

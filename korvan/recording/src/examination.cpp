@@ -46,7 +46,7 @@ FinishedTest copyFinishedTest(const std::uint8_t* korvanImage, const std::uint8_
 std::unique_ptr<vasto2::Device> makeConfiguredDevice(const std::string& setting,
                                                      const platform::Clock& clock,
                                                      std::string* problem) {
-    return vasto2::makeDevice(vasto2::deviceSpecFor(setting), clock, problem);
+    return vasto2::makeDevice(vasto2::deviceDescriptionFor(setting), clock, problem);
 }
 
 }  // namespace korvan::recording

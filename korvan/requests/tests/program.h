@@ -245,14 +245,14 @@ class Program {
     explicit Program(WorkFolder& folder,
                      std::string device = "sim:preset=plain,hr=70,rsa=40,seed=5")
         : folder_(folder),
-          deviceSpec_(std::move(device)),
+          deviceDescription_(std::move(device)),
           settings(folder.root() / "Korvan.INI"),
           timers(clock),
           session(settings, desktop, help, timers),
           retroServices(session),
           host(windows, timers, ui,
                [this](std::string* problem) {
-                   return vasto2::makeDevice(deviceSpec_, clock, problem);
+                   return vasto2::makeDevice(deviceDescription_, clock, problem);
                }),
           recordingServices(session, host),
           retro(retroServices),
@@ -306,7 +306,7 @@ class Program {
 
   private:
     WorkFolder& folder_;
-    std::string deviceSpec_;
+    std::string deviceDescription_;
 
   public:
     settings::Settings settings;

@@ -488,9 +488,9 @@ std::optional<SimulatorParams> parseSimulatorParams(std::string_view keyValues,
     return params;
 }
 
-std::unique_ptr<Device> makeDevice(const std::string& spec, const platform::Clock& clock,
+std::unique_ptr<Device> makeDevice(const std::string& description, const platform::Clock& clock,
                                    std::string* error) {
-    const std::string_view text = trim(spec);
+    const std::string_view text = trim(description);
     if (text == "none") return std::make_unique<NoDevice>();
     if (text.empty() || text == "sim" || text.starts_with("sim:")) {
         const auto params = parseSimulatorParams(text.size() > 4 ? text.substr(4) : "", error);
@@ -522,7 +522,7 @@ const EcgSimulator* simulatorOf(const Device& device) {
     return sim ? &sim->sim : nullptr;
 }
 
-std::string deviceSpecFor(const std::string& setting) {
+std::string deviceDescriptionFor(const std::string& setting) {
     const char* value = std::getenv(kDeviceEnvVar);
     if (value && !trim(value).empty()) return value;
     return setting;

@@ -275,9 +275,9 @@ TEST(DevicePlayback, RealRecordingKeepsItsBeatsInPlace) {
     EXPECT_GT(checked, 20);
 }
 
-TEST(DeviceSpec, BadSpecsAreErrorsThatNameTheProblem) {
+TEST(DeviceDescription, BadDescriptionsAreErrorsThatNameTheProblem) {
     struct Case {
-        const char* spec;
+        const char* description;
         const char* inMessage;
     };
     const Case cases[] = {
@@ -300,19 +300,19 @@ TEST(DeviceSpec, BadSpecsAreErrorsThatNameTheProblem) {
     };
     platform::VirtualClock clock;
     for (const Case& c : cases) {
-        SCOPED_TRACE(c.spec);
+        SCOPED_TRACE(c.description);
         std::string error;
-        EXPECT_EQ(makeDevice(c.spec, clock, &error), nullptr);
+        EXPECT_EQ(makeDevice(c.description, clock, &error), nullptr);
         EXPECT_NE(error.find(c.inMessage), std::string::npos) << error;
     }
 }
 
-TEST(DeviceSpec, GoodSpecsGiveTheirBackend) {
+TEST(DeviceDescription, GoodDescriptionsGiveTheirBackend) {
     platform::VirtualClock clock;
-    for (const char* spec : {"", "sim", " sim:hr=60 , seed=7,premature=0.1 ", "sim:"}) {
-        SCOPED_TRACE(spec);
+    for (const char* description : {"", "sim", " sim:hr=60 , seed=7,premature=0.1 ", "sim:"}) {
+        SCOPED_TRACE(description);
         std::string error;
-        auto device = makeDevice(spec, clock, &error);
+        auto device = makeDevice(description, clock, &error);
         ASSERT_TRUE(device) << error;
         ASSERT_NE(simulatorOf(*device), nullptr);
     }
@@ -324,8 +324,8 @@ TEST(DeviceSpec, GoodSpecsGiveTheirBackend) {
     EXPECT_EQ(p.rsaMs, SimulatorParams{}.rsaMs);
 }
 
-// A preset is where the other keys start from, wherever it stands in the spec.
-TEST(DeviceSpec, APresetIsChangedByTheKeysBesideIt) {
+// A preset is where the other keys start from, wherever it stands in the description.
+TEST(DeviceDescription, APresetIsChangedByTheKeysBesideIt) {
     const auto plain = simulatorPreset("plain");
     ASSERT_TRUE(plain);
     EXPECT_EQ(plain->rsaMs, 40.0);
@@ -351,12 +351,12 @@ TEST(DeviceSpec, APresetIsChangedByTheKeysBesideIt) {
     EXPECT_EQ(rest->alternationMs, SimulatorParams{}.alternationMs);
 }
 
-// Every device made from a spec without a seed is a patient of its own; a seed in the spec
-// makes him the same every time.
-TEST(DeviceSpec, WithoutASeedEveryDeviceDrawsItsOwn) {
+// Every device made from a description without a seed is a patient of its own; a seed in the
+// description makes him the same every time.
+TEST(DeviceDescription, WithoutASeedEveryDeviceDrawsItsOwn) {
     platform::VirtualClock clock;
-    const auto seedOf = [&](const char* spec) {
-        auto device = makeDevice(spec, clock);
+    const auto seedOf = [&](const char* description) {
+        auto device = makeDevice(description, clock);
         EXPECT_TRUE(device);
         return device ? simulatorOf(*device)->params().seed : 0;
     };
@@ -366,13 +366,13 @@ TEST(DeviceSpec, WithoutASeedEveryDeviceDrawsItsOwn) {
     EXPECT_EQ(seedOf("sim:seed=9"), seedOf("sim:seed=9"));
 }
 
-TEST(DeviceSpec, EnvironmentOverridesTheSetting) {
+TEST(DeviceDescription, EnvironmentOverridesTheSetting) {
     ::unsetenv(kDeviceEnvVar);
-    EXPECT_EQ(deviceSpecFor("sim:hr=60"), "sim:hr=60");
+    EXPECT_EQ(deviceDescriptionFor("sim:hr=60"), "sim:hr=60");
     ::setenv(kDeviceEnvVar, "  ", 1);
-    EXPECT_EQ(deviceSpecFor("sim:hr=60"), "sim:hr=60");
+    EXPECT_EQ(deviceDescriptionFor("sim:hr=60"), "sim:hr=60");
     ::setenv(kDeviceEnvVar, "none", 1);
-    EXPECT_EQ(deviceSpecFor("sim:hr=60"), "none");
+    EXPECT_EQ(deviceDescriptionFor("sim:hr=60"), "none");
     ::unsetenv(kDeviceEnvVar);
 }
 

@@ -230,8 +230,8 @@ TEST(SimulatorRhythm, AlternationIsUndoneByTheNextBeat) {
 }
 
 TEST(SimulatorSeed, SameSeedSameSignalOtherSeedOtherSignal) {
-    const auto record = [](const std::string& spec) {
-        Bench bench(spec);
+    const auto record = [](const std::string& description) {
+        Bench bench(description);
         std::vector<Long> values;
         for (const Electrodes& e : bench.acquire(5000))
             values.insert(values.end(), {e.r, e.l, e.f});

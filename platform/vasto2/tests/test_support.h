@@ -30,11 +30,11 @@ struct Bench {
     std::unique_ptr<Device> device;
     Long id = 0;
 
-    explicit Bench(const std::string& spec) {
+    explicit Bench(const std::string& description) {
         std::string error;
-        device = makeDevice(spec, clock, &error);
+        device = makeDevice(description, clock, &error);
         if (!device) {
-            ADD_FAILURE() << spec << ": " << error;
+            ADD_FAILURE() << description << ": " << error;
             return;
         }
         id = device->Vt2GetID(0);

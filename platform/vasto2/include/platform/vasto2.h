@@ -73,7 +73,7 @@ class Device {
 // Creates the device a setting names: "sim[:key=value,...]" (a simulated patient), "none",
 // or "playback:<file>" (a recorded signal). The clock paces the samples. Returns null with a
 // message in error when the text cannot be used.
-std::unique_ptr<Device> makeDevice(const std::string& spec, const platform::Clock& clock,
+std::unique_ptr<Device> makeDevice(const std::string& description, const platform::Clock& clock,
                                    std::string* error = nullptr);
 
 }  // namespace vasto2

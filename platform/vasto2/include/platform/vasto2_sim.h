@@ -1,6 +1,6 @@
 #pragma once
 // The simulated patient behind the "sim" device, and the hooks tests and hosts need around the
-// device stand-in: the simulator's parameters as a spec text gives them, its true beats, and
+// device stand-in: the simulator's parameters as a description gives them, its true beats, and
 // the environment override of the device setting.
 //
 // Devices (makeDevice): "sim[:key=value,...]" a simulated patient (keys below), "playback:<file>"
@@ -42,12 +42,12 @@
 namespace vasto2 {
 
 // Hosts read this environment variable and, when it is set and not blank, use it as the
-// device spec instead of their setting (tests and demonstrations pick a simulated patient or a
-// recording without touching the settings file).
+// device description instead of their setting (tests and demonstrations pick a simulated patient or
+// a recording without touching the settings file).
 inline constexpr const char* kDeviceEnvVar = "KORVAN_DEVICE";
-std::string deviceSpecFor(const std::string& setting);
+std::string deviceDescriptionFor(const std::string& setting);
 
-// Parameters of the simulated patient and device. Spec keys in brackets: "sim:hr=60,rsa=50".
+// Parameters of the simulated patient and device. Description keys in brackets: "sim:hr=60,rsa=50".
 // The defaults are a resting adult: breathing 15 times a minute with a respiratory arrhythmia
 // that speeds the heart quickly on inspiration and lets it slow down gradually, slow (Mayer)
 // waves near 0.1 Hz and very slow waves near 0.024 Hz with phases of their own, and a
@@ -82,18 +82,18 @@ struct SimulatorParams {
     double unplugAfterS = 0.0;      // [unplug] reads fail from this many seconds after the
                                     //          first Vt2Start on; 0 = never, 0..86400
     int channels = 3;               // [channels] CHANNELS of the device record, 1..3
-    std::uint64_t seed = 1;         // [seed] the same seed gives the same signal; a spec
+    std::uint64_t seed = 1;         // [seed] the same seed gives the same signal; a description
                                     //        without one draws a fresh seed for every device
 };
 
-// The patient a spec starts from ([preset], applied before the other keys wherever it
+// The patient a description starts from ([preset], applied before the other keys wherever it
 // stands): "rest", the resting adult of the defaults above, and "plain", the simpler patient
 // that the demo folder's and the tests' recordings are made with: one breathing sine (rsa 40
 // ms) and one slow sine (slow 20 ms), white scatter (jitter 10 ms), no very slow waves and no
 // alternation. Nothing for another name.
 std::optional<SimulatorParams> simulatorPreset(std::string_view name);
 
-// Parses the "key=value,key=value" part of a "sim:" spec (empty = all defaults, with a fresh
+// Parses the "key=value,key=value" part of a "sim:" description (empty = all defaults, with a fresh
 // seed). Unknown keys, repeated keys, values that are not numbers and values out of range are
 // errors.
 std::optional<SimulatorParams> parseSimulatorParams(std::string_view keyValues,

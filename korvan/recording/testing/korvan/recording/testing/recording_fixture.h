@@ -110,10 +110,10 @@ class RecordingFixture : public shell::testing::ShellFixture {
   public:
     explicit RecordingFixture(
         std::string device = "sim:preset=plain,hr=72,rsa=45,slow=25,jitter=12,seed=11")
-        : deviceSpec(std::move(device)),
+        : deviceDescription(std::move(device)),
           host(windows, timers, ui,
                [this](std::string* problem) -> std::unique_ptr<vasto2::Device> {
-                   auto d = vasto2::makeDevice(deviceSpec, clock, problem);
+                   auto d = vasto2::makeDevice(deviceDescription, clock, problem);
                    if (!d || !spyOnFilters) return d;
                    auto spy = std::make_unique<FilterSpy>(std::move(d));
                    spy_ = spy.get();
@@ -204,7 +204,7 @@ class RecordingFixture : public shell::testing::ShellFixture {
     }
 
   public:
-    std::string deviceSpec;
+    std::string deviceDescription;
     bool spyOnFilters = false;
 
   private:
