@@ -171,15 +171,13 @@ void EcgSimulator::scheduleUntil(double tS) {
     const double rr0 = 60.0 / params_.heartRateBpm;
     while (lastSinusS_ < tS + kLookAheadS) {
         // Modulation read at the previous beat, as the sinus node sees its autonomic input.
-        double rr = rr0 +
-                    params_.rsaMs / 1000.0 *
-                        std::sin(2.0 * kPi * params_.respHz * lastSinusS_ + respPhase_) +
+        const double breath = 2.0 * kPi * params_.respHz * lastSinusS_ + respPhase_;
+        double rr = rr0 + params_.rsaMs / 1000.0 * std::sin(breath) +
                     params_.slowMs / 1000.0 *
                         std::sin(2.0 * kPi * params_.slowHz * lastSinusS_ + slowPhase_) +
                     params_.jitterMs / 1000.0 * gaussianPair(beatEngine_).first;
         // What the plain patient lacks is added only when asked for, so that his intervals
         // stay those of his seed to the last bit.
-        const double breath = 2.0 * kPi * params_.respHz * lastSinusS_ + respPhase_;
         // Against the breathing sine, so that the interval shortens fast (the heart speeds up
         // on inspiration) and lengthens slowly.
         if (params_.rsaHarmonic > 0.0)
