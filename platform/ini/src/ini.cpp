@@ -147,13 +147,6 @@ std::string unquote(std::string_view v) {
     return std::string(v);
 }
 
-// Where a section and a key sit in the document.
-struct Location {
-    std::optional<std::size_t> header;   // line of the section header
-    std::optional<std::size_t> keyLine;  // line of the key within that section
-    std::size_t lastContent = 0;         // last header-or-key line of the section
-};
-
 std::string sectionKey(std::string_view name) {
     return text::foldUpper(text::trimBlanks(name));
 }
@@ -165,22 +158,17 @@ void indexSections(Document& doc) {
     }
 }
 
-Location locate(const Document& doc, std::string_view section, std::string_view key) {
-    Location loc;
-    // The first section of that name is the one used.
+// The line of the key within its section (the first of that name in either), if any.
+std::optional<std::size_t> locate(const Document& doc, std::string_view section,
+                                  std::string_view key) {
     const auto header = doc.sections.find(sectionKey(section));
-    if (header == doc.sections.end()) return loc;
-    loc.header = header->second;
-    loc.lastContent = header->second;
+    if (header == doc.sections.end()) return std::nullopt;
     for (std::size_t i = header->second + 1; i < doc.lines.size(); ++i) {
         const std::string& line = doc.lines[i];
         if (sectionName(line)) break;
-        if (auto kl = keyLine(line)) {
-            loc.lastContent = i;
-            if (!loc.keyLine && sameName(kl->key, key)) loc.keyLine = i;
-        }
+        if (auto kl = keyLine(line); kl && sameName(kl->key, key)) return i;
     }
-    return loc;
+    return std::nullopt;
 }
 
 IniWriteResult fail(const std::filesystem::path& path, const std::string& what) {
@@ -233,9 +221,9 @@ IniFile::IniFile(std::filesystem::path path, Encoding encoding)
 std::optional<std::string> IniFile::value(std::string_view section, std::string_view key) const {
     std::lock_guard<std::mutex> guard(cache_->m);
     const Document& doc = cache_->fresh(path_, encoding_);
-    const Location loc = locate(doc, section, key);
-    if (!loc.keyLine) return std::nullopt;
-    return unquote(keyLine(doc.lines[*loc.keyLine])->value);
+    const std::optional<std::size_t> line = locate(doc, section, key);
+    if (!line) return std::nullopt;
+    return unquote(keyLine(doc.lines[*line])->value);
 }
 
 std::string IniFile::readString(std::string_view section, std::string_view key,
