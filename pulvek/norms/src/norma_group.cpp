@@ -12,7 +12,7 @@ namespace {
 
 // Every conversion is checked: an input that is not finite, or a bound that no REAL or
 // integer field holds, throws ValueError.
-NormaGroup normaOf(const NormaInputs& in) {
+NormaGroup checkedNorma(const NormaInputs& in) {
     const std::uint8_t sex = clampNormaSex(in.sex);
     const std::int32_t age = clampNormaAge(in.ageYears);
 
@@ -116,7 +116,7 @@ NormaGroup normaOf(const NormaInputs& in) {
 
 std::optional<NormaGroup> computeNorma(const NormaInputs& in) {
     try {
-        return normaOf(in);
+        return checkedNorma(in);
     } catch (const exact::ValueError&) {
         return std::nullopt;
     }
