@@ -505,11 +505,11 @@ QImage render(const Chart& c, const QSize& size) {
     return image;
 }
 
-bool writePng(const QImage& image, const QString& path, int quality, QString* error) {
+bool writePng(const QImage& image, const QString& path, QString* error) {
     QByteArray bytes;
     QBuffer buffer(&bytes);
     buffer.open(QIODevice::WriteOnly);
-    if (!image.save(&buffer, "PNG", quality)) {
+    if (!image.save(&buffer, "PNG")) {
         if (error) *error = QStringLiteral("cannot encode the picture");
         return false;
     }
@@ -525,7 +525,7 @@ bool writePicture(const QByteArray& bytes, const QString& path, QString* error) 
 }
 
 bool savePng(const Chart& c, const QSize& size, const QString& path, QString* error) {
-    return writePng(render(c, size), path, -1, error);
+    return writePng(render(c, size), path, error);
 }
 
 int columnAt(const Chart& c, const QRectF& area, const QPointF& point) {

@@ -503,7 +503,7 @@ TEST(FaultChartPictures, ALinkOfThePicturesNameIsReplacedAndNeverWrittenThrough)
                   image.convertToFormat(QImage::Format_ARGB32));
         ASSERT_TRUE(QFile::remove(path));
         ASSERT_TRUE(QFile::link(target, path));
-        ASSERT_TRUE(writePng(image, path, 80, &error)) << error.toStdString();
+        ASSERT_TRUE(writePng(image, path, &error)) << error.toStdString();
         EXPECT_FALSE(QFileInfo(path).isSymLink());
     }
     QFile f(victim);

@@ -135,10 +135,10 @@ Layout layout(const Chart& chart, const QRectF& area);
 void paint(QPainter& painter, const Chart& chart, const QRectF& area);
 // The chart alone on an image of that size (ARGB32 premultiplied).
 QImage render(const Chart& chart, const QSize& size);
-// Writes a picture as a PNG file of the given quality (-1: Qt's default), written whole beside
-// the target and then renamed over it, so a link of that name is replaced and never written
-// through; false with the reason in `error` when it cannot be written.
-bool writePng(const QImage& image, const QString& path, int quality = -1, QString* error = nullptr);
+// Writes a picture as a PNG file, written whole beside the target and then renamed over it, so
+// a link of that name is replaced and never written through; false with the reason in `error`
+// when it cannot be written.
+bool writePng(const QImage& image, const QString& path, QString* error = nullptr);
 // Writes the bytes of an encoded picture as the file so.
 bool writePicture(const QByteArray& bytes, const QString& path, QString* error = nullptr);
 // Writes the rendered chart so.
