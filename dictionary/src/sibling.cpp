@@ -23,10 +23,6 @@ Error fail(SiblingFile f, ErrorCode code, const std::string& message) {
     return Error{code, fileLabel(f), {}, std::string(fileLabel(f)) + ": " + message};
 }
 
-Blob bytesOf(std::span<const std::uint8_t> s) {
-    return Blob(s.begin(), s.end());
-}
-
 }  // namespace
 
 const char* fileLabel(SiblingFile file) {
@@ -59,10 +55,7 @@ InspectionRecord::InspectionRecord() {
 struct Database::Impl {
     sql::Connection c;
 
-    Error failure(SiblingFile f, std::string_view what) {
-        Error e = c.lastError(fileLabel(f), what);
-        return e;
-    }
+    Error failure(SiblingFile f, std::string_view what) { return c.lastError(fileLabel(f), what); }
     Status run(sql::Statement& st, SiblingFile f, std::string_view what) {
         const int rc = st.step();
         if (rc != SQLITE_DONE && rc != SQLITE_ROW) return failure(f, what);
@@ -481,7 +474,7 @@ Status Database::insert(const InspectionRecord& r) {
         Blob rez;
         for (const auto& l : r.REZBYTE[std::size_t(s)]) rez.insert(rez.end(), l.begin(), l.end());
         st->bindBlob(6 + s, rez);
-        st->bindBlob(13 + s, bytesOf(r.USEBYTE[std::size_t(s)]));
+        st->bindBlob(13 + s, r.USEBYTE[std::size_t(s)]);
     }
     st->bind(20, r.NUMBERPROG).bind(21, r.PRICE).bind(22, cut(r.DOCTOR, dict::width::kDoctor));
     st->bind(23, cut(r.THEME, dict::width::kAttribute))

@@ -1,6 +1,5 @@
 #include "exam/examination.h"
 
-#include <cmath>
 #include <type_traits>
 
 #include "dictionary/dates.h"

@@ -1,6 +1,5 @@
 #include "filterbuilder/query_store.h"
 
-#include <algorithm>
 #include <charconv>
 #include <limits>
 #include <map>

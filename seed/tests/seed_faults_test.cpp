@@ -23,14 +23,6 @@ namespace {
 class FaultSeed : public kbseed_tests::TestFolder {
   protected:
     FaultSeed() : TestFolder("kbseed_faults_") {}
-    fs::path write(const std::string& name, const std::string& text) {
-        std::ofstream(root_ / name, std::ios::binary) << text;
-        return root_ / name;
-    }
-    static std::string slurp(const fs::path& p) {
-        std::ifstream in(p, std::ios::binary);
-        return std::string(std::istreambuf_iterator<char>(in), {});
-    }
 };
 
 TEST_F(FaultSeed, CoordinatesOutsideTheEarthAreRefusedWithTheirCity) {

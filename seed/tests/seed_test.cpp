@@ -8,7 +8,6 @@
 #include <fstream>
 #include <map>
 #include <set>
-#include <sstream>
 
 #include "dictionary/dates.h"
 #include "dictionary/session.h"
@@ -22,18 +21,6 @@ namespace {
 class Seed : public kbseed_tests::TestFolder {
   protected:
     Seed() : TestFolder("kbseed_test_") {}
-    fs::path write(const std::string& name, const std::string& text) {
-        const fs::path p = root_ / name;
-        fs::create_directories(p.parent_path());
-        std::ofstream(p, std::ios::binary) << text;
-        return p;
-    }
-    static std::string slurp(const fs::path& p) {
-        std::ifstream in(p, std::ios::binary);
-        std::ostringstream ss;
-        ss << in.rdbuf();
-        return ss.str();
-    }
     // The project's own sources.
     static fs::path data() { return fs::path(KORVAN_SOURCE_DIR) / "data"; }
     fs::path buildShipped() {

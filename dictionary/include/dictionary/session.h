@@ -9,24 +9,14 @@
 // Lists never load memos of other rows or any BLOB: pages carry the fields lists show, and
 // the search reads the examination indices stored beside the BLOB.
 
-#include <array>
-#include <cstdint>
-#include <filesystem>
 #include <memory>
 #include <optional>
-#include <span>
-#include <string>
-#include <string_view>
-#include <vector>
 
 #include "dictionary/files.h"
 #include "dictionary/inspections.h"
 #include "dictionary/persons.h"
-#include "dictionary/records.h"
 #include "dictionary/result.h"
-#include "dictionary/stored.h"
 #include "dictionary/tables.h"
-#include "pulvek/groups.h"
 
 namespace korvan::dict {
 

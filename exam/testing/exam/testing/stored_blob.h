@@ -64,6 +64,14 @@ struct Leaf<pulvek::Array1<T, N>> {
     using type = typename Leaf<T>::type;
 };
 
+// The fields of the fuzz table by their element type: REALs, and LONGs and ULONGs.
+template <class Field>
+inline constexpr bool kRealField =
+    std::is_floating_point_v<typename Leaf<std::remove_cvref_t<Field>>::type>;
+template <class Field>
+inline constexpr bool kLongField =
+    !kRealField<Field> && sizeof(typename Leaf<std::remove_cvref_t<Field>>::type) == 4;
+
 }  // namespace detail
 
 // Replaces the BLOB with `bytes` zero bytes.
@@ -110,10 +118,9 @@ inline std::string describe(const FieldDamage& d) {
 inline std::vector<FieldDamage> fieldDamages() {
     std::vector<FieldDamage> out;
     const auto add = [&](const char* name, const auto& field) {
-        using L = typename detail::Leaf<std::remove_cvref_t<decltype(field)>>::type;
-        if constexpr (std::is_floating_point_v<L>) {
+        if constexpr (detail::kRealField<decltype(field)>) {
             for (const double v : extremeReals()) out.push_back({name, v, true});
-        } else if constexpr (sizeof(L) == 4) {
+        } else if constexpr (detail::kLongField<decltype(field)>) {
             for (const double v : extremeLongs()) out.push_back({name, v, false});
         }
     };
@@ -136,16 +143,20 @@ inline void applyDamage(pulvek::KorvanGroup& korvan, pulvek::ExtremumGroup& peak
 // Every REAL field of both groups set to `value` (NaN too).
 inline void damageEveryReal(pulvek::KorvanGroup& korvan, pulvek::ExtremumGroup& peaks,
                             double value) {
-    for (const FieldDamage& d : fieldDamages()) {
-        if (d.real) applyDamage(korvan, peaks, {d.field, value, true});
-    }
+    const auto set = [&](const char*, auto& field) {
+        if constexpr (detail::kRealField<decltype(field)>) detail::setEvery(field, value);
+    };
+    pulvek::forEachField(korvan, set);
+    pulvek::forEachField(peaks, set);
 }
 // Every LONG and ULONG field of both groups set to `value`.
 inline void damageEveryLong(pulvek::KorvanGroup& korvan, pulvek::ExtremumGroup& peaks,
                             double value) {
-    for (const FieldDamage& d : fieldDamages()) {
-        if (!d.real) applyDamage(korvan, peaks, {d.field, value, false});
-    }
+    const auto set = [&](const char*, auto& field) {
+        if constexpr (detail::kLongField<decltype(field)>) detail::setEvery(field, value);
+    };
+    pulvek::forEachField(korvan, set);
+    pulvek::forEachField(peaks, set);
 }
 
 // The BLOB of the groups with one field damaged, of the stored size.
