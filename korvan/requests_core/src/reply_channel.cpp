@@ -266,10 +266,10 @@ void ReplyListener::finish(QLocalSocket* socket) {
     pending_.erase(it);
     socket->deleteLater();
     if (reply_) return;  // sent once: later messages are not the reply
-    // Only a whole record as announced is the reply: a shorter or longer message (another
-    // process's, or one cut off) neither counts nor hides the real one.
+    // Only a whole record as announced is the reply (group() reads nothing else): a shorter or
+    // longer message (another process's, or one cut off) neither counts nor hides the real one.
     auto r = decodeReply(message);
-    if (r && r->group() && message.size() == qsizetype(kReplyMessageBytes)) {
+    if (r && r->group()) {
         reply_ = std::move(r);
         emit replyArrived();
     }
