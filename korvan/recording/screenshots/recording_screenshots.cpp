@@ -15,7 +15,6 @@
 #include <cstdio>
 
 #include "desktop/desktop.h"
-#include "desktop/help.h"
 #include "desktop/screenshot.h"
 #include "dictionary/dates.h"
 #include "dictionary/session.h"

@@ -285,13 +285,7 @@ TEST(Caller, RequestOneClosedWithoutSavingRepliesWithTheValuesOfTheSameTestSaved
     EXPECT_NE(unsaved.fields.at("wparam"), "0") << "the test is reported complete";
     EXPECT_EQ(unsaved.fields.at("bytes"), "5440");
     EXPECT_EQ(unsaved.fields.at("resdate"), std::to_string(dict::today())) << "dated as the test";
-    EXPECT_EQ(unsaved.group.REZULT2, saved.group.REZULT2);
-    EXPECT_EQ(unsaved.group.REZULT3, saved.group.REZULT3);
-    EXPECT_EQ(unsaved.group.REZULT4, saved.group.REZULT4);
-    EXPECT_EQ(unsaved.group.REZULT7, saved.group.REZULT7);
-    EXPECT_EQ(unsaved.group.REZULT121, saved.group.REZULT121);
-    EXPECT_EQ(unsaved.group.REZULT121_1, saved.group.REZULT121_1);
-    EXPECT_EQ(unsaved.group.REZULT122, saved.group.REZULT122);
+    expectSameResultArrays(unsaved.group, saved.group);
     EXPECT_EQ(unsaved.fields.at("comment"), saved.fields.at("comment"))
         << "the summary of the same test";
 }

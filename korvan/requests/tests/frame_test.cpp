@@ -304,13 +304,7 @@ TEST(Requests, ACompletedRecordingIsReportedWhetherSavedOrNot) {
             EXPECT_TRUE(stored->empty()) << "and is not kept here";
             ASSERT_TRUE(savedReply);
             EXPECT_EQ(g.RESTIME, timeOfTest) << "dated as the test";
-            EXPECT_EQ(g.REZULT2, savedReply->REZULT2);
-            EXPECT_EQ(g.REZULT3, savedReply->REZULT3);
-            EXPECT_EQ(g.REZULT4, savedReply->REZULT4);
-            EXPECT_EQ(g.REZULT7, savedReply->REZULT7);
-            EXPECT_EQ(g.REZULT121, savedReply->REZULT121);
-            EXPECT_EQ(g.REZULT121_1, savedReply->REZULT121_1);
-            EXPECT_EQ(g.REZULT122, savedReply->REZULT122);
+            expectSameResultArrays(g, *savedReply);
             EXPECT_EQ(g.COMMENT.rfind("Запрос\r\n", 0), 0u) << "the summary of the test's end";
             EXPECT_NE(g.COMMENT.find("ЧСС, уд/мин: "), std::string::npos) << g.COMMENT;
             continue;

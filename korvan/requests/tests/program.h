@@ -135,6 +135,17 @@ class CallerThread {
     std::optional<ReceivedReply> reply_;
 };
 
+// Two replies carry the same result arrays: the channel values of the same test.
+inline void expectSameResultArrays(const dict::ImportGroup& got, const dict::ImportGroup& want) {
+    EXPECT_EQ(got.REZULT2, want.REZULT2);
+    EXPECT_EQ(got.REZULT3, want.REZULT3);
+    EXPECT_EQ(got.REZULT4, want.REZULT4);
+    EXPECT_EQ(got.REZULT7, want.REZULT7);
+    EXPECT_EQ(got.REZULT121, want.REZULT121);
+    EXPECT_EQ(got.REZULT121_1, want.REZULT121_1);
+    EXPECT_EQ(got.REZULT122, want.REZULT122);
+}
+
 inline std::string slurp(const fs::path& p) {
     std::ifstream in(p, std::ios::binary);
     std::ostringstream s;

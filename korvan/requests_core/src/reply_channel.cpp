@@ -73,6 +73,16 @@ QString awaitTaken(int fd, const std::function<int()>& left) {
     }
 }
 
+// The user and process at the other end of a connected local socket, as the system tells them.
+std::optional<ucred> peerOf(qintptr socketDescriptor) {
+    if (socketDescriptor < 0) return std::nullopt;
+    ucred cred{};
+    socklen_t length = sizeof cred;
+    if (::getsockopt(int(socketDescriptor), SOL_SOCKET, SO_PEERCRED, &cred, &length) != 0)
+        return std::nullopt;
+    return cred;
+}
+
 }  // namespace
 
 QString replySocketName(std::int32_t handle) {
@@ -133,21 +143,8 @@ std::optional<ReceivedReply> decodeReply(const QByteArray& message) {
 }
 
 bool peerIsThisUser(qintptr socketDescriptor) {
-    if (socketDescriptor < 0) return false;
-    ucred cred{};
-    socklen_t length = sizeof cred;
-    if (::getsockopt(int(socketDescriptor), SOL_SOCKET, SO_PEERCRED, &cred, &length) != 0)
-        return false;
-    return cred.uid == ::geteuid();
-}
-
-qint64 peerProcess(qintptr socketDescriptor) {
-    if (socketDescriptor < 0) return -1;
-    ucred cred{};
-    socklen_t length = sizeof cred;
-    if (::getsockopt(int(socketDescriptor), SOL_SOCKET, SO_PEERCRED, &cred, &length) != 0)
-        return -1;
-    return cred.pid;
+    const auto peer = peerOf(socketDescriptor);
+    return peer && peer->uid == ::geteuid();
 }
 
 SendOutcome sendReply(std::int32_t handle, std::uint32_t wParam, const dict::ImportGroup& group,
@@ -233,8 +230,8 @@ void ReplyListener::close() {
 
 void ReplyListener::accept() {
     while (QLocalSocket* socket = server_.nextPendingConnection()) {
-        if (!peerIsThisUser(socket->socketDescriptor()) ||
-            (onlyFrom_ != 0 && peerProcess(socket->socketDescriptor()) != onlyFrom_)) {
+        const auto peer = peerOf(socket->socketDescriptor());
+        if (!peer || peer->uid != ::geteuid() || (onlyFrom_ != 0 && peer->pid != onlyFrom_)) {
             socket->abort();
             socket->deleteLater();
             continue;
@@ -269,10 +266,10 @@ void ReplyListener::finish(QLocalSocket* socket) {
     pending_.erase(it);
     socket->deleteLater();
     if (reply_) return;  // sent once: later messages are not the reply
-    // Only a whole record as announced is the reply: a shorter or longer message (another
-    // process's, or one cut off) neither counts nor hides the real one.
+    // Only a whole record as announced is the reply (group() reads nothing else): a shorter or
+    // longer message (another process's, or one cut off) neither counts nor hides the real one.
     auto r = decodeReply(message);
-    if (r && r->group() && message.size() == qsizetype(kReplyMessageBytes)) {
+    if (r && r->group()) {
         reply_ = std::move(r);
         emit replyArrived();
     }

@@ -2,7 +2,6 @@
 
 #include <algorithm>
 #include <fstream>
-#include <iterator>
 
 #include "platform/ini.h"
 #include "platform/text.h"
@@ -40,11 +39,6 @@ std::string unreadable(const std::filesystem::path& file) {
         return "it is UTF-16 text, not UTF-8 or Windows-1251";
     }
     return {};
-}
-
-bool knownRequest(std::int32_t number) {
-    return number == 0 || number == kRecord || number == kView || number == kDelete ||
-           number == kDeleteAll || number == kPreselect;
 }
 
 }  // namespace
@@ -92,7 +86,7 @@ ExternalRequest readRequest(const std::vector<std::string>& arguments,
     r.returnHandle = ini.readLong(kPastParam, "Handle", 0);
     r.number = ini.readLong(kPastParam, "Request", 0);
     // An unknown number starts nothing (the program stays, as for request 7).
-    if (!knownRequest(r.number)) {
+    if (r.active() && !r.namesPatient()) {
         r.ignored =
             "it asks for request " + std::to_string(r.number) + ", which the program does not know";
     }

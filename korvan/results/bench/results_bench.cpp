@@ -23,7 +23,6 @@
 #include "dictionary/dates.h"
 #include "dictionary/session.h"
 #include "exam/examination.h"
-#include "korvan/examview/rr_export.h"
 #include "korvan/results/charts.h"
 #include "korvan/results/results_window.h"
 #include "korvan/shell/services.h"

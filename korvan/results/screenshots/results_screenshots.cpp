@@ -22,13 +22,11 @@
 #include <functional>
 
 #include "desktop/desktop.h"
-#include "desktop/help.h"
 #include "desktop/screenshot.h"
 #include "dictionary/dates.h"
 #include "dictionary/session.h"
 #include "dictionary/settings.h"
 #include "korvan/examview/ecg_viewer.h"
-#include "korvan/examview/rr_export.h"
 #include "korvan/results/charts.h"
 #include "korvan/results/results_window.h"
 #include "korvan/shell/scripted_session.h"

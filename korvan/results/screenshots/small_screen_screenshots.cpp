@@ -16,13 +16,9 @@
 #include <functional>
 #include <vector>
 
-#include "desktop/placement.h"
 #include "desktop/screenshot.h"
 #include "dictionary/dates.h"
 #include "dictionary/session.h"
-#include "dictionary/settings.h"
-#include "korvan/examview/ecg_viewer.h"
-#include "korvan/examview/rr_export.h"
 #include "korvan/results/charts.h"
 #include "korvan/results/results_window.h"
 #include "korvan/shell/scripted_session.h"

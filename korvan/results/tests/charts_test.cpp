@@ -24,7 +24,6 @@
 #include "korvan/examview/ecg_viewer.h"
 #include "korvan/examview/figure_view.h"
 #include "korvan/examview/result_charts.h"
-#include "korvan/examview/rr_export.h"
 #include "korvan/examview/staircase.h"
 #include "korvan/shell/testing/shell_fixture.h"
 #include "platform/chart_widget.h"

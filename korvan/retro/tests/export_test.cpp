@@ -12,7 +12,6 @@
 
 #include "export_cells.h"
 #include "korvan/retro/export_file.h"
-#include "platform/text.h"
 #include "queue_fixture.h"
 
 namespace korvan::retro {

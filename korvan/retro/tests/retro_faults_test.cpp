@@ -17,7 +17,6 @@
 #include "korvan/retro/dynamics.h"
 #include "korvan/retro/export_file.h"
 #include "korvan/retro/result_queue.h"
-#include "platform/text.h"
 #include "queue_fixture.h"
 
 namespace korvan::retro {

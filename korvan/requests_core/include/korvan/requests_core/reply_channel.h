@@ -68,8 +68,6 @@ SendOutcome sendReply(std::int32_t handle, std::uint32_t wParam, const dict::Imp
 
 // True when the process at the other end of the connected local socket runs as this user.
 bool peerIsThisUser(qintptr socketDescriptor);
-// The process id at the other end, as the system tells it; -1 when it cannot.
-qint64 peerProcess(qintptr socketDescriptor);
 
 // The caller's end: listens on the socket of a handle and keeps the first well-formed message
 // (a whole record of 5,440 bytes, as announced) that a process of this user sends, or only
