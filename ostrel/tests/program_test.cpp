@@ -160,8 +160,6 @@ TEST_F(Program, AMissingExaminationIsToldAndEndsNonZeroWithoutAReport) {
     EXPECT_TRUE(shown.empty());
 }
 
-// A stored analysis whose every REAL holds 1e308 (what ended the program with SIGFPE in the
-// norms): refused with the damaged-analysis message and status 1.
 TEST_F(Program, NoOrMalformedArgumentsShowNothing) {
     for (const QStringList& args :
          {QStringList{}, QStringList{QString::fromStdString(kNumber)},
@@ -203,6 +201,8 @@ class FaultProgram : public Program {
     desktop::LogFile log{logFile};
 };
 
+// A stored analysis whose every REAL holds 1e308 (what ended the program with SIGFPE in the
+// norms): refused with the damaged-analysis message and status 1.
 TEST_F(FaultProgram, ADamagedAnalysisIsToldAndEndsWithOneWithoutAReport) {
     const auto stored = wf.tables().inspections().fetchByKey(kNumber, examinationDate(), kTime);
     ASSERT_TRUE(stored && *stored);
