@@ -295,6 +295,8 @@ TEST_F(Report, NormsOfAnUnknownAgeAreSaidNotToBeAgeMatched) {
     }
 }
 
+// The state row by the sum of the criteria: 0 and 1 share the first row, 10 takes the last, and a
+// sum above 10 emphasises none.
 TEST_F(Report, StateRowByTheSum) {
     patient();
     const std::pair<std::uint32_t, int> cases[] = {{0, 0}, {1, 0}, {10, 9}, {11, -1}};
