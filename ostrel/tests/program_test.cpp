@@ -212,7 +212,7 @@ TEST_F(FaultProgram, ADamagedAnalysisIsToldAndEndsWithOneWithoutAReport) {
     wf.replaceBlob((*stored)->id, korvan::exam::testing::blobOf(*groups->korvan, groups->extremum));
 
     EXPECT_EQ(run(arguments()), app::kNoReport);
-    EXPECT_EQ(app::kNoReport, 1);
+    static_assert(app::kNoReport == 1);
     ASSERT_EQ(desktop.shown().size(), 1u);
     EXPECT_EQ(desktop.shown()[0].text,
               QStringLiteral("Нарушение структуры данных: результаты обследования «00017/24/П» "
