@@ -3,6 +3,7 @@
 
 #include <gtest/gtest.h>
 
+#include <QByteArray>
 #include <algorithm>
 #include <array>
 #include <limits>
@@ -314,12 +315,10 @@ TEST(FaultMirellBuild, ExtremeChannelValuesOfTheReplyRecordBuildAReport) {
         g.REZULT121.fill(v), g.REZULT121_1.fill(v), g.REZULT122.fill(v);
         std::array<std::uint8_t, korvan::dict::kImportGroupBytes> bytes{};
         korvan::dict::writeBytes(g, bytes);
-        std::string hex;
-        for (const std::uint8_t b : bytes) {
-            static const char digits[] = "0123456789abcdef";
-            hex += digits[b >> 4];
-            hex += digits[b & 15];
-        }
+        const std::string hex = QByteArray::fromRawData(reinterpret_cast<const char*>(bytes.data()),
+                                                        qsizetype(bytes.size()))
+                                    .toHex()
+                                    .toStdString();
         sample.exec(sample.paths.inspection,
                     "UPDATE inspection SET importgroup = x'" + hex +
                         "' WHERE resdate = " + std::to_string(mirelltest::kManDate));

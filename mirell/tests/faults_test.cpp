@@ -3,8 +3,6 @@
 
 #include <gtest/gtest.h>
 
-#include <new>
-
 #include "mirell/chart_pictures.h"
 #include "mirell/command_line.h"
 #include "mirell/report.h"
@@ -13,6 +11,7 @@
 
 using namespace mirell;
 using mirelltest::SampleCopy;
+using mirelltest::StarvedPictures;
 namespace fs = std::filesystem;
 
 namespace {
@@ -141,13 +140,6 @@ TEST(FaultMirellInputs, ATemplateThatIsNoFileEndsTheBuildNamingIt) {
         EXPECT_FALSE(fs::exists(reportFile(sample.folder)));
     }
 }
-
-// A picture writer for which memory runs out.
-struct StarvedPictures : ChartPictureWriter {
-    std::string write(ChartId, const ChartQueue&, const std::string&, const fs::path&) override {
-        throw std::bad_alloc();
-    }
-};
 
 TEST(FaultMirellMemory, MemoryThatRunsOutEndsTheBuildWithItsOwnReason) {
     SampleCopy sample;

@@ -12,7 +12,6 @@
 #include <QTabWidget>
 #include <QTest>
 #include <QTreeWidget>
-#include <new>
 
 #include "desktop/desktop.h"
 #include "desktop/log.h"
@@ -25,6 +24,7 @@
 
 using namespace mirell;
 using mirelltest::SampleCopy;
+using mirelltest::StarvedPictures;
 namespace fs = std::filesystem;
 
 namespace {
@@ -243,13 +243,6 @@ TEST_F(Window, AHeadingGoneFromTheTableIsReportedAndLeavesTheList) {
     EXPECT_EQ(desktop.shown()[0].text, QStringLiteral("Запись не обнаружена.\nТаблица: Dorsen_I"));
     EXPECT_EQ(texts(window->headingList()), QStringList{"Общая характеристика"});
 }
-
-// A picture writer for which memory runs out.
-struct StarvedPictures : ChartPictureWriter {
-    std::string write(ChartId, const ChartQueue&, const std::string&, const fs::path&) override {
-        throw std::bad_alloc();
-    }
-};
 
 TEST(FaultWindow, MemoryThatRunsOutIsToldAndLoggedAndTheWindowStays) {
     mirelltest::app();

@@ -160,8 +160,6 @@ TEST_F(Program, AMissingExaminationIsToldAndEndsNonZeroWithoutAReport) {
     EXPECT_TRUE(shown.empty());
 }
 
-// A stored analysis whose every REAL holds 1e308 (what ended the program with SIGFPE in the
-// norms): refused with the damaged-analysis message and status 1.
 TEST_F(Program, NoOrMalformedArgumentsShowNothing) {
     for (const QStringList& args :
          {QStringList{}, QStringList{QString::fromStdString(kNumber)},
@@ -203,6 +201,8 @@ class FaultProgram : public Program {
     desktop::LogFile log{logFile};
 };
 
+// A stored analysis whose every REAL holds 1e308 (what ended the program with SIGFPE in the
+// norms): refused with the damaged-analysis message and status 1.
 TEST_F(FaultProgram, ADamagedAnalysisIsToldAndEndsWithOneWithoutAReport) {
     const auto stored = wf.tables().inspections().fetchByKey(kNumber, examinationDate(), kTime);
     ASSERT_TRUE(stored && *stored);
@@ -212,7 +212,7 @@ TEST_F(FaultProgram, ADamagedAnalysisIsToldAndEndsWithOneWithoutAReport) {
     wf.replaceBlob((*stored)->id, korvan::exam::testing::blobOf(*groups->korvan, groups->extremum));
 
     EXPECT_EQ(run(arguments()), app::kNoReport);
-    EXPECT_EQ(app::kNoReport, 1);
+    static_assert(app::kNoReport == 1);
     ASSERT_EQ(desktop.shown().size(), 1u);
     EXPECT_EQ(desktop.shown()[0].text,
               QStringLiteral("Нарушение структуры данных: результаты обследования «00017/24/П» "

@@ -56,12 +56,6 @@ std::string why(const ReportRun& r) {
     return r.ok() ? std::string() : r.failure().text + " / " + r.failure().detail;
 }
 
-std::string trim(const std::string& s) {
-    const auto a = s.find_first_not_of(' ');
-    if (a == std::string::npos) return {};
-    return s.substr(a, s.find_last_not_of(' ') - a + 1);
-}
-
 // The statistics rows the results window shows for that examination, as the report types them.
 std::vector<std::vector<std::string>> windowRows(WorkingFolder& wf,
                                                  const dict::Stored<dict::PersonRecord>& p,
@@ -73,7 +67,7 @@ std::vector<std::vector<std::string>> windowRows(WorkingFolder& wf,
     for (const auto& r : (*e)->statistics) {
         std::string caption = r.caption;
         while (!caption.empty() && caption.back() == ' ') caption.pop_back();
-        rows.push_back({caption, trim(r.value), trim(r.norm)});
+        rows.push_back({caption, r.value, r.norm});
     }
     return rows;
 }
@@ -295,6 +289,8 @@ TEST_F(Report, NormsOfAnUnknownAgeAreSaidNotToBeAgeMatched) {
     }
 }
 
+// The state row by the sum of the criteria: 0 and 1 share the first row, 10 takes the last, and a
+// sum above 10 emphasises none.
 TEST_F(Report, StateRowByTheSum) {
     patient();
     const std::pair<std::uint32_t, int> cases[] = {{0, 0}, {1, 0}, {10, 9}, {11, -1}};

@@ -57,6 +57,15 @@ pid_t startProgram(const Options& options, const QString& folder, QString* probl
     return pid;
 }
 
+// Written whole beside its place and renamed into it (mode 0644): a link of that name is
+// replaced, not followed.
+std::optional<platform::text::WriteError> writeWhole(const QString& file, const QByteArray& bytes) {
+    return platform::text::writeWholeFile(
+        QFile::encodeName(file).toStdString(),
+        std::string_view(bytes.constData(), std::size_t(bytes.size())),
+        {.newFileMode = 0644, .respectExisting = false});
+}
+
 // Runs the event loop until `done` holds (asked every 50 ms and when a reply arrives) or `ms`
 // have passed.
 void runUntil(const std::function<bool()>& done, int ms, requests::ReplyListener& listener) {
@@ -226,14 +235,9 @@ int run(const Options& options, QTextStream& out, QTextStream& err) {
     }
 
     const QDir dir(options.workdir);
-    // Written whole beside its place and renamed into it: a link of that name is replaced,
-    // not followed.
     const QString requestFile = dir.filePath(QString::fromLatin1(kRequestFile));
     const QByteArray request = requestFileBytes(options, handle);
-    if (const auto failed = platform::text::writeWholeFile(
-            QFile::encodeName(requestFile).toStdString(),
-            std::string_view(request.constData(), std::size_t(request.size())),
-            {.newFileMode = 0644, .respectExisting = false})) {
+    if (const auto failed = writeWhole(requestFile, request)) {
         err << "korvan-caller: cannot write " << requestFile << ": "
             << QString::fromStdString(failed->message) << "\n";
         out << "no reply\n";
@@ -290,10 +294,7 @@ int run(const Options& options, QTextStream& out, QTextStream& err) {
             << pid << ")\n";
     }
     const QString kept = dir.filePath(QString::fromLatin1(kReplyFile));
-    if (platform::text::writeWholeFile(
-            QFile::encodeName(kept).toStdString(),
-            std::string_view(reply->record.constData(), std::size_t(reply->record.size())),
-            {.newFileMode = 0644, .respectExisting = false})) {
+    if (writeWhole(kept, reply->record)) {
         err << "korvan-caller: cannot keep the record in " << kept << "\n";
     }
     out << QString::fromStdString(replyLine(*reply)) << "\n";

@@ -54,6 +54,16 @@ double toDouble(const std::string& name, const std::string& v) {
     return x;
 }
 
+// The library's result group as its exported address holds it.
+std::unique_ptr<pulvek::KorvanGroup> exportedKorvan() {
+    auto korvan = std::make_unique<pulvek::KorvanGroup>();
+    pulvek::readBytes(
+        std::span<const std::uint8_t, pulvek::kKorvanGroupBytes>(
+            reinterpret_cast<const std::uint8_t*>(GetKorvanAddress()), pulvek::kKorvanGroupBytes),
+        *korvan);
+    return korvan;
+}
+
 }  // namespace
 
 std::string usage() {
@@ -229,12 +239,10 @@ bool writeBlob(const std::string& path, std::ostream& err) {
 }
 
 void printResults(const Options& opt, std::ostream& out) {
-    pulvek::KorvanGroup k;
+    const std::unique_ptr<pulvek::KorvanGroup> korvan = exportedKorvan();
+    const pulvek::KorvanGroup& k = *korvan;
     pulvek::ExtremumGroup e;
-    const auto* kb = reinterpret_cast<const std::uint8_t*>(GetKorvanAddress());
     const auto* eb = reinterpret_cast<const std::uint8_t*>(GetExtremumAddress());
-    pulvek::readBytes(
-        std::span<const std::uint8_t, pulvek::kKorvanGroupBytes>(kb, pulvek::kKorvanGroupBytes), k);
     pulvek::readBytes(
         std::span<const std::uint8_t, pulvek::kExtremumGroupBytes>(eb, pulvek::kExtremumGroupBytes),
         e);
@@ -254,11 +262,7 @@ void printResults(const Options& opt, std::ostream& out) {
 
 void scoreAgainstReference(const std::string& path, const std::vector<std::int64_t>& reference,
                            std::ostream& out) {
-    const auto korvan = std::make_unique<pulvek::KorvanGroup>();
-    pulvek::readBytes(
-        std::span<const std::uint8_t, pulvek::kKorvanGroupBytes>(
-            reinterpret_cast<const std::uint8_t*>(GetKorvanAddress()), pulvek::kKorvanGroupBytes),
-        *korvan);
+    const auto korvan = exportedKorvan();
     const auto peaks = pulvek::detectedPeaks(*korvan, GetLastPeakSample());
     const pulvek::BeatScore s = pulvek::scoreBeats(peaks, reference, 150);
     out << std::fixed << std::setprecision(2) << "Detector against " << path << ": "

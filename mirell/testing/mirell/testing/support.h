@@ -6,6 +6,7 @@
 #include <QGuiApplication>
 #include <filesystem>
 #include <memory>
+#include <new>
 #include <string>
 #include <vector>
 
@@ -54,6 +55,14 @@ struct WordOnServer {
     platform::automation::AutomationHost host;
     office::MSWordClass word;
     std::vector<fs::path> shown;
+};
+
+// A picture writer for which memory runs out.
+struct StarvedPictures : mirell::ChartPictureWriter {
+    std::string write(mirell::ChartId, const mirell::ChartQueue&, const std::string&,
+                      const fs::path&) override {
+        throw std::bad_alloc();
+    }
 };
 
 }  // namespace mirelltest
