@@ -180,10 +180,7 @@ std::optional<QString> ScriptedDesktop::chooseFolder(QWidget* parent, const QStr
 
 QString ScriptedDesktop::pickList(QWidget*, const QString& list, int sizeChars) {
     pickListCalls.push_back({list, sizeChars});
-    if (pickListAnswers.empty()) return {};
-    const QString a = pickListAnswers.front();
-    pickListAnswers.pop_front();
-    return a;
+    return next(pickListAnswers).value_or(QString());
 }
 
 std::int32_t ScriptedDesktop::today() {

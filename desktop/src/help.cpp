@@ -84,7 +84,6 @@ QUrl DesktopHelpService::pageUrl(const QString& page) const {
 
 void DesktopHelpService::open(const QString& page, FailureHandler failed) {
     HelpFailure f;
-    f.page = page;
     f.file = QDir::cleanPath(pageFile(page));
     f.opener = opener_;
     const QUrl url = pageUrl(page);

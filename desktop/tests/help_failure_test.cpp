@@ -12,7 +12,6 @@
 #include <QTest>
 #include <QUrl>
 #include <filesystem>
-#include <functional>
 #include <string>
 #include <vector>
 
@@ -36,12 +35,6 @@ std::string readAll(const fs::path& p) {
     QFile f(qs(p));
     if (!f.open(QIODevice::ReadOnly)) return {};
     return f.readAll().toStdString();
-}
-
-// Runs the event loop until `done` holds or `ms` have passed.
-bool waitFor(const std::function<bool()>& done, int ms = 10000) {
-    for (int waited = 0; waited < ms && !done(); waited += 10) QTest::qWait(10);
-    return done();
 }
 
 // What the program's boxes carry.
@@ -118,7 +111,7 @@ TEST(HelpFailure, EachWayTheOpenerFailsIsToldWithThePagesFile) {
         DesktopHelpService help(qs(desk.help), qs(opener));
         QWidget window;
         showHelpPage(help, desk.desktop, &window, QString::fromUtf8(c.page));
-        ASSERT_TRUE(waitFor([&] { return !desk.desktop.shown().empty(); }));
+        ASSERT_TRUE(QTest::qWaitFor([&] { return !desk.desktop.shown().empty(); }, 10000));
         QTest::qWait(50);
         ASSERT_EQ(desk.desktop.shown().size(), 1u);
         const MessageBoxRequest& box = desk.desktop.shown()[0];
@@ -144,7 +137,7 @@ TEST(HelpFailure, APageThatOpensSaysNothingAndReachesTheOpenerWithItsAnchor) {
                             qs(desk.opener("printf '%s' \"$1\" > '" + got.string() + "'")));
     QWidget window;
     showHelpPage(help, desk.desktop, &window, QStringLiteral("results.html#rrfile"));
-    ASSERT_TRUE(waitFor([&] { return fs::exists(got) && !readAll(got).empty(); }));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return fs::exists(got) && !readAll(got).empty(); }, 10000));
     QTest::qWait(200);
     QUrl expected = QUrl::fromLocalFile(qs(desk.help / "results.html"));
     expected.setFragment(QStringLiteral("rrfile"));
@@ -162,7 +155,7 @@ TEST(HelpFailure, F1InAWindowWithoutABrowserTellsTheOperator) {
     setHelpPage(&window, QStringLiteral("results.html#rrfile"));
     window.show();
     QTest::keyClick(&window, Qt::Key_F1);
-    ASSERT_TRUE(waitFor([&] { return !desk.desktop.shown().empty(); }));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return !desk.desktop.shown().empty(); }, 10000));
     EXPECT_EQ(desk.desktop.shown()[0].text,
               QStringLiteral("Страница справки не открыта: в системе не найден браузер, который "
                              "может ее показать.\nСтраница: ") +
@@ -180,7 +173,7 @@ TEST(HelpFailure, AnOpenerStillRunningWhenTheProgramClosesIsStoppedSilently) {
         DesktopHelpService help(
             qs(desk.help), qs(desk.opener("echo $$ > '" + pidFile.string() + "'; exec sleep 30")));
         showHelpPage(help, desk.desktop, nullptr, QStringLiteral("results.html"));
-        ASSERT_TRUE(waitFor([&] { return !readAll(pidFile).empty(); }));
+        ASSERT_TRUE(QTest::qWaitFor([&] { return !readAll(pidFile).empty(); }, 10000));
         pid = std::stoll(readAll(pidFile));
         ASSERT_EQ(::kill(pid_t(pid), 0), 0) << "the opener runs";
     }

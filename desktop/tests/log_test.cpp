@@ -9,7 +9,6 @@
 #include <QDateTime>
 #include <QRegularExpression>
 #include <QTemporaryDir>
-#include <fstream>
 
 #include "desktop/testing/files.h"
 #include "desktop/testing/window_fixture.h"
@@ -86,15 +85,11 @@ TEST(TechnicalLog, FailuresGoToTheFileAndStderrWithTimeTableAndOperation) {
 }
 
 TEST(FaultLogFile, ALinkInPlaceOfTheLogIsNotWrittenThrough) {
-    const auto content = [](const std::filesystem::path& p) {
-        std::ifstream in(p, std::ios::binary);
-        return std::string(std::istreambuf_iterator<char>(in), {});
-    };
     QTemporaryDir folder, outside;
     const std::filesystem::path dir = folder.path().toStdString();
     const std::filesystem::path victim =
         std::filesystem::path(outside.path().toStdString()) / "victim";
-    std::ofstream(victim, std::ios::binary) << "outside";
+    writeBytes(victim, "outside");
     const std::filesystem::path absent =
         std::filesystem::path(outside.path().toStdString()) / "absent";
     std::filesystem::create_symlink(victim, dir / "Mirell.log");
@@ -105,7 +100,7 @@ TEST(FaultLogFile, ALinkInPlaceOfTheLogIsNotWrittenThrough) {
         logFailure({"Persons", "insert", "disk full"});
         EXPECT_TRUE(std::filesystem::is_symlink(dir / name));
     }
-    EXPECT_EQ(content(victim), "outside");
+    EXPECT_EQ(readBytes(victim), "outside");
     EXPECT_FALSE(std::filesystem::exists(absent));
 
     // A regular log file still takes the line.
@@ -113,6 +108,6 @@ TEST(FaultLogFile, ALinkInPlaceOfTheLogIsNotWrittenThrough) {
         LogFile log(dir / "Own.log");
         logFailure({"Persons", "insert", "disk full"});
     }
-    EXPECT_NE(content(dir / "Own.log").find("table Persons, operation insert: disk full"),
+    EXPECT_NE(readBytes(dir / "Own.log").find("table Persons, operation insert: disk full"),
               std::string::npos);
 }

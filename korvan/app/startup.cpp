@@ -102,13 +102,15 @@ int run(QApplication& application) {
     platform::lomtan::LOMTAN32_INIT(nullptr, &settings);
     PULVEK_INIT(nullptr, &settings);
     // 7. No window-drag setting exists to switch off on this platform.
-    shell::Services registryServices(session);
+    // What the windows ask beyond the desktop: the registry's, the results' and the
+    // retrospective's.
+    shell::Services services(session);
     shell::EntryPoints examinations;
     // What the results window gets from other parts of the program, whoever opens it: its
     // charts, ECG viewer and RR-interval file (F2), and the report generator.
     results::ResultsHooks resultsHooks = results::chartHooks();
-    resultsHooks.startReport = results::reportStarter(registryServices);
-    examinations.viewExamination = results::viewExaminationEntry(registryServices, resultsHooks);
+    resultsHooks.startReport = results::reportStarter(services);
+    examinations.viewExamination = results::viewExaminationEntry(services, resultsHooks);
     // The recording window drives the acquisition library in this process: Qt windows and
     // timers, and a device of the setting made afresh for each recording. The library's timers
     // and the device run on the wall clock, or for tests on a faster virtual one.
@@ -144,13 +146,12 @@ int run(QApplication& application) {
                                                           dict::RowId examination) {
         return recording::deleteExamination(recordingServices, parent, tables, examination);
     };
-    shell::Services retroServices(session);
-    retro::Module retrospective(retroServices);
+    retro::Module retrospective(services);
     retrospective.fill(examinations);
-    registerProcedures(session, registryServices, examinations);
+    registerProcedures(session, services, examinations);
     // A calling program's request: what the frame starts once it has opened.
-    requests::RequestRunner requestRunner(session, registryServices, recordingServices,
-                                          resultsHooks, retrospective);
+    requests::RequestRunner requestRunner(session, services, recordingServices, resultsHooks,
+                                          retrospective);
     requestRunner.install();
 
     // 8. The frame, until it closes.

@@ -28,8 +28,6 @@ class Desktop {
     Desktop(const Desktop&) = delete;
     Desktop& operator=(const Desktop&) = delete;
 
-    const QString& caption() const { return caption_; }
-
     // Shows the box modally over `parent` and returns the button pressed; closing the box
     // counts as Cancel when offered, else No, else Ok.
     MessageButton show(QWidget* parent, MessageBoxRequest request);
@@ -107,7 +105,6 @@ class ScriptedDesktop final : public Desktop {
     const std::vector<MessageBoxRequest>& shown() const { return shown_; }
     // The texts of the boxes shown, in order.
     std::vector<QString> texts() const;
-    int pendingAnswers() const { return int(answers_.size()); }
     // Forgets the boxes shown and the answers still queued.
     void clear() {
         shown_.clear();

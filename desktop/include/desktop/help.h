@@ -26,7 +26,6 @@ struct HelpFailure {
         OpenerFailed,  // it ran but ended unsuccessfully (no browser that can show the page)
     };
     Kind kind = Kind::MissingPage;
-    QString page;      // as asked for: "settings.html#folders"
     QString file;      // the page's file, absolute
     QString opener;    // the program the page was handed to
     int exitCode = 0;  // OpenerFailed: its exit code; -1 when it crashed
@@ -59,7 +58,6 @@ class DesktopHelpService final : public HelpService {
     // An opener still running is stopped without a word (a browser it started keeps running).
     ~DesktopHelpService() override;
     void open(const QString& page, FailureHandler failed) override;
-    const QString& folder() const { return folder_; }
     // The URL of a page (file URL with its fragment), or an empty URL when it is missing.
     QUrl pageUrl(const QString& page) const;
     // The page's file in the folder, absolute, whether it exists or not.

@@ -10,7 +10,6 @@
 
 #include <QApplication>
 #include <QDialog>
-#include <QPointer>
 #include <QStringList>
 #include <functional>
 #include <memory>
@@ -19,7 +18,6 @@
 
 #include "desktop/testing/small_screen.h"
 #include "dictionary/session.h"
-#include "korvan/examview/rr_export.h"
 #include "korvan/recording/services.h"
 #include "korvan/results/results_window.h"
 #include "korvan/retro/module.h"

@@ -1,5 +1,5 @@
 #pragma once
-// What the help cases of every window share: F1 pressed in a window through the shell's HelpKey
+// What the help cases of every window share: F1 pressed in a window through the desktop's HelpKey
 // (as the programs install it), the help folder the programs read when run from the build, and
 // the checks that the page opened is the window's own, exists with its anchor, and names the
 // window's controls by the captions the window shows.
@@ -8,7 +8,6 @@
 
 #include <QAbstractButton>
 #include <QFile>
-#include <QRegularExpression>
 #include <QStringList>
 #include <QTabBar>
 #include <QTest>

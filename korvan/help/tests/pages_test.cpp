@@ -72,7 +72,9 @@ TEST(HelpPages, TheStatisticsPageExplainsEveryRowOfTheListUnderItsCaption) {
         EXPECT_EQ(m.captured(3), caption.toHtmlEscaped());
         EXPECT_EQ(m.captured(1) == QStringLiteral("h"), heading);
         // An index row says in a line what the index means.
-        if (!heading) EXPECT_GE(m.captured(4).size(), 20) << "no meaning given";
+        if (!heading) {
+            EXPECT_GE(m.captured(4).size(), 20) << "no meaning given";
+        }
     }
 }
 

@@ -12,7 +12,6 @@
 #include "exam/testing/kb_fixture.h"
 #include "help_check.h"
 #include "korvan/examview/ecg_viewer.h"
-#include "korvan/examview/rr_export.h"
 #include "korvan/results/charts.h"
 #include "korvan/results/results_window.h"
 #include "korvan/shell/testing/shell_fixture.h"

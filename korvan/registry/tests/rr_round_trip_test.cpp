@@ -2,17 +2,16 @@
 // patient form's import of its patient lines.
 
 #include <gtest/gtest.h>
-#include <unistd.h>
 
 #include <filesystem>
 #include <memory>
 
 #include "exam/rr_file.h"
 #include "korvan/registry/rr_import.h"
+#include "platform/testing/scratch_folder.h"
 
 namespace {
 
-namespace fs = std::filesystem;
 using namespace korvan;
 
 struct Case {
@@ -36,8 +35,7 @@ TEST(RrRoundTrip, ThePatientFormImportsThePatientLinesWritten) {
          "Петропавловск-Камчат"},
         {"no birth place", "99999/26/Н", "Ли", "Ян", "Цзы", 80000, 1, 23, 59, ""},
     };
-    char tmpl[] = "/tmp/rr_round_trip_XXXXXX";
-    const fs::path dir = ::mkdtemp(tmpl);
+    const platform::testing::ScratchFolder dir("rr_round_trip");
     auto group = std::make_unique<pulvek::KorvanGroup>();
     group->N_RR = 2;
     group->RR[1] = 800;
@@ -57,7 +55,7 @@ TEST(RrRoundTrip, ThePatientFormImportsThePatientLinesWritten) {
         dict::InspectionRecord x;
         x.RESDATE = 81000;
         x.RESTIME = 4000001;
-        const fs::path file = dir / "RRFile.TXT";
+        const std::filesystem::path file = dir / "RRFile.TXT";
         ASSERT_TRUE(exam::writeRrFile(file, p, x, *group).ok());
 
         const registry::RrImportResult r = registry::readRrPatient(file);
@@ -72,5 +70,4 @@ TEST(RrRoundTrip, ThePatientFormImportsThePatientLinesWritten) {
         ASSERT_TRUE(r.patient->birthPlace.has_value());
         EXPECT_EQ(*r.patient->birthPlace, c.place);
     }
-    fs::remove_all(dir);
 }

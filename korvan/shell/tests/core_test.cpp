@@ -292,19 +292,7 @@ TEST(DateText, PictureOrEightDigitsWithoutPoints) {
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.typed);
-        // The expected day numbers by a count independent of the code: days from 1 January
-        // 1801 (day 4), year by year and month by month.
-        std::int32_t expected = 0;
-        if (c.year != 0) {
-            const auto leap = [](int y) { return (y % 4 == 0 && y % 100 != 0) || y % 400 == 0; };
-            const int monthDays[] = {31, 28, 31, 30, 31, 30, 31, 31, 30, 31, 30, 31};
-            expected = 4;
-            for (int y = 1801; y < c.year; ++y) expected += leap(y) ? 366 : 365;
-            for (int m = 1; m < c.month; ++m)
-                expected += monthDays[m - 1] + (m == 2 && leap(c.year) ? 1 : 0);
-            expected += c.day - 1;
-        }
-        EXPECT_EQ(dateFromText(c.typed), expected);
+        EXPECT_EQ(dateFromText(c.typed), c.year != 0 ? refDay(c.year, c.month, c.day) : 0);
     }
     EXPECT_TRUE(isBlankDate("   "));
     EXPECT_FALSE(isBlankDate("1"));

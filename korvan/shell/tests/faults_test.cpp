@@ -7,8 +7,6 @@
 #include <QListWidget>
 #include <QMdiSubWindow>
 #include <QScreen>
-#include <QTemporaryDir>
-#include <fstream>
 
 #include "desktop/log.h"
 #include "desktop/placement.h"
