@@ -44,7 +44,7 @@ void settle() {
     for (int i = 0; i < 4; ++i) QCoreApplication::processEvents();
 }
 
-void showActive(QWidget* window) {
+void showActiveSettled(QWidget* window) {
     window->show();
     window->activateWindow();
     if (!QTest::qWaitForWindowActive(window)) ADD_FAILURE() << "the window did not become active";

@@ -33,7 +33,7 @@ namespace korvan::usability {
 // The application on the small screen (desktop/testing/small_screen.h).
 QApplication& app();
 using desktop::testing::settle;
-using desktop::testing::showActive;
+using desktop::testing::showActiveSettled;
 
 // A modal dialog as the tests meet it: what opened, in order, and a hook that acts on each
 // while it is shown (it is closed afterwards when the hook leaves it open).

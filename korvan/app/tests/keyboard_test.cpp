@@ -280,7 +280,7 @@ TEST(Keyboard, KeyPressesInTheWindows) {
         clinic.scripted.desktop.clear();
         std::unique_ptr<QWidget> window = rows.at(press.window).open(clinic);
         ASSERT_TRUE(window);
-        showActive(window.get());
+        showActiveSettled(window.get());
         QWidget* target = press.focus(*window, clinic);
         ASSERT_NE(target, nullptr);
         target->setFocus();

@@ -16,6 +16,7 @@
 
 #include "desktop/desktop.h"
 #include "desktop/help.h"
+#include "platform/testing/captions.h"
 #include "platform/testing/qstring_print.h"
 
 namespace korvan::help::test {
@@ -69,7 +70,7 @@ inline void expectOwnPage(const QStringList& opened, const QString& expected,
 inline QStringList captions(const QWidget* window) {
     QStringList out;
     const auto add = [&out](QString text) {
-        text = text.remove(QLatin1Char('&')).trimmed();
+        text = platform::testing::shownCaption(text).trimmed();
         if (!text.isEmpty() && !out.contains(text)) out << text;
     };
     for (const QAbstractButton* b : window->findChildren<QAbstractButton*>()) add(b->text());

@@ -15,6 +15,7 @@
 #include "korvan/shell/events.h"
 #include "korvan/shell/main_frame.h"
 #include "korvan/shell/testing/shell_fixture.h"
+#include "platform/testing/captions.h"
 
 using namespace korvan::shell;
 using namespace korvan::desktop;
@@ -98,7 +99,7 @@ TEST(MainFrame, BlankFolderIsReplacedAndOtherSettingsAreRead) {
 TEST(MainFrame, MenusAndCommandsCarryTheirTexts) {
     FrameFixture f;
     auto frame = f.open();
-    const auto shown = [](QString text) { return text.remove(QLatin1Char('&')); };
+    const auto shown = platform::testing::shownCaption;
     QStringList menus;
     for (QAction* a : frame->menuBar()->actions()) menus << shown(a->text());
     EXPECT_EQ(menus, (QStringList{"База данных", "Правка", "Окна", "Справка", "Выход"}));

@@ -26,8 +26,9 @@ QApplication& smallScreenApplication(const char* name);
 
 // Processes what is queued, so that shown windows have their final place and focus.
 void settle();
-// Shows a window and makes it the active one (shortcuts and focus work as on a desktop).
-void showActive(QWidget* window);
+// Shows a window, makes it the active one (shortcuts and focus work as on a desktop) and lets
+// it settle; not the window fixture's showActive, which returns before the queue is processed.
+void showActiveSettled(QWidget* window);
 
 // The window opens within the screen's available area, frame included, and can become small
 // enough for what a desktop leaves of the screen around it.
