@@ -14,11 +14,15 @@
 #include <QProcess>
 #include <QProcessEnvironment>
 #include <QTemporaryDir>
+#include <cmath>
+#include <fstream>
 #include <thread>
+#include <vector>
 
 #include "dictionary/dates.h"
 #include "exam/reply.h"
 #include "korvan/requests_core/testing/raw_socket.h"
+#include "platform/testing/scratch_folder.h"
 #include "program.h"
 
 namespace korvan::requests::test {
@@ -233,12 +237,30 @@ TEST(Caller, RequestOneRecordsOnAVirtualClockStoresAndRepliesWithTheExamination)
     EXPECT_NE(g.REZULT122, (std::array<double, 12>{})) << "the test had spectral peaks";
 }
 
+// An import file of 305 s at 1000 values per second: narrow beats whose intervals swing with
+// breathing (0.25 Hz) and a slower wave (0.1 Hz), so that the spectrum has peaks to reply with.
+void writeSwingingBeats(const fs::path& path) {
+    std::vector<double> beats;
+    for (double t = 0.5; t < 306;) {
+        beats.push_back(t);
+        t += 0.85 + 0.05 * std::sin(2 * M_PI * 0.25 * t) + 0.04 * std::sin(2 * M_PI * 0.1 * t);
+    }
+    std::ofstream f(path);
+    std::size_t next = 0;
+    for (int i = 0; i < 305000; ++i) {
+        const double t = i / 1000.0;
+        while (next + 1 < beats.size() && beats[next + 1] - t < t - beats[next]) ++next;
+        f << t << '\t' << std::exp(-std::pow((t - beats[next]) / 0.012, 2)) << "\t0\n";
+    }
+}
+
 // A usable test that the operator closes with No to saving it is still the caller's: the reply
 // reports it complete, with the channel values the same test gets when it is saved. The test
-// runs on an imported real ECG, so that both runs record the very same signal.
+// runs on an imported signal, so that both runs record the very same one.
 TEST(Caller, RequestOneClosedWithoutSavingRepliesWithTheValuesOfTheSameTestSaved) {
-    const fs::path ecg = fs::path(KORVAN_SHARED_DATA) / "ecg" / "mitdb-100" / "100-first305s.Hrv";
-    if (!fs::exists(ecg)) GTEST_SKIP() << "no real ECG at " << ecg;
+    platform::testing::ScratchFolder scratch("caller_import");
+    const fs::path ecg = scratch / "beats.Hrv";
+    writeSwingingBeats(ecg);
     struct Outcome {
         std::map<std::string, std::string> fields;
         dict::ImportGroup group;
