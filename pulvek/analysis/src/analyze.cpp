@@ -3,6 +3,7 @@
 
 #include <algorithm>
 #include <cstring>
+#include <limits>
 #include <type_traits>
 
 #include "pulvek/analysis.h"
@@ -112,6 +113,23 @@ TypeSpan typesM(const KorvanGroup& g) {
     return {g.TYPERR_M.data(), n};
 }
 
+// What the criteria read: the indices of g, except that an index the series leaves undefined
+// is NaN, as the formulas give it, not the 0 stored for it. NaN satisfies no rule, so a mean
+// of no interval or the very-low share of a spectrum that could not be estimated scores 0
+// rather than the extreme that a stored 0 would.
+CriteriaInputs criteriaInputs(const KorvanGroup& g, const Moments& normal, const Spectrum& sp) {
+    constexpr double undefined = std::numeric_limits<double>::quiet_NaN();
+    const bool none = normal.n == 0;
+    return {.matoS = none ? undefined : g.MATO,
+            .skoS = normal.n < 2 ? undefined : g.SKO,
+            .vrS = g.VR,
+            .amoPct = none ? undefined : g.AMO,
+            .inb = none ? undefined : g.INB,
+            .es = g.ES,
+            .gres = g.GRES,
+            .soFraction = sp.estimated ? g.SO : undefined};
+}
+
 }  // namespace
 
 void analyzeRecord(KorvanGroup& g, ExtremumGroup& peaks, AnalysisParams& params,
@@ -173,7 +191,7 @@ void analyzeRecord(KorvanGroup& g, ExtremumGroup& peaks, AnalysisParams& params,
 
     // 13-14. Criteria read MATO, SKO, VR in s and SO as a fraction, so they come before the
     // conversions.
-    computeParsCriteria(g, params.sex, params.ageYears);
+    computeParsCriteria(g, criteriaInputs(g, normal, sp), params.sex, params.ageYears);
     computeConclusion(g);
 
     // 15. Final conversions.

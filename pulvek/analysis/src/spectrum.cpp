@@ -204,6 +204,7 @@ Spectrum spectralAnalysis(const AnalysisWork& work, double skoS, std::uint8_t st
     const std::int64_t n = work.normalCount > 0 ? work.lastEndMs / kStepMs : 0;
     std::array<double, kMaxLag + 1> r{};
     if (!autocorrelation(work, n, r)) return sp;
+    sp.estimated = true;
 
     int j = kMaxLag;
     for (int l = 1; l < kMaxLag; ++l) {

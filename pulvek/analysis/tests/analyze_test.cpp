@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <array>
 #include <cmath>
 #include <random>
 #include <string>
@@ -287,4 +288,36 @@ TEST(AnalyzeRecordAwkward, ARigidRhythmGradesAsExtremeTensionNotAsNone) {
     EXPECT_EQ(a.g->VR, 0.0);
     EXPECT_EQ(a.g->NSR[4], 2);
     EXPECT_EQ(a.g->NSR[2], 2);  // a variation range below a tenth of the mean
+}
+
+TEST(UndefinedIndices, SatisfyNoRuleOfTheCriteriaThoughTheyAreStoredAs0) {
+    // Graded by hand from the rules, a man of 30 (norm mean interval about 0.83 s).
+    struct Case {
+        const char* what;
+        std::vector<std::int32_t> rr;
+        std::array<std::int32_t, 5> nsr;
+        std::uint32_t pars;
+        std::uint8_t zakl;
+    };
+    const std::vector<Case> cases = {
+        // A fixed-rate pacemaker: MATO 0.95 s is above the norm but below 1 s (0); range 0
+        // is below a tenth of the mean (2); AMO 100 (2); stress index unbounded with CV 0
+        // (2); no spectrum of a constant series, so no very-low share (0).
+        {"120 intervals of 950 ms", std::vector<std::int32_t>(120, 950), {0, 2, 2, 2, 0}, 6, 11},
+        // No normal interval: mean, amplitude, stress index and share are all undefined;
+        // nothing scores, and no extrasystole corrects criterion 2.
+        {"every interval an artefact", std::vector<std::int32_t>(120, 250), {0, 0, 0, 0, 0}, 0, 1},
+        {"every beat missed", std::vector<std::int32_t>(120, 2500), {0, 0, 0, 0, 0}, 0, 1},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        const Analysed a = analyse(c.rr, {.sex = 1, .ageYears = 30});
+        const KorvanGroup& g = *a.g;
+        for (std::size_t k = 1; k <= 5; ++k)
+            EXPECT_EQ(g.NSR[k], c.nsr[k - 1]) << "NSR[" << k << "]";
+        EXPECT_EQ(g.PARS, c.pars);
+        EXPECT_EQ(g.ZAKL, c.zakl);
+        EXPECT_EQ(g.SO, 0.0);
+        expectAllFinite(g, a.peaks);
+    }
 }

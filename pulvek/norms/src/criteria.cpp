@@ -102,9 +102,16 @@ CriteriaScores scoreCriteria(const CriteriaInputs& in, double normaRR) {
     return s;
 }
 
-void computeParsCriteria(KorvanGroup& g, std::uint8_t& sex, std::int32_t& age) {
+void computeParsCriteria(KorvanGroup& g, const CriteriaInputs& in, std::uint8_t& sex,
+                         std::int32_t& age) {
     sex = clampNormaSex(sex);
     age = clampNormaAge(age);
+    const CriteriaScores s = scoreCriteria(in, normaRR(sex, age));
+    g.CV = s.cvPct;
+    g.NSR = s.nsr;
+}
+
+void computeParsCriteria(KorvanGroup& g, std::uint8_t& sex, std::int32_t& age) {
     const CriteriaInputs in{.matoS = g.MATO,
                             .skoS = g.SKO,
                             .vrS = g.VR,
@@ -113,9 +120,7 @@ void computeParsCriteria(KorvanGroup& g, std::uint8_t& sex, std::int32_t& age) {
                             .es = g.ES,
                             .gres = g.GRES,
                             .soFraction = g.SO};
-    const CriteriaScores s = scoreCriteria(in, normaRR(sex, age));
-    g.CV = s.cvPct;
-    g.NSR = s.nsr;
+    computeParsCriteria(g, in, sex, age);
 }
 
 std::optional<std::uint8_t> conclusionFor(std::uint32_t pars, std::uint32_t neg) {

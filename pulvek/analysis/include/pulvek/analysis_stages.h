@@ -140,6 +140,7 @@ struct Spectrum {
     SpectralIndices bands;
     double k3015 = 0;  // KGT:K_30_15
     ExtremumGroup peaks;
+    bool estimated = false;  // false: too few samples or no variance, every field above is 0
 };
 
 // Blackman-Tukey estimate of the spline resampled every 0.625 s: autocorrelation to 60 lags

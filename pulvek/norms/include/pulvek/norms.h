@@ -69,6 +69,10 @@ CriteriaScores scoreCriteria(const CriteriaInputs& in, double normaRR);
 // KGT:CV and KGT:NSR of g from the indices as the analysis has them at that point (MATO,
 // SKO, VR in s, SO as a fraction). sex and age are clamped in place.
 void computeParsCriteria(KorvanGroup& g, std::uint8_t& sex, std::int32_t& age);
+// The same from the inputs given, which may hold NaN where g holds 0 for an index the series
+// leaves undefined.
+void computeParsCriteria(KorvanGroup& g, const CriteriaInputs& in, std::uint8_t& sex,
+                         std::int32_t& age);
 
 // The conclusion for a criteria sum pars (0..10) and a sum of negative magnitudes neg;
 // nothing for a sum outside 0..10.
