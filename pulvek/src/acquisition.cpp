@@ -3,6 +3,7 @@
 
 #include <algorithm>
 #include <cstdlib>
+#include <functional>
 
 #include "pulvek/library.h"
 #include "pulvek/numeric.h"
@@ -175,7 +176,7 @@ void QrsDetector::reset(double samplingConstant) {
     PREVINDRR = 0;
     INDRR = 0;
     envelopeSecond = -1;
-    envelopeCurrentMax = envelopePreviousMax = 0;
+    secondPeaks.fill(0);
     SUMMA.fill(0.0);
     OVERBUF.fill(0);
 }
@@ -222,12 +223,16 @@ DetectorEvents QrsDetector::detect(Long T, Long F, KorvanGroup& g) {
     double floor = 0;
     if (T > 4 * F) {
         const Long second = T / F;
-        if (second != envelopeSecond) {
-            envelopePreviousMax = envelopeSecond == second - 1 ? envelopeCurrentMax : 0;
-            envelopeCurrentMax = QRSVALUE;
-            envelopeSecond = second;
+        if (second == envelopeSecond) {
+            secondPeaks[0] = std::max(secondPeaks[0], QRSVALUE);
         } else {
-            envelopeCurrentMax = std::max(envelopeCurrentMax, QRSVALUE);
+            if (envelopeSecond == second - 1) {
+                std::copy_backward(secondPeaks.begin(), secondPeaks.end() - 1, secondPeaks.end());
+            } else {
+                secondPeaks.fill(0);
+            }
+            secondPeaks[0] = QRSVALUE;
+            envelopeSecond = second;
         }
         floor = thresholdFloor();
     }
@@ -290,7 +295,9 @@ DetectorEvents QrsDetector::detect(Long T, Long F, KorvanGroup& g) {
 }
 
 double QrsDetector::thresholdFloor() const {
-    return 0.1 * std::max<Long>({envelopeCurrentMax, envelopePreviousMax, 0});
+    std::array<Long, 4> peaks = secondPeaks;
+    std::nth_element(peaks.begin(), peaks.begin() + 2, peaks.end(), std::greater<>());
+    return 0.1 * std::max<Long>(peaks[2], 0);
 }
 
 Long countRecentIntervals(Long now, Long timeLastFound, Long countRR, const KorvanGroup& g,

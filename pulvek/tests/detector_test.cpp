@@ -3,7 +3,11 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cmath>
+#include <iterator>
 #include <memory>
+#include <numeric>
+#include <string>
 #include <vector>
 
 using namespace pulvek;
@@ -186,7 +190,8 @@ TEST(RPeakDetector, IntervalsPast1250ReplaceTheLastOne) {
 TEST(RPeakDetector, RecoversFromASignalFreeStart_NoBeatEveryRefractoryPeriod) {
     // No heart signal during learning (the electrodes were not yet on): the learnt threshold
     // is 0 on a flat input, or at noise level. Then beats every 800 samples, with small noise
-    // spikes between them: every interval stored must be a beat-to-beat interval.
+    // spikes between them. The detector may take noise until three seconds have held beats;
+    // from then on every interval stored must be a beat-to-beat interval.
     for (Long noise : {0, 5}) {
         SCOPED_TRACE(noise);
         Detector t;
@@ -199,8 +204,59 @@ TEST(RPeakDetector, RecoversFromASignalFreeStart_NoBeatEveryRefractoryPeriod) {
             t.spikeAt(at + 300, 5);
             t.spikeAt(at + 550, 5);
         }
-        EXPECT_EQ(t.intervals, std::vector<Long>(39, 800));
+        // The noise taken while it settles only splits the first three beat intervals.
+        const auto settled = std::find_if(t.intervals.rbegin(), t.intervals.rend(), [](Long rr) {
+                                 return rr != 800;
+                             }).base();
+        const Long beatIntervals = std::count(settled, t.intervals.end(), 800);
+        EXPECT_GE(beatIntervals, 36);
+        EXPECT_EQ(std::accumulate(t.intervals.begin(), settled, Long(0)),
+                  800 * (39 - beatIntervals));
         EXPECT_GT(t.d.MAXRRF, 100.0);
+    }
+}
+
+// One large artefact (a movement, a touched electrode) between beats: however high, the beats
+// after it are found where they are found without it, through the filter as in a recording.
+// A floor taken from the largest output of the last seconds closed the windows on them for up
+// to two seconds, or let only a complex's second lobe through.
+TEST(RPeakDetector, OneLargeArtefactCostsNoBeat) {
+    // Complexes of 1 mV (1000 counts) 20 ms wide every 780 to 860 samples; an artefact is a
+    // half-sine 30 ms long.
+    const auto run = [](Long artefactAt, Long artefactHeight) {
+        QrsDetector d;
+        d.reset(1000.0);
+        auto g = std::make_unique<KorvanGroup>();
+        std::vector<Long> beats, peaks;
+        for (Long at = 300, k = 0; at < 30000; at += 780 + 40 * (k++ % 3)) beats.push_back(at);
+        for (Long T = 1; T <= 30000; ++T) {
+            double x = 0;
+            for (Long b : beats) {
+                if (T > b - 10 && T < b + 10) x += 1000.0 * (10 - std::abs(T - b)) / 10;
+            }
+            if (T >= artefactAt && T < artefactAt + 30)
+                x += artefactHeight * std::sin(3.14159265 * double(T - artefactAt) / 30);
+            d.filter(Long(x));
+            d.detect(T, 1000, *g);
+            if (d.FOUNDRR) {
+                peaks.push_back(d.PREVINDRR);
+                d.FOUNDRR = 0;
+            }
+        }
+        return peaks;
+    };
+    const std::vector<Long> clean = run(0, 0);
+    ASSERT_GT(clean.size(), 30u);
+    // Between two beats, and across a second's boundary.
+    for (Long at : {12990L, 15985L}) {
+        for (Long height : {10000L, 12000L, 20000L, 30000L}) {
+            SCOPED_TRACE(std::to_string(height) + " at " + std::to_string(at));
+            const std::vector<Long> withArtefact = run(at, height);
+            std::vector<Long> lost;
+            std::set_difference(clean.begin(), clean.end(), withArtefact.begin(),
+                                withArtefact.end(), std::back_inserter(lost));
+            EXPECT_TRUE(lost.empty()) << lost.size() << " beats lost, the first at " << lost[0];
+        }
     }
 }
 

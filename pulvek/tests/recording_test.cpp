@@ -5,9 +5,13 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstdio>
 #include <filesystem>
 #include <fstream>
+#include <string>
+#include <vector>
 
+#include "platform/testing/scratch_folder.h"
 #include "platform/vasto2_sim.h"
 #include "pulvek/beat_score.h"
 #include "pulvek/library.h"
@@ -121,28 +125,78 @@ TEST(SimulatedRecording, ArmingInsideAComplexTakesThatComplexForTheFirstPeak) {
     }
 }
 
-TEST(ImportedRecording, RealEcgIsDetectedWithNinetyNinePercentSensitivityAndPredictivity) {
-    const std::filesystem::path dir =
-        std::filesystem::path(KORVAN_SHARED_DATA) / "ecg" / "mitdb-100";
-    if (!std::filesystem::exists(dir / "100-first305s.Hrv"))
-        GTEST_SKIP() << "no shared reference ECG";
-    Recording r("none");
-    r.ui.fileAnswers.push_back((dir / "100-first305s.Hrv").string());
-    r.record(1, 11);
-    ASSERT_FALSE(r.messages.empty());
-    ASSERT_EQ(r.messages.back().message, kMsgTestComplete);
+namespace {
 
+const std::filesystem::path kRealEcg =
+    std::filesystem::path(KORVAN_SHARED_DATA) / "ecg" / "mitdb-100";
+
+std::vector<std::int64_t> realEcgReference() {
     std::vector<std::int64_t> reference;
-    std::ifstream in(dir / "100-first305s.ref");
+    std::ifstream in(kRealEcg / "100-first305s.ref");
     std::int64_t ms;
     std::string code;
     while (in >> ms >> code) reference.push_back(ms + 1);
-    ASSERT_EQ(reference.size(), 378u);
-    const BeatScore s = scoreBeats(detectedPeaks(*r.lib), reference, 150);
+    return reference;
+}
+
+// Records 5 minutes of an import file (lead MLII) and scores the peaks against the reference.
+BeatScore recordImport(const std::filesystem::path& file) {
+    Recording r("none");
+    r.ui.fileAnswers.push_back(file.string());
+    r.record(1, 11);
+    EXPECT_FALSE(r.messages.empty());
+    if (r.messages.empty()) return {};
+    EXPECT_EQ(r.messages.back().message, kMsgTestComplete);
+    return scoreBeats(detectedPeaks(*r.lib), realEcgReference(), 150);
+}
+
+// The real ECG with a movement artefact added to both leads: a half-sine of heightMv lasting
+// 30 ms from atS.
+std::filesystem::path withArtefact(const std::filesystem::path& folder, double heightMv,
+                                   double atS) {
+    const std::filesystem::path out =
+        folder / ("artefact" + std::to_string(int(heightMv)) + ".Hrv");
+    std::ifstream in(kRealEcg / "100-first305s.Hrv");
+    std::ofstream o(out);
+    std::string t, a, b;
+    while (std::getline(in, t, '\t') && std::getline(in, a, '\t') && std::getline(in, b)) {
+        const double s = std::stod(t);
+        const double add =
+            s >= atS && s <= atS + 0.030 ? heightMv * std::sin(3.14159265 * (s - atS) / 0.030) : 0;
+        char line[64];
+        std::snprintf(line, sizeof line, "%s\t%.4f\t%.4f\n", t.c_str(), std::stod(a) + add,
+                      std::stod(b) + add);
+        o << line;
+    }
+    return out;
+}
+
+}  // namespace
+
+TEST(ImportedRecording, RealEcgIsDetectedWithNinetyNinePercentSensitivityAndPredictivity) {
+    if (!std::filesystem::exists(kRealEcg / "100-first305s.Hrv"))
+        GTEST_SKIP() << "no shared reference ECG";
+    ASSERT_EQ(realEcgReference().size(), 378u);
+    const BeatScore s = recordImport(kRealEcg / "100-first305s.Hrv");
     EXPECT_GE(s.sensitivity(), 99.0)
         << s.truePositive << " found, " << s.falseNegative << " missed";
     EXPECT_GE(s.positivePredictivity(), 99.0) << s.falsePositive << " extra";
     EXPECT_GE(s.truePositive, 360);  // all but the beats of the learning phase
+}
+
+// One artefact as large as the import holds (its samples reach about 30 mV) costs no beat.
+TEST(ImportedRecording, OneLargeArtefactInARealEcgCostsNoBeat) {
+    if (!std::filesystem::exists(kRealEcg / "100-first305s.Hrv"))
+        GTEST_SKIP() << "no shared reference ECG";
+    const BeatScore clean = recordImport(kRealEcg / "100-first305s.Hrv");
+    ASSERT_EQ(clean.falseNegative, 0);
+    platform::testing::ScratchFolder folder;
+    for (double mv : {10.0, 20.0, 30.0}) {
+        SCOPED_TRACE(std::to_string(mv) + " mV");
+        const BeatScore s = recordImport(withArtefact(folder.path, mv, 60.3));
+        EXPECT_EQ(s.truePositive, clean.truePositive);
+        EXPECT_EQ(s.falseNegative, 0);
+    }
 }
 
 TEST(SimulatedRecording, ASignalFreeStartDoesNotLeaveTheDetectorOnNoise) {

@@ -2,6 +2,7 @@
 // The QRS filter and the adaptive R-peak detector, one sample at a time. Times are sample
 // numbers of the recording (1 for its first sample); at 1000 samples per second a sample is a ms.
 
+#include <array>
 #include <cstdint>
 
 #include "pulvek/array1.h"
@@ -37,12 +38,14 @@ struct QrsDetector {
     Long FOUNDRR = 0;          // 1: the trace marks a peak at its next column
     Long TIMELASTFOUNDRR = 0;  // sample at which the last peak was stored (not a time)
     double ESTIMAX = 0, DIVMAXRRF = 0;
-    // Peak envelope of the filter output over the current and the previous second. A
-    // threshold learned while the signal was absent (electrodes not yet on, a flat start)
-    // sits at noise level and the relative updates never lift it off there; a tenth of the
-    // envelope bounds it from below, which in a normal recording it never reaches.
+    // Peaks of the filter output in the current second and the three before it. A threshold
+    // learned while the signal was absent (electrodes not yet on, a flat start) sits at noise
+    // level, and the relative updates never lift it off there; a tenth of the third largest
+    // of these peaks bounds it from below, which in a normal recording it never reaches. The
+    // third largest, because an artefact shorter than a second touches two of them at most:
+    // however large, it must not close the windows on the beats after it.
     Long envelopeSecond = -1;
-    Long envelopeCurrentMax = 0, envelopePreviousMax = 0;
+    std::array<Long, 4> secondPeaks{};  // [0] the current second, [1] the one before, ...
 
     double thresholdFloor() const;
 
