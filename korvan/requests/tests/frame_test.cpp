@@ -483,5 +483,68 @@ TEST(FaultRequests, ARequestFileWithoutARequestIsLoggedAndTheStartIsInteractive)
     }
 }
 
+// A number with something after it is no number: the request it belongs to is refused as a file
+// without a request is (logged, the start interactive), and above all nothing is deleted; the
+// caller still gets its reply when the operator ends the program.
+TEST(FaultRequests, ARequestWithANumberThatIsNotOneDoesNothing) {
+    struct Case {
+        const char* what;
+        std::string request;  // the values of Request= and Restime=, as written
+        std::string restime;
+        const char* logged;
+    };
+    const std::string time = std::to_string(kTime);
+    const Case cases[] = {
+        {"letters after the time of the examination to delete", "3", time + "abc", "its Restime"},
+        {"a fraction of a request to delete all", "6.0", time, "its Request"},
+        {"a fraction of a request to view", "2.9", time, "its Request"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        WorkFolder folder;
+        folder.tables.addPatient("00001/24/П");
+        folder.tables.addExamination("00001/24/П", kDate, kTime);
+        folder.tables.closeSession();
+        const std::int32_t handle = freshHandle();
+        CallerThread listener(handle);
+        ASSERT_TRUE(listener.listening());
+        folder.writeFile("Request.ini",
+                         "[PastParam]\nHandle=" + std::to_string(handle) +
+                             "\nRequest=" + c.request + "\nPersonNumber=00001/24/П\nResdate=" +
+                             std::to_string(kDate) + "\nRestime=" + c.restime + "\n");
+        std::vector<std::string> warnings;
+        {
+            std::lock_guard<std::mutex> lock(gWarningsLock);
+            gWarnings = &warnings;
+        }
+        const QtMessageHandler previous = qInstallMessageHandler(&keepWarning);
+        {
+            Program p(folder);
+            p.start();
+            EXPECT_FALSE(p.session.requestActive());
+            EXPECT_FALSE(listener.waitForReply(200)) << "the program stays for the operator";
+            EXPECT_TRUE(p.frame->isVisible());
+            EXPECT_TRUE(p.desktop.shown().empty());
+            EXPECT_EQ(p.frame->findChildren<QDialog*>().size(), 0u) << "no window was opened";
+            EXPECT_TRUE(p.frame->mdiArea()->subWindowList().isEmpty());
+            EXPECT_TRUE(p.frame->close());
+        }
+        qInstallMessageHandler(previous);
+        {
+            std::lock_guard<std::mutex> lock(gWarningsLock);
+            gWarnings = nullptr;
+        }
+        folder.tables.expectWhole("00001/24/П", 1);
+        const auto logged = std::count_if(warnings.begin(), warnings.end(), [&](const auto& w) {
+            return w.find("holds no request") != std::string::npos &&
+                   w.find(c.logged) != std::string::npos;
+        });
+        EXPECT_EQ(logged, 1) << (warnings.empty() ? "" : warnings.front());
+        const auto reply = replyOf(listener);
+        ASSERT_TRUE(reply && reply->group()) << "the reply goes out as the program closes";
+        EXPECT_EQ(reply->wParam, 0u);
+    }
+}
+
 }  // namespace
 }  // namespace korvan::requests::test
