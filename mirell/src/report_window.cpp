@@ -6,6 +6,7 @@
 #include <QGridLayout>
 #include <QHBoxLayout>
 #include <QHeaderView>
+#include <QKeyEvent>
 #include <QLabel>
 #include <QPainter>
 #include <QPainterPath>
@@ -241,7 +242,10 @@ void ReportWindow::buildPages() {
         }
         sheet_->addTab(page, QStringLiteral("Диаграммы %1").arg(n++));
     }
-    showCharts(ChartQueues{}, q(kSynthesisTitle));
+    // Until a build fills them, each chart is captioned with what it will show.
+    for (const ChartDef& c : kCharts) {
+        charts_[std::size_t(c.id)]->setChart(chartOf(c.id, ChartQueue{}, q(c.seriesName)));
+    }
 
     connect(sections_, &QTabBar::currentChanged, this, &ReportWindow::sectionChanged);
     connect(themes_, &QTreeWidget::currentItemChanged, this, &ReportWindow::themeChanged);
@@ -404,6 +408,16 @@ void ReportWindow::buildFailure(const BuildError& error) {
         korvan::desktop::logFailure({"Mirell", "report", error.detail});
     }
     messages_.show(this, box);
+}
+
+void ReportWindow::keyPressEvent(QKeyEvent* e) {
+    // The window has no close button of its own: Esc closes it as its close box does, once the
+    // control with the focus has let the key go.
+    if (e->key() == Qt::Key_Escape && (e->modifiers() & ~Qt::KeypadModifier) == Qt::NoModifier) {
+        close();
+        return;
+    }
+    QWidget::keyPressEvent(e);
 }
 
 void ReportWindow::closeEvent(QCloseEvent* e) {

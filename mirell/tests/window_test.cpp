@@ -110,9 +110,24 @@ TEST_F(Window, OpensOnTheFirstSectionWithItsFirstThemeAndHeading) {
     EXPECT_TRUE(ticked(window->headingList()->topLevelItem(0)));
     EXPECT_FALSE(ticked(window->headingList()->topLevelItem(1)));
     EXPECT_TRUE(window->pictureBox()->isChecked());
-    // The charts show their frames until a build fills them.
-    EXPECT_TRUE(window->chart(ChartId::Graph7)->chart().columns.empty());
-    EXPECT_EQ(window->chart(ChartId::Graph7)->chart().title, QStringLiteral("Реактивность"));
+}
+
+TEST_F(Window, BeforeABuildEachChartIsAnEmptyFrameUnderItsOwnName) {
+    const std::pair<ChartId, const char*> charts[] = {
+        {ChartId::Graph2, "A-B"},
+        {ChartId::Graph3, "Образ личности"},
+        {ChartId::Graph4, "Темперамент"},
+        {ChartId::Graph4_1, "Экстроверсия"},
+        {ChartId::Graph4_2, "Стабильность"},
+        {ChartId::Graph7, "Функциональные системы"},
+        {ChartId::Graph121, "Физиологические особенности"},
+        {ChartId::Graph121_1, "Психологические особенности"},
+        {ChartId::Graph122, "Состояние меридианов"},
+    };
+    for (const auto& [id, name] : charts) {
+        EXPECT_TRUE(window->chart(id)->chart().columns.empty()) << name;
+        EXPECT_EQ(window->chart(id)->chart().title, QString::fromUtf8(name));
+    }
 }
 
 TEST_F(Window, TheTabFiltersTheThemes) {

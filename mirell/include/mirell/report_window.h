@@ -62,6 +62,7 @@ class ReportWindow : public QWidget {
 
   protected:
     void closeEvent(QCloseEvent* e) override;
+    void keyPressEvent(QKeyEvent* e) override;
 
   private:
     void buildPages();
