@@ -540,6 +540,22 @@ TEST(MirellBuild, AStepThatFailsEndsTheBuildWithItsReason) {
         EXPECT_FALSE(fs::exists(reportFile(sample.folder)));
         EXPECT_TRUE(b.shown.empty());
     }
+    // The report of an earlier build is read-only: the template served, the report file is
+    // what cannot be written, and it stays as it was.
+    {
+        SampleCopy sample;
+        const fs::path report = reportFile(sample.folder);
+        wordtest::writeFile(report, "an earlier report");
+        fs::permissions(report, fs::perms::owner_read);
+        auto db = sample.open();
+        const Built b = build(
+            sample, *db, {mirelltest::kMan, mirelltest::kManDate, mirelltest::kManTime, ""}, 1);
+        ASSERT_TRUE(b.error);
+        EXPECT_EQ(b.error->kind, BuildFailure::ReportNotSaved);
+        EXPECT_EQ(b.error->detail.rfind(report.string() + ": ", 0), 0u) << b.error->detail;
+        EXPECT_EQ(wordtest::readFile(report), "an earlier report");
+        EXPECT_TRUE(b.shown.empty());
+    }
     // No Template folder: the chart pictures cannot be written.
     {
         SampleCopy sample;
@@ -660,7 +676,7 @@ TEST(MirellBuild, TextsAndPicturePathsGoIntoTheCommandsQuoted) {
     EXPECT_EQ(lastColour(caption, text), "set Selection.Font.ColorIndex = 1");
 }
 
-TEST(MirellClose, SettingsGoBackOnlyToAKnownFileOfAWindowThatOpened) {
+TEST(MirellClose, SettingsGoBackToTheNamedFileOfAWindowThatOpenedCreatingIt) {
     struct Case {
         const char* name;
         bool fileThere;
@@ -672,11 +688,13 @@ TEST(MirellClose, SettingsGoBackOnlyToAKnownFileOfAWindowThatOpened) {
         {"opened with its file", true, true, true, true},
         {"window never opened", true, true, false, false},
         {"no file named", true, false, true, false},
-        {"named file not there", false, true, true, false},
+        {"named file not there", false, true, true, true},
+        {"named file not there, window never opened", false, true, false, false},
     };
     for (const Case& c : cases) {
         SampleCopy sample;
         const fs::path ini = sample.folder / "Dorsen.INI";
+        const std::string before = wordtest::readFile(ini);
         if (!c.fileThere) fs::remove(ini);
         auto db = sample.open();
         ReportSettings settings = readReportSettings(c.fileThere ? ini : fs::path());
@@ -685,14 +703,31 @@ TEST(MirellClose, SettingsGoBackOnlyToAKnownFileOfAWindowThatOpened) {
                                   c.named ? ini : fs::path(), settings, *db, sample.folder);
         procedure.setPictureByte(0);
         const auto r = procedure.close(c.windowOpened);
-        EXPECT_TRUE(r.ok) << c.name;
-        EXPECT_EQ(fs::exists(ini), c.fileThere) << c.name << ": never created";
-        if (c.fileThere) {
-            const ReportSettings back = readReportSettings(ini);
-            EXPECT_EQ(back.pictureByte, c.written ? 0 : 1) << c.name;
-            EXPECT_EQ(back.countLevel, c.written ? 12 : 1) << c.name;
+        EXPECT_TRUE(r.ok) << c.name << ": " << r.message;
+        EXPECT_EQ(fs::exists(ini), c.fileThere || c.written) << c.name;
+        if (!fs::exists(ini)) continue;
+        const ReportSettings back = readReportSettings(ini);
+        EXPECT_EQ(back.pictureByte, c.written ? 0 : 1) << c.name;
+        EXPECT_EQ(back.countLevel, c.written ? 12 : 1) << c.name;
+        if (!c.written) {
+            EXPECT_EQ(wordtest::readFile(ini), before) << c.name;
         }
     }
+    // A file created holds the two options in their section, as any settings file is written.
+    SampleCopy sample;
+    const fs::path ini = sample.folder / "New.INI";
+    auto db = sample.open();
+    ReportProcedure procedure({mirelltest::kMan, 0, 0, ini.string()}, ini, {}, *db, sample.folder);
+    ASSERT_TRUE(procedure.close(true));
+    EXPECT_EQ(wordtest::readFile(ini), "[LomtanReport]\nPictureByte=1\nCountLevel=1\n");
+    // One in a folder that is not there cannot be written, and that is told.
+    const fs::path nowhere = sample.folder / "absent" / "Dorsen.INI";
+    ReportProcedure lost({mirelltest::kMan, 0, 0, nowhere.string()}, nowhere, {}, *db,
+                         sample.folder);
+    const auto r = lost.close(true);
+    EXPECT_FALSE(r.ok);
+    EXPECT_NE(r.message.find(nowhere.string()), std::string::npos) << r.message;
+    EXPECT_FALSE(fs::exists(nowhere.parent_path()));
 }
 
 TEST(MirellClose, ThePictureFilesOfTheRunAreDeleted) {
