@@ -190,7 +190,7 @@ Result<RowId> store(Session* s, const InspectionRecord& record, std::span<const 
                     const ExaminationIndices* indices) {
     if (Status st = needPatientData(s, kTable); !st) return st.error();
     sql::Connection& c = s->connection();
-    WriteScope scope(c, kTable);
+    WriteScope scope(*s, kTable);
     if (Status st = scope.begin(); !st) return st.error();
     auto id = detail::storeExamination(c, record, blob, indices);
     if (!id) return id.error();
@@ -226,7 +226,7 @@ Result<RowId> Inspections::insert(const InspectionRecord& record, const Analysis
 Status Inspections::update(RowId id, const InspectionRecord& record) {
     if (Status st = needPatientData(s_, kTable); !st) return st;
     sql::Connection& c = s_->connection();
-    WriteScope scope(c, kTable);
+    WriteScope scope(*s_, kTable);
     if (Status st = scope.begin(); !st) return st;
     auto st = c.prepare(
         "UPDATE insp.inspection SET number = ?, number_key = ?, resdate = ?, restime = ?, "
@@ -256,7 +256,7 @@ InspectionRecord Inspections::asStored(InspectionRecord r) {
 Status Inspections::remove(RowId id) {
     if (Status st = needPatientData(s_, kTable); !st) return st;
     sql::Connection& c = s_->connection();
-    WriteScope scope(c, kTable);
+    WriteScope scope(*s_, kTable);
     if (Status st = scope.begin(); !st) return st;
     if (Status r = deleteRows(c, id); !r) return r;
     if (sqlite3_changes(c.handle()) == 0) {
@@ -268,7 +268,7 @@ Status Inspections::remove(RowId id) {
 Result<bool> Inspections::removeListed(const InspectionRow& row) {
     if (Status st = needPatientData(s_, kTable); !st) return st.error();
     sql::Connection& c = s_->connection();
-    WriteScope scope(c, kTable);
+    WriteScope scope(*s_, kTable);
     if (Status st = scope.begin(); !st) return st.error();
     // Checked inside the write transaction: no other writer can delete the row, or store
     // another under its freed id, between the check and the delete.

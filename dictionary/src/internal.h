@@ -47,16 +47,19 @@ int readAttributes(const sql::Statement& st, Record& r, int i) {
 }
 
 // A write joins the caller's transaction through a savepoint, or runs in its own immediate
-// transaction; unless committed it is undone. Its errors name the table written, so that a
-// lock met at the start of a write is logged with it.
+// transaction, on a connection that can write when its files can (Session::regainWriting);
+// unless committed it is undone. Its errors name the table written, so that a lock met at the
+// start of a write is logged with it.
 class WriteScope {
   public:
-    WriteScope(sql::Connection& c, std::string_view table) : c_(c), table_(table) {}
+    WriteScope(Session& s, std::string_view table)
+        : session_(s), c_(s.connection()), table_(table) {}
     ~WriteScope();
     Status begin();
     Status commit();
 
   private:
+    Session& session_;
     sql::Connection& c_;
     std::string table_;
     bool open_ = false;

@@ -336,7 +336,7 @@ Result<std::int32_t> Persons::nextAutoNumber() {
 Result<RowId> Persons::insert(PersonRecord& record) {
     if (Status st = needPatientData(s_, kTable); !st) return st.error();
     sql::Connection& c = s_->connection();
-    WriteScope scope(c, kTable);
+    WriteScope scope(*s_, kTable);
     if (Status st = scope.begin(); !st) return st.error();
     if (record.AN == 0) {
         // Auto-number inside the insert's transaction: no other writer runs meanwhile.
@@ -360,7 +360,7 @@ Result<RowId> Persons::insert(PersonRecord& record) {
 Status Persons::update(RowId id, const PersonRecord& record) {
     if (Status st = needPatientData(s_, kTable); !st) return st;
     sql::Connection& c = s_->connection();
-    WriteScope scope(c, kTable);
+    WriteScope scope(*s_, kTable);
     if (Status st = scope.begin(); !st) return st;
     std::string oldNumber;
     auto oldKey = storedNumber(c, id, &oldNumber);
@@ -381,7 +381,7 @@ Status Persons::update(RowId id, const PersonRecord& record) {
 Status Persons::remove(RowId id) {
     if (Status st = needPatientData(s_, kTable); !st) return st;
     sql::Connection& c = s_->connection();
-    WriteScope scope(c, kTable);
+    WriteScope scope(*s_, kTable);
     if (Status st = scope.begin(); !st) return st;
     auto oldKey = storedNumber(c, id, nullptr);
     if (!oldKey) return oldKey.error();

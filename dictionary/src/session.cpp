@@ -29,6 +29,7 @@ WriteScope::~WriteScope() {
 
 Status WriteScope::begin() {
     nested_ = c_.inTransaction();
+    if (!nested_) session_.regainWriting();
     Status s = c_.exec(nested_ ? "SAVEPOINT korvan_write" : "BEGIN IMMEDIATE");
     if (!s) return Error{s.error().code, table_, {}, "begin write: " + s.error().message};
     open_ = true;
@@ -171,7 +172,7 @@ const std::optional<Error>& Session::problem(FileKind kind) const {
     return problems_[slot(kind)];
 }
 
-static void openKnowledgeFiles(Session& s, sql::Connection& c, const TablePaths& paths,
+static void openKnowledgeFiles(sql::Connection& c, const TablePaths& paths,
                                const OpenOptions& options, bool cityWritable,
                                std::optional<Error>* problems) {
     struct File {
@@ -196,22 +197,14 @@ static void openKnowledgeFiles(Session& s, sql::Connection& c, const TablePaths&
         }
         if (!st) problems[slot(f.kind)] = st.error();
     }
-    (void)s;
 }
 
-Result<std::unique_ptr<Session>> Session::open(const TablePaths& paths,
-                                               const OpenOptions& options) {
-    std::unique_ptr<Session> s(new Session());
-    s->paths_ = paths;
-    if (!isFolder(paths.persons)) return folderMissing(paths.persons, FileKind::Persons);
-    for (auto [path, kind] : {std::pair{&paths.persons, FileKind::Persons},
-                              std::pair{&paths.inspection, FileKind::Inspection},
-                              std::pair{&paths.diagnosis, FileKind::Diagnosis}}) {
-        if (Status st = ensureFile(*path, kind, options, /*quickCheck=*/true); !st) {
-            return st.error();
-        }
-    }
-    sql::Connection& c = *s->db_;
+namespace {
+
+// The patient-data files (checked, or created, before) on the connection, with the
+// knowledge-base files beside them.
+Status connectPatientData(sql::Connection& c, const TablePaths& paths, const OpenOptions& options,
+                          std::optional<Error>* problems) {
     if (Status st = c.open(paths.persons.string(), SQLITE_OPEN_READWRITE); !st) {
         return Error{st.error().code, "Persons", {}, st.error().message};
     }
@@ -223,7 +216,46 @@ Result<std::unique_ptr<Session>> Session::open(const TablePaths& paths,
     if (Status st = attach(c, paths.diagnosis.string(), "diag", FileKind::Diagnosis); !st) {
         return st.error();
     }
-    openKnowledgeFiles(*s, c, paths, options, /*cityWritable=*/true, s->problems_);
+    openKnowledgeFiles(c, paths, options, /*cityWritable=*/true, problems);
+    return {};
+}
+
+struct PatientFile {
+    const char* schema;
+    FileKind kind;
+    fs::path TablePaths::*path;
+};
+const PatientFile kPatientFiles[] = {{"main", FileKind::Persons, &TablePaths::persons},
+                                     {"insp", FileKind::Inspection, &TablePaths::inspection},
+                                     {"diag", FileKind::Diagnosis, &TablePaths::diagnosis}};
+
+// The first patient-data file that SQLite opened for reading only (it falls back to that
+// silently when the file or its folder cannot be written); null when there is none.
+const PatientFile* readOnlyFile(sql::Connection& c) {
+    for (const PatientFile& f : kPatientFiles) {
+        if (sqlite3_db_readonly(c.handle(), f.schema) == 1) return &f;
+    }
+    return nullptr;
+}
+
+}  // namespace
+
+Result<std::unique_ptr<Session>> Session::open(const TablePaths& paths,
+                                               const OpenOptions& options) {
+    std::unique_ptr<Session> s(new Session());
+    s->paths_ = paths;
+    s->options_ = options;
+    if (!isFolder(paths.persons)) return folderMissing(paths.persons, FileKind::Persons);
+    for (auto [path, kind] : {std::pair{&paths.persons, FileKind::Persons},
+                              std::pair{&paths.inspection, FileKind::Inspection},
+                              std::pair{&paths.diagnosis, FileKind::Diagnosis}}) {
+        if (Status st = ensureFile(*path, kind, options, /*quickCheck=*/true); !st) {
+            return st.error();
+        }
+    }
+    if (Status st = connectPatientData(*s->db_, paths, options, s->problems_); !st) {
+        return st.error();
+    }
     s->patientData_ = true;
     return s;
 }
@@ -232,10 +264,11 @@ Result<std::unique_ptr<Session>> Session::openKnowledge(const TablePaths& paths,
                                                         const OpenOptions& options) {
     std::unique_ptr<Session> s(new Session());
     s->paths_ = paths;
+    s->options_ = options;
     sql::Connection& c = *s->db_;
     if (Status st = c.open(":memory:", SQLITE_OPEN_READWRITE); !st) return st.error();
     sqlite3_busy_timeout(c.handle(), int(options.lockWait.count()));
-    openKnowledgeFiles(*s, c, paths, options, /*cityWritable=*/false, s->problems_);
+    openKnowledgeFiles(c, paths, options, /*cityWritable=*/false, s->problems_);
     return s;
 }
 
@@ -243,8 +276,55 @@ Result<Transaction> Session::begin() {
     if (db_->inTransaction()) {
         return Error{ErrorCode::InvalidValue, {}, {}, "a transaction is already open"};
     }
+    regainWriting();
     if (Status st = db_->exec("BEGIN IMMEDIATE"); !st) return st.error();
     return Transaction(this);
+}
+
+void Session::regainWriting() {
+    if (!patientData_ || db_->inTransaction() || !readOnlyFile(*db_)) return;
+    sql::Connection fresh;
+    std::optional<Error> problems[6];
+    // Still unwritable, or not to be opened at all: the connection stays as it is, and the
+    // write reports why.
+    if (!connectPatientData(fresh, paths_, options_, problems) || readOnlyFile(fresh)) return;
+    // In place: the tables' objects hold the connection by reference.
+    *db_ = std::move(fresh);
+    for (int k = 0; k < 6; ++k) problems_[k] = std::move(problems[k]);
+}
+
+Status Session::checkWriteAccess() {
+    if (!patientData_) return {};
+    regainWriting();
+    if (const PatientFile* f = readOnlyFile(*db_)) {
+        const std::string label = tableLabel(f->kind);
+        return Error{ErrorCode::ReadOnly,
+                     label,
+                     {},
+                     label + ": open: " + (paths_.*(f->path)).string() +
+                         " can only be read (the file or its folder cannot be written)"};
+    }
+    for (const PatientFile& f : kPatientFiles) {
+        // Every write makes its journal beside the file: the folder is asked through the file
+        // system the connection writes with.
+        sqlite3_vfs* vfs = nullptr;
+        if (sqlite3_file_control(db_->handle(), f.schema, SQLITE_FCNTL_VFS_POINTER, &vfs) !=
+                SQLITE_OK ||
+            !vfs) {
+            continue;
+        }
+        const std::string folder = fs::absolute(paths_.*(f.path)).parent_path().string();
+        int writable = 1;
+        if (vfs->xAccess(vfs, folder.c_str(), SQLITE_ACCESS_READWRITE, &writable) == SQLITE_OK &&
+            !writable) {
+            const std::string label = tableLabel(f.kind);
+            return Error{ErrorCode::ReadOnly,
+                         label,
+                         {},
+                         label + ": open: the folder " + folder + " cannot be written"};
+        }
+    }
+    return {};
 }
 
 Transaction::Transaction(Transaction&& o) noexcept : session_(std::exchange(o.session_, nullptr)) {}

@@ -186,7 +186,7 @@ const auto noBind = [](sql::Statement&) {};
 Result<RowId> Diagnoses::insert(const DiagnosisRecord& record) {
     if (Status st = needPatientData(s_, kDiag); !st) return st.error();
     sql::Connection& c = s_->connection();
-    WriteScope scope(c, kDiag);
+    WriteScope scope(*s_, kDiag);
     if (Status st = scope.begin(); !st) return st.error();
     auto st = c.prepare(std::string("INSERT INTO diag.diagnosis(") + kDiagColumns +
                         ") VALUES(?, ?, ?, ?, ?, ?, ?, ?, ?, ?)");
@@ -201,6 +201,8 @@ Result<RowId> Diagnoses::insert(const DiagnosisRecord& record) {
 Status Diagnoses::update(RowId id, const DiagnosisRecord& record) {
     if (Status st = needPatientData(s_, kDiag); !st) return st;
     sql::Connection& c = s_->connection();
+    WriteScope scope(*s_, kDiag);
+    if (Status st = scope.begin(); !st) return st;
     auto st = c.prepare(
         "UPDATE diag.diagnosis SET number = ?, number_key = ?, firstdate = ?, diagnosiscode = ?, "
         "diagnosisname = ?, firstname = ?, type = ?, lastdate = ?, lastname = ?, comment = ? "
@@ -209,18 +211,20 @@ Status Diagnoses::update(RowId id, const DiagnosisRecord& record) {
     st->bind(bindDiagnosis(*st, record), id);
     if (st->step() != SQLITE_DONE) return failure(c, kDiag, "update");
     if (sqlite3_changes(c.handle()) == 0) return gone(kDiag);
-    return {};
+    return scope.commit();
 }
 
 Status Diagnoses::remove(RowId id) {
     if (Status st = needPatientData(s_, kDiag); !st) return st;
     sql::Connection& c = s_->connection();
+    WriteScope scope(*s_, kDiag);
+    if (Status st = scope.begin(); !st) return st;
     auto st = c.prepare("DELETE FROM diag.diagnosis WHERE id = ?");
     if (!st) return st.error();
     st->bind(1, id);
     if (Status r = run(c, *st, kDiag, "delete"); !r) return r;
     if (sqlite3_changes(c.handle()) == 0) return gone(kDiag);
-    return {};
+    return scope.commit();
 }
 
 Result<std::optional<Stored<DiagnosisRecord>>> Diagnoses::fetch(RowId id) {

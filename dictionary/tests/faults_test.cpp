@@ -1,11 +1,16 @@
-// Locked, damaged and foreign database files are told apart, and none of them is changed.
+// Locked, damaged and foreign database files are told apart, and none of them is changed; a
+// data folder that cannot be written refuses writes untouched and takes them once it can.
 
 #include <sqlite3.h>
 
 #include <chrono>
 #include <functional>
+#include <optional>
+#include <utility>
+#include <vector>
 
 #include "dictionary/builder.h"
+#include "dictionary/testing/read_only_folder.h"
 #include "fixture.h"
 
 namespace korvan::dict::testing {
@@ -237,6 +242,130 @@ TEST_F(FaultDatabaseFiles, ADamagedKnowledgeFileIsReportedAsDamagedWhenRead) {
     auto rows = s->mkb10().all();
     ASSERT_FALSE(rows);
     EXPECT_EQ(rows.error().code, ErrorCode::Damaged) << rows.error().message;
+}
+
+// The data folder, with a patient, a diagnosis and an examination, on a mount that SQLite may
+// be refused writing to.
+class FaultReadOnlyFolder : public Folders {
+  protected:
+    void SetUp() override {
+        Folders::SetUp();
+        auto s = open();
+        ASSERT_TRUE(s);
+        ASSERT_TRUE(add(*s, person("1", "Иванов")));
+        ASSERT_TRUE(add(*s, person("2", "Петров")));
+        ASSERT_TRUE(s->diagnoses().insert(diagnosis("1", "I10")));
+        ASSERT_TRUE(s->inspections().insert(inspection("1", 80000, 360000), nullptr));
+        folder_.emplace(root_ / "DataBase");
+    }
+    void TearDown() override {
+        folder_.reset();
+        Folders::TearDown();
+    }
+
+    std::string bytes() const {
+        return slurp(paths_.persons) + slurp(paths_.inspection) + slurp(paths_.diagnosis);
+    }
+
+    // Every kind of write of patient data, in an order in which all of them can succeed.
+    std::vector<std::pair<const char*, std::function<Status()>>> writes(Session& s) {
+        const auto status = [](const auto& result) {
+            return result ? Status{} : Status{result.error()};
+        };
+        return {
+            {"a patient registered",
+             [&s, status] {
+                 PersonRecord p = person("3", "Сидоров");
+                 return status(s.persons().insert(p));
+             }},
+            {"a patient changed", [&s] { return s.persons().update(1, person("1", "Иванова")); }},
+            {"a diagnosis added",
+             [&s, status] { return status(s.diagnoses().insert(diagnosis("1", "I11"))); }},
+            {"a diagnosis changed",
+             [&s] { return s.diagnoses().update(1, diagnosis("1", "I20")); }},
+            {"a diagnosis deleted", [&s] { return s.diagnoses().remove(1); }},
+            {"an examination stored",
+             [&s, status] {
+                 return status(s.inspections().insert(inspection("1", 80001, 360000), nullptr));
+             }},
+            {"an examination's comment changed",
+             [&s] {
+                 InspectionRecord r = inspection("1", 80000, 360000);
+                 r.COMMENT = "Повторить";
+                 return s.inspections().update(1, r);
+             }},
+            {"an examination deleted", [&s] { return s.inspections().remove(1); }},
+            {"a patient deleted with his records", [&s] { return s.persons().remove(2); }},
+            {"a transaction of the caller's",
+             [&s] {
+                 auto tx = s.begin();
+                 if (!tx) return Status{tx.error()};
+                 PersonRecord p = person("4", "Кузнецов");
+                 if (auto id = s.persons().insert(p); !id) return Status{id.error()};
+                 return tx->commit();
+             }},
+        };
+    }
+
+    std::optional<ReadOnlyFolder> folder_;
+};
+
+TEST_F(FaultReadOnlyFolder, AFolderReadOnlyAtOpeningRefusesWritesAndTakesThemOnceWritable) {
+    folder_->setReadOnly(true);
+    auto opened = Session::open(paths_);
+    ASSERT_TRUE(opened) << opened.error().message;
+    Session& s = **opened;
+    const Status access = s.checkWriteAccess();
+    ASSERT_FALSE(access);
+    EXPECT_EQ(access.error().code, ErrorCode::ReadOnly);
+    EXPECT_EQ(access.error().table, "Persons");
+    EXPECT_NE(access.error().message.find(paths_.persons.string()), std::string::npos)
+        << access.error().message;
+    auto count = s.persons().count(PersonOrder::ByNumber);
+    ASSERT_TRUE(count) << "reading goes on";
+    EXPECT_EQ(*count, 2);
+
+    const std::string before = bytes();
+    for (const auto& [what, write] : writes(s)) {
+        SCOPED_TRACE(what);
+        const Status st = write();
+        ASSERT_FALSE(st);
+        EXPECT_EQ(st.error().code, ErrorCode::ReadOnly) << st.error().message;
+    }
+    EXPECT_EQ(bytes(), before) << "nothing was written";
+
+    // The folder is writable again: the same session writes, without being opened anew.
+    folder_->setReadOnly(false);
+    EXPECT_TRUE(s.checkWriteAccess());
+    for (const auto& [what, write] : writes(s)) {
+        SCOPED_TRACE(what);
+        const Status st = write();
+        EXPECT_TRUE(st) << st.error().message;
+    }
+    count = s.persons().count(PersonOrder::ByNumber);
+    ASSERT_TRUE(count);
+    EXPECT_EQ(*count, 3) << "two registered, one deleted";
+}
+
+TEST_F(FaultReadOnlyFolder, AFolderThatStopsTakingWritesIsToldAndWrittenAgainLater) {
+    auto s = open();
+    ASSERT_TRUE(s);
+    ASSERT_TRUE(s->checkWriteAccess());
+    folder_->setReadOnly(true);
+    const Status access = s->checkWriteAccess();
+    ASSERT_FALSE(access);
+    EXPECT_EQ(access.error().code, ErrorCode::ReadOnly);
+    EXPECT_NE(access.error().message.find((root_ / "DataBase").string()), std::string::npos)
+        << access.error().message;
+    PersonRecord p = person("3", "Сидоров");
+    auto refused = s->persons().insert(p);
+    ASSERT_FALSE(refused);
+    EXPECT_EQ(refused.error().code, ErrorCode::ReadOnly) << refused.error().message;
+
+    folder_->setReadOnly(false);
+    EXPECT_TRUE(s->checkWriteAccess());
+    p = person("3", "Сидоров");
+    EXPECT_TRUE(s->persons().insert(p));
 }
 
 }  // namespace

@@ -14,7 +14,8 @@ enum class ErrorCode {
     NotOurFile,     // a file in a data folder is not a database of ours; it was left untouched
     FileMissing,    // a file that is never created by the program (knowledge base) is absent
     FolderMissing,  // the data folder does not exist
-    ReadOnly,       // the table is read-only here (knowledge base, ICD-10 catalogue)
+    ReadOnly,       // the table is read-only here (knowledge base, ICD-10 catalogue), or its
+                    // file or folder cannot be written
     Busy,           // another program held the file locked longer than the lock-recovery time
     Damaged,        // a database of ours with a damaged page; it was left untouched
     BadBlob,        // the analysis BLOB is not the stored 781,025-byte layout

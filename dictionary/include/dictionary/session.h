@@ -73,6 +73,18 @@ class Session {
     // writers).
     Result<Transaction> begin();
 
+    // Whether the patient-data files can be written: ReadOnly, naming the file or its folder,
+    // when SQLite could open a file for reading only or the folder takes no journal. A file
+    // opened read-only is opened again first (as before every write), so a folder made
+    // writable since the session opened answers Ok.
+    Status checkWriteAccess();
+    // Opens the connection again when SQLite opened a patient-data file for reading only (the
+    // file or its folder could not be written then) and it can be written now; every write
+    // outside a transaction does this first, so a save refused for a read-only folder succeeds
+    // once the folder is writable, without a new session. Nothing happens inside a
+    // transaction.
+    void regainWriting();
+
     // The problem of a knowledge-base file, if any (for a status line at opening).
     const std::optional<Error>& problem(FileKind kind) const;
 
@@ -89,6 +101,7 @@ class Session {
     std::unique_ptr<sql::Connection> db_;
     std::optional<Error> problems_[6];
     TablePaths paths_;
+    OpenOptions options_;
     bool patientData_ = false;
 };
 
