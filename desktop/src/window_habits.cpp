@@ -150,8 +150,20 @@ class WindowHabits final : public QObject {
                 return true;
             }
             default:
-                return false;
+                // Alt with a letter (or any key that types) which a mnemonic of the window
+                // took never gets here: Qt runs shortcuts before the key press. Any other
+                // reaches the focused field, which would type it.
+                return altTypes(key);
         }
+    }
+
+    static bool altTypes(const QKeyEvent& key) {
+        // AltGr, which types on many keyboards, comes as Ctrl+Alt where it is not a key of its
+        // own.
+        const Qt::KeyboardModifiers mods = key.modifiers();
+        if (!(mods & Qt::AltModifier) || (mods & Qt::ControlModifier)) return false;
+        const QString text = key.text();
+        return !text.isEmpty() && text.at(0).isPrint();
     }
 };
 

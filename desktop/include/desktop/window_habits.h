@@ -14,6 +14,8 @@
 //   dialog without one is rejected, as Qt does; a window without one keeps the key.
 // - Ctrl+Tab and Ctrl+Shift+Tab show the next and the previous tab of the window's tabs: the
 //   outermost tab widget or tab bar around the focus, else the window's first one shown.
+// - Alt with a letter triggers the mnemonic of the window that has it, or does nothing: it
+//   never types the letter into the focused field.
 //
 // A window in the frame's area (an MDI sub-window's widget) counts as a window of its own.
 

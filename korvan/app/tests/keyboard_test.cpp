@@ -2,13 +2,17 @@
 // captions of its fields, its tabs and, inside the frame, the frame's menus) never collide, the
 // buttons of the main road carry one, and a table of key presses per window with what each
 // does: Alt with a button's letter, Enter on a focused button, Esc through the close button,
-// Ctrl+Tab and Ctrl+Shift+Tab through the tabs.
+// Ctrl+Tab and Ctrl+Shift+Tab through the tabs; and Alt with a letter that is no mnemonic
+// types nothing.
 
 #include <QAbstractButton>
 #include <QKeySequence>
+#include <QLineEdit>
+#include <QPlainTextEdit>
 #include <QPushButton>
 #include <QTabWidget>
 #include <QTest>
+#include <QTextEdit>
 #include <map>
 
 #include "clinic.h"
@@ -17,6 +21,7 @@
 #include "korvan/registry/patient_form.h"
 #include "korvan/registry/persons_table.h"
 #include "korvan/results/results_window.h"
+#include "korvan/shell/form.h"
 #include "korvan/shell/main_frame.h"
 #include "mirell/report_window.h"
 #include "platform/testing/captions.h"
@@ -305,6 +310,74 @@ TEST(Keyboard, KeyPressesInTheWindows) {
         if (auto* form = qobject_cast<registry::PatientForm*>(window.get())) form->setDirty(false);
         clinic.dispose(window);
     }
+}
+
+// Alt with a letter that no mnemonic of the window takes, in every field the operator can
+// type into, leaves the field as it was: on any desktop it does nothing (it once typed the
+// letter: a surname became "т", a theme got an "е"). The same letter without Alt still types.
+TEST(Keyboard, AltWithALetterOfNoShortcutTypesNothing) {
+    Clinic clinic;
+    // Where the operator met it, the plain letter must arrive: the key reaches the field.
+    const std::map<std::string, const char*> typedInto = {{"the patient form", "FIRSTNAME"},
+                                                          {"the pre-test dialog", "GLO:THEME"}};
+    int fieldsTried = 0, plainTyped = 0;
+    for (const WindowRow& row : programWindows()) {
+        SCOPED_TRACE(row.name);
+        clinic.modals.opened.clear();
+        std::unique_ptr<QWidget> window = row.open(clinic);
+        ASSERT_TRUE(window);
+        showActiveSettled(window.get());
+        const std::multimap<QChar, QString> taken = desktop::testing::mnemonics(*window);
+        QChar free;
+        for (const QChar c : QStringLiteral("ТЖЩЭЮQJZ")) {
+            if (taken.count(c) == 0) {
+                free = c;
+                break;
+            }
+        }
+        ASSERT_FALSE(free.isNull()) << "every candidate letter is a mnemonic here";
+        const auto key = Qt::Key(free.unicode());
+        const QString letter = QString(free).toLower();
+        std::vector<QWidget*> fields;
+        for (QWidget* w : window->findChildren<QWidget*>()) {
+            const auto* line = qobject_cast<QLineEdit*>(w);
+            const auto* plain = qobject_cast<QPlainTextEdit*>(w);
+            const auto* rich = qobject_cast<QTextEdit*>(w);
+            if ((line && !line->isReadOnly()) || (plain && !plain->isReadOnly()) ||
+                (rich && !rich->isReadOnly())) {
+                if (w->isVisible() && w->isEnabled()) fields.push_back(w);
+            }
+        }
+        const auto textOf = [](QWidget* w) {
+            if (auto* line = qobject_cast<QLineEdit*>(w)) return line->text();
+            if (auto* plain = qobject_cast<QPlainTextEdit*>(w)) return plain->toPlainText();
+            return qobject_cast<QTextEdit*>(w)->toPlainText();
+        };
+        for (QWidget* field : fields) {
+            field->setFocus();
+            settle();
+            if (QApplication::focusWidget() != field) continue;
+            SCOPED_TRACE(field->objectName().toStdString());
+            ++fieldsTried;
+            const QString before = textOf(field);
+            QTest::sendKeyEvent(QTest::Click, field, key, letter, Qt::AltModifier);
+            settle();
+            EXPECT_EQ(textOf(field), before) << "Alt+" << letter.toStdString() << " typed";
+            EXPECT_TRUE(clinic.modals.opened.isEmpty())
+                << "Alt+" << letter.toStdString() << " opened something";
+            const auto named = typedInto.find(row.name);
+            if (named != typedInto.end() && field->objectName() == named->second) {
+                QTest::sendKeyEvent(QTest::Click, field, key, letter, Qt::NoModifier);
+                settle();
+                ++plainTyped;
+                EXPECT_TRUE(textOf(field).contains(letter)) << "the plain letter did not arrive";
+            }
+        }
+        if (auto* form = qobject_cast<shell::RecordForm*>(window.get())) form->setDirty(false);
+        clinic.dispose(window);
+    }
+    EXPECT_GT(fieldsTried, 20) << "the windows' fields were reached";
+    EXPECT_EQ(plainTyped, int(typedInto.size()));
 }
 
 TEST(Keyboard, MnemonicsNeverCollideAndTheMainRoadsButtonsHaveThem) {
