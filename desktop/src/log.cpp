@@ -6,6 +6,7 @@
 
 #include <cerrno>
 #include <cstdio>
+#include <cstring>
 #include <mutex>
 
 namespace korvan::desktop {
@@ -83,6 +84,19 @@ void LogFile::write(const QString& line) const {
     // would land in whatever file it points at), and a FIFO or a device is not waited for.
     const int fd = ::open(
         path_.c_str(), O_WRONLY | O_APPEND | O_CREAT | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC, 0666);
+    if (fd < 0 && !toldUnwritable_) {
+        // A working folder on a read-only share: stderr still gets every line; it says once
+        // why the file does not.
+        toldUnwritable_ = true;
+        const QByteArray note = logLine(QDateTime::currentDateTime(), "korvan.log",
+                                        QStringLiteral("the log file %1 cannot be written (%2); "
+                                                       "the lines go to stderr only")
+                                            .arg(QString::fromStdString(path_.string()),
+                                                 QString::fromLocal8Bit(std::strerror(errno))))
+                                    .toUtf8() +
+                                '\n';
+        std::fwrite(note.constData(), 1, std::size_t(note.size()), stderr);
+    }
     if (fd >= 0) {
         struct stat st {};
         if (::fstat(fd, &st) == 0 && S_ISREG(st.st_mode)) {

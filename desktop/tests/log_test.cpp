@@ -1,6 +1,7 @@
 // The technical log: a data-layer error split into table, operation and engine text, each
 // failure a line with its time in the log file and on stderr, and a link in place of the log
-// file that is never written through.
+// file that is never written through, and a log file that cannot be written named once on
+// stderr.
 
 #include "desktop/log.h"
 
@@ -110,4 +111,23 @@ TEST(FaultLogFile, ALinkInPlaceOfTheLogIsNotWrittenThrough) {
     }
     EXPECT_NE(readBytes(dir / "Own.log").find("table Persons, operation insert: disk full"),
               std::string::npos);
+}
+
+TEST(FaultLogFile, ALogThatCannotBeWrittenIsNamedOnceAndStderrKeepsEveryLine) {
+    QTemporaryDir folder;
+    // A folder that is not there stands for one that may not be written, as root too.
+    const std::filesystem::path path =
+        std::filesystem::path(folder.path().toStdString()) / "gone" / "Korvan.log";
+    LogFile log(path);
+    ::testing::internal::CaptureStderr();
+    logFailure({"Persons", "insert", "attempt to write a readonly database"});
+    logFailure({"Inspection", "insert", "attempt to write a readonly database"});
+    const std::string err = ::testing::internal::GetCapturedStderr();
+    const std::string note = "the log file " + path.string() + " cannot be written (";
+    const std::size_t first = err.find(note);
+    ASSERT_NE(first, std::string::npos) << err;
+    EXPECT_EQ(err.find(note, first + 1), std::string::npos) << "once a run: " << err;
+    EXPECT_NE(err.find("table Persons, operation insert: attempt to write"), std::string::npos);
+    EXPECT_NE(err.find("table Inspection, operation insert: attempt to write"), std::string::npos);
+    EXPECT_FALSE(std::filesystem::exists(path));
 }

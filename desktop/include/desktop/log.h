@@ -40,7 +40,8 @@ QString logLine(const QDateTime& time, const char* category, const QString& mess
 // is appended to the file (created when missing) and printed on stderr, one line each. The
 // file is opened for each line only, so it is never held open. Only a regular file of that
 // name takes the lines: a link there is not followed, a FIFO or a device is skipped (stderr
-// still has the line). The handler it replaced comes
+// still has the line). A file that cannot be opened for writing (a working folder on a
+// read-only share) is named once on stderr with the reason. The handler it replaced comes
 // back when it goes. One lives at a time (the program entry owns it).
 class LogFile {
   public:
@@ -57,6 +58,7 @@ class LogFile {
 
     std::filesystem::path path_;
     QtMessageHandler previous_;
+    mutable bool toldUnwritable_ = false;  // under the handler's lock
 };
 
 }  // namespace korvan::desktop

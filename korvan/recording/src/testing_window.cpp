@@ -11,6 +11,7 @@
 #include <QPushButton>
 #include <QRadioButton>
 #include <QStyle>
+#include <QTimer>
 #include <QVBoxLayout>
 #include <algorithm>
 #include <cstdio>
@@ -315,6 +316,9 @@ void TestingWindow::showEvent(QShowEvent* event) {
     // The window's open event: its client area now reports the library's messages here.
     surface_->installEventFilter(this);
     loadLibrary();
+    // Before a test is recorded that could not be stored; once the window is up, over it.
+    QTimer::singleShot(0, this,
+                       [this] { shell::warnWhenNotWritable(services_.shell(), tables_, this); });
 }
 
 void TestingWindow::loadLibrary() {
@@ -443,7 +447,7 @@ bool TestingWindow::save() {
     auto id = tables_.inspections().insert(record_, &finished_->analysis);
     if (!id) {
         // Nothing of it was stored; the result still waits, and closing asks again.
-        services_.shell().desktop().inform(this, shell::tableErrorText(id.error()),
+        services_.shell().desktop().inform(this, shell::tableErrorText(id.error(), tables_.paths()),
                                            desktop::MessageIcon::Exclamation);
         return false;
     }

@@ -1,7 +1,8 @@
 // The recording window with the acquisition library on a virtual clock and a simulated
 // patient: a whole test from the registry's button to the stored examination, stop and
 // restart, an unplugged device, the library that does not load, the close questions, the
-// message line per library event, and the filter settings reaching the running filters.
+// message line per library event, the filter settings reaching the running filters, and a data
+// folder that cannot be written.
 
 #include <gtest/gtest.h>
 #include <sqlite3.h>
@@ -21,6 +22,7 @@
 #include <limits>
 #include <sstream>
 
+#include "dictionary/testing/read_only_folder.h"
 #include "korvan/recording/load_param_dialog.h"
 #include "korvan/recording/procedures.h"
 #include "korvan/recording/setup_card_dialog.h"
@@ -221,6 +223,69 @@ TEST(TestingWindow, AWholeTwoMinuteRecordingFromTheRegistryToTheStoredExaminatio
     ASSERT_GE(keys.size(), expected.size());
     EXPECT_EQ(std::vector<std::string>(keys.begin(), keys.begin() + 16), expected);
     EXPECT_EQ(f.settings.readFilters().HF_PARAM4, 0.75);
+}
+
+// A clinic's data folder on a share mounted read-only: the operator is told at the registry
+// and again as the recording window opens, before he records; the recorded test that cannot be
+// saved stays in the window, and is saved there once the folder can be written, without a
+// restart.
+TEST(FaultReadOnlyDataFolder, TheOperatorIsToldBeforeRecordingAndTheTestIsSavedOnceItCanBe) {
+    RecordingFixture f;
+    const auto patient = f.addPatient();
+    dict::testing::ReadOnlyFolder share(f.folder() / "DataBase");
+    share.setReadOnly(true);
+    const QString folder = QString::fromStdString((f.folder() / "DataBase").string());
+    const QString warning = QStringLiteral(
+                                "Папка данных «%1» недоступна для записи: пациенты и "
+                                "обследования не будут сохранены.")
+                                .arg(folder);
+    shell::Services registryServices(f.session);
+    shell::EntryPoints entries;
+    entries.recordExamination = [&f](QWidget* parent, dict::Session& tables,
+                                     const dict::Stored<dict::PersonRecord>& p) {
+        return recordExamination(f.services, parent, tables, p);
+    };
+    bool recorded = false;
+    f.desktop.onExec = [&](QDialog& d) {
+        if (auto* params = qobject_cast<LoadParamDialog*>(&d)) {
+            params->button("BUTTON2")->click();
+            return true;
+        }
+        auto* w = qobject_cast<TestingWindow*>(&d);
+        if (!w) return false;
+        w->show();
+        f.run(100);
+        EXPECT_EQ(f.messageTexts(), (std::vector<QString>{warning, warning}))
+            << "at the registry's opening and the recording window's";
+        w->button("START")->click();
+        f.run(500);
+        endTestWith(series(118000));
+        EXPECT_TRUE(w->button("OK")->isEnabled());
+
+        w->button("OK")->click();
+        EXPECT_EQ(f.messageTexts().back(),
+                  QStringLiteral("Доступ не разрешен.\nПапка данных: %1").arg(folder));
+        EXPECT_TRUE(w->isVisible());
+        EXPECT_TRUE(w->model().testComplete()) << "the recorded test still waits";
+
+        // The share is writable again: the same "Сохранить" stores it.
+        share.setReadOnly(false);
+        w->button("OK")->click();
+        EXPECT_FALSE(w->isVisible());
+        EXPECT_EQ(f.messageTexts().size(), 3u) << "nothing more to tell";
+        recorded = w->storedId().has_value();
+        return w->result() == QDialog::Accepted;
+    };
+    std::unique_ptr<registry::PersonsTable> registry(
+        registry::PersonsTable::open(registryServices, entries));
+    ASSERT_TRUE(registry);
+    ASSERT_EQ(f.messageTexts(), std::vector<QString>{warning});
+    registry->show();
+    registry->patients()->selectRow(0);
+    registry->button("INSERT")->click();
+    EXPECT_TRUE(recorded);
+    EXPECT_EQ(*f.tables().inspections().countOfPatient(patient.record.NUMBER), 1);
+    EXPECT_EQ(registry->examinations()->browseModel()->rowCount(), 1);
 }
 
 TEST(TestingWindow, AStoppedTestIsDiscardedAndARestartRecordsAFreshOne) {

@@ -707,7 +707,7 @@ bool PatientForm::insertPatient(dict::PersonRecord& record) {
     for (const auto& p : pending_) diagnoses.push_back(p.record);
     auto id = storeNewPatient(tables_, record, rule, diagnoses);
     if (!id) {
-        messages().inform(this, shell::tableErrorText(id.error()),
+        messages().inform(this, shell::tableErrorText(id.error(), tables_.paths()),
                           desktop::MessageIcon::Exclamation);
         return false;
     }
@@ -742,7 +742,7 @@ bool PatientForm::save() {
     if (request() == shell::Request::Insert) {
         if (!insertPatient(r)) return false;
     } else if (dict::Status st = tables_.persons().update(id_, r); !st) {
-        messages().inform(this, shell::tableErrorText(st.error()),
+        messages().inform(this, shell::tableErrorText(st.error(), tables_.paths()),
                           desktop::MessageIcon::Exclamation);
         return false;
     }

@@ -35,6 +35,9 @@ PersonsTable* PersonsTable::open(shell::Services& services, const shell::EntryPo
                                  QWidget* parent) {
     auto tables = shell::openTables(services.shell(), parent);
     if (!tables) return nullptr;
+    // The operator's home window: he learns here, before registering anyone, that nothing
+    // would be stored.
+    shell::warnWhenNotWritable(services.shell(), *tables, parent);
     return new PersonsTable(services, entryPoints, std::move(tables), parent);
 }
 

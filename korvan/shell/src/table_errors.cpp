@@ -1,5 +1,8 @@
 #include "korvan/shell/table_errors.h"
 
+#include <QWidget>
+#include <filesystem>
+
 #include "desktop/desktop.h"
 #include "desktop/log.h"
 #include "korvan/shell/session.h"
@@ -52,11 +55,42 @@ QString headline(const dict::Error& e) {
     return QStringLiteral("Ошибка файловой системы.");
 }
 
+// The folder of a table's file, absolute, as the operator finds it.
+QString folderName(const std::filesystem::path& file) {
+    return QString::fromStdString(std::filesystem::absolute(file).parent_path().string());
+}
+
 }  // namespace
 
 QString tableErrorText(const dict::Error& error) {
     desktop::logFailure(error);
     return headline(error);
+}
+
+QString tableErrorText(const dict::Error& error, const dict::TablePaths& paths) {
+    QString text = tableErrorText(error);
+    if (error.code != dict::ErrorCode::ReadOnly) return text;
+    for (const dict::FileKind kind :
+         {dict::FileKind::Persons, dict::FileKind::Inspection, dict::FileKind::Diagnosis}) {
+        if (error.table == dict::tableLabel(kind)) {
+            return text + QStringLiteral("\nПапка данных: %1").arg(folderName(paths.persons));
+        }
+    }
+    return text;
+}
+
+bool warnWhenNotWritable(Session& shell, dict::Session& tables, QWidget* parent) {
+    const dict::Status access = tables.checkWriteAccess();
+    if (access) return true;
+    desktop::logFailure(access.error());
+    if (!parent) parent = qobject_cast<QWidget*>(shell.mainThread());
+    shell.desktop().inform(
+        parent,
+        QStringLiteral("Папка данных «%1» недоступна для записи: пациенты и обследования не "
+                       "будут сохранены.")
+            .arg(folderName(tables.paths().persons)),
+        desktop::MessageIcon::Exclamation);
+    return false;
 }
 
 std::unique_ptr<dict::Session> openTables(Session& shell, QWidget* parent) {

@@ -18,6 +18,15 @@ class Session;
 namespace korvan::shell {
 
 QString tableErrorText(const dict::Error& error);
+// The same; where a patient-data file or its folder refused a write (ReadOnly), the data
+// folder of `paths` follows on a line of its own, so that the operator knows where.
+QString tableErrorText(const dict::Error& error, const dict::TablePaths& paths);
+
+// When the patient-data folder of the tables cannot be written, tells the operator which
+// folder it is and that nothing registered or recorded there will be stored, before he
+// enters any of it; false then. The window goes on: reading works, and a save is refused
+// with the reason until the folder can be written.
+bool warnWhenNotWritable(Session& shell, dict::Session& tables, QWidget* parent);
 
 // The tables of the session's data folders on a connection of the caller's own; another
 // workstation's lock is waited for, and the files are checked, off the window thread. Null
