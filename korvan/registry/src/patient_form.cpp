@@ -737,6 +737,19 @@ bool PatientForm::save() {
         d->setFocus();
         return false;
     }
+    // A card without any name and birthday is nobody: stored, it would stand in the list as a
+    // patient and refuse the next blank card as his duplicate.
+    if (shell::clipped(text("FIRSTNAME")->text()).isEmpty() &&
+        shell::clipped(text("SECONDNAME")->text()).isEmpty() &&
+        shell::clipped(text("LASTNAME")->text()).isEmpty() && date("BIRTHDAY")->date() == 0) {
+        messages().inform(this,
+                          QStringLiteral("Укажите фамилию, имя, отчество или дату рождения "
+                                         "пациента."),
+                          desktop::MessageIcon::Exclamation);
+        tabs_->setCurrentIndex(0);
+        text("FIRSTNAME")->setFocus();
+        return false;
+    }
     // Names are stored without trailing blanks; the synthesis values are recomputed.
     dict::PersonRecord r = recordFromFields();
     if (request() == shell::Request::Insert) {

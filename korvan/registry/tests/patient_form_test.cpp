@@ -1,5 +1,5 @@
-// The patient form: registration number, saving with the synthesis values, the duplicate-name
-// and blank-number refusals, the photo, the diagnoses of a patient being registered, the
+// The patient form: registration number, saving with the synthesis values, the duplicate-name,
+// blank-number and blank-card refusals, the photo, the diagnoses of a patient being registered, the
 // RR-file import and the report programs.
 
 #include "korvan/registry/patient_form.h"
@@ -236,6 +236,74 @@ TEST(PatientForm, BlankOrTakenNumberOrBadDateIsNotStored) {
         EXPECT_TRUE(f.desktop.shown()[0].text.startsWith(QString::fromUtf8(c.message)))
             << f.desktop.shown()[0].text.toStdString();
         EXPECT_EQ(patientCount(f), 1);
+    }
+}
+
+TEST(PatientForm, ACardWithoutAnyNameOrBirthdayIsNotStored) {
+    const QString refusal =
+        QStringLiteral("Укажите фамилию, имя, отчество или дату рождения пациента.");
+    // The untouched card of a new patient, Enter pressed where the form opens.
+    {
+        RegistryFixture f;
+        PatientForm form(f.services, f.tables(), shell::Request::Insert);
+        showActive(&form);
+        QTest::keyClick(QApplication::focusWidget() ? QApplication::focusWidget() : &form,
+                        Qt::Key_Return);
+        EXPECT_TRUE(form.isVisible());
+        EXPECT_NE(form.result(), QDialog::Accepted);
+        ASSERT_EQ(f.desktop.shown().size(), 1u);
+        EXPECT_EQ(f.desktop.shown()[0].text, refusal);
+        EXPECT_EQ(f.desktop.shown()[0].icon, desktop::MessageIcon::Exclamation);
+        EXPECT_EQ(QApplication::focusWidget(), form.text("FIRSTNAME"));
+        EXPECT_EQ(patientCount(f), 0);
+    }
+    struct Case {
+        const char* what;
+        const char* surname;
+        const char* name;
+        const char* patronymic;
+        const char* birthday;
+        bool stored;
+    };
+    const Case cases[] = {
+        {"names of blanks only", "   ", " ", "  ", "", false},
+        {"a surname alone", "Иванов", "", "", "", true},
+        {"a given name alone", "", "Иван", "", "", true},
+        {"a patronymic alone", "", "", "Иванович", "", true},
+        {"a birthday alone", "", "", "", "02.01.1960", true},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        RegistryFixture f;
+        PatientForm form(f.services, f.tables(), shell::Request::Insert);
+        form.show();
+        form.tabs()->setCurrentIndex(3);
+        typeIdentity(form, QString::fromUtf8(c.surname), QString::fromUtf8(c.name),
+                     QString::fromUtf8(c.patronymic), QString::fromUtf8(c.birthday));
+        form.button("save")->click();
+        EXPECT_EQ(form.result() == QDialog::Accepted, c.stored);
+        EXPECT_EQ(patientCount(f), c.stored ? 1 : 0);
+        if (c.stored) {
+            EXPECT_TRUE(f.messageTexts().empty()) << f.messageTexts()[0].toStdString();
+        } else {
+            EXPECT_EQ(f.messageTexts(), std::vector<QString>{refusal}) << "one line, once";
+            EXPECT_TRUE(form.isVisible());
+            EXPECT_EQ(form.tabs()->currentIndex(), 0) << "the names are shown";
+        }
+    }
+    // A stored patient whose names and birthday are all cleared keeps them.
+    {
+        RegistryFixture f;
+        const dict::RowId id = f.addPatient("00001/07/П", "Иванов");
+        PatientForm form(f.services, f.tables(), shell::Request::Change, id);
+        form.show();
+        typeIdentity(form, "", "", "", "");
+        form.button("save")->click();
+        EXPECT_TRUE(form.isVisible());
+        EXPECT_EQ(f.messageTexts(), std::vector<QString>{refusal});
+        const auto stored = f.tables().persons().fetch(id).value();
+        ASSERT_TRUE(stored);
+        EXPECT_EQ(stored->record.FIRSTNAME, "Иванов");
     }
 }
 
