@@ -84,6 +84,7 @@ void LogFile::write(const QString& line) const {
     // would land in whatever file it points at), and a FIFO or a device is not waited for.
     const int fd = ::open(
         path_.c_str(), O_WRONLY | O_APPEND | O_CREAT | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC, 0666);
+    const int openError = errno;
     if (fd < 0 && !toldUnwritable_) {
         // A working folder on a read-only share: stderr still gets every line; it says once
         // why the file does not.
@@ -92,7 +93,7 @@ void LogFile::write(const QString& line) const {
                                         QStringLiteral("the log file %1 cannot be written (%2); "
                                                        "the lines go to stderr only")
                                             .arg(QString::fromStdString(path_.string()),
-                                                 QString::fromLocal8Bit(std::strerror(errno))))
+                                                 QString::fromLocal8Bit(std::strerror(openError))))
                                     .toUtf8() +
                                 '\n';
         std::fwrite(note.constData(), 1, std::size_t(note.size()), stderr);
