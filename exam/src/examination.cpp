@@ -1,33 +1,13 @@
 #include "exam/examination.h"
 
-#include <type_traits>
+#include <set>
+#include <string_view>
 
 #include "dictionary/dates.h"
-#include "exam/number_format.h"
 #include "exam/somatic.h"
+#include "stored_values.h"
 
 namespace korvan::exam {
-namespace {
-
-template <class T>
-bool realsShowable(const T& field) {
-    if constexpr (std::is_floating_point_v<T>) {
-        return isShowableValue(field);
-    } else if constexpr (std::is_arithmetic_v<T>) {
-        return true;
-    } else {
-        for (const auto& item : field) {
-            if (!realsShowable(item)) return false;
-        }
-        return true;
-    }
-}
-
-bool countWithin(std::int32_t count, std::size_t capacity) {
-    return count >= 0 && std::size_t(count) <= capacity;
-}
-
-}  // namespace
 
 std::string warningText(Warning w) {
     switch (w) {
@@ -68,16 +48,7 @@ std::string normsAgeNote(NormsAge a) {
 }
 
 bool storedValuesDamaged(const pulvek::KorvanGroup& korvan, const pulvek::ExtremumGroup& peaks) {
-    bool showable = true;
-    const auto check = [&](const char*, const auto& field) {
-        showable = showable && realsShowable(field);
-    };
-    pulvek::forEachField(korvan, check);
-    pulvek::forEachField(peaks, check);
-    return !showable || korvan.TESTINGTIME < 0 || !countWithin(korvan.N_RR, pulvek::kMaxRR) ||
-           !countWithin(korvan.N_RR_M, pulvek::kMaxRR) ||
-           !countWithin(korvan.N_RR_V, pulvek::kMaxRR) ||
-           !countWithin(korvan.N_CARDIO, pulvek::kMaxCardio);
+    return !detail::impossibleFields(korvan, peaks).empty();
 }
 
 dict::Result<std::unique_ptr<Examination>> openExamination(
@@ -116,9 +87,14 @@ dict::Result<std::unique_ptr<Examination>> openExamination(
         if (withCharts) e->charts = chartDataWithoutAnalysis(p.LOMTANGROUP.REZULT122);
         return e;
     }
-    e->norma = norms(*e->korvan, p.SEX, e->ageYears, standartByte);
+    const std::set<std::string_view> impossible = detail::impossibleFields(*e->korvan, e->extremum);
+    // No norms from a test length, mode or spread that no analysis stores (a test of 24 days
+    // has norms of its own, but not this patient's).
+    const bool normsInputsPossible = !impossible.count("KGT:TESTINGTIME") &&
+                                     !impossible.count("KGT:MO") && !impossible.count("KGT:SKO");
+    if (normsInputsPossible) e->norma = norms(*e->korvan, p.SEX, e->ageYears, standartByte);
     if (e->norma) e->normsAge = normsAge(p.BIRTHDAY, e->inspection.record.RESDATE);
-    e->analysisDamaged = !e->norma || storedValuesDamaged(*e->korvan, e->extremum);
+    e->analysisDamaged = !e->norma || !impossible.empty();
     e->statistics = statisticsRows(*e->korvan, e->norma);
     if (withCharts) {
         auto spectr = kb.spectr();

@@ -2,11 +2,16 @@
 
 #include <cmath>
 #include <cstdint>
+#include <memory>
+#include <set>
+#include <string_view>
+#include <type_traits>
 
 #include "bounds.h"
 #include "exam/number_format.h"
 #include "platform/text.h"
 #include "pulvek/numeric.h"
+#include "stored_values.h"
 
 namespace korvan::exam {
 namespace {
@@ -70,8 +75,21 @@ std::string parsText(const pulvek::KorvanGroup& g) {
 
 }  // namespace
 
-std::vector<StatisticsRow> statisticsRows(const pulvek::KorvanGroup& g,
+std::vector<StatisticsRow> statisticsRows(const pulvek::KorvanGroup& stored,
                                           const std::optional<pulvek::NormaGroup>& norma) {
+    // A REAL no analysis stores is shown as one that is not a number, from a copy of the group.
+    const std::set<std::string_view> impossible =
+        detail::impossibleFields(stored, pulvek::ExtremumGroup{});
+    std::unique_ptr<pulvek::KorvanGroup> blanked;
+    if (!impossible.empty()) {
+        blanked = std::make_unique<pulvek::KorvanGroup>(stored);
+        pulvek::forEachField(*blanked, [&](const char* name, auto& field) {
+            if constexpr (std::is_floating_point_v<std::remove_reference_t<decltype(field)>>) {
+                if (impossible.count(name)) field = std::nan("");
+            }
+        });
+    }
+    const pulvek::KorvanGroup& g = blanked ? *blanked : stored;
     std::vector<StatisticsRow> rows;
     rows.reserve(kStatisticsRows);
     // Without norms the rows are judged against zero bounds, and what that gives is not shown.
@@ -93,15 +111,28 @@ std::vector<StatisticsRow> statisticsRows(const pulvek::KorvanGroup& g,
                         int(platform::text::charCount(norm))});
     };
 
+    // An integer no analysis stores is shown as a REAL that is not a number: a dash, inside no
+    // norm.
+    const auto count = [&](std::int64_t v, const char* field, int width, bool grouped = false) {
+        return impossible.count(field) ? formatNumber(std::nan(""), fmt(width, 0))
+                                       : formatInteger(v, width, grouped);
+    };
+    const auto counted = [&](const char* field, RowKind kind) {
+        return impossible.count(field) ? RowKind::Outside : kind;
+    };
+
     heading("Статистические показатели:");
-    row("   Количество NN-интервалов", formatInteger(g.NTRUE, 3), plainPair(n.NN),
-        inIntegerRange(g.NTRUE, n.NN));
-    row("   NN50", formatInteger(g.NN50, 10), plainPair(n.NN50), inIntegerRange(g.NN50, n.NN50));
+    row("   Количество NN-интервалов", count(g.NTRUE, "KGT:NTRUE", 3), plainPair(n.NN),
+        counted("KGT:NTRUE", inIntegerRange(g.NTRUE, n.NN)));
+    row("   NN50", count(g.NN50, "KGT:NN50", 10), plainPair(n.NN50),
+        counted("KGT:NN50", inIntegerRange(g.NN50, n.NN50)));
     row("   pNN50", number(g.PNN50, fmt(13, 2), " %"), plainPair(n.PNN50),
         inRange(g.PNN50, n.PNN50));
     row("   ЧСС, уд/мин", number(g.CSS, fmt(4, 0)), formattedPair(n.CSS, fmt(4, 0)),
         inRange(g.CSS, n.CSS));
-    row("   ПАРС, усл. ед.", parsText(g), plainPair(n.PARS), inIntegerRange(g.PARS, n.PARS));
+    const bool parsPossible = !impossible.count("KGT:PARS") && !impossible.count("KGT:NSR");
+    row("   ПАРС, усл. ед.", parsPossible ? parsText(g) : formatNumber(std::nan(""), fmt(2, 0)),
+        plainPair(n.PARS), parsPossible ? inIntegerRange(g.PARS, n.PARS) : RowKind::Outside);
     row("   rNN - Математическое ожидание, мс", number(g.MATO, fmt(10, 2), " мc"),
         formattedPair(n.MATO, fmt(5, 0, true)), inRange(g.MATO, n.MATO));
     row("   SDNN - Среднеквадратическое отклонение, мс", number(g.SKO, fmt(10, 2), " мc"),
@@ -189,11 +220,14 @@ std::vector<StatisticsRow> statisticsRows(const pulvek::KorvanGroup& g,
         formattedPair(n.TD, fmt(5, 2)), inRange(g.TD, n.TD));
 
     heading("Нарушения корвана:");
-    row("   Экстрасистолы, шт.", formatInteger(g.ES, 3, true), "меньше " + std::to_string(n.ES),
-        kindOf(g.ES < n.ES));
-    row("   Гр. экстрасистолы, шт.", formatInteger(g.GRES, 3, true), "0", kindOf(g.GRES < n.GRES));
-    row("   Артефакты, шт.", formatInteger(g.ARTEFACTS, 3, true), "0", RowKind::Inside);
-    row("   Пропуски, шт.", formatInteger(g.BLRR, 3, true), "0", RowKind::Inside);
+    row("   Экстрасистолы, шт.", count(g.ES, "KGT:ES", 3, true), "меньше " + std::to_string(n.ES),
+        counted("KGT:ES", kindOf(g.ES < n.ES)));
+    row("   Гр. экстрасистолы, шт.", count(g.GRES, "KGT:GRES", 3, true), "0",
+        counted("KGT:GRES", kindOf(g.GRES < n.GRES)));
+    row("   Артефакты, шт.", count(g.ARTEFACTS, "KGT:ARTEFACTS", 3, true), "0",
+        counted("KGT:ARTEFACTS", RowKind::Inside));
+    row("   Пропуски, шт.", count(g.BLRR, "KGT:BLRR", 3, true), "0",
+        counted("KGT:BLRR", RowKind::Inside));
     return rows;
 }
 

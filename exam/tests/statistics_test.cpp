@@ -22,8 +22,14 @@ constexpr RowKind I = RowKind::Inside;
 constexpr RowKind O = RowKind::Outside;
 
 // KORVANGROUP is large: tests keep it on the heap.
+// Every index zero, but the series full (1250 intervals of a 5-minute test): any count a test
+// chooses lies within its series, as it does in a stored analysis.
 std::unique_ptr<KorvanGroup> zeroGroup() {
-    return std::make_unique<KorvanGroup>();
+    auto g = std::make_unique<KorvanGroup>();
+    g->TESTINGTIME = 300000;
+    g->N_RR = g->N_RR_M = 1250;
+    g->RR_NORMA = 1250;
+    return g;
 }
 
 void pair(pulvek::Array1<double, 2>& p, double lo, double hi) {

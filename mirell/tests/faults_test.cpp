@@ -1,5 +1,6 @@
 // A working folder that others could write: links planted in place of every file the build
-// writes, a settings file or a template that is no file, and memory that runs out on the way.
+// writes, a settings file or a template that is no file, a template nested beyond any document,
+// and memory that runs out on the way.
 
 #include <gtest/gtest.h>
 
@@ -137,6 +138,24 @@ TEST(FaultMirellInputs, ATemplateThatIsNoFileEndsTheBuildNamingIt) {
         EXPECT_EQ(run.error->kind, BuildFailure::Word);
         EXPECT_NE(run.error->detail.find("Mirell.doc"), std::string::npos) << run.error->detail;
         EXPECT_NE(run.error->detail.find(c.says), std::string::npos) << run.error->detail;
+        EXPECT_FALSE(fs::exists(reportFile(sample.folder)));
+    }
+}
+
+// A template damaged or edited by hand so that its body nests a few hundred thousand levels:
+// the build ends naming it, never the process with a stack overflow.
+TEST(FaultMirellInputs, ATemplateNestedBeyondAnyDocumentEndsTheBuildNamingIt) {
+    for (const wordtest::Nesting& n : wordtest::nestings()) {
+        SCOPED_TRACE(n.what);
+        SampleCopy sample;
+        wordtest::prependToBody(templateFile(sample.folder),
+                                wordtest::nestedBody(n, 300000 / n.levels, "Fio1"));
+        PngChartPictures pictures;
+        const Outcome run = buildAndClose(sample, pictures);
+        ASSERT_TRUE(run.error);
+        EXPECT_EQ(run.error->kind, BuildFailure::Word);
+        EXPECT_NE(run.error->detail.find("Mirell.doc"), std::string::npos) << run.error->detail;
+        EXPECT_NE(run.error->detail.find("levels deep"), std::string::npos) << run.error->detail;
         EXPECT_FALSE(fs::exists(reportFile(sample.folder)));
     }
 }

@@ -1,5 +1,6 @@
 // A working folder that others could write: a link in place of the report, a settings file or
-// a template that is no file, and memory that runs out while the report is made.
+// a template that is no file, a template nested beyond any document, and memory that runs out
+// while the report is made.
 
 #include <gtest/gtest.h>
 
@@ -101,6 +102,25 @@ TEST(FaultReportInputs, ASettingsFileOrTemplateThatIsNoFileIsRefusedAtOnce) {
                 << made.error().detail;
             EXPECT_FALSE(fs::exists(outputPath(wf.path())));
         }
+    }
+}
+
+// A clinic's template damaged or edited by hand so that its body nests a few hundred thousand
+// levels: refused as a template that does not open, never a crash.
+TEST(FaultReportInputs, ATemplateNestedBeyondAnyDocumentIsRefused) {
+    for (const wordtest::Nesting& n : wordtest::nestings()) {
+        SCOPED_TRACE(n.what);
+        Folder wf;
+        const fs::path templ = templatePath(wf.path());
+        wordtest::prependToBody(templ, wordtest::nestedBody(n, 300000 / n.levels, "Fio1"));
+        const Result<fs::path> made = wf.run(wf.request());
+        ASSERT_FALSE(made);
+        EXPECT_EQ(made.error().kind, Failure::Kind::NoTemplate);
+        EXPECT_EQ(made.error().text, "Шаблон отчета " + fs::absolute(templ).string() +
+                                         " не открывается. Отчет не создан.");
+        EXPECT_NE(made.error().detail.find("levels deep"), std::string::npos)
+            << made.error().detail;
+        EXPECT_FALSE(fs::exists(outputPath(wf.path())));
     }
 }
 

@@ -168,6 +168,7 @@ std::unique_ptr<pulvek::KorvanGroup> chosenResult(std::uint32_t pars,
     for (std::size_t k = 1; k <= 5; ++k) g.NSR[k] = criteria[k - 1];
     g.ZAKL = zakl;
     g.TESTINGTIME = 300000;
+    g.N_RR = g.N_RR_M = 350;
     g.NTRUE = 350;
     g.CSS = 70;
     g.MATO = 857.14;

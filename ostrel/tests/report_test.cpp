@@ -293,6 +293,7 @@ TEST_F(Report, NormsOfAnUnknownAgeAreSaidNotToBeAgeMatched) {
 // sum above 10 emphasises none.
 TEST_F(Report, StateRowByTheSum) {
     patient();
+    // A sum of 11 is none the five criteria give: no report is made of it.
     const std::pair<std::uint32_t, int> cases[] = {{0, 0}, {1, 0}, {10, 9}, {11, -1}};
     std::int32_t time = kTime;
     for (const auto& [pars, digit] : cases) {
@@ -301,6 +302,11 @@ TEST_F(Report, StateRowByTheSum) {
         wf.addExamination(testing::examination(kNumber, examinationDate(), time),
                           korvan::exam::testing::blobOf(*g, pulvek::ExtremumGroup{}));
         const ReportRun r = run(wf, request(time));
+        if (digit < 0) {
+            ASSERT_FALSE(r.ok()) << "PARS " << pars;
+            EXPECT_EQ(r.failure().kind, Failure::Kind::DamagedAnalysis);
+            continue;
+        }
         ASSERT_TRUE(r.ok()) << why(r);
         const auto doc = parsePart(**r.outcome, "word/document.xml");
         for (int d = 0; d <= 9; ++d) {

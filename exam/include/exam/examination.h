@@ -39,8 +39,11 @@ using NormsRequest = std::optional<pulvek::NormaGroup> (*)(const pulvek::KorvanG
                                                            std::uint8_t standartByte);
 
 // Whether the groups hold values that no analysis stores: a REAL not finite or beyond
-// kLargestIndex in magnitude, a series or ECG count outside its array, a negative test
-// duration. Such a BLOB has its right size but was damaged or written by something else.
+// kLargestIndex in magnitude, or any value outside what the recording and the analysis leave in
+// its field: a test that lasts neither 2 nor 5 minutes, a quality share outside 0..100, a
+// negative rate, mean or spread, a count below zero or beyond its series (a series or ECG count
+// beyond its array), criteria outside -2..2, a conclusion outside 1..20 after an analysis. Such
+// a BLOB has its right size but was damaged or written by something else.
 bool storedValuesDamaged(const pulvek::KorvanGroup& korvan, const pulvek::ExtremumGroup& peaks);
 
 // Whether the norms shown for an examination are those of the patient's age. A patient may be
@@ -59,7 +62,8 @@ struct Examination {
     bool analysisUsable = false;
     // True when the BLOB has its size but holds values that no analysis stores (see
     // storedValuesDamaged), or values no norm can be computed from: the rows and charts are
-    // derived all the same, a value that cannot be shown and every missing norm as a dash.
+    // derived all the same, such a value and every missing norm as a dash. No norms are asked
+    // for when the test length, mode or spread is such a value.
     bool analysisDamaged = false;
     std::unique_ptr<pulvek::KorvanGroup> korvan;
     pulvek::ExtremumGroup extremum;

@@ -34,12 +34,13 @@ struct StatisticsRow {
     bool operator==(const StatisticsRow&) const = default;
 };
 
-// The rows of one examination's indices (`korvan`) against the norms of its patient
+// The rows of one examination's indices (`stored`) against the norms of its patient
 // (`norma`). Bounds of a pair are inclusive except for the index of vegetative balance, whose
 // bounds are exclusive; two REALs within 2^-50 of each other count as equal at a bound. A
-// value that is not finite or beyond kLargestIndex is shown as a dash. Without norms (a
+// value that is not finite or beyond kLargestIndex, or one no analysis stores in its field
+// (see storedValuesDamaged), is shown as a dash and lies inside no norm. Without norms (a
 // damaged stored result) every norm is a dash and no value lies inside one.
-std::vector<StatisticsRow> statisticsRows(const pulvek::KorvanGroup& g,
+std::vector<StatisticsRow> statisticsRows(const pulvek::KorvanGroup& stored,
                                           const std::optional<pulvek::NormaGroup>& norma);
 
 }  // namespace korvan::exam

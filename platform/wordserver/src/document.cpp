@@ -52,6 +52,31 @@ pugi::xml_node firstContent(pugi::xml_node run) {
     return {};
 }
 
+// Deeper than any document a word processor writes, and shallow enough for the walks below,
+// which recurse into tables, fields and inline containers, and for the XML library's removal
+// of a subtree, which recurses too, to stay well within a thread's stack.
+constexpr std::size_t kMaxNesting = 1000;
+
+// Whether any node lies more than `limit` levels below the document node. Walks the tree
+// without recursion, so that a hostile depth costs no stack here either.
+bool nestsDeeperThan(const pugi::xml_document& doc, std::size_t limit) {
+    std::size_t depth = 1;
+    for (pugi::xml_node n = doc.first_child(); n;) {
+        if (depth > limit) return true;
+        if (pugi::xml_node child = n.first_child()) {
+            n = child;
+            ++depth;
+            continue;
+        }
+        while (!n.next_sibling()) {
+            n = n.parent();
+            if (--depth == 0) return false;
+        }
+        n = n.next_sibling();
+    }
+    return false;
+}
+
 }  // namespace
 
 Document::Document(std::string xml) : source_(std::move(xml)) {
@@ -62,6 +87,9 @@ Document::Document(std::string xml) : source_(std::move(xml)) {
     if (!parsed)
         throw Exception(std::string("the document's main part is not well-formed XML (") +
                         parsed.description() + " at byte " + std::to_string(parsed.offset) + ")");
+    if (nestsDeeperThan(doc_, kMaxNesting))
+        throw Exception("the document's main part nests its elements more than " +
+                        std::to_string(kMaxNesting) + " levels deep");
     pugi::xml_node root = doc_.document_element();
     const std::string_view ns = root.attribute("xmlns:w").value();
     if (ns == "http://purl.oclc.org/ooxml/wordprocessingml/main")

@@ -37,7 +37,8 @@ struct FindOptions {
 class Document {
   public:
     // The main part's XML, kept and parsed where it lies (the tree points into it). Throws
-    // automation::Exception when it is not a WordprocessingML document of the transitional kind.
+    // automation::Exception when it is not a WordprocessingML document of the transitional kind,
+    // or when it nests its elements deeper than any word processor does.
     explicit Document(std::string xml);
     std::string xml() const;
 

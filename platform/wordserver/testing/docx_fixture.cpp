@@ -137,6 +137,80 @@ std::vector<std::string> paragraphs(const pugi::xml_document& document) {
     return out;
 }
 
+const std::vector<Nesting>& nestings() {
+    using W = Nesting::Where;
+    static const std::vector<Nesting> all = {
+        {"w:customXml inside a paragraph", W::InParagraph, "<w:customXml w:element=\"x\">",
+         "</w:customXml>", 1},
+        {"w:hyperlink inside a paragraph", W::InParagraph, "<w:hyperlink w:anchor=\"a\">",
+         "</w:hyperlink>", 1},
+        {"content controls inside a paragraph", W::InParagraph, "<w:sdt><w:sdtContent>",
+         "</w:sdtContent></w:sdt>", 2},
+        {"tables inside table cells", W::AroundParagraph, "<w:tbl><w:tr><w:tc>",
+         "</w:tc></w:tr></w:tbl>", 3},
+        {"w:customXml around paragraphs", W::AroundParagraph, "<w:customXml w:element=\"x\">",
+         "</w:customXml>", 1},
+        {"elements of no known name inside a run", W::InRun, "<u>", "</u>", 1},
+    };
+    return all;
+}
+
+std::string nestedBody(const Nesting& n, std::size_t depth, std::string_view text) {
+    const std::string open(n.open), close(n.close);
+    const std::string run = "<w:r><w:t>" + std::string(text) + "</w:t>";
+    std::string out;
+    out.reserve(depth * (open.size() + close.size()) + run.size() + 32);
+    const auto repeat = [&](const std::string& s) {
+        for (std::size_t i = 0; i < depth; ++i) out += s;
+    };
+    switch (n.where) {
+        case Nesting::Where::InParagraph:
+            out += "<w:p>";
+            repeat(open);
+            out += run + "</w:r>";
+            repeat(close);
+            out += "</w:p>";
+            break;
+        case Nesting::Where::AroundParagraph:
+            repeat(open);
+            out += "<w:p>" + run + "</w:r></w:p>";
+            repeat(close);
+            break;
+        case Nesting::Where::InRun:
+            out += "<w:p>" + run;
+            repeat(open);
+            repeat(close);
+            out += "</w:r></w:p>";
+            break;
+    }
+    return out;
+}
+
+void prependToBody(const std::filesystem::path& package, std::string_view xml) {
+    std::vector<std::pair<std::string, std::string>> entries;
+    for (const std::string& name : partNames(package)) {
+        std::optional<std::string> bytes = readPart(package, name);
+        ASSERT_TRUE(bytes) << package << ": " << name;
+        if (name == "word/document.xml") {
+            const std::size_t body = bytes->find("<w:body>");
+            ASSERT_NE(body, std::string::npos) << package;
+            bytes->insert(body + std::string_view("<w:body>").size(), xml);
+        }
+        entries.emplace_back(name, std::move(*bytes));
+    }
+    // Kept as they are: a deep nest packs a thousandfold, which the server refuses on its own.
+    int code = 0;
+    zip_t* z = zip_open(package.c_str(), ZIP_CREATE | ZIP_TRUNCATE, &code);
+    ASSERT_NE(z, nullptr) << "cannot create " << package;
+    for (const auto& [name, bytes] : entries) {
+        zip_source_t* s = zip_source_buffer(z, bytes.data(), bytes.size(), 0);
+        const zip_int64_t i = zip_file_add(z, name.c_str(), s, ZIP_FL_ENC_UTF_8);
+        ASSERT_GE(i, 0) << name;
+        ASSERT_EQ(zip_set_file_compression(z, zip_uint64_t(i), ZIP_CM_STORE, 0), 0) << name;
+    }
+    ASSERT_EQ(zip_close(z), 0) << package;
+}
+
 std::vector<std::vector<std::string>> tableRows(const pugi::xml_document& document, int n) {
     std::vector<std::vector<std::string>> rows;
     const auto tables = document.select_nodes("//w:tbl");

@@ -1,6 +1,7 @@
 // Hostile packages: entries that would unpack to gigabytes, that claim one size and hold
-// another, or whose names lead out of the package; templates that are no files; saves over
-// links. Each is refused with a sentence naming the file, or written without following the link.
+// another, or whose names lead out of the package; templates that are no files; bodies nested
+// beyond any document; saves over links. Each is refused with a sentence naming the file, or
+// written without following the link.
 
 #include <gtest/gtest.h>
 #include <zip.h>
@@ -219,6 +220,44 @@ TEST_F(FaultPackage, ASaveReplacesALinkOfTheReportsNameAndNeverWritesThroughIt) 
     }
     EXPECT_EQ(wordtest::readFile(victim), "outside");
     EXPECT_FALSE(fs::exists(outside / "absent.doc"));
+}
+
+// A few hundred thousand levels, as a damaged or hand-edited template was found holding: each
+// used to end the process with a stack overflow in the walks over the body.
+TEST_F(FaultPackage, ABodyNestedBeyondAnyDocumentIsRefusedBeforeItIsWalked) {
+    for (const wordtest::Nesting& n : wordtest::nestings()) {
+        SCOPED_TRACE(n.what);
+        const fs::path file = dir / "nested.doc";
+        // Stored as it is: deflated, its thousandfold packing would be refused on its own.
+        std::vector<Part> parts =
+            documentWith({}, wordtest::nestedBody(n, 300000 / n.levels, "Fio1"));
+        parts.back().stored = true;
+        writePackage(file, parts);
+        expectRefused(file, "nests its elements more than 1000 levels deep");
+    }
+    EXPECT_EQ(host.get(1, "Documents.Count").text, "0");
+}
+
+// Nine hundred levels, more than real documents nest: found, replaced (the run that goes takes
+// its whole nest with it) and saved.
+TEST_F(FaultPackage, ABodyNestedAsDeepAsDocumentsGoOpensAndIsFilled) {
+    for (const wordtest::Nesting& n : wordtest::nestings()) {
+        SCOPED_TRACE(n.what);
+        const fs::path file = dir / "nested.doc";
+        writePackage(file, documentWith({}, wordtest::nestedBody(n, 900 / n.levels, "Fio1")));
+        const Reply opened = open(file);
+        ASSERT_TRUE(opened.ok()) << opened.error->description;
+        const Reply replaced = host.get(
+            1, "ActiveDocument.Content.Find.Execute(\"Fio1\",0,0,0,0,0,1,1,0,\"Иванов\",2)");
+        ASSERT_TRUE(replaced.ok()) << replaced.error->description;
+        EXPECT_EQ(replaced.text, "-1");
+        const fs::path report = dir / "Report.doc";
+        const Reply saved = host.get(1, "ActiveDocument.SaveAs(" + quote(report.string()) + ")");
+        ASSERT_TRUE(saved.ok()) << saved.error->description;
+        const std::string xml = wordtest::readPart(report, "word/document.xml").value_or("");
+        EXPECT_NE(xml.find("Иванов"), std::string::npos);
+        EXPECT_EQ(xml.find("Fio1"), std::string::npos);
+    }
 }
 
 }  // namespace

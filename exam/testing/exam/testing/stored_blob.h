@@ -64,13 +64,15 @@ struct Leaf<pulvek::Array1<T, N>> {
     using type = typename Leaf<T>::type;
 };
 
-// The fields of the fuzz table by their element type: REALs, and LONGs and ULONGs.
+// The fields of the fuzz table by their element type: REALs, LONGs and ULONGs, and BYTEs.
 template <class Field>
 inline constexpr bool kRealField =
     std::is_floating_point_v<typename Leaf<std::remove_cvref_t<Field>>::type>;
 template <class Field>
 inline constexpr bool kLongField =
     !kRealField<Field> && sizeof(typename Leaf<std::remove_cvref_t<Field>>::type) == 4;
+template <class Field>
+inline constexpr bool kByteField = sizeof(typename Leaf<std::remove_cvref_t<Field>>::type) == 1;
 
 }  // namespace detail
 
@@ -83,7 +85,7 @@ inline void resizeStoredBlob(const std::filesystem::path& inspectionFile, dict::
 }
 
 // What a damaged REAL field was found holding, and their neighbours: beyond any index, not
-// finite, and the denormals.
+// finite, the denormals, and -1 (a rate or a spread below zero).
 inline const std::vector<double>& extremeReals() {
     static const std::vector<double> v = {1e308,
                                           -1e308,
@@ -91,13 +93,20 @@ inline const std::vector<double>& extremeReals() {
                                           -std::numeric_limits<double>::infinity(),
                                           std::numeric_limits<double>::quiet_NaN(),
                                           4.9e-324,
-                                          -2.2e-310};
+                                          -2.2e-310,
+                                          -1};
     return v;
 }
 // The same for the 32-bit integer fields (LONG and ULONG): their ends and a negative count.
 inline const std::vector<double>& extremeLongs() {
     static const std::vector<double> v = {double(std::numeric_limits<std::int32_t>::max()),
                                           double(std::numeric_limits<std::int32_t>::min()), -1};
+    return v;
+}
+// And for the BYTE fields (the conclusion, the beat types): no conclusion, the first code past
+// the last conclusion, and the byte's end.
+inline const std::vector<double>& extremeBytes() {
+    static const std::vector<double> v = {0, 21, 255};
     return v;
 }
 
@@ -107,6 +116,7 @@ struct FieldDamage {
     std::string field;
     double value = 0;
     bool real = false;  // a REAL field
+    bool byte = false;  // a BYTE field
 };
 
 inline std::string describe(const FieldDamage& d) {
@@ -114,7 +124,8 @@ inline std::string describe(const FieldDamage& d) {
 }
 
 // The fuzz table: every REAL field with each extreme REAL, every LONG and ULONG field with
-// each extreme integer. Byte and short fields (types, the conclusion, the ECG) are left out.
+// each extreme integer, every BYTE field (the conclusion, the beat types) with each extreme
+// byte. The short field (the ECG, any sample of which a recording may hold) is left out.
 inline std::vector<FieldDamage> fieldDamages() {
     std::vector<FieldDamage> out;
     const auto add = [&](const char* name, const auto& field) {
@@ -122,6 +133,8 @@ inline std::vector<FieldDamage> fieldDamages() {
             for (const double v : extremeReals()) out.push_back({name, v, true});
         } else if constexpr (detail::kLongField<decltype(field)>) {
             for (const double v : extremeLongs()) out.push_back({name, v, false});
+        } else if constexpr (detail::kByteField<decltype(field)>) {
+            for (const double v : extremeBytes()) out.push_back({name, v, false, true});
         }
     };
     const auto korvan = std::make_unique<pulvek::KorvanGroup>();

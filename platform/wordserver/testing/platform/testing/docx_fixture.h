@@ -44,6 +44,25 @@ std::vector<std::string> paragraphs(const pugi::xml_document& document);
 // The cell texts of the n-th table (0-based), row by row.
 std::vector<std::vector<std::string>> tableRows(const pugi::xml_document& document, int n);
 
+// The ways a hand-edited or damaged document nests its body: containers inside a paragraph,
+// tables inside table cells, containers around paragraphs, elements of no known name inside a
+// run.
+struct Nesting {
+    enum class Where { InParagraph, AroundParagraph, InRun };
+    const char* what;
+    Where where;
+    const char* open;   // one level, repeated
+    const char* close;  // its end
+    int levels;         // XML levels that one repetition adds
+};
+const std::vector<Nesting>& nestings();
+// A body fragment that nests `depth` repetitions of `n` around (or, in a run, beside) a run
+// holding `text`.
+std::string nestedBody(const Nesting& n, std::size_t depth, std::string_view text);
+// Puts `xml` at the start of the body of a package's main part (word/document.xml); every
+// other part stays as it was. The package is written again with its entries stored unpacked.
+void prependToBody(const std::filesystem::path& package, std::string_view xml);
+
 // Pictures of the given size in pixels; dpi 0 leaves the resolution out.
 std::string png(unsigned width, unsigned height, unsigned dpi = 0);
 std::string jpeg(unsigned width, unsigned height, unsigned dpi);
