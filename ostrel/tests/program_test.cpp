@@ -1,7 +1,7 @@
 // The program: its progress window, its exit statuses and messages, the executable itself, and
 // the whole road from the results window's report button to the saved report.
 
-#include "program.h"
+#include "ostrel/program.h"
 
 #include <gtest/gtest.h>
 
@@ -21,9 +21,9 @@
 #include "korvan/results/report_launch.h"
 #include "korvan/results/results_window.h"
 #include "korvan/shell/testing/shell_fixture.h"
+#include "ostrel/report_window.h"
+#include "ostrel/testing/report_fixture.h"
 #include "platform/testing/special_files.h"
-#include "report_fixture.h"
-#include "report_window.h"
 
 namespace ostrel {
 namespace {
