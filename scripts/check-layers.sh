@@ -177,6 +177,7 @@ for path in sources:
 
 CALL = re.compile(r"[A-Za-z_][A-Za-z0-9_]*[ \t]*\(")
 BRACKET = re.compile(r"\[(=*)\[")
+WORD_CHAR = re.compile(r"[A-Za-z0-9_]")
 
 
 def cmake_calls(text):
@@ -192,7 +193,7 @@ def cmake_calls(text):
             i += 2 if text[i] == "\\" else 1
         return i + 1
 
-    def bracketed(i, m):
+    def bracketed(m):
         # (where its text ends, just past the closing brackets) for the bracket opened by m.
         end = text.find("]" + m.group(1) + "]", m.end())
         end = n if end < 0 else end
@@ -201,14 +202,14 @@ def cmake_calls(text):
     def past_comment(i):
         m = BRACKET.match(text, i + 1)
         if m:
-            return bracketed(i + 1, m)[1]
+            return bracketed(m)[1]
         end = text.find("\n", i)
         return n if end < 0 else end
 
     while i < n:
         if text[i] == "#":
             end = past_comment(i)
-        elif (m := CALL.match(text, i)) and (i == 0 or not re.match(r"[A-Za-z0-9_]", text[i - 1])):
+        elif (m := CALL.match(text, i)) and not (i and WORD_CHAR.match(text[i - 1])):
             command, args, depth, end = m.group(0)[:-1].strip().lower(), [], 1, m.end()
             line += text.count("\n", i, end)
             while end < n and depth:
@@ -224,7 +225,7 @@ def cmake_calls(text):
                     end = closing(end)
                     args.append((text[start + 1:end - 1], line))
                 elif b := BRACKET.match(text, end):
-                    inner, end = bracketed(end, b)
+                    inner, end = bracketed(b)
                     args.append((text[b.end():inner], line))
                 else:
                     while end < n and text[end] not in " \t\r\n()#":
@@ -334,7 +335,9 @@ for path, found in calls.items():
                     if not declared or frame(declared) or (target, line) in named:
                         continue
                     for u in users:
+                        # A target of the frame linked from a floor counts as the file's.
                         at = owner.get(u, path) if u else path
+                        at = path if frame(at) else at
                         kind = crossing(at, declared) if floor(at) is not None else "unplaced"
                         if not kind:
                             continue
