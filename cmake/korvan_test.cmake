@@ -5,7 +5,8 @@
 # Every test carries the label of its top-level folder (korvan_folder_label); LABELS name the
 # work the tests belong to besides, so `ctest -L <label>` runs just those.
 # SUITE_LABELS pairs give the tests that a GoogleTest filter selects ("Fault*:Other.*") one
-# more label, so that one executable per library can hold the tests of several pieces of work.
+# more label, so that one executable per library can hold the tests of several pieces of work;
+# "fidelity+faults" gives them both. A test is to be selected by one pair only.
 function(korvan_add_test name)
   cmake_parse_arguments(T "GUI;FONTS" "" "SOURCES;LIBS;LABELS;SUITE_LABELS" ${ARGN})
   korvan_folder_label(folder)
@@ -34,6 +35,7 @@ function(korvan_add_test name)
     foreach(i RANGE 0 ${last} 2)
       math(EXPR j "${i} + 1")
       list(GET T_SUITE_LABELS ${i} label)
+      string(REPLACE "+" ";" label "${label}")
       list(GET T_SUITE_LABELS ${j} filter)
       gtest_discover_tests(${name} TEST_FILTER "${filter}" TEST_LIST ${name}_SUITE${i}
                            DISCOVERY_TIMEOUT 60 PROPERTIES ${props})

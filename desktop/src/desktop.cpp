@@ -70,18 +70,20 @@ MessageButton QtDesktop::showBox(QWidget* parent, const MessageBoxRequest& reque
         MessageButton button;
         QMessageBox::StandardButton standard;
         const char* text;
+        const char* continueText;  // ButtonTexts::RussianContinue
     };
     static const Choice kChoices[] = {
-        {MessageButton::Ok, QMessageBox::Ok, "ОК"},
-        {MessageButton::Yes, QMessageBox::Yes, "Да"},
-        {MessageButton::No, QMessageBox::No, "Нет"},
-        {MessageButton::Cancel, QMessageBox::Cancel, "Отмена"},
-        {MessageButton::Retry, QMessageBox::Retry, "Повторить"},
+        {MessageButton::Ok, QMessageBox::Ok, "ОК", "Продолжить"},
+        {MessageButton::Yes, QMessageBox::Yes, "Да", "Да"},
+        {MessageButton::No, QMessageBox::No, "Нет", "Нет"},
+        {MessageButton::Cancel, QMessageBox::Cancel, "Отмена", "Отменить"},
+        {MessageButton::Retry, QMessageBox::Retry, "Повторить", "Повторить"},
     };
     for (const Choice& c : kChoices) {
         if (!request.buttons.testFlag(c.button)) continue;
         QPushButton* b = box.addButton(c.standard);
         if (buttons_ == ButtonTexts::Russian) b->setText(QString::fromUtf8(c.text));
+        if (buttons_ == ButtonTexts::RussianContinue) b->setText(QString::fromUtf8(c.continueText));
         if (c.button == request.defaultButton) box.setDefaultButton(b);
     }
     if (request.buttons.testFlag(MessageButton::Cancel)) {

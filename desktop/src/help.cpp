@@ -3,8 +3,11 @@
 #include <QCoreApplication>
 #include <QDir>
 #include <QFileInfo>
+#include <QGuiApplication>
 #include <QKeyEvent>
+#include <QPointer>
 #include <QProcess>
+#include <QTimer>
 
 #include "desktop/desktop.h"
 #include "desktop/log.h"
@@ -57,8 +60,23 @@ QString helpFailureText(const HelpFailure& f) {
     return text;
 }
 
-DesktopHelpService::DesktopHelpService(QString folder, QString opener)
-    : folder_(std::move(folder)), opener_(std::move(opener)) {}
+namespace {
+
+// The cursor of a program at work that still takes input, for as long as the object lives.
+class BusyCursor final : public QObject {
+  public:
+    explicit BusyCursor(QObject* parent) : QObject(parent) {
+        QGuiApplication::setOverrideCursor(Qt::BusyCursor);
+    }
+    ~BusyCursor() override {
+        if (qGuiApp) QGuiApplication::restoreOverrideCursor();
+    }
+};
+
+}  // namespace
+
+DesktopHelpService::DesktopHelpService(QString folder, QString opener, int busyLimitMs)
+    : folder_(std::move(folder)), opener_(std::move(opener)), busyLimitMs_(busyLimitMs) {}
 
 DesktopHelpService::~DesktopHelpService() {
     for (QProcess* process : running_.findChildren<QProcess*>()) {
@@ -96,10 +114,19 @@ void DesktopHelpService::open(const QString& page, FailureHandler failed) {
     auto* process = new QProcess(&running_);
     process->setProcessChannelMode(QProcess::ForwardedChannels);
     process->setStandardInputFile(QProcess::nullDevice());
+    // Where no browser can show the page, the opener may try for seconds before it says so: the
+    // cursor shows meanwhile that the page is on its way. It is taken back when the opener ends
+    // (before any message), or after the limit when the opener stays with a browser it started.
+    QPointer<BusyCursor> busy;
+    if (qobject_cast<QGuiApplication*>(QCoreApplication::instance())) {
+        busy = new BusyCursor(process);
+        QTimer::singleShot(busyLimitMs_, busy, &QObject::deleteLater);
+    }
     QObject::connect(
         process, &QProcess::errorOccurred, process,
-        [process, f, failed](QProcess::ProcessError error) mutable {
+        [process, f, failed, busy](QProcess::ProcessError error) mutable {
             if (error != QProcess::FailedToStart) return;
+            delete busy.data();
             f.kind = HelpFailure::Kind::NoOpener;
             f.detail = QStringLiteral("cannot start %1: %2").arg(f.opener, process->errorString());
             process->deleteLater();
@@ -107,7 +134,8 @@ void DesktopHelpService::open(const QString& page, FailureHandler failed) {
         });
     QObject::connect(
         process, &QProcess::finished, process,
-        [process, f, failed](int code, QProcess::ExitStatus status) mutable {
+        [process, f, failed, busy](int code, QProcess::ExitStatus status) mutable {
+            delete busy.data();
             process->deleteLater();
             if (status == QProcess::NormalExit && code == 0) return;
             f.kind = HelpFailure::Kind::OpenerFailed;

@@ -8,7 +8,9 @@
 #include <signal.h>
 
 #include <QDir>
+#include <QElapsedTimer>
 #include <QFile>
+#include <QGuiApplication>
 #include <QTest>
 #include <QUrl>
 #include <filesystem>
@@ -161,6 +163,48 @@ TEST(HelpFailure, F1InAWindowWithoutABrowserTellsTheOperator) {
                              "может ее показать.\nСтраница: ") +
                   qs(desk.help / "results.html") +
                   QStringLiteral("\nЕе можно открыть в любом браузере."));
+}
+
+// Where no browser can show the page the opener may take seconds to say so: the cursor is busy
+// from the key on, and back before the operator is told (or the page is shown). An opener that
+// stays, with a browser it started itself, gives the cursor back after the limit.
+TEST(HelpFailure, TheCursorIsBusyUntilTheOpenerHasDone) {
+    struct Case {
+        const char* name;
+        const char* script;  // null: no opener program at all
+        int limitMs;
+        bool told;
+    };
+    const Case cases[] = {
+        {"no browser, said after a while", "sleep 0.6; exit 3", 5000, true},
+        {"a browser took the page after a while", "sleep 0.6; exit 0", 5000, false},
+        {"the opener stays while its browser runs", "exec sleep 30", 1000, false},
+        {"no opener", nullptr, 5000, true},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        Desk desk;
+        const fs::path opener = c.script ? desk.opener(c.script) : desk.folder / "no-xdg-open";
+        DesktopHelpService help(qs(desk.help), qs(opener), c.limitMs);
+        bool told = false;
+        const QCursor* cursorWhenTold = nullptr;
+        QElapsedTimer clock;
+        clock.start();
+        help.open(QStringLiteral("results.html"), [&](const HelpFailure&) {
+            told = true;
+            cursorWhenTold = QGuiApplication::overrideCursor();
+        });
+        if (c.script) {
+            QTest::qWait(300);
+            ASSERT_NE(QGuiApplication::overrideCursor(), nullptr) << "busy while it works";
+            EXPECT_EQ(QGuiApplication::overrideCursor()->shape(), Qt::BusyCursor);
+        }
+        ASSERT_TRUE(
+            QTest::qWaitFor([] { return QGuiApplication::overrideCursor() == nullptr; }, 10000));
+        EXPECT_LT(clock.elapsed(), 4000) << "back when the opener ends, or at the limit";
+        EXPECT_EQ(told, c.told);
+        EXPECT_EQ(cursorWhenTold, nullptr) << "the message comes with the usual cursor";
+    }
 }
 
 // A program that closes while the opener still runs (a browser it started itself) tells

@@ -28,63 +28,51 @@ constexpr const char* kColumns =
 // The optional-key condition, written as the partial indexes state it so they are used.
 constexpr const char* kInNumberKey = "(number_key <> '' OR resdate <> 0 OR restime <> 0)";
 
-constexpr const char* kIndexColumns =
-    "kgt_testingtime, kgt_validtesting, kgt_ntrue, kgt_nn50, kgt_pnn50, kgt_css, kgt_pars, "
-    "kgt_nsr1, kgt_nsr2, kgt_nsr3, kgt_nsr4, kgt_nsr5, kgt_mato, kgt_sko, kgt_rmssd, kgt_sdsd, "
-    "kgt_cv, kgt_as, kgt_ex, kgt_cd, kgt_css_cd, kgt_mo, kgt_amo, kgt_rrmin, kgt_rrmax, kgt_vr, "
-    "kgt_ivr, kgt_papr, kgt_vpr, kgt_inb, kgt_scatterheap, kgt_k_30_15, kgt_tp, kgt_so, kgt_sm, "
-    "kgt_sd, kgt_so_ms2, kgt_sm_ms2, kgt_sd_ms2, kgt_sm_sd, kgt_ic, kgt_iapnc, kgt_tm, kgt_td, "
-    "kgt_es, kgt_gres, kgt_artefacts, kgt_blrr";
-constexpr int kIndexCount = 48;
-
-// Visits the indices in the order of kIndexColumns.
+// Visits the indices of x in the order of their columns.
 template <class X, class F>
 void forEachIndex(X& x, F&& f) {
-    f(x.TESTINGTIME);
-    f(x.VALIDTESTING);
-    f(x.NTRUE);
-    f(x.NN50);
-    f(x.PNN50);
-    f(x.CSS);
-    f(x.PARS);
-    for (auto& v : x.NSR) f(v);
-    f(x.MATO);
-    f(x.SKO);
-    f(x.RMSSD);
-    f(x.SDSD);
-    f(x.CV);
-    f(x.AS);
-    f(x.EX);
-    f(x.CD);
-    f(x.CSS_CD);
-    f(x.MO);
-    f(x.AMO);
-    f(x.RRMIN);
-    f(x.RRMAX);
-    f(x.VR);
-    f(x.IVR);
-    f(x.PAPR);
-    f(x.VPR);
-    f(x.INB);
-    f(x.SCATTERHEAP);
-    f(x.K_30_15);
-    f(x.TP);
-    f(x.SO);
-    f(x.SM);
-    f(x.SD);
-    f(x.SO_MS2);
-    f(x.SM_MS2);
-    f(x.SD_MS2);
-    f(x.SM_SD);
-    f(x.IC);
-    f(x.IAPNC);
-    f(x.TM);
-    f(x.TD);
-    f(x.ES);
-    f(x.GRES);
-    f(x.ARTEFACTS);
-    f(x.BLRR);
+    forEachStoredIndex([&](const char*, auto at) { f(at(x)); });
 }
+
+// The index columns, separated by commas, each after `prefix`.
+std::string indexColumns(std::string_view prefix = {}) {
+    std::string list;
+    forEachStoredIndex([&](const char* column, auto) {
+        if (!list.empty()) list += ", ";
+        list.append(prefix).append(column);
+    });
+    return list;
+}
+
+// How many columns a list names.
+constexpr int columnCount(std::string_view list) {
+    return int(std::count(list.begin(), list.end(), ',')) + 1;
+}
+
+// The first `count` columns of a list (all when negative), each after `prefix`.
+std::string prefixed(std::string_view list, std::string_view prefix, int count = -1) {
+    std::string out;
+    for (std::size_t pos = 0; pos < list.size() && count != 0; --count) {
+        std::size_t end = list.find(',', pos);
+        if (end == std::string_view::npos) end = list.size();
+        std::string_view name = list.substr(pos, end - pos);
+        name.remove_prefix(std::min(name.find_first_not_of(' '), name.size()));
+        if (!out.empty()) out += ", ";
+        out.append(prefix).append(name);
+        pos = end + 1;
+    }
+    return out;
+}
+
+// The search's row: the examination's id, its record without the comment (the last column),
+// its patient's names, whether it has indices, then the indices.
+constexpr const char* kPatientColumns = "firstname, secondname, lastname, birthday, sex";
+constexpr const char* kNoPatient = "NULL, NULL, NULL, NULL, NULL";
+constexpr int kRecordColumns = columnCount(kColumns) - 1;
+constexpr int kNamesAt = 1 + kRecordColumns;
+constexpr int kHasIndicesAt = kNamesAt + columnCount(kPatientColumns);
+constexpr int kIndicesAt = kHasIndicesAt + 1;
+static_assert(columnCount(kNoPatient) == columnCount(kPatientColumns));
 
 ExaminationIndices readIndexColumns(const sql::Statement& st, int first) {
     ExaminationIndices x;
@@ -169,8 +157,8 @@ Result<RowId> storeExamination(sql::Connection& c, const InspectionRecord& recor
         b->bind(1, id).bindBlob(2, blob);
         if (Status r = run(c, *b, kTable, "store BLOB"); !r) return r.error();
         std::string marks;
-        for (int k = 0; k < kIndexCount; ++k) marks += ", ?";
-        auto x = c.prepare(std::string("INSERT INTO insp.inspection_indices(id, ") + kIndexColumns +
+        for (int k = 0; k < kStoredIndexCount; ++k) marks += ", ?";
+        auto x = c.prepare("INSERT INTO insp.inspection_indices(id, " + indexColumns() +
                            ") VALUES(?" + marks + ")");
         if (!x) return x.error();
         x->bind(1, id);
@@ -192,50 +180,7 @@ Result<RowId> storeExamination(sql::Connection& c, const InspectionRecord& recor
 
 ExaminationIndices ExaminationIndices::of(const pulvek::KorvanGroup& g) {
     ExaminationIndices x;
-    x.TESTINGTIME = g.TESTINGTIME;
-    x.VALIDTESTING = g.VALIDTESTING;
-    x.NTRUE = g.NTRUE;
-    x.NN50 = g.NN50;
-    x.PNN50 = g.PNN50;
-    x.CSS = g.CSS;
-    x.PARS = g.PARS;
-    for (std::size_t k = 0; k < 5; ++k) x.NSR[k] = g.NSR[k + 1];
-    x.MATO = g.MATO;
-    x.SKO = g.SKO;
-    x.RMSSD = g.RMSSD;
-    x.SDSD = g.SDSD;
-    x.CV = g.CV;
-    x.AS = g.AS;
-    x.EX = g.EX;
-    x.CD = g.CD;
-    x.CSS_CD = g.CSS_CD;
-    x.MO = g.MO;
-    x.AMO = g.AMO;
-    x.RRMIN = g.RRMIN;
-    x.RRMAX = g.RRMAX;
-    x.VR = g.VR;
-    x.IVR = g.IVR;
-    x.PAPR = g.PAPR;
-    x.VPR = g.VPR;
-    x.INB = g.INB;
-    x.SCATTERHEAP = g.SCATTERHEAP;
-    x.K_30_15 = g.K_30_15;
-    x.TP = g.TP;
-    x.SO = g.SO;
-    x.SM = g.SM;
-    x.SD = g.SD;
-    x.SO_MS2 = g.SO_MS2;
-    x.SM_MS2 = g.SM_MS2;
-    x.SD_MS2 = g.SD_MS2;
-    x.SM_SD = g.SM_SD;
-    x.IC = g.IC;
-    x.IAPNC = g.IAPNC;
-    x.TM = g.TM;
-    x.TD = g.TD;
-    x.ES = g.ES;
-    x.GRES = g.GRES;
-    x.ARTEFACTS = g.ARTEFACTS;
-    x.BLRR = g.BLRR;
+    forEachStoredIndex([&](const char*, auto at) { at(x) = at(g); });
     return x;
 }
 
@@ -386,8 +331,7 @@ Result<AnalysisGroups> Inspections::readAnalysis(RowId id) {
 Result<std::optional<ExaminationIndices>> Inspections::readIndices(RowId id) {
     if (Status st = needPatientData(s_, kTable); !st) return st.error();
     sql::Connection& c = s_->connection();
-    auto st = c.prepare(std::string("SELECT ") + kIndexColumns +
-                        " FROM insp.inspection_indices WHERE id = ?");
+    auto st = c.prepare("SELECT " + indexColumns() + " FROM insp.inspection_indices WHERE id = ?");
     if (!st) return st.error();
     st->bind(1, id);
     const int rc = st->step();
@@ -624,39 +568,22 @@ Result<SearchOutcome> Inspections::search(const SearchCriteria& criteria, Search
         sink.started(total);
     }
 
-    std::string columns;
-    {
-        const std::string all = kIndexColumns;
-        std::size_t pos = 0;
-        while (pos < all.size()) {
-            std::size_t comma = all.find(',', pos);
-            if (comma == std::string::npos) comma = all.size();
-            std::string name = all.substr(pos, comma - pos);
-            while (!name.empty() && name.front() == ' ') name.erase(0, 1);
-            columns += ", x." + name;
-            pos = comma + 1;
-        }
-    }
     // A patient's examinations come one after another in this order, so his names are read once,
     // when the number changes, rather than joined to each of them. Criteria on the patient keep
     // the join, which they filter on.
     const bool joined = cond.needsPatient;
     auto st = c.prepareKept(
-        std::string("SELECT i.id, i.number, i.number_key, i.resdate, i.restime, i.doctor, i.theme, "
-                    "i.groupname, i.factor, i.factormode, i.reserve1, i.reserve2, i.reserve3, ") +
-        (joined ? "p.firstname, p.secondname, p.lastname, p.birthday, p.sex"
-                : "NULL, NULL, NULL, NULL, NULL") +
-        ", x.id IS NOT NULL" + columns + " FROM insp.inspection AS i" +
-        (joined ? kJoinPatient : "") +
+        "SELECT i.id, " + prefixed(kColumns, "i.", kRecordColumns) + ", " +
+        (joined ? prefixed(kPatientColumns, "p.") : kNoPatient) + ", x.id IS NOT NULL, " +
+        indexColumns("x.") + " FROM insp.inspection AS i" + (joined ? kJoinPatient : "") +
         " LEFT JOIN insp.inspection_indices AS x ON x.id = i.id WHERE " + cond.where +
         " ORDER BY i.number_key DESC, i.resdate DESC, i.restime DESC, i.id");
     if (!st) return st.error();
     cond.bind(*st);
     sql::Statement patient;
     if (!joined) {
-        auto p = c.prepareKept(
-            "SELECT firstname, secondname, lastname, birthday, sex FROM main.persons "
-            "WHERE number_key = ? AND number_key <> ''");
+        auto p = c.prepareKept(std::string("SELECT ") + kPatientColumns +
+                               " FROM main.persons WHERE number_key = ? AND number_key <> ''");
         if (!p) return p.error();
         patient = std::move(*p);
     }
@@ -687,24 +614,26 @@ Result<SearchOutcome> Inspections::search(const SearchCriteria& criteria, Search
         }
         if ((rc = st->step()) != SQLITE_ROW) break;
         SearchRow r;
-        if (st->i32(18) == 0 || !readCheckedIndices(*st, 19, r.indices)) {
+        if (st->i32(kHasIndicesAt) == 0 || !readCheckedIndices(*st, kIndicesAt, r.indices)) {
             ++out.skipped;
             continue;
         }
         r.id = st->i64(0);
         r.inspection = readRecord(*st, 1, /*withComment=*/false);
         if (joined) {
-            r.FIRSTNAME = st->text(13);
-            r.SECONDNAME = st->text(14);
-            r.LASTNAME = st->text(15);
-            r.BIRTHDAY = st->i32(16);
-            r.SEX = static_cast<std::uint8_t>(st->i32(17));
+            r.FIRSTNAME = st->text(kNamesAt);
+            r.SECONDNAME = st->text(kNamesAt + 1);
+            r.LASTNAME = st->text(kNamesAt + 2);
+            r.BIRTHDAY = st->i32(kNamesAt + 3);
+            r.SEX = static_cast<std::uint8_t>(st->i32(kNamesAt + 4));
         } else {
             std::string key = st->text(2);
             if (!names.read || key != names.key) {
                 patient.reset();
                 patient.bind(1, key);
-                names = Names{true, std::move(key)};
+                names = Names{};
+                names.read = true;
+                names.key = std::move(key);
                 rc = patient.step();
                 if (rc == SQLITE_ROW) {
                     names.FIRSTNAME = patient.text(0);

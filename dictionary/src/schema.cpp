@@ -1,5 +1,10 @@
 #include "schema.h"
 
+#include <string_view>
+#include <type_traits>
+
+#include "dictionary/inspections.h"
+
 namespace korvan::dict::schema {
 
 namespace {
@@ -90,6 +95,25 @@ CREATE TABLE inspection_indices(
   kgt_es INTEGER NOT NULL, kgt_gres INTEGER NOT NULL, kgt_artefacts INTEGER NOT NULL,
   kgt_blrr INTEGER NOT NULL);
 )SQL";
+
+// The table of indices declares the stored indices of the examination table, in their order
+// and with their types: a column added to one and not the other does not build.
+constexpr bool declaresStoredIndices(std::string_view ddl) {
+    const pulvek::KorvanGroup* none = nullptr;
+    std::size_t from = ddl.find("CREATE TABLE inspection_indices(");
+    bool ok = from != std::string_view::npos;
+    forEachStoredIndex([&](const char* column, auto at) {
+        using T = std::remove_reference_t<decltype(at(*none))>;
+        const std::string_view type =
+            std::is_floating_point_v<T> ? " REAL NOT NULL" : " INTEGER NOT NULL";
+        const std::string_view name = column;
+        const std::size_t at_ = ok ? ddl.find(name, from) : std::string_view::npos;
+        ok = at_ != std::string_view::npos && ddl.substr(at_ + name.size(), type.size()) == type;
+        if (ok) from = at_ + name.size();
+    });
+    return ok;
+}
+static_assert(declaresStoredIndices(kInspection));
 
 constexpr const char* kDiagnosis = R"SQL(
 CREATE TABLE diagnosis(

@@ -22,10 +22,11 @@ void CFilterList::initIni(platform::IniFile& ini) {
     ini_ = &ini;
 }
 
-bool CFilterList::initIni(const std::filesystem::path& file) {
-    ownIni_ = std::make_unique<platform::IniFile>(file);
+std::uint8_t CFilterList::initIni(const std::filesystem::path& file,
+                                  platform::IniFile::Encoding kind) {
+    ownIni_ = std::make_unique<platform::IniFile>(file, kind);
     ini_ = ownIni_.get();
-    return true;
+    return 1;
 }
 
 void CFilterList::init() {

@@ -42,7 +42,7 @@ class Settings : public ::testing::Test {
         auto q = std::make_unique<CFilterList>();
         q->APPNAME = "App";
         q->PROCNAME = "Browse";
-        q->initIni(path_);
+        q->initIni(path_, platform::IniFile::Encoding::Utf8);
         q->setPrompts(&prompts_);
         prepare(*q, false);
         return q;
@@ -78,6 +78,53 @@ TEST_F(Settings, SavingANewQueryListsItAndWritesItsConditions) {
               "[App_Browse_QUERIES]\nENTRIES=1\nENTRY_1=Q1\n"
               "[App_Browse_Q1]\nENTRIES=2\n"
               "ENTRY_1=NAME,Begins With,Smi,AND\nENTRY_2=AGE,Greater Than,30,DONE\n");
+}
+
+// The list works on the host's settings object, or on one of its own made on a file and a
+// kind, which it keeps (and disposes of) and reads as the kind says: a file another program
+// wrote in Windows-1251 gives its Cyrillic query names only when read as that kind allows.
+TEST_F(Settings, TheSettingsFileIsTheHostsOrOneOfItsOwnReadAsItsKindSays) {
+    // "Утро" in Windows-1251, as another program of the clinic writes its settings.
+    const std::string morning1251 = "\xD3\xF2\xF0\xEE";
+    std::ofstream(path_, std::ios::binary)
+        << "[App_Browse_QUERIES]\r\nENTRIES=1\r\nENTRY_1=" << morning1251 << "\r\n[App_Browse_"
+        << morning1251 << "]\r\nENTRIES=1\r\n"
+        << "ENTRY_1=AGE,Greater Than,30,DONE\r\n";
+    const std::vector<Condition> stored = {{"AGE", "Greater Than", "30", "DONE"}};
+    struct Case {
+        const char* what;
+        platform::IniFile::Encoding kind;
+        bool readsTheName;
+    };
+    const Case cases[] = {
+        {"UTF-8 or Windows-1251", platform::IniFile::Encoding::Utf8OrCp1251, true},
+        {"UTF-8 only", platform::IniFile::Encoding::Utf8, false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        CFilterList q;
+        q.APPNAME = "App";
+        q.PROCNAME = "Browse";
+        EXPECT_EQ(q.INIMGR(), nullptr);
+        EXPECT_EQ(q.DISPOSEINI(), 0);
+        EXPECT_EQ(q.initIni(path_, c.kind), 1);
+        EXPECT_EQ(q.DISPOSEINI(), 1);
+        ASSERT_NE(q.INIMGR(), nullptr);
+        EXPECT_EQ(q.INIMGR()->path(), path_);
+        const auto names = q.store().names();
+        ASSERT_EQ(names.size(), 1u);
+        EXPECT_EQ(names[0].name == "Утро", c.readsTheName) << names[0].name;
+        if (c.readsTheName) {
+            EXPECT_EQ(*q.store().fetch("Утро"), stored);
+        }
+
+        // The host's own object replaces it: kept by reference, not the list's to dispose of.
+        platform::IniFile host(path_, c.kind);
+        q.initIni(host);
+        EXPECT_EQ(q.DISPOSEINI(), 0);
+        EXPECT_EQ(q.INIMGR(), &host);
+        EXPECT_EQ(q.store().names().size(), 1u);
+    }
 }
 
 TEST_F(Settings, SavingAgainRewritesTheSectionAndKeepsTheList) {

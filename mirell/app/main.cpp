@@ -94,8 +94,7 @@ int main(int argc, char** argv) {
     korvan::desktop::installRussianTexts(app);
     korvan::desktop::installWindowHabits(app);
     korvan::desktop::LogFile log("Mirell.log");
-    // Boxes without a caption of their own carry the main program's title.
-    korvan::desktop::QtDesktop desktop(QStringLiteral("Корван - Трево"));
+    korvan::desktop::QtDesktop desktop = mirell::programDesktop();
     // F1 opens the help page of the report window.
     korvan::desktop::DesktopHelpService help(korvan::desktop::DesktopHelpService::locateFolder());
     korvan::desktop::HelpKey helpKey(help, desktop);

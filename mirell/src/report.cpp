@@ -347,7 +347,15 @@ std::optional<BuildError> Build::run() {
         if (auto e = section(s, levels, inspection_.USEBYTE[std::size_t(s - 1)])) return e;
     }
 
-    if (auto e = word(word_.Save(reportFile(p_.currentFolder()).string()))) return e;
+    // A report file that cannot be written (read-only, its folder closed) is told as such, with
+    // the file: the template itself was used.
+    const fs::path report = reportFile(p_.currentFolder());
+    if (const office::Status saved = word_.Save(report.string()); !saved.ok()) {
+        return BuildError{
+            BuildFailure::ReportNotSaved,
+            report.string() + ": " + saved.error().path + ": " + saved.error().message,
+            {}};
+    }
     if (auto e = word(word_.GoTop())) return e;
     if (auto e = word(word_.SetVisible(1))) return e;
     return std::nullopt;
@@ -371,7 +379,7 @@ std::optional<BuildError> ReportProcedure::build(office::MSWordClass& word,
 platform::IniWriteResult ReportProcedure::close(bool windowOpened) {
     platform::IniWriteResult written;
     std::error_code ec;
-    if (windowOpened && !settingsFile_.empty() && fs::is_regular_file(settingsFile_, ec)) {
+    if (windowOpened && !settingsFile_.empty()) {
         written = writeReportSettings(settingsFile_, settings_.pictureByte, settings_.countLevel);
     }
     for (int n = 1; n < nextPicture_; ++n) fs::remove(mirell::levelPicture(folder_, n), ec);

@@ -6,6 +6,7 @@
 #include <QGridLayout>
 #include <QHBoxLayout>
 #include <QHeaderView>
+#include <QKeyEvent>
 #include <QLabel>
 #include <QPainter>
 #include <QPainterPath>
@@ -133,6 +134,11 @@ class WindowObserver final : public BuildObserver {
 
 }  // namespace
 
+korvan::desktop::QtDesktop programDesktop() {
+    return korvan::desktop::QtDesktop(QStringLiteral("Корван - Трево"),
+                                      korvan::desktop::QtDesktop::ButtonTexts::RussianContinue);
+}
+
 ReportWindow::ReportWindow(ReportProcedure& procedure, platform::automation::Host& automation,
                            ChartPictureWriter& pictures, korvan::desktop::Desktop& messages,
                            korvan::settings::Settings& placement, QWidget* parent)
@@ -155,12 +161,14 @@ ReportWindow::~ReportWindow() = default;
 void ReportWindow::buildPages() {
     auto* outer = new QVBoxLayout(this);
     sheet_ = new QTabWidget(this);
+    sheet_->setObjectName(QStringLiteral("SHEET1"));
     outer->addWidget(sheet_);
 
     // Page 1: the headings.
     auto* choice = new QWidget;
     auto* page1 = new QVBoxLayout(choice);
     sections_ = new QTabBar;
+    sections_->setObjectName(QStringLiteral("NUMBERSECTION"));
     // Every section's caption whole: the window opens as wide as the seven tabs, and on a
     // screen narrower than that they scroll rather than push the window off it.
     sections_->setExpanding(false);
@@ -171,10 +179,12 @@ void ReportWindow::buildPages() {
     page1->addWidget(sections_);
     auto* lists = new QHBoxLayout;
     themes_ = new QTreeWidget;
+    themes_->setObjectName(QStringLiteral("LIST1"));
     themes_->setHeaderLabels({QStringLiteral("Тема")});
     themes_->setRootIsDecorated(false);
     themes_->setUniformRowHeights(true);
     headings_ = new QTreeWidget;
+    headings_->setObjectName(QStringLiteral("LIST2"));
     headings_->setHeaderLabels({QStringLiteral("Раздел")});
     headings_->setRootIsDecorated(false);
     headings_->setUniformRowHeights(true);
@@ -189,9 +199,13 @@ void ReportWindow::buildPages() {
     auto* buttons = new QHBoxLayout;
     markAll_ = new QPushButton(markIcon(true), QStringLiteral("&Отметить все разделы"));
     clearAll_ = new QPushButton(markIcon(false), QStringLiteral("&Убрать все отметки"));
+    markAll_->setObjectName(QStringLiteral("BUTTON3"));
+    clearAll_->setObjectName(QStringLiteral("BUTTON4"));
     pictureBox_ = new QCheckBox(QStringLiteral("Включать &картинки в отчет"));
+    pictureBox_->setObjectName(QStringLiteral("PICTUREBYTE"));
     pictureBox_->setChecked(procedure_.pictureByte() != 0);
     apply_ = new QPushButton(printerIcon(), QStringLiteral("&Применить"));
+    apply_->setObjectName(QStringLiteral("BUTTON2"));
     apply_->setDefault(true);
     // A click leaves the focus where it was (on the list the operator works in).
     markAll_->setFocusPolicy(Qt::TabFocus);
@@ -210,12 +224,14 @@ void ReportWindow::buildPages() {
     auto* page2 = new QVBoxLayout(run);
     page2->addStretch(1);
     message_ = new QLabel;
+    message_->setObjectName(QStringLiteral("MESSAGESTRING"));
     message_->setAlignment(Qt::AlignCenter);
     message_->setMinimumWidth(fontMetrics().horizontalAdvance(QString(50, QChar(u'Ж'))) / 2);
     QFont bold = message_->font();
     bold.setBold(true);
     message_->setFont(bold);
     progress_ = new QProgressBar;
+    progress_->setObjectName(QStringLiteral("COMPLETEBYTE"));
     progress_->setRange(0, 1);
     progress_->setValue(0);
     page2->addWidget(message_);
@@ -241,7 +257,10 @@ void ReportWindow::buildPages() {
         }
         sheet_->addTab(page, QStringLiteral("Диаграммы %1").arg(n++));
     }
-    showCharts(ChartQueues{}, q(kSynthesisTitle));
+    // Until a build fills them, each chart is captioned with what it will show.
+    for (const ChartDef& c : kCharts) {
+        charts_[std::size_t(c.id)]->setChart(chartOf(c.id, ChartQueue{}, q(c.seriesName)));
+    }
 
     connect(sections_, &QTabBar::currentChanged, this, &ReportWindow::sectionChanged);
     connect(themes_, &QTreeWidget::currentItemChanged, this, &ReportWindow::themeChanged);
@@ -393,6 +412,11 @@ void ReportWindow::buildFailure(const BuildError& error) {
                            "Template/Mirell.doc.\n") +
                        notBuilt;
             break;
+        case BuildFailure::ReportNotSaved:
+            box.text = QStringLiteral("Не удалось записать файл отчета %1.\n")
+                           .arg(q(reportFile(procedure_.currentFolder()).string())) +
+                       notBuilt;
+            break;
         case BuildFailure::OutOfMemory:
             box.icon = korvan::desktop::MessageIcon::Hand;
             box.text = QStringLiteral("Недостаточно памяти для построения отчета.\n") + notBuilt;
@@ -404,6 +428,16 @@ void ReportWindow::buildFailure(const BuildError& error) {
         korvan::desktop::logFailure({"Mirell", "report", error.detail});
     }
     messages_.show(this, box);
+}
+
+void ReportWindow::keyPressEvent(QKeyEvent* e) {
+    // The window has no close button of its own: Esc closes it as its close box does, once the
+    // control with the focus has let the key go.
+    if (e->key() == Qt::Key_Escape && (e->modifiers() & ~Qt::KeypadModifier) == Qt::NoModifier) {
+        close();
+        return;
+    }
+    QWidget::keyPressEvent(e);
 }
 
 void ReportWindow::closeEvent(QCloseEvent* e) {

@@ -159,19 +159,18 @@ struct BuildCase {
 };
 
 std::vector<BuildCase> buildCases() {
+    // His examination keeps one level of each of sections 1 to 3: type A, the choleric.
     const std::vector<std::string> manSample =
-        std::vector<std::string>{"БИНАРНЫЙ ПОРТРЕТ", "Тип реагирования"} +
-        repeated("Общая характеристика",
-                 {"Преобладает активный тип реагирования. Вы быстро включаетесь в работу, "
-                  "предпочитаете действовать сразу и легко переключаетесь между задачами.",
-                  "Выражен спокойный тип реагирования. Решения принимаются обдуманно, темп "
-                  "работы ровный, а результат устойчив."}) +
-        std::vector<std::string>{"ТЕМПЕРАМЕНТ", "Свойства нервной системы"} +
-        repeated("Реакция на нагрузку",
-                 {"Нагрузка вызывает быстрый подъем…",
-                  "Длительная нагрузка утомляет; помогает чередование задач.",
-                  "Нагрузка переносится легко, работоспособность восстанавливается быстро.",
-                  "Высокая выносливость при равномерной нагрузке без спешки."}) +
+        std::vector<std::string>{"БИНАРНЫЙ ПОРТРЕТ",
+                                 "Тип реагирования",
+                                 "Общая характеристика",
+                                 "Преобладает активный тип реагирования. Вы быстро включаетесь "
+                                 "в работу, предпочитаете действовать сразу и легко "
+                                 "переключаетесь между задачами.",
+                                 "ТЕМПЕРАМЕНТ",
+                                 "Свойства нервной системы",
+                                 "Реакция на нагрузку",
+                                 "Нагрузка вызывает быстрый подъем…"} +
         std::vector<std::string>{"ФУНКЦИОНАЛЬНЫЕ СИСТЕМЫ", "Функциональные системы"} +
         repeated("Характеристика систем", kFunctionalSystems);
     const std::vector<HeadingKey> sampleMarks = {{1, 1, 1}, {3, 1, 1}, {5, 1, 1}};
@@ -182,9 +181,9 @@ std::vector<BuildCase> buildCases() {
 
     return {
         // Three sections, two of them on new pages; the level pictures of the men: the heading's
-        // picture twice in section 1, four times in section 3.
+        // picture before the one level of section 1 and the one of section 3.
         {"sample marks, man, pictures", false, sampleMarks, "", std::nullopt, 1, manSample,
-         2 + 6 + 2 + 2 + 4, 2},
+         2 + 6 + 2 + 1 + 1, 2},
         {"sample marks, man, no pictures", false, sampleMarks, "", std::nullopt, 0, manSample,
          2 + 6 + 2, 2},
         // The woman's examination leaves out level 2 of section 4 and level 8 of section 5; her
@@ -209,25 +208,23 @@ std::vector<BuildCase> buildCases() {
          2 + 2 + 6,
          1},
         // Level pictures of women: her own, else the men's (section 2's levels have men's only).
+        // Her examination keeps the second level of section 2 alone.
         {"woman, section 2",
          true,
          {{2, 1, 1}},
          "",
          std::nullopt,
          1,
-         std::vector<std::string>{"ОБРАЗ ЛИЧНОСТИ", "Ролевые позиции"} +
-             repeated("Поведение в общении",
-                      {"В общении вы склонны брать на себя заботу и ответственность за близких.",
-                       "Вы опираетесь на факты и ведете разговор спокойно и по существу.",
-                       "Вам свойственны непосредственность, любопытство и яркие эмоции."}),
-         2 + 3,
+         {"ОБРАЗ ЛИЧНОСТИ", "Ролевые позиции", "Поведение в общении",
+          "Вы опираетесь на факты и ведете разговор спокойно и по существу."},
+         2 + 1,
          0},
         {"no marks", false, {}, "", std::nullopt, 1, {}, 0, 0},
-        // Neither man nor woman: captions only, no level texts, no pictures.
+        // Neither man nor woman: captions only, no level texts, no pictures (every level kept).
         {"sex 0",
          false,
          {{2, 1, 1}},
-         "",
+         "usebyte3 = x'000000'",
          0,
          1,
          {"ОБРАЗ ЛИЧНОСТИ", "Ролевые позиции", "Поведение в общении", "Поведение в общении",
@@ -243,23 +240,24 @@ std::vector<BuildCase> buildCases() {
          "usebyte2 = x'0101'",
          std::nullopt,
          1,
-         std::vector<std::string>{"БИНАРНЫЙ ПОРТРЕТ", "ОБРАЗ ЛИЧНОСТИ", "Ролевые позиции"} +
-             repeated("Принятие решений",
-                      {"Решения принимаются с опорой на правила и собственный опыт.",
-                       "Перед решением вы взвешиваете варианты и их последствия.",
-                       "Решения нередко принимаются по первому впечатлению."}),
+         {"БИНАРНЫЙ ПОРТРЕТ", "ОБРАЗ ЛИЧНОСТИ", "Ролевые позиции", "Принятие решений",
+          "Решения принимаются с опорой на правила и собственный опыт."},
          2 + 2,
          0},
-        // Only the levels the knowledge base has: theme 2 of section 3 has levels 1 and 3.
+        // Only the levels the knowledge base has: theme 2 of section 3 has levels 1 to 3 (every
+        // level kept).
         {"missing levels",
          false,
          {{3, 2, 1}},
-         "usebyte4 = x'00000001'",
+         "usebyte4 = x'00000000'",
          std::nullopt,
          1,
          std::vector<std::string>{"ТЕМПЕРАМЕНТ", "Рекомендации"} +
-             repeated("Работа и отдых", {"Чередуйте напряженную работу с физической активностью.",
-                                         "Полезны разнообразные задачи и общение в коллективе."}),
+             repeated("Работа и отдых",
+                      {"Чередуйте напряженную работу с физической активностью.",
+                       "Планируйте паузы в работе и не растягивайте однообразную нагрузку на "
+                       "весь день.",
+                       "Полезны разнообразные задачи и общение в коллективе."}),
          6,
          0},
     };
@@ -416,11 +414,12 @@ TEST(MirellBuild, EveryHeadingMarkedPutsEverySectionOnItsOwnPage) {
               (std::vector<std::string>{"БИНАРНЫЙ ПОРТРЕТ", "ОБРАЗ ЛИЧНОСТИ", "ТЕМПЕРАМЕНТ",
                                         "СИСТЕМЫ ОРГАНИЗМА", "ФУНКЦИОНАЛЬНЫЕ СИСТЕМЫ",
                                         "ПСИХОЛОГИЧЕСКИЕ ОСОБЕННОСТИ", "СОСТОЯНИЕ МЕРИДИАНОВ"}));
-    // A heading caption before each of its levels that the knowledge base has.
+    // A heading caption before each of its levels that the knowledge base has and the
+    // examination keeps: one in sections 1 to 3, whose levels are alternatives.
     const std::map<std::string, int> headings = {
-        {"Общая характеристика", 2}, {"Режим дня", 2},
-        {"Поведение в общении", 3},  {"Принятие решений", 3},
-        {"Реакция на нагрузку", 4},  {"Работа и отдых", 2},
+        {"Общая характеристика", 1}, {"Режим дня", 1},
+        {"Поведение в общении", 1},  {"Принятие решений", 1},
+        {"Реакция на нагрузку", 1},  {"Работа и отдых", 1},
         {"Общая оценка", 7},         {"Характеристика систем", 12},
         {"Описание черт", 12},       {"Состояние каналов", 6}};
     int levels = 0;
@@ -428,7 +427,7 @@ TEST(MirellBuild, EveryHeadingMarkedPutsEverySectionOnItsOwnPage) {
         EXPECT_EQ(captions[caption], count) << caption;
         levels += count;
     }
-    EXPECT_EQ(levels, 53);
+    EXPECT_EQ(levels, 43);
     for (const char* theme :
          {"Тип реагирования", "Ролевые позиции", "Свойства нервной системы", "Рекомендации",
           "Состояние систем", "Функциональные системы", "Черты характера", "Меридианы"}) {
@@ -438,11 +437,13 @@ TEST(MirellBuild, EveryHeadingMarkedPutsEverySectionOnItsOwnPage) {
     EXPECT_EQ(captions["Канал желудка (E): \"ровный\" уровень."], 1);
     EXPECT_EQ(b.pageBreaks, 6);
     // 18 chart images; the man's level pictures: 2 in section 1, 3 in section 2, 4 in section 3.
-    EXPECT_EQ(b.pictures, 18 + 9);
+    // The chart images and one level picture in each of sections 1 to 3 (sections 4 to 7 have
+    // none for men).
+    EXPECT_EQ(b.pictures, 18 + 3);
     // Progress: the patient data, each level text of sections 1 to 3, each marked heading of
     // sections 4 to 7; the range was the marks plus 1.
     EXPECT_EQ(b.observer.range, 10 + 1);
-    EXPECT_EQ(b.observer.last, 1 + (4 + 6 + 6) + 4);
+    EXPECT_EQ(b.observer.last, 1 + (2 + 2 + 2) + 4);
     EXPECT_EQ(b.observer.messages.front(), "Запуск Microsoft Word");
     EXPECT_EQ(b.observer.messages[1], "Паспортные данные");
     EXPECT_EQ(b.observer.messages.back(), "СОСТОЯНИЕ МЕРИДИАНОВ");
@@ -538,6 +539,22 @@ TEST(MirellBuild, AStepThatFailsEndsTheBuildWithItsReason) {
         EXPECT_EQ(b.error->kind, BuildFailure::Word);
         EXPECT_NE(b.error->detail.find("Mirell.doc"), std::string::npos) << b.error->detail;
         EXPECT_FALSE(fs::exists(reportFile(sample.folder)));
+        EXPECT_TRUE(b.shown.empty());
+    }
+    // The report of an earlier build is read-only: the template served, the report file is
+    // what cannot be written, and it stays as it was.
+    {
+        SampleCopy sample;
+        const fs::path report = reportFile(sample.folder);
+        wordtest::writeFile(report, "an earlier report");
+        fs::permissions(report, fs::perms::owner_read);
+        auto db = sample.open();
+        const Built b = build(
+            sample, *db, {mirelltest::kMan, mirelltest::kManDate, mirelltest::kManTime, ""}, 1);
+        ASSERT_TRUE(b.error);
+        EXPECT_EQ(b.error->kind, BuildFailure::ReportNotSaved);
+        EXPECT_EQ(b.error->detail.rfind(report.string() + ": ", 0), 0u) << b.error->detail;
+        EXPECT_EQ(wordtest::readFile(report), "an earlier report");
         EXPECT_TRUE(b.shown.empty());
     }
     // No Template folder: the chart pictures cannot be written.
@@ -660,7 +677,7 @@ TEST(MirellBuild, TextsAndPicturePathsGoIntoTheCommandsQuoted) {
     EXPECT_EQ(lastColour(caption, text), "set Selection.Font.ColorIndex = 1");
 }
 
-TEST(MirellClose, SettingsGoBackOnlyToAKnownFileOfAWindowThatOpened) {
+TEST(MirellClose, SettingsGoBackToTheNamedFileOfAWindowThatOpenedCreatingIt) {
     struct Case {
         const char* name;
         bool fileThere;
@@ -672,11 +689,13 @@ TEST(MirellClose, SettingsGoBackOnlyToAKnownFileOfAWindowThatOpened) {
         {"opened with its file", true, true, true, true},
         {"window never opened", true, true, false, false},
         {"no file named", true, false, true, false},
-        {"named file not there", false, true, true, false},
+        {"named file not there", false, true, true, true},
+        {"named file not there, window never opened", false, true, false, false},
     };
     for (const Case& c : cases) {
         SampleCopy sample;
         const fs::path ini = sample.folder / "Dorsen.INI";
+        const std::string before = wordtest::readFile(ini);
         if (!c.fileThere) fs::remove(ini);
         auto db = sample.open();
         ReportSettings settings = readReportSettings(c.fileThere ? ini : fs::path());
@@ -685,14 +704,31 @@ TEST(MirellClose, SettingsGoBackOnlyToAKnownFileOfAWindowThatOpened) {
                                   c.named ? ini : fs::path(), settings, *db, sample.folder);
         procedure.setPictureByte(0);
         const auto r = procedure.close(c.windowOpened);
-        EXPECT_TRUE(r.ok) << c.name;
-        EXPECT_EQ(fs::exists(ini), c.fileThere) << c.name << ": never created";
-        if (c.fileThere) {
-            const ReportSettings back = readReportSettings(ini);
-            EXPECT_EQ(back.pictureByte, c.written ? 0 : 1) << c.name;
-            EXPECT_EQ(back.countLevel, c.written ? 12 : 1) << c.name;
+        EXPECT_TRUE(r.ok) << c.name << ": " << r.message;
+        EXPECT_EQ(fs::exists(ini), c.fileThere || c.written) << c.name;
+        if (!fs::exists(ini)) continue;
+        const ReportSettings back = readReportSettings(ini);
+        EXPECT_EQ(back.pictureByte, c.written ? 0 : 1) << c.name;
+        EXPECT_EQ(back.countLevel, c.written ? 12 : 1) << c.name;
+        if (!c.written) {
+            EXPECT_EQ(wordtest::readFile(ini), before) << c.name;
         }
     }
+    // A file created holds the two options in their section, as any settings file is written.
+    SampleCopy sample;
+    const fs::path ini = sample.folder / "New.INI";
+    auto db = sample.open();
+    ReportProcedure procedure({mirelltest::kMan, 0, 0, ini.string()}, ini, {}, *db, sample.folder);
+    ASSERT_TRUE(procedure.close(true));
+    EXPECT_EQ(wordtest::readFile(ini), "[LomtanReport]\nPictureByte=1\nCountLevel=1\n");
+    // One in a folder that is not there cannot be written, and that is told.
+    const fs::path nowhere = sample.folder / "absent" / "Dorsen.INI";
+    ReportProcedure lost({mirelltest::kMan, 0, 0, nowhere.string()}, nowhere, {}, *db,
+                         sample.folder);
+    const auto r = lost.close(true);
+    EXPECT_FALSE(r.ok);
+    EXPECT_NE(r.message.find(nowhere.string()), std::string::npos) << r.message;
+    EXPECT_FALSE(fs::exists(nowhere.parent_path()));
 }
 
 TEST(MirellClose, ThePictureFilesOfTheRunAreDeleted) {
@@ -707,13 +743,14 @@ TEST(MirellClose, ThePictureFilesOfTheRunAreDeleted) {
     PngChartPictures pictures;
     Observer observer;
     ASSERT_FALSE(procedure.build(word.word, pictures, observer));
-    // The woman: section 1 twice her heading picture, section 2 the men's three level pictures,
-    // section 3 the men's heading picture four times, section 4 her heading picture six times.
-    EXPECT_EQ(procedure.picturesWritten(), 2 + 3 + 4 + 6);
+    // The woman, one level kept in each of sections 1 to 3: section 1 her heading picture,
+    // section 2 the men's level picture, section 3 the men's heading picture, section 4 her
+    // heading picture six times.
+    EXPECT_EQ(procedure.picturesWritten(), 1 + 1 + 1 + 6);
     std::vector<fs::path> files;
     for (const auto& e : fs::directory_iterator(sample.folder / "Template"))
         files.push_back(e.path().filename());
-    EXPECT_EQ(files.size(), 1u + 18u + 15u);
+    EXPECT_EQ(files.size(), 1u + 18u + 9u);
     (void)procedure.close(true);
     files.clear();
     for (const auto& e : fs::directory_iterator(sample.folder / "Template"))

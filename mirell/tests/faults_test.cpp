@@ -51,9 +51,9 @@ TEST(FaultMirellLinks, EveryFileTheBuildWritesReplacesALinkOfItsNameAndNeverWrit
     const fs::path victim = outside / "victim.txt";
     wordtest::writeFile(victim, "outside");
 
-    // The woman's examination with every heading marked writes 15 level pictures.
+    // The woman's examination with every heading marked writes 9 level pictures.
     std::vector<fs::path> written;
-    for (int n = 1; n <= 15; ++n) written.push_back(levelPicture(sample.folder, n));
+    for (int n = 1; n <= 9; ++n) written.push_back(levelPicture(sample.folder, n));
     for (const ChartDef& c : kCharts) {
         written.push_back(synthesisPicture(sample.folder, c.id));
         written.push_back(measuredPicture(sample.folder, c.id));
@@ -79,7 +79,7 @@ TEST(FaultMirellLinks, EveryFileTheBuildWritesReplacesALinkOfItsNameAndNeverWrit
     PngChartPictures pictures;
     const Outcome run = buildAndClose(sample, pictures, /*close=*/false);
     ASSERT_FALSE(run.error) << run.error->detail;
-    ASSERT_EQ(run.picturesWritten, 15);
+    ASSERT_EQ(run.picturesWritten, 9);
     for (const fs::path& p : written) EXPECT_TRUE(isRegularFile(p)) << p;
     EXPECT_NE(wordtest::readFile(levelPicture(sample.folder, 1)), "outside");
     EXPECT_FALSE(

@@ -101,6 +101,47 @@ TEST(MirellSample, TheDemoFolderHoldsTheSiblingProductsSample) {
               "[Content_Types].xml");
 }
 
+// The levels of sections 1 to 3 are alternatives (a type, a role, a temperament): a demo
+// report reads as one person's when its examination keeps one of each, the one its patient's
+// synthesis chart shows largest.
+TEST(MirellSample, EachExaminationKeepsTheOneTypeRoleAndTemperamentOfItsPatient) {
+    const fs::path folder = mirelltest::sampleFolder();
+    const ReportSettings settings = readReportSettings(folder / "Dorsen.INI");
+    auto db = Database::open(
+        siblingPaths((folder / settings.workDir).string(), (folder / settings.workDir1).string()));
+    ASSERT_TRUE(db) << db.error().message;
+    const struct {
+        const char* number;
+        std::int32_t date, time;
+        std::array<int, 3> kept;  // the level kept in sections 1, 2 and 3
+    } patients[] = {
+        {mirelltest::kMan, mirelltest::kManDate, mirelltest::kManTime, {1, 1, 1}},
+        {mirelltest::kWoman, mirelltest::kWomanDate, mirelltest::kWomanTime, {1, 2, 2}},
+    };
+    for (const auto& p : patients) {
+        SCOPED_TRACE(p.number);
+        auto person = (*db)->person(p.number);
+        auto exam = (*db)->inspection(p.number, p.date, p.time);
+        ASSERT_TRUE(person && *person && exam && *exam);
+        const ChartSource synthesis = synthesisSource((*person)->LOMTANGROUP);
+        const std::array<std::vector<double>, 3> values = {
+            std::vector<double>(synthesis.r2.begin(), synthesis.r2.end()),
+            std::vector<double>(synthesis.r3.begin(), synthesis.r3.end()),
+            std::vector<double>(synthesis.r4.begin(), synthesis.r4.end())};
+        for (std::size_t s = 0; s < 3; ++s) {
+            std::vector<int> kept;
+            for (std::size_t t = 0; t < values[s].size(); ++t) {
+                if ((*exam)->USEBYTE[s][t] != 1) kept.push_back(int(t) + 1);
+            }
+            EXPECT_EQ(kept, std::vector<int>{p.kept[s]}) << "section " << s + 1;
+            const auto largest = std::max_element(values[s].begin(), values[s].end());
+            EXPECT_EQ(largest - values[s].begin() + 1, p.kept[s]) << "section " << s + 1;
+            EXPECT_EQ(std::count(values[s].begin(), values[s].end(), *largest), 1)
+                << "section " << s + 1 << ": no tie";
+        }
+    }
+}
+
 TEST(MirellSample, ASecondRunKeepsWhatIsThere) {
     wordtest::TempDir dir;
     const fs::path source = fs::path(KORVAN_SOURCE_DIR) / "data";

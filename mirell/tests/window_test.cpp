@@ -3,14 +3,17 @@
 
 #include <gtest/gtest.h>
 
+#include <QAbstractButton>
 #include <QApplication>
 #include <QCheckBox>
 #include <QLabel>
+#include <QMessageBox>
 #include <QProgressBar>
 #include <QPushButton>
 #include <QTabBar>
 #include <QTabWidget>
 #include <QTest>
+#include <QTimer>
 #include <QTreeWidget>
 
 #include "desktop/desktop.h"
@@ -110,9 +113,24 @@ TEST_F(Window, OpensOnTheFirstSectionWithItsFirstThemeAndHeading) {
     EXPECT_TRUE(ticked(window->headingList()->topLevelItem(0)));
     EXPECT_FALSE(ticked(window->headingList()->topLevelItem(1)));
     EXPECT_TRUE(window->pictureBox()->isChecked());
-    // The charts show their frames until a build fills them.
-    EXPECT_TRUE(window->chart(ChartId::Graph7)->chart().columns.empty());
-    EXPECT_EQ(window->chart(ChartId::Graph7)->chart().title, QStringLiteral("Реактивность"));
+}
+
+TEST_F(Window, BeforeABuildEachChartIsAnEmptyFrameUnderItsOwnName) {
+    const std::pair<ChartId, const char*> charts[] = {
+        {ChartId::Graph2, "A-B"},
+        {ChartId::Graph3, "Образ личности"},
+        {ChartId::Graph4, "Темперамент"},
+        {ChartId::Graph4_1, "Экстроверсия"},
+        {ChartId::Graph4_2, "Стабильность"},
+        {ChartId::Graph7, "Функциональные системы"},
+        {ChartId::Graph121, "Физиологические особенности"},
+        {ChartId::Graph121_1, "Психологические особенности"},
+        {ChartId::Graph122, "Состояние меридианов"},
+    };
+    for (const auto& [id, name] : charts) {
+        EXPECT_TRUE(window->chart(id)->chart().columns.empty()) << name;
+        EXPECT_EQ(window->chart(id)->chart().title, QString::fromUtf8(name));
+    }
 }
 
 TEST_F(Window, TheTabFiltersTheThemes) {
@@ -242,6 +260,79 @@ TEST_F(Window, AHeadingGoneFromTheTableIsReportedAndLeavesTheList) {
     ASSERT_EQ(desktop.shown().size(), 1u);
     EXPECT_EQ(desktop.shown()[0].text, QStringLiteral("Запись не обнаружена.\nТаблица: Dorsen_I"));
     EXPECT_EQ(texts(window->headingList()), QStringList{"Общая характеристика"});
+}
+
+// The boxes as the operator meets them: the program's desktop, its button under the name the
+// program's locale gives it.
+TEST(WindowBoxes, TheProgramsBoxReadsContinueUnderTheSiblingProductsCaption) {
+    mirelltest::app();
+    SampleCopy sample;
+    auto db = sample.open();
+    ASSERT_TRUE(db);
+    platform::automation::AutomationHost host;
+    platform::wordserver::registerWordServer(host);
+    ReportProcedure procedure({mirelltest::kMan, mirelltest::kManDate, 1, ""}, "", {}, *db,
+                              sample.folder);
+    PngChartPictures pictures;
+    korvan::desktop::QtDesktop desktop = programDesktop();
+    wordtest::TempDir dir;
+    korvan::settings::Settings placement{dir / "Mirell.INI"};
+    ReportWindow window(procedure, host, pictures, desktop, placement);
+    window.show();
+    QString caption;
+    QStringList buttons;
+    QTimer::singleShot(0, [&] {
+        auto* box = qobject_cast<QMessageBox*>(QApplication::activeModalWidget());
+        if (!box) return;
+        caption = box->windowTitle();
+        for (QAbstractButton* b : box->buttons()) buttons << b->text();
+        box->buttons().front()->click();
+    });
+    QTest::mouseClick(window.applyButton(), Qt::LeftButton);
+    EXPECT_EQ(caption, QStringLiteral("Дорсен"));
+    EXPECT_EQ(buttons, QStringList{QStringLiteral("Продолжить")});
+    EXPECT_TRUE(window.isVisible());
+}
+
+// A report of an earlier build that may not be written over: the template served, the report
+// file is what cannot be written, and the operator is told which file that is.
+TEST(FaultWindow, AReadOnlyReportFileIsToldWithItsPathAndKeptAsItWas) {
+    mirelltest::app();
+    SampleCopy sample;
+    auto db = sample.open();
+    ASSERT_TRUE(db);
+    const fs::path report = reportFile(sample.folder);
+    wordtest::writeFile(report, "an earlier report");
+    fs::permissions(report, fs::perms::owner_read | fs::perms::group_read | fs::perms::others_read);
+    platform::automation::AutomationHost host;
+    std::vector<fs::path> shown;
+    platform::wordserver::Options options;
+    options.showDocument = [&shown](const fs::path& f) { shown.push_back(f); };
+    platform::wordserver::registerWordServer(host, options);
+    ReportProcedure procedure({mirelltest::kMan, mirelltest::kManDate, mirelltest::kManTime, ""},
+                              "", {}, *db, sample.folder);
+    PngChartPictures pictures;
+    korvan::desktop::ScriptedDesktop desktop;
+    wordtest::TempDir dir;
+    korvan::settings::Settings placement{dir / "Mirell.INI"};
+    const fs::path logFile = dir / "Mirell.log";
+    korvan::desktop::LogFile log(logFile);
+    ReportWindow window(procedure, host, pictures, desktop, placement);
+    window.show();
+    QTest::mouseClick(window.applyButton(), Qt::LeftButton);
+    ASSERT_EQ(desktop.shown().size(), 1u);
+    EXPECT_EQ(desktop.shown()[0].text,
+              QStringLiteral("Не удалось записать файл отчета %1.\nОтчет не построен.")
+                  .arg(QString::fromStdString(report.string())));
+    EXPECT_EQ(desktop.shown()[0].icon, korvan::desktop::MessageIcon::Exclamation);
+    EXPECT_TRUE(window.isVisible());
+    EXPECT_EQ(window.sheet()->currentIndex(), 0);
+    EXPECT_TRUE(shown.empty());
+    EXPECT_EQ(wordtest::readFile(report), "an earlier report");
+    // The log has the server's own reason beside the file.
+    const std::string logged = wordtest::readFile(logFile);
+    EXPECT_NE(logged.find(report.string()), std::string::npos) << logged;
+    EXPECT_NE(logged.find("read-only"), std::string::npos) << logged;
 }
 
 TEST(FaultWindow, MemoryThatRunsOutIsToldAndLoggedAndTheWindowStays) {

@@ -41,7 +41,7 @@ EditorWindow::EditorWindow(const std::filesystem::path& iniFile, const std::stri
     list_.APPNAME = app;
     list_.PROCNAME = proc;
     list_.USESQL = sql;
-    list_.initIni(iniFile);
+    list_.initIni(iniFile, platform::IniFile::Encoding::Utf8);
     list_.init();
     addExaminationColumns(list_);
     list_.setPrompts(&prompts_);

@@ -66,9 +66,11 @@ class Desktop {
 // lists values are picked from are the program's (their window knows where they are kept).
 class QtDesktop final : public Desktop {
   public:
-    // The boxes' buttons read "ОК", "Да", "Нет", "Отмена", "Повторить"; or Qt's own standard
-    // texts, in whatever language Qt's texts are (the filter windows, whose texts are English).
-    enum class ButtonTexts { Russian, Qt };
+    // The boxes' buttons read "ОК", "Да", "Нет", "Отмена", "Повторить"; or, for a program whose
+    // own captions they are, "Продолжить", "Да", "Нет", "Отменить", "Повторить"; or Qt's own
+    // standard texts, in whatever language Qt's texts are (the filter windows, whose texts are
+    // English).
+    enum class ButtonTexts { Russian, RussianContinue, Qt };
     explicit QtDesktop(QString caption = {}, ButtonTexts buttons = ButtonTexts::Russian)
         : Desktop(std::move(caption)), buttons_(buttons) {}
 

@@ -50,11 +50,14 @@ class HelpService {
 // The pages are handed to the desktop's opener (xdg-open), which starts the browser. The opener
 // ends at once on a desktop that passes the page on, or stays while a browser it started itself
 // runs; its exit code says whether anything could show the page. Its own messages go where the
-// program's stderr goes.
+// program's stderr goes. Where nothing can show the page it may take seconds to say so: the
+// busy cursor shows meanwhile, until the opener ends or for `busyLimitMs` at most.
 class DesktopHelpService final : public HelpService {
   public:
+    static constexpr int kBusyLimitMs = 10000;
     explicit DesktopHelpService(QString folder,
-                                QString opener = QString::fromLatin1(platform::opener::kProgram));
+                                QString opener = QString::fromLatin1(platform::opener::kProgram),
+                                int busyLimitMs = kBusyLimitMs);
     // An opener still running is stopped without a word (a browser it started keeps running).
     ~DesktopHelpService() override;
     void open(const QString& page, FailureHandler failed) override;
@@ -70,6 +73,7 @@ class DesktopHelpService final : public HelpService {
   private:
     QString folder_;
     QString opener_;
+    int busyLimitMs_;
     QObject running_;  // parent of the openers that have not ended yet
 };
 

@@ -9,6 +9,7 @@
 #include <optional>
 #include <string>
 #include <string_view>
+#include <type_traits>
 #include <vector>
 
 #include "dictionary/records.h"
@@ -37,6 +38,89 @@ struct ExaminationIndices {
     static ExaminationIndices of(const pulvek::KorvanGroup& g);
     bool operator==(const ExaminationIndices&) const = default;
 };
+
+// An index of criterion k (1..5) in either record: ExaminationIndices counts from 0, the
+// analysis from 1.
+template <class X>
+constexpr auto& criterion(X& x, std::size_t k) {
+    if constexpr (std::is_same_v<std::remove_const_t<X>, ExaminationIndices>) {
+        return x.NSR[k - 1];
+    } else {
+        return x.NSR[k];
+    }
+}
+
+// The stored indices in the order of their columns in the table inspection_indices: the one
+// list from which the columns, their count, the statements' positions and the copies to and
+// from the analysis are derived. f(column, at) is called for each; at(x) is the index in any
+// record that names it as the analysis does (ExaminationIndices, pulvek::KorvanGroup); the
+// parentheses make it the index itself, not a copy.
+template <class F>
+constexpr void forEachStoredIndex(F&& f) {
+    f("kgt_testingtime", [](auto& x) -> decltype(auto) { return (x.TESTINGTIME); });
+    f("kgt_validtesting", [](auto& x) -> decltype(auto) { return (x.VALIDTESTING); });
+    f("kgt_ntrue", [](auto& x) -> decltype(auto) { return (x.NTRUE); });
+    f("kgt_nn50", [](auto& x) -> decltype(auto) { return (x.NN50); });
+    f("kgt_pnn50", [](auto& x) -> decltype(auto) { return (x.PNN50); });
+    f("kgt_css", [](auto& x) -> decltype(auto) { return (x.CSS); });
+    f("kgt_pars", [](auto& x) -> decltype(auto) { return (x.PARS); });
+    f("kgt_nsr1", [](auto& x) -> decltype(auto) { return criterion(x, 1); });
+    f("kgt_nsr2", [](auto& x) -> decltype(auto) { return criterion(x, 2); });
+    f("kgt_nsr3", [](auto& x) -> decltype(auto) { return criterion(x, 3); });
+    f("kgt_nsr4", [](auto& x) -> decltype(auto) { return criterion(x, 4); });
+    f("kgt_nsr5", [](auto& x) -> decltype(auto) { return criterion(x, 5); });
+    f("kgt_mato", [](auto& x) -> decltype(auto) { return (x.MATO); });
+    f("kgt_sko", [](auto& x) -> decltype(auto) { return (x.SKO); });
+    f("kgt_rmssd", [](auto& x) -> decltype(auto) { return (x.RMSSD); });
+    f("kgt_sdsd", [](auto& x) -> decltype(auto) { return (x.SDSD); });
+    f("kgt_cv", [](auto& x) -> decltype(auto) { return (x.CV); });
+    f("kgt_as", [](auto& x) -> decltype(auto) { return (x.AS); });
+    f("kgt_ex", [](auto& x) -> decltype(auto) { return (x.EX); });
+    f("kgt_cd", [](auto& x) -> decltype(auto) { return (x.CD); });
+    f("kgt_css_cd", [](auto& x) -> decltype(auto) { return (x.CSS_CD); });
+    f("kgt_mo", [](auto& x) -> decltype(auto) { return (x.MO); });
+    f("kgt_amo", [](auto& x) -> decltype(auto) { return (x.AMO); });
+    f("kgt_rrmin", [](auto& x) -> decltype(auto) { return (x.RRMIN); });
+    f("kgt_rrmax", [](auto& x) -> decltype(auto) { return (x.RRMAX); });
+    f("kgt_vr", [](auto& x) -> decltype(auto) { return (x.VR); });
+    f("kgt_ivr", [](auto& x) -> decltype(auto) { return (x.IVR); });
+    f("kgt_papr", [](auto& x) -> decltype(auto) { return (x.PAPR); });
+    f("kgt_vpr", [](auto& x) -> decltype(auto) { return (x.VPR); });
+    f("kgt_inb", [](auto& x) -> decltype(auto) { return (x.INB); });
+    f("kgt_scatterheap", [](auto& x) -> decltype(auto) { return (x.SCATTERHEAP); });
+    f("kgt_k_30_15", [](auto& x) -> decltype(auto) { return (x.K_30_15); });
+    f("kgt_tp", [](auto& x) -> decltype(auto) { return (x.TP); });
+    f("kgt_so", [](auto& x) -> decltype(auto) { return (x.SO); });
+    f("kgt_sm", [](auto& x) -> decltype(auto) { return (x.SM); });
+    f("kgt_sd", [](auto& x) -> decltype(auto) { return (x.SD); });
+    f("kgt_so_ms2", [](auto& x) -> decltype(auto) { return (x.SO_MS2); });
+    f("kgt_sm_ms2", [](auto& x) -> decltype(auto) { return (x.SM_MS2); });
+    f("kgt_sd_ms2", [](auto& x) -> decltype(auto) { return (x.SD_MS2); });
+    f("kgt_sm_sd", [](auto& x) -> decltype(auto) { return (x.SM_SD); });
+    f("kgt_ic", [](auto& x) -> decltype(auto) { return (x.IC); });
+    f("kgt_iapnc", [](auto& x) -> decltype(auto) { return (x.IAPNC); });
+    f("kgt_tm", [](auto& x) -> decltype(auto) { return (x.TM); });
+    f("kgt_td", [](auto& x) -> decltype(auto) { return (x.TD); });
+    f("kgt_es", [](auto& x) -> decltype(auto) { return (x.ES); });
+    f("kgt_gres", [](auto& x) -> decltype(auto) { return (x.GRES); });
+    f("kgt_artefacts", [](auto& x) -> decltype(auto) { return (x.ARTEFACTS); });
+    f("kgt_blrr", [](auto& x) -> decltype(auto) { return (x.BLRR); });
+}
+
+inline constexpr int kStoredIndexCount = [] {
+    int n = 0;
+    forEachStoredIndex([&](const char*, auto) { ++n; });
+    return n;
+}();
+
+// Every member of ExaminationIndices is in the list once: their sizes add up to the record's,
+// which has no padding.
+static_assert([] {
+    ExaminationIndices x;
+    std::size_t bytes = 0;
+    forEachStoredIndex([&](const char*, auto at) { bytes += sizeof(at(x)); });
+    return bytes;
+}() == sizeof(ExaminationIndices));
 
 // Criteria of the retrospective search; each one set narrows the result. The patient is
 // matched by his registration number under PERS:KEY1's rule (letter case ignored); other texts

@@ -5,6 +5,7 @@
 // The windows that ask for a query's name, let the user pick or delete a saved query and show
 // messages are reached through FilterPrompts, so that this class needs no widgets.
 
+#include <cstdint>
 #include <filesystem>
 #include <memory>
 #include <optional>
@@ -71,10 +72,12 @@ class CFilterList : public CFilterBase, public IFilter {
     std::vector<std::string> COLQ;         // column names offered by the column editor
     std::vector<std::string> CONNECTOPEQ;  // connectors offered by the connector editor
 
-    // The settings file: the host's (kept by reference) or one of our own.
+    // The settings file: the host's settings object, kept by reference (DISPOSEINI 0); or one
+    // of our own on `file`, read as `kind` says, which this list keeps and disposes of
+    // (DISPOSEINI 1); that always succeeds and returns 1.
     void initIni(platform::IniFile& ini);
-    bool initIni(const std::filesystem::path& file);
-    bool DISPOSEINI() const { return ownIni_ != nullptr; }
+    std::uint8_t initIni(const std::filesystem::path& file, platform::IniFile::Encoding kind);
+    std::uint8_t DISPOSEINI() const { return ownIni_ ? 1 : 0; }
     platform::IniFile* INIMGR() const { return ini_; }
     // The windows; the host sets them before the first save or load.
     void setPrompts(FilterPrompts* prompts) { prompts_ = prompts; }

@@ -1,6 +1,8 @@
 #include "korvan/recording/testing_model.h"
 
+#include <algorithm>
 #include <cstdio>
+#include <limits>
 
 #include "pulvek/interface.h"
 
@@ -8,6 +10,9 @@ namespace korvan::recording {
 
 std::string rrText(std::int32_t rrMs) {
     if (rrMs == 0) return {};
+    // Four digits are the readout's room: an interval it cannot hold (a pause of ten seconds
+    // and more, or a value no interval has) shows as overflow marks, never as another number.
+    if (rrMs < 0 || rrMs > kRrReadoutMaxMs) return std::string(kRrReadoutOverflow) + " мс.";
     return std::to_string(rrMs) + " мс.";
 }
 
@@ -79,7 +84,11 @@ void TestingModel::libraryEvent(std::uint32_t event, std::intptr_t lParam) {
             view_.optionsEnabled = false;
             break;
         case kEventNewRR:
-            view_.rrMs = std::int32_t(lParam);
+            // A message's value wider than an interval field is no interval: kept out of
+            // range rather than cut to another number.
+            view_.rrMs = std::int32_t(
+                std::clamp<std::intptr_t>(lParam, std::numeric_limits<std::int32_t>::min(),
+                                          std::numeric_limits<std::int32_t>::max()));
             break;
         case kEventLowQuality: {
             view_.warningIcon = true;

@@ -12,6 +12,7 @@
 #include <QRadioButton>
 #include <QStyle>
 #include <QVBoxLayout>
+#include <algorithm>
 #include <cstdio>
 
 #include "desktop/desktop.h"
@@ -169,7 +170,10 @@ void TestingWindow::buildControls(const dict::PersonRecord& patient) {
     rr_->setObjectName(QStringLiteral("RRVALUE"));
     rr_->setFont(bold);
     rr_->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
-    rr_->setMinimumWidth(rr_->fontMetrics().horizontalAdvance(QStringLiteral("0000 мс.")) + 8);
+    rr_->setMinimumWidth(
+        std::max(rr_->fontMetrics().horizontalAdvance(QStringLiteral("0000 мс.")),
+                 rr_->fontMetrics().horizontalAdvance(QString::fromStdString(rrText(-1)))) +
+        8);
     // The row keeps its height while the message and the icon come and go.
     auto* messageBar = new QWidget(this);
     auto* messageRow = new QHBoxLayout(messageBar);

@@ -18,6 +18,7 @@
 #include <QTest>
 #include <fstream>
 #include <functional>
+#include <limits>
 #include <sstream>
 
 #include "korvan/recording/load_param_dialog.h"
@@ -569,6 +570,41 @@ TEST(TestingWindow, TheMessageLineForEveryLibraryEvent) {
         w->button("START")->click();
         EXPECT_FALSE(w->warningIcon()->isVisibleTo(w.get()));
     }
+}
+
+// The readout has room for four digits: every interval up to 9999 ms shows whole, and one it
+// cannot hold (a pause of ten seconds after a lost lead, a value no interval has) shows the
+// overflow marks instead of a number that is not the interval.
+TEST(TestingWindow, TheRrReadoutShowsUpToFourDigits) {
+    struct Case {
+        std::intptr_t lParam;
+        QString shown;
+    };
+    const Case cases[] = {
+        {7, "7 мс."},
+        {848, "848 мс."},
+        {9999, "9999 мс."},
+        {10000, "#### мс."},
+        {123456, "#### мс."},
+        {-5, "#### мс."},
+        {std::intptr_t(std::numeric_limits<std::int32_t>::max()) + 849, "#### мс."},
+        {0, ""},
+    };
+    RecordingFixture f;
+    const auto patient = f.addPatient();
+    auto w = f.openWindow(patient.record);
+    w->show();
+    w->button("START")->click();
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.lParam);
+        ASSERT_TRUE(f.windows.postMessage(w->clientHandle(), 1031, 0, c.lParam));
+        QCoreApplication::sendPostedEvents();
+        EXPECT_EQ(w->rrValue()->text(), c.shown);
+        // The text fits the field as the window lays it out.
+        EXPECT_LE(w->rrValue()->fontMetrics().horizontalAdvance(c.shown),
+                  w->rrValue()->contentsRect().width());
+    }
+    w->button("START")->click();
 }
 
 TEST(TestingWindow, NewFilterSettingsReachTheRunningFilters) {

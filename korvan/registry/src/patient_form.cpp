@@ -752,6 +752,12 @@ bool PatientForm::save() {
     return true;
 }
 
+void PatientForm::resumeEditing() {
+    tabs_->setCurrentIndex(0);
+    QLineEdit* number = text("NUMBER");
+    (number->isEnabled() ? number : text("FIRSTNAME"))->setFocus();
+}
+
 void PatientForm::done(int r) {
     desktop::savePlacement(this, services_.shell().settings(), kSection);
     shell::RecordForm::done(r);

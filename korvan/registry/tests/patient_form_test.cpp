@@ -303,6 +303,35 @@ TEST(PatientForm, DeletedPhotoAsksOnClosingAndNoKeepsTheOldOne) {
     EXPECT_EQ(f.tables().persons().fetch(id).value()->record.PHOTO, p.PHOTO);
 }
 
+// Asked on closing whether to save, "Отмена" keeps the form and takes the operator back to its
+// first field, wherever he was: the registration number of a new patient, the surname when the
+// number is fixed.
+TEST(PatientForm, CancelOnTheSaveQuestionReturnsToTheFirstField) {
+    RegistryFixture f;
+    const dict::RowId id = f.addPatient("00001/07/П", "Петров");
+    for (const shell::Request request : {shell::Request::Insert, shell::Request::Change}) {
+        SCOPED_TRACE(int(request));
+        f.desktop.clear();
+        PatientForm form(f.services, f.tables(), request, id);
+        showActive(&form);
+        form.tabs()->setCurrentIndex(form.tabs()->count() - 1);
+        form.memo("COMMENT")->setFocus();
+        form.memo("COMMENT")->insertPlainText(QStringLiteral("Аллергия"));
+        ASSERT_EQ(QApplication::focusWidget(), form.memo("COMMENT"));
+        f.desktop.queue(desktop::MessageButton::Cancel);
+        QTest::mouseClick(form.button("cancel"), Qt::LeftButton);
+        ASSERT_EQ(f.desktop.shown().size(), 1u);
+        EXPECT_EQ(f.desktop.shown()[0].caption, "Запись была изменена");
+        EXPECT_TRUE(form.isVisible());
+        EXPECT_EQ(form.tabs()->currentIndex(), 0);
+        QLineEdit* first = form.text(request == shell::Request::Insert ? "NUMBER" : "FIRSTNAME");
+        EXPECT_EQ(QApplication::focusWidget(), first);
+        EXPECT_EQ(form.memo("COMMENT")->toPlainText(), "Аллергия") << "the edits are kept";
+        f.desktop.queue(desktop::MessageButton::No);
+        form.reject();
+    }
+}
+
 TEST(PatientForm, NotAPictureIsRefused) {
     RegistryFixture f;
     PatientForm form(f.services, f.tables(), shell::Request::Insert);

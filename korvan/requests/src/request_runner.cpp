@@ -83,25 +83,30 @@ std::optional<dict::Stored<dict::PersonRecord>> RequestRunner::requestedPatient(
     return found;
 }
 
-std::optional<dict::RowId> RequestRunner::requestedExamination(QWidget* parent,
-                                                               dict::Session& tables,
-                                                               const dict::PersonRecord& patient) {
+std::optional<dict::Stored<dict::InspectionRecord>> RequestRunner::requestedExamination(
+    QWidget* parent, dict::Session& tables) {
+    const ExternalRequest& r = shell_.globals().request;
     const dict::ImportGroup& reply = shell_.globals().importGroup;
-    auto found = tables.inspections().fetchByKey(patient.NUMBER, reply.RESDATE, reply.RESTIME);
-    if (!found) {
-        shell_.desktop().inform(parent, shell::tableErrorText(found.error()),
-                                desktop::MessageIcon::Exclamation);
-        return std::nullopt;
+    // Looked up by the caller's number whether or not a patient has it: a number no patient
+    // has finds no examination, and the caller hears only that there is none.
+    std::optional<dict::Stored<dict::InspectionRecord>> examination;
+    if (const auto number = requests::requestedPatient(r)) {
+        auto found = tables.inspections().fetchByKey(*number, reply.RESDATE, reply.RESTIME);
+        if (!found) {
+            shell_.desktop().inform(parent, shell::tableErrorText(found.error()),
+                                    desktop::MessageIcon::Exclamation);
+            return std::nullopt;
+        }
+        examination = std::move(*found);
     }
-    if (!*found) {
+    if (!examination) {
         desktop::MessageBoxRequest box;
         box.caption = callerCaption();
         box.icon = desktop::MessageIcon::Information;
         box.text = QStringLiteral("Запись не найдена !");
         shell_.desktop().show(parent, box);
-        return std::nullopt;
     }
-    return (*found)->id;
+    return examination;
 }
 
 void RequestRunner::run(shell::MainFrame& frame) {
@@ -112,6 +117,15 @@ void RequestRunner::run(shell::MainFrame& frame) {
         if (r.number != kPreselect) closeDown();
         return;
     }
+    // Requests 2 and 3 name an examination, which is looked up by itself.
+    if (r.number == kView) {
+        view(frame, std::move(tables));
+        return;
+    }
+    if (r.number == kDelete) {
+        remove(frame, *tables);
+        return;
+    }
     const auto patient = requestedPatient(&frame, *tables);
     if (!patient) {
         if (r.number != kPreselect) closeDown();
@@ -120,12 +134,6 @@ void RequestRunner::run(shell::MainFrame& frame) {
     switch (r.number) {
         case kRecord:
             record(frame, std::move(tables), *patient);
-            break;
-        case kView:
-            view(frame, std::move(tables), *patient);
-            break;
-        case kDelete:
-            remove(frame, *tables, *patient);
             break;
         case kDeleteAll:
             // The window opens its own session on the same files.
@@ -151,14 +159,29 @@ void RequestRunner::record(shell::MainFrame& frame, std::unique_ptr<dict::Sessio
     window->show();
 }
 
-void RequestRunner::view(shell::MainFrame& frame, std::unique_ptr<dict::Session> tables,
-                         const dict::Stored<dict::PersonRecord>& patient) {
-    const auto id = requestedExamination(&frame, *tables, patient.record);
-    if (!id) {
+void RequestRunner::view(shell::MainFrame& frame, std::unique_ptr<dict::Session> tables) {
+    const auto examination = requestedExamination(&frame, *tables);
+    if (!examination) {
         closeDown();
         return;
     }
-    auto* window = new results::ResultsWindow(registry_, *tables, patient, *id, hooks_, &frame);
+    // An examination whose patient is not registered (any more) is shown all the same, with
+    // his identity blank, and without a word about it.
+    auto found = tables->persons().fetchByNumber(examination->record.NUMBER);
+    if (!found) {
+        shell_.desktop().inform(&frame, shell::tableErrorText(found.error()),
+                                desktop::MessageIcon::Exclamation);
+        closeDown();
+        return;
+    }
+    dict::Stored<dict::PersonRecord> patient;
+    if (*found) {
+        patient = std::move(**found);
+    } else {
+        patient.record.NUMBER = examination->record.NUMBER;
+    }
+    auto* window =
+        new results::ResultsWindow(registry_, *tables, patient, examination->id, hooks_, &frame);
     new TablesHolder(std::move(tables), window);
     if (!window->isOpen()) {  // the operator has been told why
         delete window;
@@ -172,15 +195,14 @@ void RequestRunner::view(shell::MainFrame& frame, std::unique_ptr<dict::Session>
     window->show();
 }
 
-void RequestRunner::remove(shell::MainFrame& frame, dict::Session& tables,
-                           const dict::Stored<dict::PersonRecord>& patient) {
-    const auto id = requestedExamination(&frame, tables, patient.record);
-    if (!id) {
+void RequestRunner::remove(shell::MainFrame& frame, dict::Session& tables) {
+    const auto examination = requestedExamination(&frame, tables);
+    if (!examination) {
         closeDown();
         return;
     }
     // No question: the caller asked for it. The comment, BLOB and indices go with it.
-    if (dict::Status st = tables.inspections().remove(*id); !st) {
+    if (dict::Status st = tables.inspections().remove(examination->id); !st) {
         shell_.desktop().inform(&frame, shell::tableErrorText(st.error()),
                                 desktop::MessageIcon::Exclamation);
         closeDown();

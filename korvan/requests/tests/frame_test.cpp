@@ -3,6 +3,7 @@
 
 #include <QAbstractButton>
 #include <QLabel>
+#include <QLineEdit>
 #include <QMdiSubWindow>
 #include <QPlainTextEdit>
 #include <QPointer>
@@ -32,6 +33,8 @@ std::optional<ReceivedReply> replyOf(CallerThread& listener) {
     return listener.reply();
 }
 
+// Requests 1 and 6 refuse a number no patient has; requests 2 and 3 find no examination for
+// it and say no more than that.
 TEST(Requests, ARequestForAnUnknownPatientIsRefusedAndNothingIsDone) {
     struct Case {
         std::int32_t request;
@@ -59,10 +62,16 @@ TEST(Requests, ARequestForAnUnknownPatientIsRefusedAndNothingIsDone) {
         p.start();
         ASSERT_EQ(p.desktop.shown().size(), 1u);
         EXPECT_EQ(p.desktop.shown()[0].caption, "Дорсен");
+        const bool examinationRequest = c.request == 2 || c.request == 3;
         EXPECT_EQ(p.desktop.shown()[0].text,
-                  QStringLiteral("Пациент с регистрационным номером «%1» не найден. Запрос не "
-                                 "выполнен.")
-                      .arg(QString::fromUtf8(c.number)));
+                  examinationRequest
+                      ? QStringLiteral("Запись не найдена !")
+                      : QStringLiteral("Пациент с регистрационным номером «%1» не найден. Запрос "
+                                       "не выполнен.")
+                            .arg(QString::fromUtf8(c.number)));
+        EXPECT_EQ(p.desktop.shown()[0].icon, examinationRequest
+                                                 ? desktop::MessageIcon::Information
+                                                 : desktop::MessageIcon::Exclamation);
         EXPECT_TRUE(p.frameClosed()) << "the program ends by itself";
         EXPECT_EQ(p.frame->findChildren<QDialog*>().size(), 0u) << "no window was opened";
         const auto reply = replyOf(listener);
@@ -75,6 +84,47 @@ TEST(Requests, ARequestForAnUnknownPatientIsRefusedAndNothingIsDone) {
             EXPECT_EQ(reply->group()->RESTIME, kTime);
         }
         folder.tables.expectWhole("00001/24/П", 1);
+    }
+}
+
+// An examination stays in the tables when its patient has gone from them (another
+// workstation's registry, a copied data folder): request 2 still shows it, the identity blank,
+// and request 3 still deletes it; neither says anything about the patient.
+TEST(Requests, AnExaminationWhosePatientIsNotRegisteredIsStillShownOrDeleted) {
+    for (const std::int32_t request : {2, 3}) {
+        SCOPED_TRACE(request);
+        WorkFolder folder;
+        folder.tables.addPatient("00001/24/П");
+        folder.tables.addExamination("00001/24/П", kDate, kTime);
+        folder.tables.addExamination("77777/77/Х", kDate, kTime, &analysedBlob(), "Сирота");
+        folder.tables.closeSession();
+        const std::int32_t handle = freshHandle();
+        CallerThread listener(handle);
+        ASSERT_TRUE(listener.listening());
+        folder.writeRequest(handle, request, "77777/77/Х", kDate, kTime);
+        Program p(folder);
+        p.start();
+        EXPECT_TRUE(p.desktop.shown().empty());
+        if (request == 2) {
+            auto* w = p.frame->findChild<results::ResultsWindow*>();
+            ASSERT_NE(w, nullptr);
+            EXPECT_TRUE(w->isVisible());
+            EXPECT_EQ(w->comment()->toPlainText(), "Сирота") << "that examination, not another";
+            for (const char* field : {"FIRSTNAME", "SECONDNAME", "LASTNAME", "BIRTHDAY"}) {
+                auto* e = w->findChild<QLineEdit*>(QString::fromLatin1(field));
+                ASSERT_NE(e, nullptr) << field;
+                EXPECT_EQ(e->text().trimmed(), "") << field;
+            }
+            QCoreApplication::processEvents();
+            EXPECT_TRUE(p.frame->isVisible()) << "the window stays until the operator closes it";
+            w->reject();
+        }
+        EXPECT_TRUE(p.frameClosed());
+        EXPECT_EQ(folder.tables.examinationsOf("77777/77/Х"), request == 3 ? 0 : 1);
+        folder.tables.expectWhole("00001/24/П", 1);
+        const auto reply = replyOf(listener);
+        ASSERT_TRUE(reply && reply->group());
+        EXPECT_EQ(reply->wParam, 0u);
     }
 }
 
@@ -480,6 +530,69 @@ TEST(FaultRequests, ARequestFileWithoutARequestIsLoggedAndTheStartIsInteractive)
                    w.find("holds no request") != std::string::npos;
         });
         EXPECT_EQ(logged, 1) << (warnings.empty() ? "" : warnings.front());
+    }
+}
+
+// A number with something after it is no number: the request it belongs to is refused as a file
+// without a request is (logged, the start interactive), and above all nothing is deleted; the
+// caller still gets its reply when the operator ends the program.
+TEST(FaultRequests, ARequestWithANumberThatIsNotOneDoesNothing) {
+    struct Case {
+        const char* what;
+        std::string request;  // the values of Request= and Restime=, as written
+        std::string restime;
+        const char* logged;
+    };
+    const std::string time = std::to_string(kTime);
+    const Case cases[] = {
+        {"letters after the time of the examination to delete", "3", time + "abc", "its Restime"},
+        {"a fraction of a request to delete all", "6.0", time, "its Request"},
+        {"a fraction of a request to view", "2.9", time, "its Request"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        WorkFolder folder;
+        folder.tables.addPatient("00001/24/П");
+        folder.tables.addExamination("00001/24/П", kDate, kTime);
+        folder.tables.closeSession();
+        const std::int32_t handle = freshHandle();
+        CallerThread listener(handle);
+        ASSERT_TRUE(listener.listening());
+        folder.writeFile("Request.ini",
+                         "[PastParam]\nHandle=" + std::to_string(handle) +
+                             "\nRequest=" + c.request + "\nPersonNumber=00001/24/П\nResdate=" +
+                             std::to_string(kDate) + "\nRestime=" + c.restime + "\n");
+        std::vector<std::string> warnings;
+        {
+            std::lock_guard<std::mutex> lock(gWarningsLock);
+            gWarnings = &warnings;
+        }
+        const QtMessageHandler previous = qInstallMessageHandler(&keepWarning);
+        {
+            Program p(folder);
+            p.start();
+            EXPECT_FALSE(p.session.requestActive());
+            EXPECT_FALSE(listener.waitForReply(200)) << "the program stays for the operator";
+            EXPECT_TRUE(p.frame->isVisible());
+            EXPECT_TRUE(p.desktop.shown().empty());
+            EXPECT_EQ(p.frame->findChildren<QDialog*>().size(), 0u) << "no window was opened";
+            EXPECT_TRUE(p.frame->mdiArea()->subWindowList().isEmpty());
+            EXPECT_TRUE(p.frame->close());
+        }
+        qInstallMessageHandler(previous);
+        {
+            std::lock_guard<std::mutex> lock(gWarningsLock);
+            gWarnings = nullptr;
+        }
+        folder.tables.expectWhole("00001/24/П", 1);
+        const auto logged = std::count_if(warnings.begin(), warnings.end(), [&](const auto& w) {
+            return w.find("holds no request") != std::string::npos &&
+                   w.find(c.logged) != std::string::npos;
+        });
+        EXPECT_EQ(logged, 1) << (warnings.empty() ? "" : warnings.front());
+        const auto reply = replyOf(listener);
+        ASSERT_TRUE(reply && reply->group()) << "the reply goes out as the program closes";
+        EXPECT_EQ(reply->wParam, 0u);
     }
 }
 

@@ -1,6 +1,7 @@
 #include "korvan/requests_core/request_file.h"
 
 #include <algorithm>
+#include <charconv>
 #include <fstream>
 
 #include "platform/ini.h"
@@ -39,6 +40,24 @@ std::string unreadable(const std::filesystem::path& file) {
         return "it is UTF-16 text, not UTF-8 or Windows-1251";
     }
     return {};
+}
+
+// A number of the request as the caller wrote it: blanks around it are tolerated, anything else
+// in it (a fraction, letters after the digits) makes it no number at all, for its leading
+// digits could name another examination than the one meant. An empty value reads as 0.
+// Nullopt when it is not a whole number that a LONG holds.
+std::optional<std::int32_t> wholeNumber(std::string_view text) {
+    std::string_view t = platform::text::trimBlanks(text);
+    if (t.empty()) return 0;
+    // A plus is a sign as a minus is; the conversion below takes only the minus.
+    if (t.front() == '+') {
+        t.remove_prefix(1);
+        if (t.empty() || t.front() == '-') return std::nullopt;
+    }
+    std::int32_t v = 0;
+    const auto [end, ec] = std::from_chars(t.data(), t.data() + t.size(), v);
+    if (ec != std::errc() || end != t.data() + t.size()) return std::nullopt;
+    return v;
 }
 
 }  // namespace
@@ -83,25 +102,40 @@ ExternalRequest readRequest(const std::vector<std::string>& arguments,
         return r;
     }
     if (!ini.value(kPastParam, "Request")) r.ignored = "its [PastParam] section has no Request";
-    r.returnHandle = ini.readLong(kPastParam, "Handle", 0);
-    r.number = ini.readLong(kPastParam, "Request", 0);
-    // An unknown number starts nothing (the program stays, as for request 7).
-    if (r.active() && !r.namesPatient()) {
-        r.ignored =
-            "it asks for request " + std::to_string(r.number) + ", which the program does not know";
-    }
+    std::string malformed;  // the first number that is not one
+    const auto number = [&](const char* key, std::int32_t absent) -> std::int32_t {
+        const std::optional<std::string> text = ini.value(kPastParam, key);
+        if (!text) return absent;
+        if (const std::optional<std::int32_t> n = wholeNumber(*text)) return *n;
+        if (malformed.empty()) {
+            malformed = "its " + std::string(key) + " \"" + *text + "\" is not a whole number";
+        }
+        return 0;
+    };
+    r.returnHandle = number("Handle", 0);
+    r.number = number("Request", 0);
     r.personNumber = ini.readString(kPastParam, "PersonNumber", "");
-    r.resdate = ini.readLong(kPastParam, "Resdate", 0);
-    r.restime = ini.readLong(kPastParam, "Restime", 0);
+    r.resdate = number("Resdate", 0);
+    r.restime = number("Restime", 0);
     if (r.number == kRecord) {
         r.param.THEME = attribute(ini, "Theme");
         r.param.GROUPNAME = attribute(ini, "GroupName");
         r.param.FACTOR = attribute(ini, "Factor");
         // BYTE: the number's low eight bits, as storing it into the byte keeps them.
-        r.param.FACTORMODE = std::uint8_t(ini.readLong(kPastParam, "FactorMode", 1));
+        r.param.FACTORMODE = std::uint8_t(number("FactorMode", 1));
         r.param.RESERVE1 = attribute(ini, "Reserve1");
         r.param.RESERVE2 = attribute(ini, "Reserve2");
         r.param.RESERVE3 = attribute(ini, "Reserve3");
+    }
+    if (!malformed.empty()) {
+        // Nothing of a request with a number that is not one is done: above all no deletion.
+        r.ignored = malformed;
+        r.number = 0;
+        r.param = {};
+    } else if (r.active() && !r.namesPatient()) {
+        // An unknown number starts nothing (the program stays, as for request 7).
+        r.ignored =
+            "it asks for request " + std::to_string(r.number) + ", which the program does not know";
     }
     if (r.number != 0) {
         r.folders.workDir = ini.readString(kConfig, "WorkDir", "");

@@ -396,6 +396,32 @@ TEST(FaultRequestFile, AFileThatHoldsNoRequestSaysWhy) {
         {"[PastParam] without Request", "[PastParam]\r\nHandle=5\r\n", "has no Request", 0},
         {"an unknown request", "[PastParam]\r\nRequest=5\r\nPersonNumber=1\r\n",
          "request 5, which the program does not know", 5},
+        // A number is the whole value: its leading digits would name another examination, or
+        // another request, than the one the caller meant.
+        {"letters after the time of an examination to delete",
+         "[PastParam]\r\nRequest=3\r\nPersonNumber=00001/24/П\r\nResdate=81484\r\n"
+         "Restime=3420001abc\r\n",
+         "its Restime \"3420001abc\" is not a whole number", 0},
+        {"a fraction of a request", "[PastParam]\r\nRequest=2.9\r\nPersonNumber=1\r\n",
+         "its Request \"2.9\" is not a whole number", 0},
+        {"a whole number written with a fraction",
+         "[PastParam]\r\nRequest=3\r\nPersonNumber=1\r\nResdate=81484.0\r\n",
+         "its Resdate \"81484.0\" is not a whole number", 0},
+        {"two numbers", "[PastParam]\r\nRequest=3 6\r\nPersonNumber=1\r\n",
+         "its Request \"3 6\" is not a whole number", 0},
+        {"letters alone", "[PastParam]\r\nRequest=abc\r\n",
+         "its Request \"abc\" is not a whole number", 0},
+        {"a sign without digits", "[PastParam]\r\nRequest=6\r\nPersonNumber=1\r\nResdate=+\r\n",
+         "its Resdate \"+\" is not a whole number", 0},
+        {"two signs", "[PastParam]\r\nRequest=6\r\nPersonNumber=1\r\nResdate=+-5\r\n",
+         "its Resdate \"+-5\" is not a whole number", 0},
+        {"beyond a LONG", "[PastParam]\r\nRequest=6\r\nPersonNumber=1\r\nRestime=4294967297\r\n",
+         "its Restime \"4294967297\" is not a whole number", 0},
+        {"a handle with letters after it", "[PastParam]\r\nHandle=4242x\r\nRequest=6\r\n",
+         "its Handle \"4242x\" is not a whole number", 0},
+        {"a recording's stage with a letter",
+         "[PastParam]\r\nRequest=1\r\nPersonNumber=1\r\nFactorMode=2b\r\n",
+         "its FactorMode \"2b\" is not a whole number", 0},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
@@ -409,6 +435,43 @@ TEST(FaultRequestFile, AFileThatHoldsNoRequestSaysWhy) {
         f.write("Request.ini", request);
         EXPECT_EQ(readRequest({"korvan", "ini=Request"}, f.root()).ignored, "") << request;
     }
+}
+
+// What is refused is a number with something in it; blanks around it, quotes, a sign and an
+// empty value read as they always have.
+TEST(FaultRequestFile, ANumberBetweenBlanksOrWithASignIsStillANumber) {
+    Folder f;
+    f.write("Request.ini",
+            "[PastParam]\r\nHandle= \"4242\" \r\nRequest=\t3 \r\nPersonNumber=00001/24/П\r\n"
+            "Resdate=  +81484\t\r\nRestime=-5\r\nFactorMode=\r\n");
+    const ExternalRequest r = readRequest({"korvan", "ini=Request"}, f.root());
+    EXPECT_EQ(r.ignored, "");
+    EXPECT_EQ(r.returnHandle, 4242);
+    EXPECT_EQ(r.number, kDelete);
+    EXPECT_EQ(r.resdate, 81484);
+    EXPECT_EQ(r.restime, -5);
+    f.write("Request.ini", "[PastParam]\r\nRequest=1\r\nFactorMode=\r\nResdate=\r\n");
+    const ExternalRequest recording = readRequest({"korvan", "ini=Request"}, f.root());
+    EXPECT_EQ(recording.ignored, "");
+    EXPECT_EQ(recording.number, kRecord);
+    EXPECT_EQ(recording.param.FACTORMODE, 0) << "an empty stage is 0, an absent one 1";
+}
+
+// A request refused for a malformed number keeps where the reply goes (the program replies
+// as it closes, as for any file without a request) and reads nothing for a recording.
+TEST(FaultRequestFile, ARefusedRequestKeepsItsReplyAndNothingElse) {
+    Folder f;
+    f.write("Request.ini",
+            "[PastParam]\r\nHandle=77\r\nRequest=1\r\nPersonNumber=00001/24/П\r\n"
+            "Theme=Спорт\r\nFactorMode=3\r\nRestime=1e3\r\n[Config]\r\nWorkDir=/d\r\n");
+    const ExternalRequest r = readRequest({"korvan", "ini=Request"}, f.root());
+    EXPECT_NE(r.ignored.find("its Restime \"1e3\" is not a whole number"), std::string::npos)
+        << r.ignored;
+    EXPECT_FALSE(r.active());
+    EXPECT_EQ(r.returnHandle, 77);
+    EXPECT_EQ(r.param.THEME, "");
+    EXPECT_EQ(r.param.FACTORMODE, 0);
+    EXPECT_EQ(r.folders.workDir, "") << "the folders of the settings file stay";
 }
 
 // ---- the reply's faults ---------------------------------------------------------------------

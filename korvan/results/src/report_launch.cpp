@@ -50,7 +50,7 @@ std::function<void(ResultsWindow&)> reportStarter(shell::Services& services, Pro
         QString folder = QString::fromStdString(shell.workingFolder().string());
         if (folder.isEmpty()) folder = QDir::currentPath();
         const QString name = QString::fromLatin1(kReportProgram);
-        const QString program = shell::findReportProgram(name, folder);
+        const QString program = shell::findInstalledProgram(name);
         if (program.isEmpty()) {
             shell.desktop().inform(&window,
                                    QStringLiteral("Программа отчета «%1» не найдена.").arg(name),

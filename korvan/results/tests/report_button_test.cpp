@@ -1,6 +1,8 @@
-// The report button: the generator found beside the program, started with the examination's key
-// as separate arguments, waited for; what it cannot tell itself told by the window.
+// The report button: the generator found beside the program or on the search path (never in
+// the working folder, where the data lie), started with the examination's key as separate
+// arguments, waited for; what it cannot tell itself told by the window.
 
+#include <QDir>
 #include <QPushButton>
 #include <QStandardPaths>
 #include <fstream>
@@ -10,7 +12,9 @@
 #include "exam/testing/kb_fixture.h"
 #include "korvan/results/report_launch.h"
 #include "korvan/results/results_window.h"
+#include "korvan/shell/report_program.h"
 #include "korvan/shell/testing/shell_fixture.h"
+#include "platform/testing/temporary_folder.h"
 
 namespace korvan::results {
 namespace {
@@ -27,7 +31,7 @@ class ReportButton : public ::testing::Test, public shell::testing::TablesFixtur
   protected:
     ReportButton() { exam::testing::buildKnowledge(paths().knowledge); }
 
-    void SetUp() override {
+    void addExamination() {
         patient_.record.NUMBER = kNumber;
         patient_.record.FIRSTNAME = "Петрова";
         patient_.record.SEX = 2;
@@ -52,9 +56,18 @@ class ReportButton : public ::testing::Test, public shell::testing::TablesFixtur
         EXPECT_TRUE(w->isOpen());
         return w;
     }
-    // A program named like the generator in the working folder, where the lookup looks first.
-    void placeGenerator() {
-        const fs::path f = folder() / "ostrel";
+    // The generator installed where the lookup finds it: on the search path, since beside the
+    // test program is the build's folder, not the test's.
+    void SetUp() override {
+        path_ = qgetenv("PATH");
+        qputenv("PATH", QByteArray::fromStdString(installed_.string()) + ":" + path_);
+        addExamination();
+    }
+    void TearDown() override { qputenv("PATH", path_); }
+    void placeGenerator() { placeProgram(installed_ / "ostrel"); }
+    // A program named like the generator among the data, as anyone who can write there may put.
+    void placeInWorkingFolder() { placeProgram(folder() / "ostrel"); }
+    static void placeProgram(const fs::path& f) {
         std::ofstream(f) << "#!/bin/false\n";
         fs::permissions(f, fs::perms::owner_all);
     }
@@ -70,6 +83,8 @@ class ReportButton : public ::testing::Test, public shell::testing::TablesFixtur
     const std::int32_t kDate = dict::dayNumber(2007, 3, 14);
     const std::int32_t kTime = dict::clockValue(9, 30, 5);
     std::vector<Call> calls;
+    const fs::path installed_ = platform::testing::temporaryFolder();
+    QByteArray path_;
     dict::Stored<dict::PersonRecord> patient_;
     dict::RowId examination_ = 0;
 };
@@ -83,7 +98,7 @@ TEST_F(ReportButton, StartsTheGeneratorWithTheExaminationsKeyAndGivesTheFocusBac
     button->click();
     ASSERT_EQ(calls.size(), 1u);
     const QString folderText = QString::fromStdString(folder().string());
-    EXPECT_EQ(fs::path(calls[0].program.toStdString()), fs::canonical(folder() / "ostrel"));
+    EXPECT_TRUE(fs::equivalent(calls[0].program.toStdString(), installed_ / "ostrel"));
     EXPECT_EQ(calls[0].arguments,
               (QStringList{QStringLiteral("17 07/П"), QString::number(kDate),
                            QString::number(kTime), QString::fromStdString(ini().string())}));
@@ -111,7 +126,7 @@ TEST_F(ReportButton, TellsOnlyWhatTheGeneratorCannot) {
     };
     placeGenerator();
     for (const EndCase& c : cases) {
-        if (!c.placed) fs::rename(folder() / "ostrel", folder() / "ostrel.away");
+        if (!c.placed) fs::rename(installed_ / "ostrel", installed_ / "ostrel.away");
         calls.clear();
         desktop.clear();
         auto w = open(recorder(c.end));
@@ -123,9 +138,71 @@ TEST_F(ReportButton, TellsOnlyWhatTheGeneratorCannot) {
         } else {
             EXPECT_TRUE(desktop.shown().empty()) << c.name;
         }
-        if (!c.placed) fs::rename(folder() / "ostrel.away", folder() / "ostrel");
+        if (!c.placed) fs::rename(installed_ / "ostrel.away", installed_ / "ostrel");
         w->reject();
     }
+}
+
+// The working folder holds the data and may lie on a shared disk: a program named like the
+// generator placed there is never run, whether an installed generator is there or not.
+class FaultReportButton : public ReportButton {};
+
+TEST_F(FaultReportButton, AProgramNamedLikeTheGeneratorAmongTheDataIsNeverRun) {
+    placeInWorkingFolder();
+    for (const bool installed : {false, true}) {
+        SCOPED_TRACE(installed ? "an installed generator" : "none installed");
+        if (installed) placeGenerator();
+        calls.clear();
+        desktop.clear();
+        auto w = open(recorder({true, false, 0}));
+        w->button("BUTTON9")->click();
+        if (installed) {
+            ASSERT_EQ(calls.size(), 1u);
+            EXPECT_TRUE(fs::equivalent(calls[0].program.toStdString(), installed_ / "ostrel"));
+            EXPECT_TRUE(desktop.shown().empty());
+        } else {
+            EXPECT_TRUE(calls.empty());
+            ASSERT_EQ(desktop.shown().size(), 1u);
+            EXPECT_EQ(desktop.shown()[0].text,
+                      QStringLiteral("Программа отчета «ostrel» не найдена."));
+        }
+        w->reject();
+    }
+}
+
+// Beside the program first, then the absolute folders of the search path; a relative folder of
+// the search path (".", an empty entry, "bin": the current folder or one inside it) is passed
+// over.
+TEST(FaultReportLookup, BesideTheProgramThenTheSearchPathNeverTheCurrentFolder) {
+    shell::testing::app();
+    const fs::path beside = platform::testing::temporaryFolder();
+    const fs::path onPath = platform::testing::temporaryFolder();
+    const fs::path current = platform::testing::temporaryFolder();
+    const auto place = [](const fs::path& f) {
+        std::ofstream(f / "ostrel") << "#!/bin/false\n";
+        fs::permissions(f / "ostrel", fs::perms::owner_all);
+    };
+    place(current);
+    fs::create_directories(current / "bin");
+    place(current / "bin");
+    const QString previousFolder = QDir::currentPath();
+    ASSERT_TRUE(QDir::setCurrent(QString::fromStdString(current.string())));
+    const QByteArray path = qgetenv("PATH");
+    qputenv("PATH", ".::" + QByteArray::fromStdString(onPath.string()) + ":bin");
+    const auto found = [&] {
+        return shell::findInstalledProgram(QStringLiteral("ostrel"),
+                                           QString::fromStdString(beside.string()));
+    };
+    EXPECT_EQ(found(), QString()) << "only the current folder and one inside it have one";
+    place(onPath);
+    EXPECT_EQ(found().toStdString(), (onPath / "ostrel").string());
+    place(beside);
+    EXPECT_EQ(found().toStdString(), (beside / "ostrel").string());
+    EXPECT_EQ(shell::findInstalledProgram(QStringLiteral("ostrel"), QString()).toStdString(),
+              (onPath / "ostrel").string())
+        << "an empty program folder does not stand for the current one";
+    qputenv("PATH", path);
+    QDir::setCurrent(previousFolder);
 }
 
 // The real runner: arguments arrive one by one as given (no shell splits or joins them), the

@@ -26,11 +26,22 @@ std::string twoPlaces(double x) {
     return fixed(x, 2);
 }
 
+// A cell as the file holds it: a TAB or line break inside a text would move every later cell,
+// so each becomes a blank; then no leading or trailing blanks.
+std::string writtenCell(std::string_view s) {
+    std::string c(s);
+    for (char& ch : c) {
+        if (ch == '\t' || ch == '\r' || ch == '\n') ch = ' ';
+    }
+    return std::string(platform::text::trimBlanks(c));
+}
+
 // A text typed by the operator, as a cell: one that begins with what makes a spreadsheet take
 // the cell for a formula (=, +, -, @) gets a leading apostrophe, which spreadsheets read as
-// "text follows" and do not show. Numbers never pass through here.
+// "text follows" and do not show. The guard looks at the cell as it is written, so a line
+// break or blank before the formula does not hide it. Numbers never pass through here.
 std::string textCell(std::string_view s) {
-    std::string t(platform::text::trimBlanks(s));
+    std::string t = writtenCell(s);
     if (!t.empty() &&
         (t.front() == '=' || t.front() == '+' || t.front() == '-' || t.front() == '@')) {
         t.insert(0, 1, '\'');
@@ -177,11 +188,7 @@ ExportLine dataCells(const QueueEntry& e) {
 std::string joinCells(const ExportLine& line) {
     std::string out;
     for (const std::string& cell : line) {
-        std::string c = cell;
-        for (char& ch : c) {
-            if (ch == '\t' || ch == '\r' || ch == '\n') ch = ' ';
-        }
-        out += platform::text::trimBlanks(c);
+        out += writtenCell(cell);
         out += '\t';
     }
     out += "\r\n";

@@ -50,13 +50,10 @@ void Module::exportIndices(QWidget* parent, dict::Session& tables, const Highlig
                      state_.exportFile, /*confirmOverwrite=*/true});
         if (path) {
             state_.exportFile = *path;
-            desktop::Desktop& messages = services_.desktop();
+            // A written file needs no word; only a file that could not be written is told.
             if (const auto failed = writeExportFile(*path, state_.queue)) {
-                messages.inform(parent, exportFailedText(*path, *failed),
-                                desktop::MessageIcon::Exclamation);
-            } else {
-                messages.inform(parent, exportDoneText(*path, std::int64_t(state_.queue.size()),
-                                                       state_.summary.cancelled));
+                services_.desktop().inform(parent, exportFailedText(*path, *failed),
+                                           desktop::MessageIcon::Exclamation);
             }
         }
     }

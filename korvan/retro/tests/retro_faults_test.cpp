@@ -86,7 +86,9 @@ TEST(FaultRetrospective, DamagedAnalysesThroughTheSearchTheDynamicsAndTheExport)
 }
 
 // A spreadsheet runs a cell that begins with =, +, - or @ as a formula: such a text cell gets a
-// leading apostrophe; numbers (a minus sign included) and other texts stay as they are.
+// leading apostrophe; numbers (a minus sign included) and other texts stay as they are. What is
+// judged is the cell as written, after line breaks have become blanks and the blanks around it
+// have gone: a surname pasted with a line break before it does not slip past the guard.
 TEST(FaultExport, TextCellsThatReadAsFormulasAreNeutralised) {
     struct Case {
         const char* text;
@@ -99,6 +101,13 @@ TEST(FaultExport, TextCellsThatReadAsFormulasAreNeutralised) {
         {"@SUM(A1)", "'@SUM(A1)"},
         {"  =1+1", "'=1+1"},
         {"\t=1+1", "'=1+1"},
+        {"\n=2+2 А.Д.", "'=2+2 А.Д."},
+        {"\r\n+7 900", "'+7 900"},
+        {" \r\n\t-2+3", "'-2+3"},
+        {"\n\n@SUM(A1)", "'@SUM(A1)"},
+        {"\r=1", "'=1"},
+        {"А.Д.\n=2+2", "А.Д. =2+2"},
+        {"\r\n", ""},
         {"a=b", "a=b"},
         {"Спорт", "Спорт"},
         {"", ""},

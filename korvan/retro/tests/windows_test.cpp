@@ -451,11 +451,8 @@ TEST(Export, FromTheStoredExaminationsToTheGoldenFile) {
               "Файлы Excel (*.xls);;Текстовые файлы (*.txt);;Все файлы (*)");
     EXPECT_EQ(slurp(path.toStdString()),
               slurp(KORVAN_SOURCE_DIR "/korvan/retro/tests/data/export-two.txt"));
-    // The operator is told where the file went and how many examinations it holds.
-    ASSERT_EQ(f.desktop.shown().size(), 1u);
-    EXPECT_EQ(f.desktop.shown()[0].text,
-              "Экспорт завершен: в файл\n" + path + "\nзаписано строк обследований: 2.");
-    EXPECT_EQ(f.desktop.shown()[0].icon, desktop::MessageIcon::Information);
+    // A file written is not announced: the export returns without a word.
+    EXPECT_TRUE(f.desktop.shown().empty()) << f.desktop.shown()[0].text.toStdString();
     EXPECT_TRUE(f.module.state().queue.empty());
 
     // The next export offers the same file.
@@ -465,7 +462,7 @@ TEST(Export, FromTheStoredExaminationsToTheGoldenFile) {
     EXPECT_EQ(f.desktop.saveFileCalls[1].start, path);
 }
 
-TEST(Export, FailuresAndAPartialSearchAreTold) {
+TEST(Export, FailuresAreToldAndAPartialSearchIsWrittenWithoutAWord) {
     RetroFixture f;
     storeGoldenExaminations(f);
     // Nothing searched: no file dialog.
@@ -482,8 +479,8 @@ TEST(Export, FailuresAndAPartialSearchAreTold) {
         << f.desktop.shown()[0].text.toStdString();
     EXPECT_EQ(f.desktop.shown()[0].icon, desktop::MessageIcon::Exclamation);
 
-    // A search cancelled after the first examination: that one is written, and the operator
-    // is told the file is partial.
+    // A search cancelled after the first examination: that one is written, without a word
+    // (the operator stopped the search himself).
     f.desktop.clear();
     const QString path = QString::fromStdString((f.folder() / "partial.txt").string());
     f.desktop.execQueue.push_back([](QDialog& dialog) {
@@ -499,9 +496,7 @@ TEST(Export, FailuresAndAPartialSearchAreTold) {
     });
     f.desktop.saveFileAnswers.push_back(path);
     f.module.exportIndices(nullptr, f.tables(), {});
-    EXPECT_EQ(f.messageTexts(),
-              std::vector<QString>{"Экспорт завершен: в файл\n" + path +
-                                   "\nзаписано строк обследований: 1.\n\n" + partialExportText(1)});
+    EXPECT_EQ(f.messageTexts(), std::vector<QString>{});
     EXPECT_EQ(slurp(path.toStdString()), exportBytes({test::firstExamination()}));
 }
 

@@ -90,10 +90,10 @@ AboutWindow::AboutWindow(Session& session, bool splash, QWidget* parent)
 
     auto* title =
         new ShadowText(QStringLiteral("«КОРВАН - ТРЕВО»"), titleFont, kInk, kShadow, this);
-    auto* description = new ShadowText(QStringLiteral("Анализатор вариабельности сердечного ритма"),
-                                       textFont, kInk, kShadow, this);
-    auto* description2 = new ShadowText(QStringLiteral("на базе электрокардиографа «Васто-2»"),
-                                        textFont, kInk, kShadow, this);
+    auto* description = new ShadowText(
+        QStringLiteral(
+            "Анализатор вариабельности сердечного ритма на базе электрокардиографа «Васто-2»"),
+        textFont, kInk, kShadow, this);
     auto* version =
         new ShadowText(QStringLiteral("Версия 01.10.001-USB"), versionFont, kInk, kShadow, this);
     auto* system = new QLabel(systemVersionText(), this);
@@ -119,7 +119,6 @@ AboutWindow::AboutWindow(Session& session, bool splash, QWidget* parent)
     texts->addWidget(title);
     texts->addSpacing(6);
     texts->addWidget(description);
-    texts->addWidget(description2);
     texts->addSpacing(10);
     texts->addWidget(version);
     texts->addWidget(build);

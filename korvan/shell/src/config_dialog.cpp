@@ -42,16 +42,15 @@ std::vector<std::string> loadHistory(const std::filesystem::path& path) {
     return lines ? std::move(lines.value()) : std::vector<std::string>{};
 }
 
-// Rewrites the list; false (and the reason logged) when it could not.
-bool saveHistory(const std::filesystem::path& path, const std::vector<std::string>& lines) {
+// Rewrites the list; when it cannot, the reason goes to the log.
+void saveHistory(const std::filesystem::path& path, const std::vector<std::string>& lines) {
     auto file = dict::TextListFile::open(path, true);
     if (!file) {
         desktop::logFailure(file.error());
-        return false;
+        return;
     }
     const dict::Status written = file->rewrite(lines);
     if (!written) desktop::logFailure(written.error());
-    return written.ok();
 }
 
 QComboBox* folderCombo(const std::vector<std::string>& history, QWidget* parent) {
@@ -309,13 +308,10 @@ void ConfigDialog::chooseFolder(bool knowledgeBase) {
 void ConfigDialog::keepHistory(const std::filesystem::path& path, std::vector<std::string>& history,
                                const QString& folder) {
     history = pushFolder(std::move(history), folder.toStdString());
-    if (!saveHistory(path, history)) {
-        session_.desktop().inform(
-            this,
-            QStringLiteral("Не удалось сохранить список недавних каталогов в файл «%1».")
-                .arg(QString::fromStdString(path.string())),
-            desktop::MessageIcon::Exclamation);
-    }
+    // Without a "DataBase" folder under the working folder (the data lying elsewhere, on a
+    // shared disk) the history is simply not kept: the operator is not troubled with it, and
+    // the log has the reason.
+    saveHistory(path, history);
 }
 
 void ConfigDialog::apply() {

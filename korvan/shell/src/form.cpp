@@ -208,6 +208,7 @@ void RecordForm::reject() {
                 accept();
                 return;
             case SaveAnswer::KeepEditing:
+                resumeEditing();
                 return;
             case SaveAnswer::Discard:
                 break;

@@ -108,3 +108,17 @@ TEST(AboutWindow, ShowsTitleVersionAndSystem) {
     EXPECT_LE(AboutWindow::systemVersionText().size(), 50);
     EXPECT_FALSE(AboutWindow::systemVersionText().isEmpty());
 }
+
+TEST(AboutWindow, TheDescriptionIsOneLineShownWhole) {
+    ShellFixture f;
+    AboutWindow w(f.session, false);
+    w.show();
+    const QString line = QStringLiteral(
+        "Анализатор вариабельности сердечного ритма на базе электрокардиографа «Васто-2»");
+    auto* description = w.findChild<QWidget*>(line);
+    ASSERT_NE(description, nullptr);
+    // The line has the room it needs, one line high, inside the window.
+    EXPECT_GE(description->width(), description->sizeHint().width());
+    EXPECT_LE(description->height(), 2 * description->fontMetrics().height());
+    EXPECT_TRUE(w.rect().contains(description->geometry()));
+}

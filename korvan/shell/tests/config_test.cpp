@@ -12,7 +12,9 @@
 #include <QPushButton>
 #include <QSpinBox>
 #include <QToolButton>
+#include <algorithm>
 
+#include "desktop/log.h"
 #include "desktop/testing/files.h"
 #include "korvan/shell/config_dialog.h"
 #include "korvan/shell/testing/shell_fixture.h"
@@ -156,18 +158,34 @@ TEST(SettingsDialog, MissingHistoryIsCreatedWhenAFolderIsApplied) {
     EXPECT_EQ(lines(dir1Tmp(f)), std::vector<std::string>{"DataBase1"});
 }
 
-TEST(SettingsDialog, HistoryThatCannotBeWrittenIsReportedAndTheSettingsStillApply) {
-    ShellFixture f;  // no "DataBase" folder under the working folder
+TEST(SettingsDialog, HistoryThatCannotBeWrittenIsNotKeptAndTheSettingsStillApplyInSilence) {
+    ShellFixture f;  // no "DataBase" folder under the working folder, as on a shared disk
     startFrom(f);
-    ConfigDialog d(f.session);
-    d.dataFolderField()->setEditText("/srv/data");
-    d.apply();
-    ASSERT_EQ(f.desktop.shown().size(), 2u);  // one per history file
-    EXPECT_TRUE(f.desktop.shown()[0].text.contains("Dir.tmp"));
-    EXPECT_TRUE(f.desktop.shown()[1].text.contains("Dir1.tmp"));
-    EXPECT_EQ(f.desktop.shown()[0].caption, "Корван - Трево");
+    const std::filesystem::path logPath = f.folder() / korvan::settings::kLogFileName;
+    {
+        LogFile log(logPath);
+        for (int round = 0; round < 2; ++round) {  // every "Применить" alike
+            SCOPED_TRACE(round);
+            ConfigDialog d(f.session);
+            EXPECT_EQ(d.dataFolderField()->count(), 0);  // nothing was kept the first time
+            d.dataFolderField()->setEditText("/srv/data");
+            d.apply();
+            EXPECT_EQ(d.result(), QDialog::Accepted);
+        }
+    }
+    EXPECT_TRUE(f.desktop.shown().empty());
+    EXPECT_FALSE(std::filesystem::exists(f.folder() / "DataBase"));
     EXPECT_EQ(iniValue(f.ini(), "Config", "WorkDir"), "/srv/data");
-    EXPECT_EQ(d.result(), QDialog::Accepted);
+    EXPECT_EQ(f.session.globals().folders.workDir, "/srv/data");
+    // The reason is left where the technical log keeps it, once per history file and apply.
+    const std::vector<std::string> logged = lines(logPath);
+    const auto naming = [&](const char* file) {
+        return std::count_if(logged.begin(), logged.end(), [&](const std::string& l) {
+            return l.find(file) != std::string::npos;
+        });
+    };
+    EXPECT_EQ(naming("Dir.tmp"), 2);
+    EXPECT_EQ(naming("Dir1.tmp"), 2);
 }
 
 TEST(SettingsDialog, CancelLeavesGlobalsSettingsAndHistoriesAsTheyWere) {

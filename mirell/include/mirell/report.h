@@ -106,6 +106,7 @@ enum class BuildFailure {
     Table,              // a table could not be read
     Picture,            // a chart or knowledge-base picture could not be written
     Word,               // Word refused a step
+    ReportNotSaved,     // the report file (Mirell.doc of the current folder) cannot be written
     OutOfMemory,        // memory ran out on the way
 };
 struct BuildError {
@@ -147,9 +148,9 @@ class ReportProcedure {
     int picturesWritten() const { return nextPicture_ - 1; }
 
     // The window closes: the report options go back to the sibling product's settings file
-    // when the window really opened and that file exists (never to a file that was not named
-    // or is not there); the picture files of the run are deleted. The write's outcome is
-    // returned (ok when nothing was to be written).
+    // when the window really opened and a file was named (a file not there yet is created);
+    // the picture files of the run are deleted. The write's outcome is returned (ok when
+    // nothing was to be written).
     platform::IniWriteResult close(bool windowOpened);
 
   private:

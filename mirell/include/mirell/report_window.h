@@ -8,6 +8,7 @@
 #include <QWidget>
 #include <array>
 
+#include "desktop/desktop.h"
 #include "mirell/report.h"
 #include "platform/automation/host.h"
 
@@ -23,14 +24,15 @@ class QTreeWidgetItem;
 namespace korvan::settings {
 class Settings;
 }
-namespace korvan::desktop {
-class Desktop;
-}
 namespace platform::chart {
 class ChartWidget;
 }
 
 namespace mirell {
+
+// The desktop the program's boxes show on: the main program's title as their caption, and
+// the buttons under the names the program's own locale gives them ("Продолжить", "Отменить").
+korvan::desktop::QtDesktop programDesktop();
 
 class ReportWindow : public QWidget {
     Q_OBJECT
@@ -62,6 +64,7 @@ class ReportWindow : public QWidget {
 
   protected:
     void closeEvent(QCloseEvent* e) override;
+    void keyPressEvent(QKeyEvent* e) override;
 
   private:
     void buildPages();

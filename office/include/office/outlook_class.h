@@ -15,7 +15,8 @@
 
 namespace office {
 
-// The questions Send asks the operator: the window supplies its message boxes.
+// The questions Send asks the operator, in the message boxes of the program's desktop
+// (desktop::OfficePrompter).
 class Prompter {
   public:
     virtual ~Prompter() = default;

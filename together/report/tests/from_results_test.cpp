@@ -29,18 +29,19 @@ std::int32_t examinationDate() {
 }
 const std::int32_t kTime = dict::clockValue(10, 15, 0);
 
-// The operator's road: the report button of a results window starts the built generator in the
-// working folder, waits for it, and the saved report is handed to the desktop's viewer (here a
-// stand-in on the search path that notes what it was given).
+// The operator's road: the report button of a results window starts the built generator (found
+// on the search path, as beside the test program is not where the build puts it) in the working
+// folder, waits for it, and the saved report is handed to the desktop's viewer (here a stand-in
+// on the search path that notes what it was given).
 class FromTheResultsWindow : public ::testing::Test,
                              public korvan::shell::testing::TablesFixture {};
 
 TEST_F(FromTheResultsWindow, TheReportButtonMakesTheReportOfTheShownExamination) {
     testing::buildKnowledge(paths().knowledge);
     testing::writeShippedTemplate(folder());
-    fs::create_symlink(OSTREL_PROGRAM, folder() / "ostrel");
     const fs::path bin = folder() / "bin";
     fs::create_directories(bin);
+    fs::create_symlink(OSTREL_PROGRAM, bin / "ostrel");
     const fs::path viewed = folder() / "viewed.txt";
     {
         std::ofstream viewer(bin / "xdg-open");

@@ -6,6 +6,7 @@
 
 #include <cstdint>
 #include <string>
+#include <string_view>
 
 #include "korvan/recording/summary.h"
 #include "platform/winsys.h"
@@ -44,7 +45,10 @@ struct TestingView {
     bool operator==(const TestingView&) const = default;
 };
 
-// The RR readout: up to four digits and " мс.", blank for 0.
+// The RR readout: up to four digits and " мс.", blank for 0; an interval of more digits (or
+// below 0) shows the overflow marks "####" in their place.
+inline constexpr std::int32_t kRrReadoutMaxMs = 9999;
+inline constexpr std::string_view kRrReadoutOverflow = "####";
 std::string rrText(std::int32_t rrMs);
 
 class TestingModel {

@@ -105,6 +105,9 @@ class PatientForm final : public shell::RecordForm {
 
   protected:
     bool save() override;
+    // Back to the form's first field: the registration number while a new patient is
+    // registered, the surname when the number cannot be changed.
+    void resumeEditing() override;
 
   private:
     void buildGeneralTab(QWidget* tab);

@@ -3,10 +3,11 @@
 // window for request 1, the results window for request 2 (both the windows the registry opens,
 // here of their own over the frame, so the menu stays usable), the deletion of one examination
 // for request 3, DELETEALLRECORDS for request 6, and for request 7 the patient preselected in
-// the retrospective search. Every request that names a patient is refused, with a message and
-// nothing done, when no patient of the caller's number is registered. Windows that the
-// operator opens from the registry meanwhile are the registry's own and know nothing of the
-// request.
+// the retrospective search. Requests 1, 6 and 7 are refused, with a message and nothing done,
+// when no patient of the caller's number is registered; requests 2 and 3 look their
+// examination up by the caller's number, date and time alone, and when there is none say
+// "Запись не найдена !" and do nothing. Windows that the operator opens from the registry
+// meanwhile are the registry's own and know nothing of the request.
 
 #include <memory>
 #include <optional>
@@ -55,18 +56,17 @@ class RequestRunner {
     // The requested patient, or nothing after the operator was told that there is none.
     std::optional<dict::Stored<dict::PersonRecord>> requestedPatient(QWidget* parent,
                                                                      dict::Session& tables);
-    // The requested examination of the patient, or nothing after "Запись не найдена !".
-    std::optional<dict::RowId> requestedExamination(QWidget* parent, dict::Session& tables,
-                                                    const dict::PersonRecord& patient);
+    // The examination of the request's number, date and time, or nothing after "Запись не
+    // найдена !" (or a table error) was shown.
+    std::optional<dict::Stored<dict::InspectionRecord>> requestedExamination(QWidget* parent,
+                                                                             dict::Session& tables);
     // The program ends without having done anything: the reply says so.
     void closeDown();
 
     void record(shell::MainFrame& frame, std::unique_ptr<dict::Session> tables,
                 const dict::Stored<dict::PersonRecord>& patient);
-    void view(shell::MainFrame& frame, std::unique_ptr<dict::Session> tables,
-              const dict::Stored<dict::PersonRecord>& patient);
-    void remove(shell::MainFrame& frame, dict::Session& tables,
-                const dict::Stored<dict::PersonRecord>& patient);
+    void view(shell::MainFrame& frame, std::unique_ptr<dict::Session> tables);
+    void remove(shell::MainFrame& frame, dict::Session& tables);
 
     shell::Session& shell_;
     shell::Services& registry_;

@@ -27,8 +27,9 @@ struct ExternalRequest {
     std::filesystem::path file;  // GLO:EXTERNALINIFILE; empty when the command line names none
     bool fileFound = false;      // the named file exists (an absent one reads as all defaults)
     // Why a file that exists holds no request the program knows (it cannot be read, is empty,
-    // is UTF-16 text, has no [PastParam] section or Request key, or names an unknown request),
-    // for the log; empty when it holds one.
+    // is UTF-16 text, has no [PastParam] section or Request key, names an unknown request, or
+    // gives a number that is not a whole number, such as "3420001abc" or "2.9": the request
+    // number is then 0), for the log; empty when it holds one.
     std::string ignored;
     std::int32_t returnHandle = 0;  // RETURNHANDLE: where the reply goes; 0 = no reply
     std::int32_t number = 0;        // EXTERNALREQUEST

@@ -19,7 +19,8 @@ namespace korvan::results {
 
 class ResultsWindow;
 
-// The generator's program name, looked up as the patient form looks up its report programs.
+// The generator's program name, looked up beside this program, then on the search path; never
+// in the working folder, where a program of that name placed with the data would run instead.
 inline constexpr const char* kReportProgram = "ostrel";
 
 // The generator's arguments for an examination: the registration number without trailing

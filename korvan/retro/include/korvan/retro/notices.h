@@ -15,11 +15,6 @@ inline const QString kNoRecordsCaption = QStringLiteral("Нет записей")
 QString noRecordsText(std::int64_t skipped);
 // After a search that found examinations but passed some over; empty when none was skipped.
 QString skippedText(std::int64_t skipped);
-// After an export of a search the operator cancelled: the file holds only what was found.
-QString partialExportText(std::int64_t written);
-// After every export written: the file and how many examinations (one line each, under the two
-// lines of captions) it holds; after a cancelled search, that it holds only those.
-QString exportDoneText(const QString& path, std::int64_t written, bool searchCancelled);
 // The file could not be written.
 QString exportFailedText(const QString& path, const QString& reason);
 

@@ -91,6 +91,9 @@ class RecordForm : public QDialog {
     void watchField(QWidget* field);
     // Stores the record; false keeps the form open (the subclass has told the operator why).
     virtual bool save() = 0;
+    // The operator, asked whether to save, chose to go on editing: where the focus goes then.
+    // By default it stays where it was.
+    virtual void resumeEditing() {}
     // The desktop, for the form's message boxes.
     desktop::Desktop& messages() { return desktop_; }
 
