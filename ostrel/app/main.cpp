@@ -10,7 +10,7 @@
 #include "desktop/translations.h"
 #include "desktop/window_habits.h"
 #include "dictionary/settings.h"
-#include "program.h"
+#include "ostrel/program.h"
 
 int main(int argc, char** argv) {
     // An empty command line opens nothing and shows nothing.

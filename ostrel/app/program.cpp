@@ -1,4 +1,4 @@
-#include "program.h"
+#include "ostrel/program.h"
 
 #include <QApplication>
 #include <QEventLoop>
@@ -11,8 +11,8 @@
 #include "desktop/placement.h"
 #include "dictionary/settings.h"
 #include "ostrel/report.h"
+#include "ostrel/report_window.h"
 #include "platform/wordserver/word_server.h"
-#include "report_window.h"
 
 namespace ostrel::app {
 

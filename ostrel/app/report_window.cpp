@@ -1,4 +1,4 @@
-#include "report_window.h"
+#include "ostrel/report_window.h"
 
 #include <QCloseEvent>
 #include <QIcon>

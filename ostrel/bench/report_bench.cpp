@@ -7,7 +7,7 @@
 #include "dictionary/dates.h"
 #include "exam/testing/analysed.h"
 #include "ostrel/report.h"
-#include "report_fixture.h"
+#include "ostrel/testing/report_fixture.h"
 
 namespace {
 

@@ -13,7 +13,7 @@
 #include "desktop/screenshot.h"
 #include "dictionary/session.h"
 #include "ostrel/report.h"
-#include "report_window.h"
+#include "ostrel/report_window.h"
 #include "seed/seed.h"
 
 using namespace korvan::desktop::screenshot;

@@ -9,9 +9,9 @@
 #include "dictionary/dates.h"
 #include "exam/testing/analysed.h"
 #include "ostrel/report.h"
+#include "ostrel/testing/report_fixture.h"
 #include "platform/testing/docx_fixture.h"
 #include "platform/testing/special_files.h"
-#include "report_fixture.h"
 
 namespace ostrel {
 namespace {

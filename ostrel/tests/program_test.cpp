@@ -1,7 +1,7 @@
-// The program: its progress window, its exit statuses and messages, the executable itself, and
-// the whole road from the results window's report button to the saved report.
+// The program: its progress window, its exit statuses and messages, and the executable itself.
+// The road from the main program's results window to the saved report is together/report's.
 
-#include "program.h"
+#include "ostrel/program.h"
 
 #include <gtest/gtest.h>
 
@@ -14,16 +14,13 @@
 
 #include "desktop/desktop.h"
 #include "desktop/log.h"
+#include "desktop/testing/window_fixture.h"
 #include "dictionary/dates.h"
 #include "dictionary/settings.h"
-#include "exam/testing/analysed.h"
 #include "exam/testing/stored_blob.h"
-#include "korvan/results/report_launch.h"
-#include "korvan/results/results_window.h"
-#include "korvan/shell/testing/shell_fixture.h"
+#include "ostrel/report_window.h"
+#include "ostrel/testing/report_fixture.h"
 #include "platform/testing/special_files.h"
-#include "report_fixture.h"
-#include "report_window.h"
 
 namespace ostrel {
 namespace {
@@ -42,7 +39,7 @@ std::int32_t examinationDate() {
 const std::int32_t kTime = dict::clockValue(10, 15, 0);
 
 QApplication& application() {
-    return korvan::shell::testing::app();
+    return korvan::desktop::testing::app();
 }
 
 QStringList arguments(std::int32_t time = kTime) {
@@ -266,59 +263,6 @@ TEST(ReportWindow, ShowsItsStagesAndStaysOpenUntilTheReportIsDone) {
     EXPECT_TRUE(w.isVisible());
     w.setFinished();
     EXPECT_TRUE(w.close());
-}
-
-// --- from the results window ---------------------------------------------------------------
-
-// The operator's road: the report button of a results window starts the built generator (found
-// on the search path, as beside the test program is not where the build puts it) in the working
-// folder, waits for it, and the saved report is handed to the desktop's viewer (here a stand-in
-// on the search path that notes what it was given).
-class FromTheResultsWindow : public ::testing::Test,
-                             public korvan::shell::testing::TablesFixture {};
-
-TEST_F(FromTheResultsWindow, TheReportButtonMakesTheReportOfTheShownExamination) {
-    testing::buildKnowledge(paths().knowledge);
-    testing::writeShippedTemplate(folder());
-    const fs::path bin = folder() / "bin";
-    fs::create_directories(bin);
-    fs::create_symlink(OSTREL_PROGRAM, bin / "ostrel");
-    const fs::path viewed = folder() / "viewed.txt";
-    {
-        std::ofstream viewer(bin / "xdg-open");
-        viewer << "#!/bin/sh\nprintf '%s\\n' \"$1\" > '" << viewed.string() << "'\n";
-    }
-    fs::permissions(bin / "xdg-open", fs::perms::owner_all);
-    const QByteArray path = qgetenv("PATH");
-    qputenv("PATH", QByteArray::fromStdString(bin.string()) + ":" + path);
-
-    dict::PersonRecord person = testing::patient(kNumber, 1);
-    person.FIRSTNAME = "Смирнов";
-    person.SECONDNAME = "Олег";
-    person.LASTNAME = "Петрович";
-    auto pid = tables().persons().insert(person);
-    ASSERT_TRUE(pid);
-    const auto analysis = pulvek::decodeAnalysisBlob(korvan::exam::testing::analyse(1, 45).blob);
-    auto id = tables().inspections().insert(testing::examination(kNumber, examinationDate(), kTime),
-                                            &*analysis);
-    ASSERT_TRUE(id);
-    korvan::results::ResultsHooks hooks;
-    hooks.startReport = korvan::results::reportStarter(services);
-    korvan::results::ResultsWindow w(services, tables(), {*pid, person}, *id, hooks);
-    ASSERT_TRUE(w.isOpen());
-    w.show();
-    w.button("BUTTON9")->click();
-    qputenv("PATH", path);
-
-    EXPECT_TRUE(desktop.shown().empty()) << messageTexts()[0].toStdString();
-    const fs::path out = folder() / "Ostrel.doc";
-    ASSERT_TRUE(fs::is_regular_file(out)) << "the button returns when the report is saved";
-    std::ifstream in(viewed);
-    std::string line;
-    std::getline(in, line);
-    EXPECT_EQ(fs::path(line), fs::absolute(out));
-    EXPECT_TRUE(settings.fetchPlacement("KorvanReport").has_value());
-    w.reject();
 }
 
 }  // namespace

@@ -8,7 +8,7 @@
 #include "exam/testing/analysed.h"
 #include "exam/testing/stored_blob.h"
 #include "ostrel/report.h"
-#include "report_fixture.h"
+#include "ostrel/testing/report_fixture.h"
 
 namespace ostrel {
 namespace {

@@ -11,9 +11,9 @@
 #include "dictionary/dates.h"
 #include "exam/examination.h"
 #include "exam/testing/analysed.h"
+#include "ostrel/testing/report_fixture.h"
 #include "platform/testing/docx_fixture.h"
 #include "pulvek/exports.h"
-#include "report_fixture.h"
 #include "seed/seed.h"
 
 namespace ostrel {

@@ -18,8 +18,8 @@
 #include "exam/reply.h"
 #include "korvan/recording/load_param_dialog.h"
 #include "korvan/requests/delete_all_window.h"
+#include "korvan/requests/testing/program.h"
 #include "platform/testing/captions.h"
-#include "program.h"
 
 namespace korvan::requests::test {
 namespace {

@@ -29,10 +29,10 @@
 #include "mirell/command_line.h"
 #include "mirell/report.h"
 #include "mirell/report_window.h"
+#include "ostrel/report_window.h"
 #include "platform/automation/host.h"
 #include "platform/lomtan_widgets.h"
 #include "platform/wordserver/word_server.h"
-#include "report_window.h"
 #include "seed/sibling.h"
 
 namespace korvan::usability {

@@ -1,4 +1,4 @@
-#include "report_fixture.h"
+#include "ostrel/testing/report_fixture.h"
 
 #include <gtest/gtest.h>
 

@@ -9,8 +9,8 @@
 #include "mirell/chart_pictures.h"
 #include "mirell/report_window.h"
 #include "mirell/testing/support.h"
+#include "ostrel/report_window.h"
 #include "platform/wordserver/word_server.h"
-#include "report_window.h"
 
 namespace korvan::help::test {
 namespace {

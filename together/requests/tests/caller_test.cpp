@@ -21,9 +21,9 @@
 
 #include "dictionary/dates.h"
 #include "exam/reply.h"
+#include "korvan/requests/testing/program.h"
 #include "korvan/requests_core/testing/raw_socket.h"
 #include "platform/testing/scratch_folder.h"
-#include "program.h"
 
 namespace korvan::requests::test {
 namespace {
