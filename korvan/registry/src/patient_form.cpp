@@ -24,6 +24,7 @@
 #include "desktop/icons.h"
 #include "desktop/placement.h"
 #include "dictionary/dates.h"
+#include "dictionary/pick_lists.h"
 #include "korvan/registry/cities.h"
 #include "korvan/registry/new_patient.h"
 #include "korvan/registry/registration_number.h"
@@ -681,13 +682,10 @@ void PatientForm::pickDate(const char* field) {
 }
 
 void PatientForm::pickAttribute(const char* field) {
-    static const std::pair<const char*, const char*> files[] = {
-        {"THEME", "Theme.txt"},       {"GROUPNAME", "Group.txt"},   {"FACTOR", "Factor.txt"},
-        {"RESERVE1", "Reserve1.txt"}, {"RESERVE2", "Reserve2.txt"}, {"RESERVE3", "Reserve3.txt"}};
-    for (const auto& [name, file] : files) {
-        if (std::string(name) != field) continue;
-        const QString picked =
-            services_.desktop().pickList(this, QString::fromLatin1(file), dict::width::kAttribute);
+    for (const dict::AttributePickList& a : dict::kAttributePickLists) {
+        if (std::string_view(a.field) != field) continue;
+        const QString picked = services_.desktop().pickList(this, QString::fromLatin1(a.fileName),
+                                                            dict::width::kAttribute);
         if (!picked.isEmpty()) text(field)->setText(picked);
         return;
     }
