@@ -1,8 +1,6 @@
 // Locked, damaged and foreign database files are told apart, and none of them is changed; a
 // data folder that cannot be written refuses writes untouched and takes them once it can.
 
-#include <sqlite3.h>
-
 #include <chrono>
 #include <functional>
 #include <optional>
@@ -10,6 +8,7 @@
 #include <vector>
 
 #include "dictionary/builder.h"
+#include "dictionary/testing/database_faults.h"
 #include "dictionary/testing/read_only_folder.h"
 #include "fixture.h"
 
@@ -18,49 +17,8 @@ namespace {
 
 using namespace std::chrono_literals;
 
-// Another program's hold on a file: an exclusive lock kept until the object goes.
-class Holder {
-  public:
-    explicit Holder(const fs::path& file) {
-        sqlite3_open(file.c_str(), &db_);
-        ok_ = sqlite3_exec(db_, "BEGIN EXCLUSIVE", nullptr, nullptr, nullptr) == SQLITE_OK;
-    }
-    ~Holder() {
-        sqlite3_exec(db_, "ROLLBACK", nullptr, nullptr, nullptr);
-        sqlite3_close(db_);
-    }
-    bool ok() const { return ok_; }
-
-  private:
-    sqlite3* db_ = nullptr;
-    bool ok_ = false;
-};
-
-// The first page of a table or index (SQLite's own catalogue, read with a plain connection).
-std::int64_t rootPage(const fs::path& file, const char* name) {
-    sqlite3* db = nullptr;
-    sqlite3_open_v2(file.c_str(), &db, SQLITE_OPEN_READONLY, nullptr);
-    sqlite3_stmt* st = nullptr;
-    sqlite3_prepare_v2(db, "SELECT rootpage FROM sqlite_schema WHERE name = ?1", -1, &st, nullptr);
-    sqlite3_bind_text(st, 1, name, -1, SQLITE_STATIC);
-    const std::int64_t page = sqlite3_step(st) == SQLITE_ROW ? sqlite3_column_int64(st, 0) : 0;
-    sqlite3_finalize(st);
-    sqlite3_close(db);
-    return page;
-}
-
 class FaultDatabaseFiles : public Folders {
   protected:
-    // Overwrites one page (1-based, 4096 bytes, the page size of every file of ours) with
-    // bytes that no page type begins with.
-    static void spoilPage(const fs::path& file, std::int64_t page) {
-        std::string bytes = slurp(file);
-        ASSERT_GT(page, 0);
-        ASSERT_GE(bytes.size(), std::size_t(page) * 4096);
-        std::fill_n(bytes.begin() + (page - 1) * 4096, 4096, '\xAB');
-        put(file, bytes);
-    }
-
     void SetUp() override {
         Folders::SetUp();
         auto s = open();
@@ -81,15 +39,15 @@ TEST_F(FaultDatabaseFiles, LockedDamagedAndForeignFilesAreToldApartAndLeftUntouc
     const fs::path persons = paths_.persons;
     const Case cases[] = {
         {"its kind's page is damaged",
-         [](const fs::path& f) { spoilPage(f, rootPage(f, "korvan_meta")); }, ErrorCode::Damaged,
-         "is a damaged persons database"},
+         [](const fs::path& f) { ASSERT_TRUE(spoilPage(f, rootPage(f, "korvan_meta"))); },
+         ErrorCode::Damaged, "is a damaged persons database"},
         // Only SQLite's quick check reads this page at opening.
         {"a page of its patients is damaged",
-         [](const fs::path& f) { spoilPage(f, rootPage(f, "persons")); }, ErrorCode::Damaged,
-         "is a damaged persons database"},
+         [](const fs::path& f) { ASSERT_TRUE(spoilPage(f, rootPage(f, "persons"))); },
+         ErrorCode::Damaged, "is a damaged persons database"},
         {"an index page is damaged",
-         [](const fs::path& f) { spoilPage(f, rootPage(f, "persons_key2")); }, ErrorCode::Damaged,
-         "is a damaged persons database"},
+         [](const fs::path& f) { ASSERT_TRUE(spoilPage(f, rootPage(f, "persons_key2"))); },
+         ErrorCode::Damaged, "is a damaged persons database"},
         {"another program's database",
          [](const fs::path& f) {
              std::string bytes = slurp(f);
@@ -134,7 +92,7 @@ TEST_F(FaultDatabaseFiles, TheOpeningCheckLeavesBlobsOutAndRunsOncePerFile) {
         id = *stored;
     }
     const std::string good = slurp(examinations);
-    spoilPage(examinations, rootPage(examinations, "inspection_blob"));
+    ASSERT_TRUE(spoilPage(examinations, rootPage(examinations, "inspection_blob")));
     EXPECT_TRUE(checkDatabaseIntegrity(examinations, FileKind::Inspection, OpenOptions{50ms}));
     {
         auto s = Session::open(paths_, OpenOptions{50ms});
@@ -145,7 +103,7 @@ TEST_F(FaultDatabaseFiles, TheOpeningCheckLeavesBlobsOutAndRunsOncePerFile) {
     }
     put(examinations, good);
 
-    spoilPage(examinations, rootPage(examinations, "inspection_indices"));
+    ASSERT_TRUE(spoilPage(examinations, rootPage(examinations, "inspection_indices")));
     EXPECT_TRUE(Session::open(paths_, OpenOptions{50ms})) << "checked once already";
     EXPECT_FALSE(checkDatabaseIntegrity(examinations, FileKind::Inspection, OpenOptions{50ms}));
     put(examinations, good);
@@ -160,8 +118,8 @@ TEST_F(FaultDatabaseFiles, AFileLockedLongerThanTheWaitIsBusyNotForeign) {
         SCOPED_TRACE(file->filename().string());
         const std::string before = slurp(*file);
         {
-            Holder other(*file);
-            ASSERT_TRUE(other.ok());
+            LockHolder other(*file);
+            ASSERT_TRUE(other.held());
             const auto started = std::chrono::steady_clock::now();
             auto s = Session::open(paths_, OpenOptions{100ms});
             ASSERT_FALSE(s);
@@ -206,8 +164,8 @@ TEST_F(FaultDatabaseFiles, AWriteThatMeetsALockAtItsStartNamesItsTable) {
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.table);
-        Holder other(*c.file);
-        ASSERT_TRUE(other.ok());
+        LockHolder other(*c.file);
+        ASSERT_TRUE(other.held());
         const Status st = c.write();
         ASSERT_FALSE(st);
         EXPECT_EQ(st.error().code, ErrorCode::Busy) << st.error().message;
@@ -230,7 +188,7 @@ TEST_F(FaultDatabaseFiles, ADamagedKnowledgeFileIsReportedAsDamagedWhenRead) {
     }
     ASSERT_TRUE(checkDatabaseIntegrity(paths_.mkb10, FileKind::Mkb10));
     // The top page of the catalogue's rows, which nothing reads at opening.
-    spoilPage(paths_.mkb10, rootPage(paths_.mkb10, "mkb10"));
+    ASSERT_TRUE(spoilPage(paths_.mkb10, rootPage(paths_.mkb10, "mkb10")));
     const Status check = checkDatabaseIntegrity(paths_.mkb10, FileKind::Mkb10);
     ASSERT_FALSE(check);
     EXPECT_EQ(check.error().code, ErrorCode::Damaged) << check.error().message;

@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "dictionary/sqlite.h"
+#include "dictionary/testing/database_faults.h"
 #include "fixture.h"
 
 namespace korvan::dict::testing {
@@ -93,11 +94,8 @@ TEST_F(AnalysisBlob, AWrongSizeIsRefusedOnWritingAndOnReading) {
     Groups g = makeGroups();
     auto id = s->inspections().insert(inspection("1", 80000, 1), &g.analysis);
     // Another program shortens the stored BLOB by one byte.
-    sqlite3* raw = nullptr;
-    sqlite3_open(paths_.inspection.c_str(), &raw);
-    sqlite3_exec(raw, "UPDATE inspection_blob SET korvangroup = substr(korvangroup, 1, 781024)",
-                 nullptr, nullptr, nullptr);
-    sqlite3_close(raw);
+    ASSERT_TRUE(runSql(paths_.inspection,
+                       "UPDATE inspection_blob SET korvangroup = substr(korvangroup, 1, 781024)"));
     auto blob = s->inspections().readBlob(*id);
     ASSERT_FALSE(blob);
     EXPECT_EQ(blob.error().code, ErrorCode::BadBlob);

@@ -1,7 +1,6 @@
-#include <sqlite3.h>
-
 #include "dictionary/builder.h"
 #include "dictionary/sqlite.h"
+#include "dictionary/testing/database_faults.h"
 #include "fixture.h"
 
 namespace korvan::dict::testing {
@@ -130,12 +129,10 @@ TEST_F(KnowledgeFiles, RelationsCascadeInsideTheKnowledgeFile) {
         ASSERT_TRUE((*b)->add(spoc(2, 1, 1, "С211")));
         ASSERT_TRUE((*b)->finish(false));
     }
-    sqlite3* raw = nullptr;  // the seed tool's maintenance, done here with plain SQL
-    sqlite3_open(paths_.knowledge.c_str(), &raw);
-    sqlite3_exec(raw,
-                 "UPDATE rubr SET num_r = 7 WHERE num_r = 2; DELETE FROM rubr WHERE num_r = 1;",
-                 nullptr, nullptr, nullptr);
-    sqlite3_close(raw);
+    // The seed tool's maintenance, done here with plain SQL.
+    ASSERT_TRUE(
+        runSql(paths_.knowledge,
+               "UPDATE rubr SET num_r = 7 WHERE num_r = 2; DELETE FROM rubr WHERE num_r = 1;"));
     auto s = open();
     EXPECT_TRUE(s->knowledge().indicators(1)->empty());
     EXPECT_FALSE(s->knowledge().spoc(1, 1, 1)->has_value());

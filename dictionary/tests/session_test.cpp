@@ -1,27 +1,11 @@
-#include <sqlite3.h>
-
 #include <vector>
 
 #include "dictionary/dates.h"
+#include "dictionary/testing/database_faults.h"
 #include "fixture.h"
 
 namespace korvan::dict::testing {
 namespace {
-
-// Counts rows with the SQLite library directly, not through the code under test.
-std::int64_t rawCount(const fs::path& db, const char* sqlText) {
-    sqlite3* h = nullptr;
-    sqlite3_open_v2(db.c_str(), &h, SQLITE_OPEN_READONLY, nullptr);
-    sqlite3_stmt* st = nullptr;
-    std::int64_t n = -1;
-    if (sqlite3_prepare_v2(h, sqlText, -1, &st, nullptr) == SQLITE_OK &&
-        sqlite3_step(st) == SQLITE_ROW) {
-        n = sqlite3_column_int64(st, 0);
-    }
-    sqlite3_finalize(st);
-    sqlite3_close(h);
-    return n;
-}
 
 using DataFiles = Folders;
 
@@ -44,11 +28,8 @@ TEST_F(DataFiles, MissingFilesAreCreatedOnFirstUse) {
 }
 
 TEST_F(DataFiles, AFileThatIsNotOursIsReportedAndLeftUntouched) {
-    sqlite3* foreign = nullptr;  // another program's SQLite database
-    const fs::path foreignPath = root_ / "foreign.db";
-    sqlite3_open(foreignPath.c_str(), &foreign);
-    sqlite3_exec(foreign, "CREATE TABLE t(x); INSERT INTO t VALUES(1);", nullptr, nullptr, nullptr);
-    sqlite3_close(foreign);
+    const fs::path foreignPath = root_ / "foreign.db";  // another program's SQLite database
+    ASSERT_TRUE(runSql(foreignPath, "CREATE TABLE t(x); INSERT INTO t VALUES(1);"));
     struct Case {
         const char* name;
         std::string bytes;
@@ -211,10 +192,10 @@ TEST_F(PersonsTable, DeletingAPatientTakesHisDiagnosesAndExaminationsAndNoOneEls
     EXPECT_EQ(s->diagnoses().ofPatient("00002/24/П")->size(), 1u);
     s.reset();
     // Nothing of the deleted examinations is left behind in the file.
-    EXPECT_EQ(rawCount(paths_.inspection, "SELECT count(*) FROM inspection"), 1);
-    EXPECT_EQ(rawCount(paths_.inspection, "SELECT count(*) FROM inspection_blob"), 1);
-    EXPECT_EQ(rawCount(paths_.inspection, "SELECT count(*) FROM inspection_indices"), 1);
-    EXPECT_EQ(rawCount(paths_.diagnosis, "SELECT count(*) FROM diagnosis"), 1);
+    EXPECT_EQ(queryNumber(paths_.inspection, "SELECT count(*) FROM inspection"), 1);
+    EXPECT_EQ(queryNumber(paths_.inspection, "SELECT count(*) FROM inspection_blob"), 1);
+    EXPECT_EQ(queryNumber(paths_.inspection, "SELECT count(*) FROM inspection_indices"), 1);
+    EXPECT_EQ(queryNumber(paths_.diagnosis, "SELECT count(*) FROM diagnosis"), 1);
 }
 
 TEST_F(PersonsTable, PatientsWithoutNumberDoNotShareExaminations) {

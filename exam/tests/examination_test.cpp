@@ -1,13 +1,13 @@
 #include "exam/examination.h"
 
 #include <gtest/gtest.h>
-#include <sqlite3.h>
 
 #include <cmath>
 #include <cstdio>
 #include <sstream>
 
 #include "dictionary/dates.h"
+#include "dictionary/testing/database_faults.h"
 #include "exam/testing/analysed.h"
 #include "exam/testing/kb_fixture.h"
 #include "exam/testing/shown_rows.h"
@@ -367,10 +367,7 @@ TEST_F(Stored, TheReportLeavesTheChartDataOut) {
     EXPECT_TRUE((*report)->charts == ChartData{});
 
     // Without the grid the window cannot be shown; the report does not miss it.
-    sqlite3* db = nullptr;
-    ASSERT_EQ(sqlite3_open(kb.paths.knowledge.c_str(), &db), SQLITE_OK);
-    ASSERT_EQ(sqlite3_exec(db, "DROP TABLE spectr", nullptr, nullptr, nullptr), SQLITE_OK);
-    sqlite3_close(db);
+    ASSERT_TRUE(dict::testing::runSql(kb.paths.knowledge, "DROP TABLE spectr"));
     auto s = dict::Session::open(kb.paths);
     ASSERT_TRUE(s);
     EXPECT_FALSE(openExamination(**s, patient, id, 0, pulvek::normaOf));

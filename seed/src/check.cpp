@@ -4,6 +4,7 @@
 #include <set>
 
 #include "dictionary/files.h"
+#include "dictionary/pick_lists.h"
 #include "dictionary/session.h"
 #include "platform/text.h"
 #include "seed/seed.h"
@@ -198,8 +199,7 @@ std::vector<std::string> checkKnowledge(const fs::path& kbDir) {
         missing.push_back("CITY: empty");
     }
 
-    for (const char* list : {"Theme.txt", "Group.txt", "Factor.txt", "Reserve1.txt", "Reserve2.txt",
-                             "Reserve3.txt", "doctor.txt"}) {
+    for (const char* list : korvan::dict::kPickLists) {
         if (!fs::exists(kbDir / list)) missing.push_back(std::string(list) + ": missing pick list");
     }
     return missing;

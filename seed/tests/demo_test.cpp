@@ -7,7 +7,6 @@
 #include "seed/demo.h"
 
 #include <gtest/gtest.h>
-#include <sqlite3.h>
 #include <unistd.h>
 
 #include <QImage>
@@ -16,6 +15,7 @@
 #include <map>
 
 #include "dictionary/dates.h"
+#include "dictionary/testing/database_faults.h"
 #include "pulvek/groups.h"
 #include "seed/portrait.h"
 #include "test_folder.h"
@@ -308,16 +308,10 @@ TEST_F(DemoPatients, AFailureWhileStoringLeavesNothingHalfWritten) {
     {
         auto s = open();  // makes the files
     }
-    sqlite3* db = nullptr;
-    ASSERT_EQ(sqlite3_open((root_ / "DataBase" / "Korvan.db").c_str(), &db), SQLITE_OK);
     // The last examination's indices are refused after everything else went in.
-    ASSERT_EQ(sqlite3_exec(db,
-                           "CREATE TRIGGER refuse BEFORE INSERT ON inspection_indices "
-                           "WHEN (SELECT count(*) FROM inspection) = 4 BEGIN "
-                           "SELECT RAISE(ABORT, 'refused'); END",
-                           nullptr, nullptr, nullptr),
-              SQLITE_OK);
-    sqlite3_close(db);
+    ASSERT_TRUE(dict::testing::refuseWrites(root_ / "DataBase" / "Korvan.db",
+                                            "INSERT ON inspection_indices", "refused",
+                                            "(SELECT count(*) FROM inspection) = 4"));
     std::vector<std::string> log;
     ASSERT_FALSE(add(kSources, log));
     auto s = open();

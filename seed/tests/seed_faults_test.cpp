@@ -2,14 +2,12 @@
 // the files it makes.
 
 #include <gtest/gtest.h>
-#include <sqlite3.h>
 #include <unistd.h>
 
 #include <algorithm>
-#include <fstream>
-#include <iterator>
 
 #include "dictionary/builder.h"
+#include "dictionary/testing/database_faults.h"
 #include "platform/ini.h"
 #include "seed/seed.h"
 #include "seed/sibling.h"
@@ -75,22 +73,9 @@ TEST_F(FaultSeed, CheckReportsADamagedFileAlone) {
     ASSERT_TRUE(checkKnowledge(kb).empty());
 
     // The catalogue's code index: no lookup of the check reads it, only the quick check.
-    sqlite3* db = nullptr;
-    sqlite3_open_v2((kb / "Mkb10.db").c_str(), &db, SQLITE_OPEN_READONLY, nullptr);
-    sqlite3_stmt* st = nullptr;
-    sqlite3_prepare_v2(db, "SELECT rootpage FROM sqlite_schema WHERE name = 'mkb10_key1'", -1, &st,
-                       nullptr);
-    ASSERT_EQ(sqlite3_step(st), SQLITE_ROW);
-    const std::int64_t page = sqlite3_column_int64(st, 0);
-    sqlite3_finalize(st);
-    sqlite3_close(db);
-    std::string bytes;
-    {
-        std::ifstream in(kb / "Mkb10.db", std::ios::binary);
-        bytes.assign(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
-    }
-    std::fill_n(bytes.begin() + (page - 1) * 4096, 4096, '\xAB');
-    std::ofstream(kb / "Mkb10.db", std::ios::binary) << bytes;
+    const std::int64_t page = dict::testing::rootPage(kb / "Mkb10.db", "mkb10_key1");
+    ASSERT_GT(page, 0);
+    ASSERT_TRUE(dict::testing::spoilPage(kb / "Mkb10.db", page));
 
     const auto problems = checkKnowledge(kb);
     ASSERT_EQ(problems.size(), 1u);

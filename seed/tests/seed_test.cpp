@@ -1,7 +1,6 @@
 #include "seed/seed.h"
 
 #include <gtest/gtest.h>
-#include <sqlite3.h>
 #include <unistd.h>
 #include <zip.h>
 
@@ -11,6 +10,7 @@
 
 #include "dictionary/dates.h"
 #include "dictionary/session.h"
+#include "dictionary/testing/database_faults.h"
 #include "exam/examination.h"
 #include "test_folder.h"
 
@@ -170,17 +170,14 @@ TEST_F(Seed, TheShippedKnowledgeBaseLacksNothingTheWindowsLookUp) {
 
 TEST_F(Seed, CheckReportsEachMissingKey) {
     const fs::path kb = buildShipped();
-    sqlite3* raw = nullptr;
-    sqlite3_open((kb / "Korvan_I.db").c_str(), &raw);
-    sqlite3_exec(raw,
-                 "DELETE FROM spoc WHERE num_r = 1 AND num_o = 0 AND num_s = 13;"
-                 "UPDATE spoc SET subnam_o = '' WHERE num_r = 1 AND num_o = 3 AND num_s = 2;"
-                 "DELETE FROM spectr WHERE round(frequency * 200) = 40;"
-                 "UPDATE fsys SET memtxtwm = '' WHERE numberchanell = 7;"
-                 "DELETE FROM fsys WHERE numberchanell = 12;"
-                 "INSERT INTO ocenka(num_r, num_o, nam_o, mem) VALUES(2, 6, 'x', '');",
-                 nullptr, nullptr, nullptr);
-    sqlite3_close(raw);
+    ASSERT_TRUE(dict::testing::runSql(
+        kb / "Korvan_I.db",
+        "DELETE FROM spoc WHERE num_r = 1 AND num_o = 0 AND num_s = 13;"
+        "UPDATE spoc SET subnam_o = '' WHERE num_r = 1 AND num_o = 3 AND num_s = 2;"
+        "DELETE FROM spectr WHERE round(frequency * 200) = 40;"
+        "UPDATE fsys SET memtxtwm = '' WHERE numberchanell = 7;"
+        "DELETE FROM fsys WHERE numberchanell = 12;"
+        "INSERT INTO ocenka(num_r, num_o, nam_o, mem) VALUES(2, 6, 'x', '');"));
     fs::remove(kb / "doctor.txt");
     std::map<std::string, bool> expected = {
         {"SPOC 1,0,13: missing (conclusion text)", false},

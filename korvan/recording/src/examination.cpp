@@ -2,13 +2,17 @@
 
 #include <span>
 
+#include "dictionary/pick_lists.h"
 #include "platform/text.h"
 #include "platform/vasto2_sim.h"
 
 namespace korvan::recording {
 
 dict::ExaminationAttributes attributesOf(const dict::PersonRecord& p) {
-    return {p.THEME, p.GROUPNAME, p.FACTOR, p.FACTORMODE, p.RESERVE1, p.RESERVE2, p.RESERVE3};
+    dict::ExaminationAttributes a;
+    for (const dict::AttributePickList& l : dict::kAttributePickLists) a.*l.next = p.*l.person;
+    a.FACTORMODE = p.FACTORMODE;
+    return a;
 }
 
 std::optional<std::string> attributeChoice(std::string_view picked) {
@@ -23,13 +27,8 @@ dict::InspectionRecord primeExamination(std::string_view number, std::int32_t re
     r.NUMBER = std::string(number);
     r.RESDATE = resdate;
     r.RESTIME = restime;
-    r.THEME = a.THEME;
-    r.GROUPNAME = a.GROUPNAME;
-    r.FACTOR = a.FACTOR;
+    for (const dict::AttributePickList& l : dict::kAttributePickLists) r.*l.inspection = a.*l.next;
     r.FACTORMODE = a.FACTORMODE;
-    r.RESERVE1 = a.RESERVE1;
-    r.RESERVE2 = a.RESERVE2;
-    r.RESERVE3 = a.RESERVE3;
     return r;
 }
 

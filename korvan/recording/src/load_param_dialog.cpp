@@ -11,10 +11,12 @@
 #include <QStyle>
 #include <QToolButton>
 #include <QVBoxLayout>
+#include <span>
 
 #include "desktop/desktop.h"
 #include "desktop/help.h"
 #include "desktop/placement.h"
+#include "dictionary/pick_lists.h"
 #include "korvan/recording/examination.h"
 #include "korvan/recording/services.h"
 #include "korvan/shell/fields.h"
@@ -26,29 +28,28 @@ namespace {
 
 const char* const kSection = settings::section::kLoadParam;
 
-struct Attribute {
-    const char* name;     // the field's control name
-    const char* caption;  // its prompt
-    const char* file;     // its pick list
-    const char* tip;      // the tip of its "..." button
-    std::string dict::ExaminationAttributes::*member;
+// Each attribute's field on the dialog: its control's name (the "..." button's is the same with
+// ":PICK"), its prompt and the tip of its "..." button.
+struct AttributeField {
+    dict::Attribute attribute;
+    const char* name;
+    const char* caption;
+    const char* tip;
 };
 
-const Attribute kMain[] = {
-    {"GLO:THEME", "&Тема:", "Theme.txt", "Список тем", &dict::ExaminationAttributes::THEME},
-    {"GLO:GROUPNAME", "&Группа:", "Group.txt", "Список групп",
-     &dict::ExaminationAttributes::GROUPNAME},
-    {"GLO:FACTOR", "&Фактор:", "Factor.txt", "Список факторов",
-     &dict::ExaminationAttributes::FACTOR},
+// The first three stand under "Основные параметры", the reserves under "Дополнительные
+// параметры".
+constexpr AttributeField kAttributeFields[] = {
+    {dict::Attribute::Theme, "GLO:THEME", "&Тема:", "Список тем"},
+    {dict::Attribute::GroupName, "GLO:GROUPNAME", "&Группа:", "Список групп"},
+    {dict::Attribute::Factor, "GLO:FACTOR", "&Фактор:", "Список факторов"},
+    {dict::Attribute::Reserve1, "GLO:RESERVE1", "&1:", "Дополнительные параметры"},
+    {dict::Attribute::Reserve2, "GLO:RESERVE2", "&2:", "Дополнительные параметры"},
+    {dict::Attribute::Reserve3, "GLO:RESERVE3", "&3:", "Дополнительные параметры"},
 };
-const Attribute kReserve[] = {
-    {"GLO:RESERVE1", "&1:", "Reserve1.txt", "Дополнительные параметры",
-     &dict::ExaminationAttributes::RESERVE1},
-    {"GLO:RESERVE2", "&2:", "Reserve2.txt", "Дополнительные параметры",
-     &dict::ExaminationAttributes::RESERVE2},
-    {"GLO:RESERVE3", "&3:", "Reserve3.txt", "Дополнительные параметры",
-     &dict::ExaminationAttributes::RESERVE3},
-};
+static_assert(dict::inAttributeOrder(kAttributeFields));
+const std::span<const AttributeField> kMain = std::span(kAttributeFields).first(3);
+const std::span<const AttributeField> kReserve = std::span(kAttributeFields).subspan(3);
 
 }  // namespace
 
@@ -61,17 +62,17 @@ LoadParamDialog::LoadParamDialog(Services& services, const dict::PersonRecord& p
     dict::ExaminationAttributes& param = services_.shell().globals().param;
     param = attributesOf(patient);
 
-    const auto addRows = [&](QGroupBox* box, const Attribute* rows, std::size_t count) {
+    const auto addRows = [&](QGroupBox* box, std::span<const AttributeField> rows) {
         auto* form = new QFormLayout(box);
-        for (std::size_t i = 0; i < count; ++i) {
-            const Attribute& a = rows[i];
+        for (const AttributeField& a : rows) {
+            const dict::AttributePickList& list = dict::pickListOf(a.attribute);
             QLineEdit* e = shell::lineField(box, a.name, dict::width::kAttribute, 12);
-            e->setText(QString::fromStdString(param.*a.member));
+            e->setText(QString::fromStdString(param.*list.next));
             connect(e, &QLineEdit::textChanged, this, [this] { copyToParam(); });
             QToolButton* more = shell::ellipsisButton(box, (std::string(a.name) + ":PICK").c_str(),
                                                       QString::fromUtf8(a.tip));
             connect(more, &QToolButton::clicked, this,
-                    [this, e, file = QString::fromLatin1(a.file)] { pick(e, file); });
+                    [this, e, file = QString::fromLatin1(list.fileName)] { pick(e, file); });
             auto* row = new QHBoxLayout;
             row->addWidget(e);
             row->addWidget(more);
@@ -84,7 +85,7 @@ LoadParamDialog::LoadParamDialog(Services& services, const dict::PersonRecord& p
     };
 
     auto* mainBox = new QGroupBox(QStringLiteral("Основные параметры"), this);
-    QFormLayout* mainForm = addRows(mainBox, kMain, std::size(kMain));
+    QFormLayout* mainForm = addRows(mainBox, kMain);
     auto* stageBox = new QGroupBox(QStringLiteral("Стадия"), mainBox);
     stageBox->setObjectName(QStringLiteral("GLO:FACTORMODE"));
     stage_ = new QButtonGroup(this);
@@ -100,7 +101,7 @@ LoadParamDialog::LoadParamDialog(Services& services, const dict::PersonRecord& p
     mainForm->addRow(stageBox);
 
     auto* reserveBox = new QGroupBox(QStringLiteral("Дополнительные параметры"), this);
-    addRows(reserveBox, kReserve, std::size(kReserve));
+    addRows(reserveBox, kReserve);
 
     const shell::FormButtons buttons = shell::formButtons(this, shell::FormAccept::Apply);
     buttons.accept->setObjectName(QStringLiteral("BUTTON2"));
@@ -126,9 +127,11 @@ QPushButton* LoadParamDialog::button(const char* name) const {
 
 void LoadParamDialog::copyToParam() {
     dict::ExaminationAttributes& param = services_.shell().globals().param;
-    for (const auto& rows : {std::span(kMain), std::span(kReserve)})
-        for (const Attribute& a : rows)
-            if (QLineEdit* e = field(a.name)) param.*a.member = e->text().toStdString();
+    for (const AttributeField& a : kAttributeFields) {
+        if (QLineEdit* e = field(a.name)) {
+            param.*dict::pickListOf(a.attribute).next = e->text().toStdString();
+        }
+    }
     if (stage_->checkedId() > 0) param.FACTORMODE = std::uint8_t(stage_->checkedId());
 }
 

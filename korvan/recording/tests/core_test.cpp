@@ -3,13 +3,13 @@
 // the copy of the library's groups, and the examination stored from them in one transaction.
 
 #include <gtest/gtest.h>
-#include <sqlite3.h>
 
 #include <QTemporaryDir>
 #include <cstring>
 #include <filesystem>
 
 #include "dictionary/session.h"
+#include "dictionary/testing/database_faults.h"
 #include "korvan/recording/examination.h"
 #include "korvan/recording/summary.h"
 #include "korvan/recording/testing_model.h"
@@ -383,24 +383,8 @@ class Store : public ::testing::Test {
     }
     // Rows of a table of the examination file, counted by another connection.
     std::int64_t rows(const char* table) {
-        sqlite3* db = nullptr;
-        sqlite3_open_v2(paths_.inspection.c_str(), &db, SQLITE_OPEN_READONLY, nullptr);
-        sqlite3_stmt* st = nullptr;
-        sqlite3_prepare_v2(db, (std::string("SELECT count(*) FROM ") + table).c_str(), -1, &st,
-                           nullptr);
-        std::int64_t n = -1;
-        if (sqlite3_step(st) == SQLITE_ROW) n = sqlite3_column_int64(st, 0);
-        sqlite3_finalize(st);
-        sqlite3_close(db);
-        return n;
-    }
-    void execute(const char* sql) {
-        sqlite3* db = nullptr;
-        ASSERT_EQ(sqlite3_open(paths_.inspection.c_str(), &db), SQLITE_OK);
-        char* error = nullptr;
-        EXPECT_EQ(sqlite3_exec(db, sql, nullptr, nullptr, &error), SQLITE_OK) << error;
-        sqlite3_free(error);
-        sqlite3_close(db);
+        return dict::testing::queryNumber(paths_.inspection,
+                                          std::string("SELECT count(*) FROM ") + table);
     }
     QTemporaryDir dir_;
     std::filesystem::path root_;
@@ -438,9 +422,8 @@ TEST_F(Store, AFailedStoreLeavesNothingHalfWritten) {
     const FinishedTest t = copyFinishedTest(lib.korvanBytes.data(), lib.extremumBytes.data());
     { auto s = open(); }  // creates the file
     // The disk refuses the last of the three rows, after the record and the BLOB went in.
-    execute(
-        "CREATE TRIGGER refuse BEFORE INSERT ON inspection_indices BEGIN "
-        "SELECT RAISE(ABORT, 'disk full'); END;");
+    ASSERT_TRUE(dict::testing::refuseWrites(paths_.inspection, "INSERT ON inspection_indices",
+                                            "disk full"));
     auto s = open();
     ASSERT_TRUE(s);
     dict::InspectionRecord r;

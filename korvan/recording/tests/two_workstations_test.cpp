@@ -5,7 +5,6 @@
 // key of its own.
 
 #include <gtest/gtest.h>
-#include <sqlite3.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -18,6 +17,7 @@
 
 #include "dictionary/dates.h"
 #include "dictionary/session.h"
+#include "dictionary/testing/database_faults.h"
 #include "korvan/recording/examination.h"
 
 using namespace korvan;
@@ -125,36 +125,21 @@ bool store(dict::Session& s, int station, int round, const std::function<bool()>
     return id.ok();
 }
 
-std::int64_t count(sqlite3* db, const char* sql) {
-    sqlite3_stmt* st = nullptr;
-    std::int64_t n = -1;
-    if (sqlite3_prepare_v2(db, sql, -1, &st, nullptr) == SQLITE_OK &&
-        sqlite3_step(st) == SQLITE_ROW) {
-        n = sqlite3_column_int64(st, 0);
-    }
-    sqlite3_finalize(st);
-    return n;
-}
-
 // Every examination of both stations is there once, whole: the record, its BLOB of the bytes
 // its station stored and its search indices, under a key of its own; the two of each round
 // share the patient, date and time (the key allows it) and both are found by it.
 void expectEveryExaminationKept(const DataFolder& folder) {
     const int total = 2 * kRounds;
     {
-        sqlite3* db = nullptr;
-        ASSERT_EQ(
-            sqlite3_open_v2(folder.examinationFile().c_str(), &db, SQLITE_OPEN_READONLY, nullptr),
-            SQLITE_OK);
-        EXPECT_EQ(count(db, "SELECT count(*) FROM inspection"), total);
-        EXPECT_EQ(count(db, "SELECT count(*) FROM inspection_blob"), total);
-        EXPECT_EQ(count(db, "SELECT count(*) FROM inspection_indices"), total);
-        EXPECT_EQ(count(db,
-                        "SELECT count(*) FROM inspection JOIN inspection_blob USING(id) "
+        const fs::path file = folder.examinationFile();
+        const auto count = [&](const char* sql) { return dict::testing::queryNumber(file, sql); };
+        EXPECT_EQ(count("SELECT count(*) FROM inspection"), total);
+        EXPECT_EQ(count("SELECT count(*) FROM inspection_blob"), total);
+        EXPECT_EQ(count("SELECT count(*) FROM inspection_indices"), total);
+        EXPECT_EQ(count("SELECT count(*) FROM inspection JOIN inspection_blob USING(id) "
                         "JOIN inspection_indices USING(id)"),
                   total)
             << "nothing half-written";
-        sqlite3_close(db);
     }
     auto s = folder.open();
     ASSERT_TRUE(s);

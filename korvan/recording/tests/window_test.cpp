@@ -5,7 +5,6 @@
 // folder that cannot be written.
 
 #include <gtest/gtest.h>
-#include <sqlite3.h>
 
 #include <QBuffer>
 #include <QButtonGroup>
@@ -22,6 +21,7 @@
 #include <limits>
 #include <sstream>
 
+#include "dictionary/testing/database_faults.h"
 #include "dictionary/testing/read_only_folder.h"
 #include "korvan/recording/load_param_dialog.h"
 #include "korvan/recording/procedures.h"
@@ -527,16 +527,8 @@ TEST(TestingWindow, AFailedSaveIsReportedKeepsTheResultAndAsksAgain) {
     endTestWith(series(118000));
     ASSERT_TRUE(w->button("OK")->isEnabled());
     // The disk refuses the examination's indices, after its record and BLOB went in.
-    {
-        sqlite3* db = nullptr;
-        ASSERT_EQ(sqlite3_open(f.paths().inspection.c_str(), &db), SQLITE_OK);
-        ASSERT_EQ(sqlite3_exec(db,
-                               "CREATE TRIGGER refuse BEFORE INSERT ON inspection_indices BEGIN "
-                               "SELECT RAISE(ABORT, 'disk full'); END;",
-                               nullptr, nullptr, nullptr),
-                  SQLITE_OK);
-        sqlite3_close(db);
-    }
+    ASSERT_TRUE(dict::testing::refuseWrites(f.paths().inspection, "INSERT ON inspection_indices",
+                                            "disk full"));
     w->button("OK")->click();
     ASSERT_EQ(f.desktop.shown().size(), 1u) << "the failure is reported";
     EXPECT_EQ(f.desktop.shown()[0].icon, desktop::MessageIcon::Exclamation);
@@ -553,12 +545,7 @@ TEST(TestingWindow, AFailedSaveIsReportedKeepsTheResultAndAsksAgain) {
     EXPECT_TRUE(w->isVisible());
 
     // The disk has room again: the next "Yes" stores it.
-    {
-        sqlite3* db = nullptr;
-        ASSERT_EQ(sqlite3_open(f.paths().inspection.c_str(), &db), SQLITE_OK);
-        sqlite3_exec(db, "DROP TRIGGER refuse", nullptr, nullptr, nullptr);
-        sqlite3_close(db);
-    }
+    ASSERT_TRUE(dict::testing::allowWrites(f.paths().inspection));
     f.desktop.queue(desktop::MessageButton::Yes);
     w->reject();
     EXPECT_FALSE(w->isVisible());

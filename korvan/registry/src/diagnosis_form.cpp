@@ -13,6 +13,7 @@
 #include "desktop/desktop.h"
 #include "desktop/help.h"
 #include "desktop/placement.h"
+#include "dictionary/pick_lists.h"
 #include "korvan/registry/icd_picker.h"
 #include "korvan/shell/fields.h"
 #include "korvan/shell/services.h"
@@ -218,14 +219,14 @@ void DiagnosisForm::chooseCode() {
 }
 
 void DiagnosisForm::pickFirstName() {
-    const QString picked = services_.desktop().pickList(this, QStringLiteral("doctor.txt"),
-                                                        dict::width::kDiagnosisDoctor);
+    const QString picked = services_.desktop().pickList(
+        this, QString::fromLatin1(dict::kDoctorPickList), dict::width::kDiagnosisDoctor);
     if (!picked.isEmpty()) firstName_->setText(picked);
 }
 
 void DiagnosisForm::pickLastName() {
-    const QString picked = services_.desktop().pickList(this, QStringLiteral("doctor.txt"),
-                                                        dict::width::kDiagnosisDoctor);
+    const QString picked = services_.desktop().pickList(
+        this, QString::fromLatin1(dict::kDoctorPickList), dict::width::kDiagnosisDoctor);
     if (!picked.isEmpty()) lastName_->setText(picked);
 }
 

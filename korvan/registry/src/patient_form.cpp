@@ -18,12 +18,18 @@
 #include <QTabWidget>
 #include <QToolButton>
 #include <QVBoxLayout>
+#include <cstdlib>
+#include <optional>
+#include <string_view>
+#include <type_traits>
+#include <variant>
 
 #include "desktop/desktop.h"
 #include "desktop/help.h"
 #include "desktop/icons.h"
 #include "desktop/placement.h"
 #include "dictionary/dates.h"
+#include "dictionary/pick_lists.h"
 #include "korvan/registry/cities.h"
 #include "korvan/registry/new_patient.h"
 #include "korvan/registry/registration_number.h"
@@ -64,6 +70,220 @@ QHBoxLayout* row(std::initializer_list<QWidget*> widgets, bool stretch = true) {
     for (QWidget* w : widgets) h->addWidget(w);
     if (stretch) h->addStretch(1);
     return h;
+}
+
+// ---- the form's fields ------------------------------------------------------------------
+
+using Person = dict::PersonRecord;
+template <class T>
+using Member = T Person::*;
+
+// How the form edits a field, and so the control that shows it.
+enum class Kind {
+    Line,       // a line of text
+    Memo,       // a few lines of text
+    Date,       // a date, with the calendar behind its "..." button "<name>Button"
+    Number,     // a whole number in a range
+    Choice,     // option buttons "<name>1" .. "<name>n"; the value is the number of the one on
+    Attribute,  // a line of text, with its pick list behind its "..." button "<name>Button"
+};
+
+// A field of the patient's record as the form edits it. Its control is named after it; the
+// form makes the control from this, shows the record's value in it, reads it back and tracks
+// its changes.
+struct Field {
+    const char* name;
+    Kind kind;
+    std::variant<Member<std::string>, Member<std::int32_t>, Member<std::int16_t>,
+                 Member<std::uint8_t>>
+        member;
+    int chars = 0;                // Line, Memo, Attribute: the characters it holds
+    int shown = 0;                // Line, Attribute: characters wide (0: chars); Memo: lines
+    int low = 0, high = 0;        // Number: its range
+    const char* title = nullptr;  // Date: the calendar's title
+    bool calendarToday = false;   // Date: the calendar offers today
+    dict::Attribute attribute{};  // Attribute: whose pick list
+    bool watched = true;          // its changes mark the form changed; in the history key
+};
+
+constexpr Field line(const char* name, Member<std::string> m, int chars, int shown = 0) {
+    return {.name = name, .kind = Kind::Line, .member = m, .chars = chars, .shown = shown};
+}
+constexpr Field memo(const char* name, Member<std::string> m, int chars, int lines) {
+    return {.name = name, .kind = Kind::Memo, .member = m, .chars = chars, .shown = lines};
+}
+constexpr Field date(const char* name, Member<std::int32_t> m, const char* title,
+                     bool calendarToday = false) {
+    return {.name = name,
+            .kind = Kind::Date,
+            .member = m,
+            .title = title,
+            .calendarToday = calendarToday};
+}
+template <class T>
+constexpr Field number(const char* name, Member<T> m, int low, int high) {
+    return {.name = name, .kind = Kind::Number, .member = m, .low = low, .high = high};
+}
+constexpr Field choice(const char* name, Member<std::uint8_t> m) {
+    return {.name = name, .kind = Kind::Choice, .member = m};
+}
+constexpr Field attribute(dict::Attribute a) {
+    const dict::AttributePickList& list = dict::pickListOf(a);
+    return {.name = list.field,
+            .kind = Kind::Attribute,
+            .member = list.person,
+            .chars = dict::width::kAttribute,
+            .shown = 12,
+            .attribute = a};
+}
+constexpr Field unwatched(Field f) {
+    f.watched = false;
+    return f;
+}
+
+// Every field of the form, in the order the operator tabs through them. The registration
+// number is the form's own (generated, drawn again on saving): no change of it asks to save,
+// and the history key leaves it.
+constexpr Field kFields[] = {
+    unwatched(line("NUMBER", &Person::NUMBER, dict::width::kNumber, 13)),
+    line("FIRSTNAME", &Person::FIRSTNAME, dict::width::kName),
+    line("SECONDNAME", &Person::SECONDNAME, dict::width::kName),
+    line("LASTNAME", &Person::LASTNAME, dict::width::kName),
+    choice("SEX", &Person::SEX),
+    date("BIRTHDAY", &Person::BIRTHDAY, "Дата рождения"),
+    number("BIRTHDHOUR", &Person::BIRTHDHOUR, 0, 23),
+    number("BIRTHDMIN", &Person::BIRTHDMIN, 0, 59),
+    line("F00", &Person::F00, dict::width::kCity),
+    number("F01", &Person::F01, -9999, 9999),
+    number("F02", &Person::F02, -9999, 9999),
+    number("F03", &Person::F03, -9999, 9999),
+    number("F04", &Person::F04, -9999, 9999),
+    line("SERIEPASSPORT", &Person::SERIEPASSPORT, dict::width::kPassport, 7),
+    line("NUMBERPASSPORT", &Person::NUMBERPASSPORT, dict::width::kPassport, 7),
+    memo("MEMOPASSPORT", &Person::MEMOPASSPORT, dict::width::kMemoPassport, 2),
+    line("HOMEPHONE", &Person::HOMEPHONE, dict::width::kPhone),
+    line("WORKPHONE", &Person::WORKPHONE, dict::width::kPhone),
+    line("FAX", &Person::FAX, dict::width::kPhone),
+    memo("ADDRESS", &Person::ADDRESS, dict::width::kAddress, 2),
+    line("SERIEINSURANCEPOLICY", &Person::SERIEINSURANCEPOLICY, dict::width::kPolicySeries, 7),
+    line("NUMBERINSURANCEPOLICY", &Person::NUMBERINSURANCEPOLICY, dict::width::kPolicyNumber),
+    date("DATEINSURANCEPOLICY", &Person::DATEINSURANCEPOLICY, "Дата выдачи полиса"),
+    line("INSURANCECOMPANY", &Person::INSURANCECOMPANY, dict::width::kInsurer, 20),
+    attribute(dict::Attribute::Theme),
+    attribute(dict::Attribute::GroupName),
+    attribute(dict::Attribute::Factor),
+    choice("FACTORMODE", &Person::FACTORMODE),
+    attribute(dict::Attribute::Reserve1),
+    attribute(dict::Attribute::Reserve2),
+    attribute(dict::Attribute::Reserve3),
+    memo("COMMENT", &Person::COMMENT, dict::width::kPersonComment, 4),
+    date("LASTINSPECTIONDATE", &Person::LASTINSPECTIONDATE, "Дата последнего обращения", true),
+};
+
+// Each field once, and each of them on a member of its own.
+static_assert([] {
+    for (std::size_t i = 0; i < std::size(kFields); ++i) {
+        for (std::size_t j = 0; j < i; ++j) {
+            if (std::string_view(kFields[i].name) == kFields[j].name ||
+                kFields[i].member == kFields[j].member) {
+                return false;
+            }
+        }
+    }
+    return true;
+}());
+
+// The field of that name and kind; null when the form has none.
+const Field* findField(std::string_view name, std::optional<Kind> kind = std::nullopt) {
+    for (const Field& f : kFields) {
+        if (name == f.name) return !kind || f.kind == *kind ? &f : nullptr;
+    }
+    return nullptr;
+}
+
+// The field the form's layout places: one of the table's, or the form cannot be built.
+const Field& fieldNamed(std::string_view name) {
+    const Field* f = findField(name);
+    Q_ASSERT_X(f, "fieldNamed", "not a field of the patient form");
+    if (!f) std::abort();
+    return *f;
+}
+
+std::string buttonName(const Field& f) {
+    return std::string(f.name) + "Button";
+}
+
+// Option `value` (from 1) of a choice; null when it has not that many.
+QAbstractButton* option(const QWidget& form, const Field& f, int value) {
+    return form.findChild<QAbstractButton*>(QString::fromLatin1(f.name) + QString::number(value));
+}
+
+// The number of the option that is on; 1 when none is.
+int checkedOption(const QWidget& form, const Field& f) {
+    for (int v = 1; QAbstractButton* b = option(form, f, v); ++v) {
+        if (b->isChecked()) return v;
+    }
+    return 1;
+}
+
+// Calls use(member) with a number field's member, whatever its width.
+template <class Use>
+void withNumber(const Field& f, Use&& use) {
+    std::visit(
+        [&](auto m) {
+            if constexpr (!std::is_same_v<decltype(m), Member<std::string>>) use(m);
+        },
+        f.member);
+}
+
+void showField(const PatientForm& form, const Field& f, const Person& r) {
+    switch (f.kind) {
+        case Kind::Line:
+        case Kind::Attribute:
+            form.text(f.name)->setText(qs(r.*std::get<Member<std::string>>(f.member)));
+            break;
+        case Kind::Memo:
+            form.memo(f.name)->setPlainText(qs(r.*std::get<Member<std::string>>(f.member)));
+            break;
+        case Kind::Date:
+            form.date(f.name)->setDate(r.*std::get<Member<std::int32_t>>(f.member));
+            break;
+        case Kind::Number:
+            withNumber(f, [&](auto m) { form.number(f.name)->setValue(r.*m); });
+            break;
+        case Kind::Choice: {
+            // A value that no option has shows the first.
+            QAbstractButton* b = option(form, f, r.*std::get<Member<std::uint8_t>>(f.member));
+            (b ? b : option(form, f, 1))->setChecked(true);
+            break;
+        }
+    }
+}
+
+// Texts of a line lose their trailing blanks; a memo is taken as it stands.
+void readField(const PatientForm& form, const Field& f, Person& r) {
+    switch (f.kind) {
+        case Kind::Line:
+        case Kind::Attribute:
+            r.*std::get<Member<std::string>>(f.member) = str(form.text(f.name)->text());
+            break;
+        case Kind::Memo:
+            r.*std::get<Member<std::string>>(f.member) =
+                form.memo(f.name)->toPlainText().toStdString();
+            break;
+        case Kind::Date:
+            r.*std::get<Member<std::int32_t>>(f.member) = form.date(f.name)->date();
+            break;
+        case Kind::Number:
+            withNumber(f, [&](auto m) {
+                using Value = std::remove_reference_t<decltype(r.*m)>;
+                r.*m = Value(form.number(f.name)->value());
+            });
+            break;
+        case Kind::Choice:
+            r.*std::get<Member<std::uint8_t>>(f.member) = std::uint8_t(checkedOption(form, f));
+            break;
+    }
 }
 
 // PASSGROUP from the record's birth data.
@@ -187,41 +407,14 @@ PatientForm::PatientForm(shell::Services& services, dict::Session& tables, shell
     f2->setContext(Qt::WindowShortcut);
     connect(f2, &QShortcut::activated, this, &PatientForm::importRrFile);
 
-    // The history key covers every field the operator types into.
-    for (const char* name : {"FIRSTNAME",
-                             "SECONDNAME",
-                             "LASTNAME",
-                             "BIRTHDAY",
-                             "BIRTHDHOUR",
-                             "BIRTHDMIN",
-                             "F00",
-                             "F01",
-                             "F02",
-                             "F03",
-                             "F04",
-                             "SERIEPASSPORT",
-                             "NUMBERPASSPORT",
-                             "MEMOPASSPORT",
-                             "HOMEPHONE",
-                             "WORKPHONE",
-                             "FAX",
-                             "ADDRESS",
-                             "SERIEINSURANCEPOLICY",
-                             "NUMBERINSURANCEPOLICY",
-                             "DATEINSURANCEPOLICY",
-                             "INSURANCECOMPANY",
-                             "THEME",
-                             "GROUPNAME",
-                             "FACTOR",
-                             "RESERVE1",
-                             "RESERVE2",
-                             "RESERVE3",
-                             "COMMENT",
-                             "LASTINSPECTIONDATE"}) {
-        if (QWidget* w = findChild<QWidget*>(QString::fromLatin1(name))) watchField(w);
+    for (const Field& f : kFields) {
+        if (!f.watched) continue;
+        if (f.kind == Kind::Choice) {
+            for (int v = 1; QAbstractButton* b = option(*this, f, v); ++v) watchField(b);
+        } else {
+            watchField(findChild<QWidget*>(QString::fromLatin1(f.name)));
+        }
     }
-    for (QAbstractButton* b : sexGroup_->buttons()) watchField(b);
-    for (QAbstractButton* b : stageGroup_->buttons()) watchField(b);
 
     showRecord();
     reloadDiagnoses();
@@ -252,7 +445,7 @@ PatientForm::PatientForm(shell::Services& services, dict::Session& tables, shell
 }
 
 void PatientForm::buildGeneralTab(QWidget* tab) {
-    QLineEdit* number = shell::lineField(tab, "NUMBER", dict::width::kNumber, 13);
+    QWidget* number = control(tab, "NUMBER").field;
     QToolButton* numberButton =
         shell::ellipsisButton(tab, "numberButton", QStringLiteral("Сформировать рег. номер"));
     paid_ = new QCheckBox(QStringLiteral("Платный"), tab);
@@ -261,42 +454,31 @@ void PatientForm::buildGeneralTab(QWidget* tab) {
     connect(numberButton, &QToolButton::clicked, this, &PatientForm::generateNumber);
     connect(paid_, &QCheckBox::toggled, this, &PatientForm::createNumber);
 
-    QLineEdit* first = shell::lineField(tab, "FIRSTNAME", dict::width::kName);
-    QLineEdit* second = shell::lineField(tab, "SECONDNAME", dict::width::kName);
-    QLineEdit* last = shell::lineField(tab, "LASTNAME", dict::width::kName);
+    QWidget* first = control(tab, "FIRSTNAME").field;
+    QWidget* second = control(tab, "SECONDNAME").field;
+    QWidget* last = control(tab, "LASTNAME").field;
 
     auto* sexBox = new QGroupBox(QStringLiteral("Пол"), tab);
-    auto* male = new QRadioButton(QStringLiteral("Мужской"), sexBox);
-    auto* female = new QRadioButton(QStringLiteral("Женский"), sexBox);
-    male->setObjectName(QStringLiteral("SEX1"));
-    female->setObjectName(QStringLiteral("SEX2"));
-    sexGroup_ = new QButtonGroup(this);
-    sexGroup_->addButton(male, 1);
-    sexGroup_->addButton(female, 2);
+    sexGroup_ = options(sexBox, "SEX", {"Мужской", "Женский"});
     auto* sexLayout = new QHBoxLayout(sexBox);
-    sexLayout->addWidget(male);
-    sexLayout->addWidget(female);
+    for (QAbstractButton* b : sexGroup_->buttons()) sexLayout->addWidget(b);
     sexLayout->addStretch(1);
 
-    auto* birthday = new shell::DateField(tab);
-    birthday->setObjectName(QStringLiteral("BIRTHDAY"));
-    QToolButton* birthdayButton =
-        shell::ellipsisButton(tab, "BIRTHDAYButton", QStringLiteral("Календарь"));
-    connect(birthdayButton, &QToolButton::clicked, this, [this] { pickDate("BIRTHDAY"); });
-    QSpinBox* hour = shell::spinField(tab, "BIRTHDHOUR", 0, 23);
-    QSpinBox* minute = shell::spinField(tab, "BIRTHDMIN", 0, 59);
+    const auto [birthday, birthdayButton] = control(tab, "BIRTHDAY");
+    QWidget* hour = control(tab, "BIRTHDHOUR").field;
+    QWidget* minute = control(tab, "BIRTHDMIN").field;
 
     auto* place = new QGroupBox(QStringLiteral("Место рождения"), tab);
-    QLineEdit* city = shell::lineField(place, "F00", dict::width::kCity);
+    QWidget* city = control(place, "F00").field;
     QPushButton* change = shell::commandButton(place, "cityChange", QStringLiteral("Изм&енить"),
                                                desktop::icons::edit());
     QPushButton* remove = shell::commandButton(place, "cityDelete", QStringLiteral("&Удалить"),
                                                style()->standardIcon(QStyle::SP_TrashIcon));
     connect(change, &QPushButton::clicked, this, &PatientForm::chooseBirthPlace);
     connect(remove, &QPushButton::clicked, this, &PatientForm::clearBirthPlace);
-    QSpinBox* coords[4];
+    QWidget* coords[4];
     const char* coordNames[] = {"F01", "F02", "F03", "F04"};
-    for (int i = 0; i < 4; ++i) coords[i] = shell::spinField(place, coordNames[i], -9999, 9999);
+    for (int i = 0; i < 4; ++i) coords[i] = control(place, coordNames[i]).field;
     const auto unit = [place](const char* text) {
         return new QLabel(QString::fromUtf8(text), place);
     };
@@ -346,24 +528,17 @@ void PatientForm::buildGeneralTab(QWidget* tab) {
 }
 
 void PatientForm::buildPassportTab(QWidget* tab) {
-    QLineEdit* serie = shell::lineField(tab, "SERIEPASSPORT", dict::width::kPassport, 7);
-    QLineEdit* number = shell::lineField(tab, "NUMBERPASSPORT", dict::width::kPassport, 7);
-    QPlainTextEdit* issued = memoField(tab, "MEMOPASSPORT", dict::width::kMemoPassport, 2);
-    QLineEdit* home = shell::lineField(tab, "HOMEPHONE", dict::width::kPhone);
-    QLineEdit* work = shell::lineField(tab, "WORKPHONE", dict::width::kPhone);
-    QLineEdit* fax = shell::lineField(tab, "FAX", dict::width::kPhone);
-    QPlainTextEdit* address = memoField(tab, "ADDRESS", dict::width::kAddress, 2);
-    QLineEdit* policySerie =
-        shell::lineField(tab, "SERIEINSURANCEPOLICY", dict::width::kPolicySeries, 7);
-    QLineEdit* policyNumber =
-        shell::lineField(tab, "NUMBERINSURANCEPOLICY", dict::width::kPolicyNumber);
-    auto* policyDate = new shell::DateField(tab);
-    policyDate->setObjectName(QStringLiteral("DATEINSURANCEPOLICY"));
-    QToolButton* policyDateButton =
-        shell::ellipsisButton(tab, "DATEINSURANCEPOLICYButton", QStringLiteral("Календарь"));
-    connect(policyDateButton, &QToolButton::clicked, this,
-            [this] { pickDate("DATEINSURANCEPOLICY"); });
-    QLineEdit* insurer = shell::lineField(tab, "INSURANCECOMPANY", dict::width::kInsurer, 20);
+    QWidget* serie = control(tab, "SERIEPASSPORT").field;
+    QWidget* number = control(tab, "NUMBERPASSPORT").field;
+    QWidget* issued = control(tab, "MEMOPASSPORT").field;
+    QWidget* home = control(tab, "HOMEPHONE").field;
+    QWidget* work = control(tab, "WORKPHONE").field;
+    QWidget* fax = control(tab, "FAX").field;
+    QWidget* address = control(tab, "ADDRESS").field;
+    QWidget* policySerie = control(tab, "SERIEINSURANCEPOLICY").field;
+    QWidget* policyNumber = control(tab, "NUMBERINSURANCEPOLICY").field;
+    const auto [policyDate, policyDateButton] = control(tab, "DATEINSURANCEPOLICY");
+    QWidget* insurer = control(tab, "INSURANCECOMPANY").field;
 
     const auto label = [tab](const char* text) { return new QLabel(QString::fromUtf8(text), tab); };
     auto* grid = new QGridLayout(tab);
@@ -416,10 +591,7 @@ void PatientForm::buildOtherTab(QWidget* tab) {
     auto* mainGrid = new QGridLayout(main);
     const auto attribute = [this](QWidget* parent, QGridLayout* grid, int r, const char* label,
                                   const char* field) {
-        QLineEdit* e = shell::lineField(parent, field, dict::width::kAttribute, 12);
-        QToolButton* b = shell::ellipsisButton(parent, (std::string(field) + "Button").c_str(),
-                                               QStringLiteral("Список значений"));
-        connect(b, &QToolButton::clicked, this, [this, field] { pickAttribute(field); });
+        const auto [e, b] = control(parent, field);
         if (label) grid->addWidget(new QLabel(QString::fromUtf8(label), parent), r, 0);
         grid->addLayout(row({e, b}), r, 1);
     };
@@ -427,15 +599,9 @@ void PatientForm::buildOtherTab(QWidget* tab) {
     attribute(main, mainGrid, 1, "Группа:", "GROUPNAME");
     attribute(main, mainGrid, 2, "Фактор:", "FACTOR");
     auto* stageBox = new QGroupBox(QStringLiteral("Стадия"), main);
-    stageGroup_ = new QButtonGroup(this);
     auto* stageLayout = new QVBoxLayout(stageBox);
-    const char* stages[] = {"Фон", "Во время", "После эксперимента"};
-    for (int i = 0; i < 3; ++i) {
-        auto* b = new QRadioButton(QString::fromUtf8(stages[i]), stageBox);
-        b->setObjectName(QStringLiteral("FACTORMODE%1").arg(i + 1));
-        stageGroup_->addButton(b, i + 1);
-        stageLayout->addWidget(b);
-    }
+    stageGroup_ = options(stageBox, "FACTORMODE", {"Фон", "Во время", "После эксперимента"});
+    for (QAbstractButton* b : stageGroup_->buttons()) stageLayout->addWidget(b);
     mainGrid->addWidget(stageBox, 0, 2, 3, 1);
     mainGrid->setColumnStretch(1, 1);
 
@@ -445,15 +611,10 @@ void PatientForm::buildOtherTab(QWidget* tab) {
     attribute(extra, extraGrid, 1, nullptr, "RESERVE2");
     attribute(extra, extraGrid, 2, nullptr, "RESERVE3");
 
-    QPlainTextEdit* comment = memoField(tab, "COMMENT", dict::width::kPersonComment, 4);
+    QWidget* comment = control(tab, "COMMENT").field;
     comment->setMinimumHeight(comment->height());
     comment->setMaximumHeight(QWIDGETSIZE_MAX);
-    auto* lastVisit = new shell::DateField(tab);
-    lastVisit->setObjectName(QStringLiteral("LASTINSPECTIONDATE"));
-    QToolButton* lastVisitButton =
-        shell::ellipsisButton(tab, "LASTINSPECTIONDATEButton", QStringLiteral("Календарь"));
-    connect(lastVisitButton, &QToolButton::clicked, this,
-            [this] { pickDate("LASTINSPECTIONDATE"); });
+    const auto [lastVisit, lastVisitButton] = control(tab, "LASTINSPECTIONDATE");
 
     auto* top = new QHBoxLayout;
     top->addWidget(main, 3);
@@ -464,6 +625,51 @@ void PatientForm::buildOtherTab(QWidget* tab) {
     layout->addWidget(comment, 1);
     layout->addLayout(row({new QLabel(QStringLiteral("Дата последнего обращения:"), tab), lastVisit,
                            lastVisitButton}));
+}
+
+PatientForm::Control PatientForm::control(QWidget* parent, const char* name) {
+    const Field& f = fieldNamed(name);
+    switch (f.kind) {
+        case Kind::Line:
+            return {shell::lineField(parent, f.name, f.chars, f.shown), nullptr};
+        case Kind::Memo:
+            return {memoField(parent, f.name, f.chars, f.shown), nullptr};
+        case Kind::Number:
+            return {shell::spinField(parent, f.name, f.low, f.high), nullptr};
+        case Kind::Date: {
+            auto* d = new shell::DateField(parent);
+            d->setObjectName(QString::fromLatin1(f.name));
+            QToolButton* b =
+                shell::ellipsisButton(parent, buttonName(f).c_str(), QStringLiteral("Календарь"));
+            connect(b, &QToolButton::clicked, this, [this, name = f.name] { pickDate(name); });
+            return {d, b};
+        }
+        case Kind::Attribute: {
+            QLineEdit* e = shell::lineField(parent, f.name, f.chars, f.shown);
+            QToolButton* b = shell::ellipsisButton(parent, buttonName(f).c_str(),
+                                                   QStringLiteral("Список значений"));
+            connect(b, &QToolButton::clicked, this, [this, name = f.name] { pickAttribute(name); });
+            return {e, b};
+        }
+        case Kind::Choice:
+            break;  // options()
+    }
+    Q_ASSERT_X(false, "PatientForm::control", "a choice has options, not one control");
+    return {};
+}
+
+QButtonGroup* PatientForm::options(QWidget* box, const char* name,
+                                   std::initializer_list<const char*> captions) {
+    const Field& f = fieldNamed(name);
+    Q_ASSERT(f.kind == Kind::Choice);
+    auto* group = new QButtonGroup(this);
+    int value = 0;
+    for (const char* caption : captions) {
+        auto* b = new QRadioButton(QString::fromUtf8(caption), box);
+        b->setObjectName(QString::fromLatin1(f.name) + QString::number(++value));
+        group->addButton(b, value);
+    }
+    return group;
 }
 
 QLineEdit* PatientForm::text(const char* field) const {
@@ -496,46 +702,7 @@ int PatientForm::factorMode() const {
 }
 
 void PatientForm::showRecord() {
-    const dict::PersonRecord& r = loaded_;
-    const auto set = [this](const char* field, const std::string& value) {
-        text(field)->setText(qs(value));
-    };
-    set("NUMBER", r.NUMBER);
-    set("FIRSTNAME", r.FIRSTNAME);
-    set("SECONDNAME", r.SECONDNAME);
-    set("LASTNAME", r.LASTNAME);
-    setSex(r.SEX == 2 ? 2 : 1);
-    date("BIRTHDAY")->setDate(r.BIRTHDAY);
-    number("BIRTHDHOUR")->setValue(r.BIRTHDHOUR);
-    number("BIRTHDMIN")->setValue(r.BIRTHDMIN);
-    set("F00", r.F00);
-    number("F01")->setValue(r.F01);
-    number("F02")->setValue(r.F02);
-    number("F03")->setValue(r.F03);
-    number("F04")->setValue(r.F04);
-    set("SERIEPASSPORT", r.SERIEPASSPORT);
-    set("NUMBERPASSPORT", r.NUMBERPASSPORT);
-    memo("MEMOPASSPORT")->setPlainText(qs(r.MEMOPASSPORT));
-    set("HOMEPHONE", r.HOMEPHONE);
-    set("WORKPHONE", r.WORKPHONE);
-    set("FAX", r.FAX);
-    memo("ADDRESS")->setPlainText(qs(r.ADDRESS));
-    set("SERIEINSURANCEPOLICY", r.SERIEINSURANCEPOLICY);
-    set("NUMBERINSURANCEPOLICY", r.NUMBERINSURANCEPOLICY);
-    date("DATEINSURANCEPOLICY")->setDate(r.DATEINSURANCEPOLICY);
-    set("INSURANCECOMPANY", r.INSURANCECOMPANY);
-    set("THEME", r.THEME);
-    set("GROUPNAME", r.GROUPNAME);
-    set("FACTOR", r.FACTOR);
-    if (QAbstractButton* b =
-            stageGroup_->button(r.FACTORMODE >= 1 && r.FACTORMODE <= 3 ? r.FACTORMODE : 1)) {
-        b->setChecked(true);
-    }
-    set("RESERVE1", r.RESERVE1);
-    set("RESERVE2", r.RESERVE2);
-    set("RESERVE3", r.RESERVE3);
-    memo("COMMENT")->setPlainText(qs(r.COMMENT));
-    date("LASTINSPECTIONDATE")->setDate(r.LASTINSPECTIONDATE);
+    for (const Field& f : kFields) showField(*this, f, loaded_);
 }
 
 void PatientForm::showPhoto() {
@@ -548,40 +715,7 @@ void PatientForm::showPhoto() {
 
 dict::PersonRecord PatientForm::recordFromFields() const {
     dict::PersonRecord r = loaded_;
-    const auto get = [this](const char* field) { return str(text(field)->text()); };
-    r.NUMBER = get("NUMBER");
-    r.FIRSTNAME = get("FIRSTNAME");
-    r.SECONDNAME = get("SECONDNAME");
-    r.LASTNAME = get("LASTNAME");
-    r.SEX = std::uint8_t(sex());
-    r.BIRTHDAY = date("BIRTHDAY")->date();
-    r.BIRTHDHOUR = std::uint8_t(number("BIRTHDHOUR")->value());
-    r.BIRTHDMIN = std::uint8_t(number("BIRTHDMIN")->value());
-    r.F00 = get("F00");
-    r.F01 = std::int16_t(number("F01")->value());
-    r.F02 = std::int16_t(number("F02")->value());
-    r.F03 = std::int16_t(number("F03")->value());
-    r.F04 = std::int16_t(number("F04")->value());
-    r.SERIEPASSPORT = get("SERIEPASSPORT");
-    r.NUMBERPASSPORT = get("NUMBERPASSPORT");
-    r.MEMOPASSPORT = memo("MEMOPASSPORT")->toPlainText().toStdString();
-    r.HOMEPHONE = get("HOMEPHONE");
-    r.WORKPHONE = get("WORKPHONE");
-    r.FAX = get("FAX");
-    r.ADDRESS = memo("ADDRESS")->toPlainText().toStdString();
-    r.SERIEINSURANCEPOLICY = get("SERIEINSURANCEPOLICY");
-    r.NUMBERINSURANCEPOLICY = get("NUMBERINSURANCEPOLICY");
-    r.DATEINSURANCEPOLICY = date("DATEINSURANCEPOLICY")->date();
-    r.INSURANCECOMPANY = get("INSURANCECOMPANY");
-    r.THEME = get("THEME");
-    r.GROUPNAME = get("GROUPNAME");
-    r.FACTOR = get("FACTOR");
-    r.FACTORMODE = std::uint8_t(factorMode());
-    r.RESERVE1 = get("RESERVE1");
-    r.RESERVE2 = get("RESERVE2");
-    r.RESERVE3 = get("RESERVE3");
-    r.COMMENT = memo("COMMENT")->toPlainText().toStdString();
-    r.LASTINSPECTIONDATE = date("LASTINSPECTIONDATE")->date();
+    for (const Field& f : kFields) readField(*this, f, r);
     // The photo goes with the record only when it was changed; otherwise the stored one stays.
     if (request() == shell::Request::Insert) {
         r.PHOTO = photo_;
@@ -668,29 +802,19 @@ void PatientForm::startReport() {
 // ---- pickers ---------------------------------------------------------------------------
 
 void PatientForm::pickDate(const char* field) {
-    shell::DateField* d = date(field);
-    const std::string f = field;
-    if (f == "BIRTHDAY") {
-        d->setDate(services_.calendar(this, d->date(), QStringLiteral("Дата рождения")));
-    } else if (f == "DATEINSURANCEPOLICY") {
-        d->setDate(services_.calendar(this, d->date(), QStringLiteral("Дата выдачи полиса")));
-    } else if (f == "LASTINSPECTIONDATE") {
-        d->setDate(services_.calendar(this, d->date(), QStringLiteral("Дата последнего обращения"),
-                                      services_.desktop().today()));
-    }
+    const Field* f = findField(field, Kind::Date);
+    if (!f) return;
+    shell::DateField* d = date(f->name);
+    d->setDate(services_.calendar(this, d->date(), QString::fromUtf8(f->title),
+                                  f->calendarToday ? services_.desktop().today() : 0));
 }
 
 void PatientForm::pickAttribute(const char* field) {
-    static const std::pair<const char*, const char*> files[] = {
-        {"THEME", "Theme.txt"},       {"GROUPNAME", "Group.txt"},   {"FACTOR", "Factor.txt"},
-        {"RESERVE1", "Reserve1.txt"}, {"RESERVE2", "Reserve2.txt"}, {"RESERVE3", "Reserve3.txt"}};
-    for (const auto& [name, file] : files) {
-        if (std::string(name) != field) continue;
-        const QString picked =
-            services_.desktop().pickList(this, QString::fromLatin1(file), dict::width::kAttribute);
-        if (!picked.isEmpty()) text(field)->setText(picked);
-        return;
-    }
+    const Field* f = findField(field, Kind::Attribute);
+    if (!f) return;
+    const QString picked = services_.desktop().pickList(
+        this, QString::fromLatin1(dict::pickListOf(f->attribute).fileName), f->chars);
+    if (!picked.isEmpty()) text(f->name)->setText(picked);
 }
 
 // ---- saving ----------------------------------------------------------------------------
@@ -726,8 +850,9 @@ bool PatientForm::save() {
         text("NUMBER")->setFocus();
         return false;
     }
-    for (const char* field : {"BIRTHDAY", "DATEINSURANCEPOLICY", "LASTINSPECTIONDATE"}) {
-        shell::DateField* d = date(field);
+    for (const Field& f : kFields) {
+        if (f.kind != Kind::Date) continue;
+        shell::DateField* d = date(f.name);
         if (d->isValid()) continue;
         messages().inform(this, QStringLiteral("Неверная дата."),
                           desktop::MessageIcon::Exclamation);

@@ -21,6 +21,7 @@
 #include <QTest>
 #include <QToolButton>
 #include <fstream>
+#include <string_view>
 
 #include "korvan/registry/diagnosis_form.h"
 #include "korvan/registry/report_kind.h"
@@ -106,6 +107,152 @@ TEST(PatientForm, NewPatientNumberFromRunningNumberYearAndPayment) {
         EXPECT_EQ(form.text("NUMBER")->text(), QString::fromUtf8(s.number));
     }
     EXPECT_EQ(form.date("LASTINSPECTIONDATE")->date(), dict::dayNumber(2007, 11, 30));
+}
+
+// Every field of the form, by its control: a stored patient's value shows in it, what it is set
+// to marks the form changed (the registration number aside) and is stored in its own member.
+// A field shown from or read into another member, or left out, fails here.
+TEST(PatientForm, EveryFieldShowsItsMemberMarksTheFormChangedAndStoresWhatItHolds) {
+    RegistryFixture f;
+    dict::PersonRecord a;
+    a.NUMBER = "00007/07/П";
+    a.FIRSTNAME = "Фамилия";
+    a.SECONDNAME = "Имя";
+    a.LASTNAME = "Отчество";
+    a.SEX = 2;
+    a.BIRTHDAY = dict::dayNumber(1980, 1, 2);
+    a.BIRTHDHOUR = 3;
+    a.BIRTHDMIN = 4;
+    a.F00 = "Город";
+    a.F01 = 5;
+    a.F02 = 6;
+    a.F03 = 7;
+    a.F04 = 8;
+    a.SERIEPASSPORT = "П1";
+    a.NUMBERPASSPORT = "П2";
+    a.MEMOPASSPORT = "Выдан";
+    a.HOMEPHONE = "111";
+    a.WORKPHONE = "222";
+    a.FAX = "333";
+    a.ADDRESS = "Адрес";
+    a.SERIEINSURANCEPOLICY = "С1";
+    a.NUMBERINSURANCEPOLICY = "С2";
+    a.DATEINSURANCEPOLICY = dict::dayNumber(2001, 2, 3);
+    a.INSURANCECOMPANY = "Страховщик";
+    a.THEME = "Тема";
+    a.GROUPNAME = "Группа";
+    a.FACTOR = "Фактор";
+    a.FACTORMODE = 3;
+    a.RESERVE1 = "Р1";
+    a.RESERVE2 = "Р2";
+    a.RESERVE3 = "Р3";
+    a.COMMENT = "Комментарий";
+    a.LASTINSPECTIONDATE = dict::dayNumber(2005, 4, 5);
+    auto id = f.tables().persons().insert(a);
+    ASSERT_TRUE(id) << id.error().message;
+
+    struct Case {
+        const char* control;
+        QVariant shown;  // what the stored patient shows
+        QVariant typed;  // what a new patient's form is given
+    };
+    const Case cases[] = {
+        {"NUMBER", "00007/07/П", "12345/99/Х"},
+        {"FIRSTNAME", "Фамилия", "Фамилия2"},
+        {"SECONDNAME", "Имя", "Имя2"},
+        {"LASTNAME", "Отчество", "Отчество2"},
+        {"SEX1", false, false},
+        {"SEX2", true, true},
+        {"BIRTHDAY", "02.01.1980", "12.11.1981"},
+        {"BIRTHDHOUR", 3, 13},
+        {"BIRTHDMIN", 4, 14},
+        {"F00", "Город", "Город2"},
+        {"F01", 5, 15},
+        {"F02", 6, 16},
+        {"F03", 7, 17},
+        {"F04", 8, 18},
+        {"SERIEPASSPORT", "П1", "П11"},
+        {"NUMBERPASSPORT", "П2", "П22"},
+        {"MEMOPASSPORT", "Выдан", "Выдан2"},
+        {"HOMEPHONE", "111", "1111"},
+        {"WORKPHONE", "222", "2222"},
+        {"FAX", "333", "3333"},
+        {"ADDRESS", "Адрес", "Адрес2"},
+        {"SERIEINSURANCEPOLICY", "С1", "С11"},
+        {"NUMBERINSURANCEPOLICY", "С2", "С22"},
+        {"DATEINSURANCEPOLICY", "03.02.2001", "13.12.2002"},
+        {"INSURANCECOMPANY", "Страховщик", "Страховщ2"},
+        {"THEME", "Тема", "Тема2"},
+        {"GROUPNAME", "Группа", "Группа2"},
+        {"FACTOR", "Фактор", "Фактор2"},
+        {"FACTORMODE1", false, false},
+        {"FACTORMODE2", false, true},
+        {"FACTORMODE3", true, false},
+        {"RESERVE1", "Р1", "Р11"},
+        {"RESERVE2", "Р2", "Р22"},
+        {"RESERVE3", "Р3", "Р33"},
+        {"COMMENT", "Комментарий", "Комментарий2"},
+        {"LASTINSPECTIONDATE", "05.04.2005", "15.06.2006"},
+    };
+    {
+        PatientForm form(f.services, f.tables(), shell::Request::Change, *id);
+        for (const Case& c : cases) {
+            const QWidget* w = form.findChild<QWidget*>(QString::fromLatin1(c.control));
+            ASSERT_TRUE(w) << c.control;
+            const QVariant shown = shell::fieldValue(w);
+            EXPECT_EQ(shown, c.shown) << c.control << " shows " << shown.toString().toStdString();
+        }
+        EXPECT_FALSE(form.isDirty());
+    }
+
+    PatientForm form(f.services, f.tables(), shell::Request::Insert);
+    for (const Case& c : cases) {
+        QWidget* w = form.findChild<QWidget*>(QString::fromLatin1(c.control));
+        ASSERT_TRUE(w) << c.control;
+        // An option that stays off changes nothing: it is set on by its neighbour's case.
+        if (c.typed == QVariant(false)) continue;
+        form.setDirty(false);
+        ASSERT_TRUE(shell::setFieldValue(w, c.typed)) << c.control;
+        EXPECT_EQ(form.isDirty(), std::string_view(c.control) != "NUMBER") << c.control;
+    }
+    form.button("save")->click();
+    ASSERT_EQ(form.result(), QDialog::Accepted) << f.desktop.shown().size();
+    const auto stored = f.tables().persons().fetch(form.storedId()).value();
+    ASSERT_TRUE(stored);
+    const dict::PersonRecord& b = stored->record;
+    EXPECT_EQ(b.NUMBER, "12345/99/Х");
+    EXPECT_EQ(b.FIRSTNAME, "Фамилия2");
+    EXPECT_EQ(b.SECONDNAME, "Имя2");
+    EXPECT_EQ(b.LASTNAME, "Отчество2");
+    EXPECT_EQ(b.SEX, 2);
+    EXPECT_EQ(b.BIRTHDAY, dict::dayNumber(1981, 11, 12));
+    EXPECT_EQ(b.BIRTHDHOUR, 13);
+    EXPECT_EQ(b.BIRTHDMIN, 14);
+    EXPECT_EQ(b.F00, "Город2");
+    EXPECT_EQ(b.F01, 15);
+    EXPECT_EQ(b.F02, 16);
+    EXPECT_EQ(b.F03, 17);
+    EXPECT_EQ(b.F04, 18);
+    EXPECT_EQ(b.SERIEPASSPORT, "П11");
+    EXPECT_EQ(b.NUMBERPASSPORT, "П22");
+    EXPECT_EQ(b.MEMOPASSPORT, "Выдан2");
+    EXPECT_EQ(b.HOMEPHONE, "1111");
+    EXPECT_EQ(b.WORKPHONE, "2222");
+    EXPECT_EQ(b.FAX, "3333");
+    EXPECT_EQ(b.ADDRESS, "Адрес2");
+    EXPECT_EQ(b.SERIEINSURANCEPOLICY, "С11");
+    EXPECT_EQ(b.NUMBERINSURANCEPOLICY, "С22");
+    EXPECT_EQ(b.DATEINSURANCEPOLICY, dict::dayNumber(2002, 12, 13));
+    EXPECT_EQ(b.INSURANCECOMPANY, "Страховщ2");
+    EXPECT_EQ(b.THEME, "Тема2");
+    EXPECT_EQ(b.GROUPNAME, "Группа2");
+    EXPECT_EQ(b.FACTOR, "Фактор2");
+    EXPECT_EQ(b.FACTORMODE, 2);
+    EXPECT_EQ(b.RESERVE1, "Р11");
+    EXPECT_EQ(b.RESERVE2, "Р22");
+    EXPECT_EQ(b.RESERVE3, "Р33");
+    EXPECT_EQ(b.COMMENT, "Комментарий2");
+    EXPECT_EQ(b.LASTINSPECTIONDATE, dict::dayNumber(2006, 6, 15));
 }
 
 TEST(PatientForm, ChangingKeepsTheNumber) {

@@ -2,8 +2,6 @@
 // the program alive, then tells the operator which of the three it is; and a data folder that
 // cannot be written, which it names before anything is entered.
 
-#include <sqlite3.h>
-
 #include <QLineEdit>
 #include <QPushButton>
 #include <QTimer>
@@ -12,6 +10,7 @@
 #include <functional>
 #include <iterator>
 
+#include "dictionary/testing/database_faults.h"
 #include "dictionary/testing/read_only_folder.h"
 #include "korvan/registry/patient_form.h"
 #include "korvan/registry/persons_table.h"
@@ -34,35 +33,6 @@ void put(const fs::path& p, const std::string& bytes) {
     std::ofstream(p, std::ios::binary) << bytes;
 }
 
-// Another workstation's hold on a file: an exclusive lock kept until the object goes.
-class Holder {
-  public:
-    explicit Holder(const fs::path& file) {
-        sqlite3_open(file.c_str(), &db_);
-        sqlite3_exec(db_, "BEGIN EXCLUSIVE", nullptr, nullptr, nullptr);
-    }
-    ~Holder() {
-        sqlite3_exec(db_, "ROLLBACK", nullptr, nullptr, nullptr);
-        sqlite3_close(db_);
-    }
-
-  private:
-    sqlite3* db_ = nullptr;
-};
-
-// The first page of the patients' table, where a damaged page is found only by the check.
-std::int64_t patientsPage(const fs::path& file) {
-    sqlite3* db = nullptr;
-    sqlite3_open_v2(file.c_str(), &db, SQLITE_OPEN_READONLY, nullptr);
-    sqlite3_stmt* st = nullptr;
-    sqlite3_prepare_v2(db, "SELECT rootpage FROM sqlite_schema WHERE name = 'persons'", -1, &st,
-                       nullptr);
-    const std::int64_t page = sqlite3_step(st) == SQLITE_ROW ? sqlite3_column_int64(st, 0) : 0;
-    sqlite3_finalize(st);
-    sqlite3_close(db);
-    return page;
-}
-
 TEST(FaultRegistryOpening, LockedDamagedAndForeignFilesEachHaveTheirOwnMessage) {
     struct Case {
         const char* what;
@@ -70,11 +40,11 @@ TEST(FaultRegistryOpening, LockedDamagedAndForeignFilesEachHaveTheirOwnMessage) 
         QString headline;
     };
     const Case cases[] = {
+        // The first page of the patients' table, where a damaged page is found only by the
+        // check.
         {"damaged",
          [](const fs::path& f) {
-             std::string bytes = slurp(f);
-             std::fill_n(bytes.begin() + (patientsPage(f) - 1) * 4096, 4096, '\xAB');
-             put(f, bytes);
+             ASSERT_TRUE(dict::testing::spoilPage(f, dict::testing::rootPage(f, "persons")));
          },
          QStringLiteral("Файл данных поврежден. Файл оставлен без изменений.")},
         {"foreign", [](const fs::path& f) { put(f, std::string(4096, 'x')); },
@@ -103,7 +73,7 @@ TEST(FaultRegistryOpening, ALockIsWaitedForWhileTheProgramStaysAliveThenReported
     f.addPatient("00001/07/П", "Иванов");
     f.resetTables();
     f.session.globals().tableOptions = dict::OpenOptions{400ms};
-    Holder other(f.paths().persons);
+    dict::testing::LockHolder other(f.paths().persons);
     int ticks = 0;
     QTimer clock;  // stands for the frame's clock and every repaint
     clock.setInterval(10);

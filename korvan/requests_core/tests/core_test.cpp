@@ -29,7 +29,6 @@
 #include "korvan/requests_core/testing/raw_socket.h"
 #include "korvan/requests_core/testing/tables.h"
 #include "platform/text.h"
-#include "sqlite3.h"
 
 namespace korvan::requests::test {
 namespace {
@@ -753,9 +752,8 @@ TEST(DeleteAll, AFailedDeleteStopsAtOnceAndKeepsThatExaminationWhole) {
     Tables t;
     t.addPatient("A1");
     for (int k = 0; k < 4; ++k) t.addExamination("A1", 81000 + k, 100);
-    t.sql(t.paths().inspection,
-          "CREATE TRIGGER refuse BEFORE DELETE ON inspection WHEN old.resdate = 81002 "
-          "BEGIN SELECT RAISE(ABORT, 'refused'); END;");
+    ASSERT_TRUE(dict::testing::refuseWrites(t.paths().inspection, "DELETE ON inspection", "refused",
+                                            "old.resdate = 81002"));
     DeleteAllRun run(t.session(), "A1");
     EXPECT_EQ(run.step(100), DeleteAllRun::State::Failed);
     ASSERT_TRUE(run.error());

@@ -27,6 +27,7 @@
 #include "desktop/log.h"
 #include "desktop/placement.h"
 #include "dictionary/dates.h"
+#include "dictionary/pick_lists.h"
 #include "dictionary/settings.h"
 #include "exam/somatic.h"
 #include "korvan/results/statistics_model.h"
@@ -91,20 +92,22 @@ class StatisticsDelegate final : public QStyledItemDelegate {
     }
 };
 
-struct AttributeField {
-    const char* field;
+// Each attribute's "..." button, caption and tip on the "Дополнительно" page.
+struct AttributeControls {
+    dict::Attribute attribute;
     const char* button;
-    const char* list;
-    std::string dict::InspectionRecord::*value;
+    const char* caption;
+    const char* tip;
 };
-constexpr AttributeField kAttributes[] = {
-    {"THEME", "BUTTON100", "Theme.txt", &dict::InspectionRecord::THEME},
-    {"GROUPNAME", "BUTTON101", "Group.txt", &dict::InspectionRecord::GROUPNAME},
-    {"FACTOR", "BUTTON102", "Factor.txt", &dict::InspectionRecord::FACTOR},
-    {"RESERVE1", "BUTTON103", "Reserve1.txt", &dict::InspectionRecord::RESERVE1},
-    {"RESERVE2", "BUTTON104", "Reserve2.txt", &dict::InspectionRecord::RESERVE2},
-    {"RESERVE3", "BUTTON105", "Reserve3.txt", &dict::InspectionRecord::RESERVE3},
+constexpr AttributeControls kAttributeControls[] = {
+    {dict::Attribute::Theme, "BUTTON100", "Тема:", "Список тем"},
+    {dict::Attribute::GroupName, "BUTTON101", "Группа:", "Список групп"},
+    {dict::Attribute::Factor, "BUTTON102", "Фактор:", "Список факторов"},
+    {dict::Attribute::Reserve1, "BUTTON103", "1:", "Дополнительные параметры"},
+    {dict::Attribute::Reserve2, "BUTTON104", "2:", "Дополнительные параметры"},
+    {dict::Attribute::Reserve3, "BUTTON105", "3:", "Дополнительные параметры"},
 };
+static_assert(dict::inAttributeOrder(kAttributeControls));
 
 const char* const kPageTitles[] = {"Состояние",   nullptr,  "Интервалограмма",
                                    "Гистограмма", "Спектр", "Скатерограмма"};
@@ -382,29 +385,23 @@ QWidget* ResultsWindow::buildStatisticsTab() {
 QWidget* ResultsWindow::buildExtraTab() {
     auto* tab = new QWidget(this);
     const dict::InspectionRecord& insp = exam_->inspection.record;
-    const char* captions[] = {"Тема:", "Группа:", "Фактор:", "1:", "2:", "3:"};
-    const char* tips[] = {"Список тем",
-                          "Список групп",
-                          "Список факторов",
-                          "Дополнительные параметры",
-                          "Дополнительные параметры",
-                          "Дополнительные параметры"};
 
     auto* main = new QGroupBox(QStringLiteral("Основные параметры"), tab);
     auto* extra = new QGroupBox(QStringLiteral("Дополнительные параметры"), tab);
     auto* mainGrid = new QGridLayout(main);
     auto* extraGrid = new QGridLayout(extra);
-    for (std::size_t i = 0; i < std::size(kAttributes); ++i) {
+    for (std::size_t i = 0; i < std::size(kAttributeControls); ++i) {
+        const AttributeControls& c = kAttributeControls[i];
+        const dict::AttributePickList& a = dict::pickListOf(c.attribute);
         QGroupBox* box = i < 3 ? main : extra;
         QGridLayout* grid = i < 3 ? mainGrid : extraGrid;
         const int row = int(i % 3);
-        QLineEdit* e = shell::lineField(box, kAttributes[i].field, dict::width::kAttribute, 12);
-        e->setText(QString::fromStdString(insp.*kAttributes[i].value));
-        QToolButton* b =
-            shell::ellipsisButton(box, kAttributes[i].button, QString::fromUtf8(tips[i]));
-        const char* field = kAttributes[i].field;
+        QLineEdit* e = shell::lineField(box, a.field, dict::width::kAttribute, 12);
+        e->setText(QString::fromStdString(insp.*a.inspection));
+        QToolButton* b = shell::ellipsisButton(box, c.button, QString::fromUtf8(c.tip));
+        const char* field = a.field;
         connect(b, &QToolButton::clicked, this, [this, field] { pickAttribute(field); });
-        grid->addWidget(new QLabel(QString::fromUtf8(captions[i]), box), row, 0);
+        grid->addWidget(new QLabel(QString::fromUtf8(c.caption), box), row, 0);
         grid->addWidget(e, row, 1);
         grid->addWidget(b, row, 2);
     }
@@ -677,9 +674,9 @@ QPushButton* ResultsWindow::button(const char* name) const {
 }
 
 void ResultsWindow::pickAttribute(const char* field) {
-    for (const auto& a : kAttributes) {
+    for (const dict::AttributePickList& a : dict::kAttributePickLists) {
         if (std::string_view(a.field) != field) continue;
-        const QString picked = services_.desktop().pickList(this, QString::fromLatin1(a.list),
+        const QString picked = services_.desktop().pickList(this, QString::fromLatin1(a.fileName),
                                                             dict::width::kAttribute);
         if (!picked.isEmpty()) attribute(field)->setText(picked.left(dict::width::kAttribute));
         return;
@@ -688,8 +685,8 @@ void ResultsWindow::pickAttribute(const char* field) {
 
 dict::InspectionRecord ResultsWindow::editedRecord() const {
     dict::InspectionRecord r = opened_;
-    for (const auto& a : kAttributes) {
-        r.*a.value = shell::clipped(attribute(a.field)->text()).toStdString();
+    for (const dict::AttributePickList& a : dict::kAttributePickLists) {
+        r.*a.inspection = shell::clipped(attribute(a.field)->text()).toStdString();
     }
     for (int v = 1; v <= 3; ++v) {
         if (stage(v)->isChecked()) r.FACTORMODE = std::uint8_t(v);

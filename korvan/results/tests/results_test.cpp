@@ -300,6 +300,43 @@ TEST_F(Results, PickListsFillTheAttributes) {
     EXPECT_EQ(stored(id)->THEME, "Ортопроба");
 }
 
+// Each attribute's "..." opens its own list and fills its own field, which is stored in its own
+// member of the examination.
+TEST_F(Results, EachAttributeHasItsOwnListFieldAndMember) {
+    struct Case {
+        const char* button;
+        const char* list;
+        const char* field;
+        std::string dict::InspectionRecord::*member;
+    };
+    const Case cases[] = {
+        {"BUTTON100", "Theme.txt", "THEME", &dict::InspectionRecord::THEME},
+        {"BUTTON101", "Group.txt", "GROUPNAME", &dict::InspectionRecord::GROUPNAME},
+        {"BUTTON102", "Factor.txt", "FACTOR", &dict::InspectionRecord::FACTOR},
+        {"BUTTON103", "Reserve1.txt", "RESERVE1", &dict::InspectionRecord::RESERVE1},
+        {"BUTTON104", "Reserve2.txt", "RESERVE2", &dict::InspectionRecord::RESERVE2},
+        {"BUTTON105", "Reserve3.txt", "RESERVE3", &dict::InspectionRecord::RESERVE3},
+    };
+    const auto p = patient();
+    const dict::RowId id = examination(analysedBlob(), dict::clockValue(9, 30, 0));
+    auto w = open(p, id);
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.button);
+        // What is picked is the list's name, so that no two fields get the same.
+        desktop.pickListAnswers = {QString::fromLatin1(c.list).chopped(4)};
+        w->findChild<QAbstractButton*>(QString::fromLatin1(c.button))->click();
+        EXPECT_EQ(desktop.pickListCalls.back(), std::make_pair(QString::fromLatin1(c.list), 10));
+        EXPECT_EQ(w->attribute(c.field)->text(), QString::fromLatin1(c.list).chopped(4));
+    }
+    w->reject();
+    const std::optional<dict::InspectionRecord> record = stored(id);
+    ASSERT_TRUE(record);
+    for (const Case& c : cases) {
+        const std::string list = c.list;
+        EXPECT_EQ((*record).*c.member, list.substr(0, list.size() - 4)) << c.field;
+    }
+}
+
 TEST_F(Results, AFailedWriteIsReportedAndTheWindowMayStayOpenWithTheEdits) {
     const auto p = patient();
     const dict::RowId id = examination(analysedBlob(), dict::clockValue(9, 30, 0));

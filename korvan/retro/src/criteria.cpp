@@ -22,20 +22,17 @@ std::string quoted(const std::string& s) {
     return out + "'";
 }
 
-struct AttributeField {
-    const char* file;
+// Each attribute's field in the filter text.
+struct AttributeFilter {
+    Attribute attribute;
     const char* field;
-    std::optional<std::string> dict::SearchCriteria::*criterion;
 };
-
-constexpr AttributeField kAttributeFields[kAttributes] = {
-    {"Theme.txt", "Insp:Theme", &dict::SearchCriteria::theme},
-    {"Group.txt", "Insp:GroupName", &dict::SearchCriteria::groupName},
-    {"Factor.txt", "Insp:Factor", &dict::SearchCriteria::factor},
-    {"Reserve1.txt", "Insp:Reserve1", &dict::SearchCriteria::reserve1},
-    {"Reserve2.txt", "Insp:Reserve2", &dict::SearchCriteria::reserve2},
-    {"Reserve3.txt", "Insp:Reserve3", &dict::SearchCriteria::reserve3},
+constexpr AttributeFilter kAttributeFilters[] = {
+    {Attribute::Theme, "Insp:Theme"},       {Attribute::GroupName, "Insp:GroupName"},
+    {Attribute::Factor, "Insp:Factor"},     {Attribute::Reserve1, "Insp:Reserve1"},
+    {Attribute::Reserve2, "Insp:Reserve2"}, {Attribute::Reserve3, "Insp:Reserve3"},
 };
+static_assert(dict::inAttributeOrder(kAttributeFilters));
 
 // Birthday and sex count only while their ticks can be changed.
 bool birthdayApplies(const CriteriaForm& f) {
@@ -46,10 +43,6 @@ bool sexApplies(const CriteriaForm& f) {
 }
 
 }  // namespace
-
-const char* pickListFile(Attribute a) {
-    return kAttributeFields[int(a)].file;
-}
 
 CriteriaForm openingForm(SearchTicks& ticks, const Highlighted& highlighted,
                          const std::optional<Preselection>& preselection) {
@@ -114,7 +107,7 @@ dict::SearchCriteria searchCriteria(const CriteriaForm& f) {
     }
     for (int a = 0; a < kAttributes; ++a) {
         const AttributeCriterion& ac = f.attributes[std::size_t(a)];
-        if (ac.on) c.*kAttributeFields[a].criterion = clipped(ac.value);
+        if (ac.on) c.*dict::pickListOf(Attribute(a)).criterion = clipped(ac.value);
     }
     if (f.factorModeOn) c.factorMode = f.factorMode;
     if (sexApplies(f)) c.sex = f.sex;
@@ -134,7 +127,7 @@ std::string filterText(const CriteriaForm& f) {
     if (birthdayApplies(f)) range("Pers:BirthDay", f.birthdayFrom, f.birthdayTo);
     const auto attribute = [&](Attribute a) {
         const AttributeCriterion& ac = f.attribute(a);
-        if (ac.on) clause(std::string(kAttributeFields[int(a)].field) + "=" + quoted(ac.value));
+        if (ac.on) clause(std::string(kAttributeFilters[int(a)].field) + "=" + quoted(ac.value));
     };
     attribute(Attribute::Theme);
     attribute(Attribute::GroupName);

@@ -35,9 +35,20 @@ QString qs(const std::string& s) {
     return QString::fromStdString(s);
 }
 
-// Object names of the attribute controls, in the order of Attribute.
-const char* const kAttributeNames[kAttributes] = {"THEME",    "GROUPNAME", "FACTOR",
-                                                  "RESERVE1", "RESERVE2",  "RESERVE3"};
+// The caption of each attribute's tick; its controls are named after its stored field.
+struct AttributeTick {
+    Attribute attribute;
+    const char* caption;
+};
+constexpr AttributeTick kAttributeTicks[] = {
+    {Attribute::Theme, "Тема"},  {Attribute::GroupName, "Группа"}, {Attribute::Factor, "Фактор"},
+    {Attribute::Reserve1, "1:"}, {Attribute::Reserve2, "2:"},      {Attribute::Reserve3, "3:"},
+};
+static_assert(dict::inAttributeOrder(kAttributeTicks));
+
+const char* controlName(int attribute) {
+    return dict::pickListOf(Attribute(attribute)).field;
+}
 
 }  // namespace
 
@@ -200,15 +211,12 @@ SearchDialog::SearchDialog(shell::Services& services, RetroState& state, dict::S
     auto* attributeGrid = new QGridLayout;
     auto* reserveBox = new QGroupBox(QStringLiteral("Доп. параметры"), attributeBox);
     auto* reserveGrid = new QGridLayout(reserveBox);
-    const QString attributeTexts[kAttributes] = {QStringLiteral("Тема"),   QStringLiteral("Группа"),
-                                                 QStringLiteral("Фактор"), QStringLiteral("1:"),
-                                                 QStringLiteral("2:"),     QStringLiteral("3:")};
     for (int a = 0; a < kAttributes; ++a) {
         const AttributeCriterion& ac = f.attributes[std::size_t(a)];
-        const QByteArray name(kAttributeNames[a]);
-        attributeTicks_[a] = makeTick((name + "CHECK").constData(), attributeTexts[a], ac.on);
-        attributeValues_[a] =
-            shell::lineField(this, kAttributeNames[a], dict::width::kAttribute, 12);
+        const QByteArray name(controlName(a));
+        attributeTicks_[a] = makeTick((name + "CHECK").constData(),
+                                      QString::fromUtf8(kAttributeTicks[a].caption), ac.on);
+        attributeValues_[a] = shell::lineField(this, controlName(a), dict::width::kAttribute, 12);
         attributeValues_[a]->setText(qs(ac.value));
         QToolButton* pick = shell::ellipsisButton(this, (name + "Button").constData(),
                                                   QStringLiteral("Выбор из списка"));
@@ -365,7 +373,7 @@ void SearchDialog::applyEnabling() {
            e.dateRange);
     enable({"LOC_RESTIME1", "LOC_RESTIME2", "restime1Prompt", "restime2Prompt"}, e.timeRange);
     for (int a = 0; a < kAttributes; ++a) {
-        const QByteArray name(kAttributeNames[a]);
+        const QByteArray name(controlName(a));
         enable({name.constData(), (name + "Button").constData()}, e.attribute[std::size_t(a)]);
     }
     enable({"FACTORMODE"}, e.factorMode);
@@ -385,8 +393,8 @@ void SearchDialog::pickDate(shell::DateField* field, const QString& title) {
 }
 
 void SearchDialog::pickAttribute(Attribute a) {
-    const QString picked = services_.desktop().pickList(this, QString::fromLatin1(pickListFile(a)),
-                                                        dict::width::kAttribute);
+    const QString picked = services_.desktop().pickList(
+        this, QString::fromLatin1(dict::pickListOf(a).fileName), dict::width::kAttribute);
     // Closing the list without a choice keeps what the field held.
     if (!picked.isEmpty()) attributeValues_[int(a)]->setText(picked);
 }

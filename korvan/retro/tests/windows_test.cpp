@@ -3,7 +3,6 @@
 // dynamics chart, the export from the registry's data to the file, and the registry's commands.
 
 #include <gtest/gtest.h>
-#include <sqlite3.h>
 
 #include <QCheckBox>
 #include <QLabel>
@@ -20,6 +19,7 @@
 #include <limits>
 #include <sstream>
 
+#include "dictionary/testing/database_faults.h"
 #include "korvan/registry/persons_table.h"
 #include "korvan/retro/dynamics_window.h"
 #include "korvan/retro/export_file.h"
@@ -267,9 +267,8 @@ TEST(SearchDialog, TheWindowAnswersWhileTheSearchWaitsForTheTables) {
     RetroFixture f;
     TwoPatients data(f);
     // Another program holds the examinations file locked: the worker waits for it.
-    sqlite3* other = nullptr;
-    ASSERT_EQ(sqlite3_open(f.paths().inspection.string().c_str(), &other), SQLITE_OK);
-    ASSERT_EQ(sqlite3_exec(other, "BEGIN EXCLUSIVE", nullptr, nullptr, nullptr), SQLITE_OK);
+    dict::testing::LockHolder other(f.paths().inspection);
+    ASSERT_TRUE(other.held());
     SearchDialog d(f.services, f.module.state(), f.tables(), data.highlighted(), std::nullopt);
     bool answered = false;
     QObject::connect(&d, &SearchDialog::progressOpened, [&](SearchProgress* p) {
@@ -277,11 +276,10 @@ TEST(SearchDialog, TheWindowAnswersWhileTheSearchWaitsForTheTables) {
         QTimer::singleShot(0, p, [&, p] {
             answered = p->run().isRunning();
             p->cancelButton()->click();
-            sqlite3_exec(other, "ROLLBACK", nullptr, nullptr, nullptr);
+            other.release();
         });
     });
     d.button("search")->click();
-    sqlite3_close(other);
     EXPECT_TRUE(answered);
     EXPECT_TRUE(f.module.state().summary.cancelled);
     EXPECT_TRUE(f.module.state().queue.empty());

@@ -11,6 +11,7 @@
 
 #include <QDialog>
 #include <cstdint>
+#include <initializer_list>
 #include <optional>
 #include <vector>
 
@@ -110,6 +111,17 @@ class PatientForm final : public shell::RecordForm {
     void resumeEditing() override;
 
   private:
+    // A field's control as the form's table of fields makes it, with its "..." button when it
+    // is a date or has a pick list (else null).
+    struct Control {
+        QWidget* field;
+        QToolButton* button;
+    };
+    Control control(QWidget* parent, const char* field);
+    // A choice's option buttons in `box`, "<field>1" .. with these captions, numbered from 1 in
+    // the group returned.
+    QButtonGroup* options(QWidget* box, const char* field,
+                          std::initializer_list<const char*> captions);
     void buildGeneralTab(QWidget* tab);
     void buildPassportTab(QWidget* tab);
     void buildDiagnosisTab(QWidget* tab);

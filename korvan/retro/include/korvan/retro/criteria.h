@@ -8,6 +8,7 @@
 #include <optional>
 #include <string>
 
+#include "dictionary/pick_lists.h"
 #include "dictionary/records.h"
 #include "dictionary/session.h"
 
@@ -23,9 +24,10 @@ struct SearchTicks {
     bool operator==(const SearchTicks&) const = default;
 };
 
-// The attributes in the order of the dialog and of the filter text.
-enum class Attribute { Theme, GroupName, Factor, Reserve1, Reserve2, Reserve3 };
-inline constexpr int kAttributes = 6;
+// The attributes in the order of the dialog and of the filter text (their pick lists and the
+// criteria they set: dictionary/pick_lists.h).
+using Attribute = dict::Attribute;
+inline constexpr int kAttributes = dict::kAttributeCount;
 
 struct AttributeCriterion {
     bool on = false;
@@ -49,9 +51,6 @@ struct CriteriaForm {
     const AttributeCriterion& attribute(Attribute a) const { return attributes[std::size_t(a)]; }
     bool operator==(const CriteriaForm&) const = default;
 };
-
-// The pick-list file of an attribute ("Theme.txt", ...).
-const char* pickListFile(Attribute a);
 
 // What the registry had highlighted when the command started (blank records when nothing).
 struct Highlighted {

@@ -12,7 +12,7 @@
 #include <vector>
 
 #include "dictionary/session.h"
-#include "sqlite3.h"
+#include "dictionary/testing/database_faults.h"
 
 namespace korvan::requests::test {
 
@@ -103,28 +103,7 @@ class Tables {
     }
     // Rows of a table of the examination file, counted by SQLite itself.
     std::int64_t rows(const std::string& table) const {
-        std::int64_t n = -1;
-        sqlite3* db = nullptr;
-        if (sqlite3_open_v2(paths_.inspection.c_str(), &db, SQLITE_OPEN_READONLY, nullptr) ==
-            SQLITE_OK) {
-            sqlite3_stmt* st = nullptr;
-            if (sqlite3_prepare_v2(db, ("SELECT count(*) FROM " + table).c_str(), -1, &st,
-                                   nullptr) == SQLITE_OK &&
-                sqlite3_step(st) == SQLITE_ROW)
-                n = sqlite3_column_int64(st, 0);
-            sqlite3_finalize(st);
-        }
-        sqlite3_close(db);
-        return n;
-    }
-    static void sql(const std::filesystem::path& file, const std::string& text) {
-        sqlite3* db = nullptr;
-        ASSERT_EQ(sqlite3_open(file.c_str(), &db), SQLITE_OK);
-        char* error = nullptr;
-        EXPECT_EQ(sqlite3_exec(db, text.c_str(), nullptr, nullptr, &error), SQLITE_OK)
-            << (error ? error : "");
-        sqlite3_free(error);
-        sqlite3_close(db);
+        return dict::testing::queryNumber(paths_.inspection, "SELECT count(*) FROM " + table);
     }
 
   private:
