@@ -125,7 +125,9 @@ TEST(FaultNorma, DamagedInputsGiveNoNormsOrFiniteOnes) {
         SCOPED_TRACE("KGT:TESTINGTIME " + std::to_string(t));
         const auto n = computeNorma(inputs(t, 0.8, 50));
         EXPECT_EQ(bool(n), normed);
-        if (n) EXPECT_TRUE(allFinite(*n));
+        if (n) {
+            EXPECT_TRUE(allFinite(*n));
+        }
     }
 
     // Which ones are refused: what is not finite, a negative or vanishing mode whose count of
