@@ -134,11 +134,11 @@ QString QtDesktop::pickList(QWidget* parent, const QString& list, int sizeChars)
 }
 
 std::int32_t QtDesktop::today() {
-    return dict::today();
+    return dictionary::today();
 }
 
 std::int32_t QtDesktop::clockNow() {
-    return dict::clockNow();
+    return dictionary::clockNow();
 }
 
 bool QtDesktop::exec(QDialog& dialog) {
@@ -186,11 +186,11 @@ QString ScriptedDesktop::pickList(QWidget*, const QString& list, int sizeChars) 
 }
 
 std::int32_t ScriptedDesktop::today() {
-    return todayValue ? *todayValue : dict::today();
+    return todayValue ? *todayValue : dictionary::today();
 }
 
 std::int32_t ScriptedDesktop::clockNow() {
-    return clockValue ? *clockValue : dict::clockNow();
+    return clockValue ? *clockValue : dictionary::clockNow();
 }
 
 bool ScriptedDesktop::exec(QDialog& dialog) {

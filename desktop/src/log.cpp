@@ -29,7 +29,7 @@ std::string_view afterPrefix(std::string_view text, std::string_view prefix) {
 
 }  // namespace
 
-FailureRecord failureRecord(const dict::Error& error) {
+FailureRecord failureRecord(const dictionary::Error& error) {
     FailureRecord r;
     r.where = error.table;
     // The data layer writes "<table>: <operation>: <engine text>"; other texts stay whole.
@@ -56,7 +56,7 @@ void logFailure(const FailureRecord& record) {
     qCWarning(failureLog).noquote() << text;
 }
 
-void logFailure(const dict::Error& error) {
+void logFailure(const dictionary::Error& error) {
     logFailure(failureRecord(error));
 }
 

@@ -84,7 +84,7 @@ class CompactTabStyle final : public QProxyStyle {
 
 class PlacementKeeper final : public QObject {
   public:
-    PlacementKeeper(QWidget* window, settings::Settings& settings, const char* section)
+    PlacementKeeper(QWidget* window, dictionary::settings::Settings& settings, const char* section)
         : QObject(window), window_(window), settings_(settings), section_(section) {}
 
     bool eventFilter(QObject* watched, QEvent* event) override {
@@ -96,13 +96,13 @@ class PlacementKeeper final : public QObject {
 
   private:
     QWidget* window_;
-    settings::Settings& settings_;
+    dictionary::settings::Settings& settings_;
     std::string section_;
 };
 
 }  // namespace
 
-void keepPlacement(QWidget* window, settings::Settings& settings, const char* section) {
+void keepPlacement(QWidget* window, dictionary::settings::Settings& settings, const char* section) {
     restorePlacement(window, settings, section);
     placed(window)->installEventFilter(new PlacementKeeper(window, settings, section));
 }
@@ -167,7 +167,8 @@ QRect boundedPlace(std::int64_t x, std::int64_t y, std::int64_t width, std::int6
     return QRect(left, top, w, h);
 }
 
-bool restorePlacement(QWidget* window, const settings::Settings& settings, const char* section) {
+bool restorePlacement(QWidget* window, const dictionary::settings::Settings& settings,
+                      const char* section) {
     const auto p = settings.fetchPlacement(section);
     if (!p) return false;
     QWidget* w = placed(window);
@@ -204,9 +205,9 @@ bool restorePlacement(QWidget* window, const settings::Settings& settings, const
     return true;
 }
 
-void savePlacement(QWidget* window, settings::Settings& settings, const char* section) {
+void savePlacement(QWidget* window, dictionary::settings::Settings& settings, const char* section) {
     QWidget* w = placed(window);
-    settings::WindowPlacement p;
+    dictionary::settings::WindowPlacement p;
     p.maximize = w->isMaximized();
     p.minimize = w->isMinimized();
     const QRect r =

@@ -54,7 +54,7 @@ struct Desk {
         page.write("<!DOCTYPE html><html lang=\"ru\"><h2 id=\"rrfile\">F2</h2></html>\n");
         return folder / "help";
     }();
-    fs::path log = folder / korvan::settings::kLogFileName;
+    fs::path log = folder / dictionary::settings::kLogFileName;
     LogFile logFile{log};
     ScriptedDesktop desktop{kCaption};
 

@@ -15,29 +15,28 @@
 #include "desktop/testing/window_fixture.h"
 #include "dictionary/settings.h"
 
-using namespace korvan;
 using namespace korvan::desktop;
 using namespace korvan::desktop::testing;
 
 TEST(TechnicalLog, DataLayerErrorsSplitIntoTableOperationAndEngineText) {
     struct Case {
-        dict::Error error;
+        dictionary::Error error;
         FailureRecord record;
     };
     const Case cases[] = {
-        {{dict::ErrorCode::DuplicateKey, "Persons", "PERS:KEY3",
+        {{dictionary::ErrorCode::DuplicateKey, "Persons", "PERS:KEY3",
           "Persons: insert: UNIQUE constraint failed: persons.an"},
          {"Persons", "insert", "UNIQUE constraint failed: persons.an"}},
-        {{dict::ErrorCode::FolderMissing, "Persons", {}, "folder NoSuchDir does not exist"},
+        {{dictionary::ErrorCode::FolderMissing, "Persons", {}, "folder NoSuchDir does not exist"},
          {"Persons", "", "folder NoSuchDir does not exist"}},
-        {{dict::ErrorCode::Busy, {}, {}, "begin write: database is locked"},
+        {{dictionary::ErrorCode::Busy, {}, {}, "begin write: database is locked"},
          {"", "", "begin write: database is locked"}},
-        {{dict::ErrorCode::Io, "Temp", {}, "DataBase1/Theme.txt: open: Is a directory"},
+        {{dictionary::ErrorCode::Io, "Temp", {}, "DataBase1/Theme.txt: open: Is a directory"},
          {"Temp", "", "DataBase1/Theme.txt: open: Is a directory"}},
         // A table label that merely begins a word of the message is not its prefix.
-        {{dict::ErrorCode::Io, "City", {}, "Citywide: x: y"}, {"City", "", "Citywide: x: y"}},
-        {{dict::ErrorCode::Io, "City", {}, "City: attach"}, {"City", "", "attach"}},
-        {{dict::ErrorCode::Io, "City", {}, ""}, {"City", "", ""}},
+        {{dictionary::ErrorCode::Io, "City", {}, "Citywide: x: y"}, {"City", "", "Citywide: x: y"}},
+        {{dictionary::ErrorCode::Io, "City", {}, "City: attach"}, {"City", "", "attach"}},
+        {{dictionary::ErrorCode::Io, "City", {}, ""}, {"City", "", ""}},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.error.message);
@@ -47,12 +46,12 @@ TEST(TechnicalLog, DataLayerErrorsSplitIntoTableOperationAndEngineText) {
 
 TEST(TechnicalLog, FailuresGoToTheFileAndStderrWithTimeTableAndOperation) {
     WindowFixture f;
-    const std::filesystem::path path = f.folder() / korvan::settings::kLogFileName;
+    const std::filesystem::path path = f.folder() / dictionary::settings::kLogFileName;
     {
         LogFile capture(path);
         ::testing::internal::CaptureStderr();
-        logFailure(dict::Error{dict::ErrorCode::DuplicateKey, "Persons", "PERS:KEY3",
-                               "Persons: insert: UNIQUE constraint failed: persons.an"});
+        logFailure(dictionary::Error{dictionary::ErrorCode::DuplicateKey, "Persons", "PERS:KEY3",
+                                     "Persons: insert: UNIQUE constraint failed: persons.an"});
         qDebug("a trace, not a failure");
         logFailure(FailureRecord{"/data/photo.jpg", "open photo", "Permission denied"});
         const std::string err = ::testing::internal::GetCapturedStderr();

@@ -49,7 +49,7 @@ TEST(WindowPlacement, RoundTripAndNoRewriteWhenUnmoved) {
     EXPECT_FALSE(restorePlacement(&none, f.settings, "Calendar"));
     // A place on no screen is not taken (the window would be out of reach).
     writeBytes(f.ini(), "[Calendar]\nXPos=90000\nYPos=90000\nWidth=200\nHeight=100\n");
-    korvan::settings::Settings reread(f.ini());
+    dictionary::settings::Settings reread(f.ini());
     EXPECT_FALSE(restorePlacement(&none, reread, "Calendar"));
 }
 
@@ -101,7 +101,7 @@ TEST(FaultWindowPlaces, EveryRestoredPlaceIsBoundedToTheScreen) {
         SCOPED_TRACE(c.what);
         WindowFixture f;
         writeBytes(f.ini(), "[Calendar]\n" + c.place);
-        korvan::settings::Settings settings(f.ini());
+        dictionary::settings::Settings settings(f.ini());
         QWidget w;
         w.setMinimumSize(c.minimum);
         w.setGeometry(design);

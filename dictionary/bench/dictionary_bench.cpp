@@ -20,7 +20,7 @@
 #include "dictionary/session.h"
 
 namespace fs = std::filesystem;
-using namespace korvan::dict;
+using namespace dictionary;
 
 namespace {
 

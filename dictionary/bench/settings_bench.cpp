@@ -12,7 +12,7 @@
 #include "dictionary/settings.h"
 
 namespace fs = std::filesystem;
-using namespace korvan::settings;
+using namespace dictionary::settings;
 
 namespace {
 

@@ -9,7 +9,7 @@
 
 namespace fs = std::filesystem;
 
-namespace korvan::dict {
+namespace dictionary {
 
 using detail::cut;
 using detail::failure;
@@ -207,4 +207,4 @@ Status DatabaseBuilder::finish(bool replace) {
     return {};
 }
 
-}  // namespace korvan::dict
+}  // namespace dictionary

@@ -5,7 +5,7 @@
 #include <cstdio>
 #include <ctime>
 
-namespace korvan::dict {
+namespace dictionary {
 namespace {
 
 // Days since 1970-01-01 of a proleptic Gregorian date (H. Hinnant's days_from_civil).
@@ -156,4 +156,4 @@ std::string AgeAtDate::text() const {
     return std::to_string(value) + unitText;
 }
 
-}  // namespace korvan::dict
+}  // namespace dictionary

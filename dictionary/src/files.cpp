@@ -16,7 +16,7 @@
 
 namespace fs = std::filesystem;
 
-namespace korvan::dict {
+namespace dictionary {
 namespace {
 
 using schema::FileType;
@@ -262,4 +262,4 @@ Status schema::createFile(const fs::path& path, const FileType& type) {
     return {};
 }
 
-}  // namespace korvan::dict
+}  // namespace dictionary

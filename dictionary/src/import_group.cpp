@@ -5,7 +5,7 @@
 
 #include "platform/text.h"
 
-namespace korvan::dict {
+namespace dictionary {
 namespace {
 
 template <class T>
@@ -77,4 +77,4 @@ ImportGroup readImportGroup(std::span<const std::uint8_t, kImportGroupBytes> in)
     return g;
 }
 
-}  // namespace korvan::dict
+}  // namespace dictionary

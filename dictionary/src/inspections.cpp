@@ -8,7 +8,7 @@
 #include "dictionary/session.h"
 #include "internal.h"
 
-namespace korvan::dict {
+namespace dictionary {
 
 using detail::cut;
 using detail::failure;
@@ -679,4 +679,4 @@ Result<SearchResult> Inspections::search(const SearchCriteria& criteria) {
     return SearchResult{std::move(collect.rows), outcome->skipped};
 }
 
-}  // namespace korvan::dict
+}  // namespace dictionary

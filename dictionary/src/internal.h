@@ -10,7 +10,7 @@
 #include "dictionary/sqlite.h"
 #include "platform/text.h"
 
-namespace korvan::dict::detail {
+namespace dictionary::detail {
 
 // A value as a field of `width` characters holds it: cut to the width, trailing blanks off.
 inline std::string cut(std::string_view s, int width) {
@@ -90,4 +90,4 @@ inline Status needPatientData(const Session* s, const char* table) {
     return Error{ErrorCode::FileMissing, table, {}, "this session has no patient data"};
 }
 
-}  // namespace korvan::dict::detail
+}  // namespace dictionary::detail

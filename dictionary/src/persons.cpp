@@ -3,7 +3,7 @@
 #include "dictionary/session.h"
 #include "internal.h"
 
-namespace korvan::dict {
+namespace dictionary {
 
 using detail::cut;
 using detail::failure;
@@ -515,4 +515,4 @@ Result<std::int64_t> Persons::locate(PersonOrder order, const PersonFilter& filt
                       f, values);
 }
 
-}  // namespace korvan::dict
+}  // namespace dictionary

@@ -5,7 +5,7 @@
 
 #include "dictionary/inspections.h"
 
-namespace korvan::dict::schema {
+namespace dictionary::schema {
 
 namespace {
 
@@ -371,4 +371,4 @@ FileType fileType(sibling::SiblingFile file) {
     return t;
 }
 
-}  // namespace korvan::dict::schema
+}  // namespace dictionary::schema

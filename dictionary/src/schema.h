@@ -11,7 +11,7 @@
 #include "dictionary/files.h"
 #include "dictionary/sibling.h"
 
-namespace korvan::dict::schema {
+namespace dictionary::schema {
 
 // "KRVN": the application id of every database of ours.
 inline constexpr std::int32_t kApplicationId = 0x4B52564E;
@@ -44,4 +44,4 @@ Status checkFile(const std::filesystem::path& path, const FileType& type,
 // A new, empty database of that type: complete or not at all, never in place of a file.
 Status createFile(const std::filesystem::path& path, const FileType& type);
 
-}  // namespace korvan::dict::schema
+}  // namespace dictionary::schema

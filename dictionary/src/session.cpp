@@ -12,7 +12,7 @@
 
 namespace fs = std::filesystem;
 
-namespace korvan::dict {
+namespace dictionary {
 
 using detail::failure;
 
@@ -347,4 +347,4 @@ void Transaction::rollback() {
     session_ = nullptr;
 }
 
-}  // namespace korvan::dict
+}  // namespace dictionary

@@ -2,7 +2,7 @@
 
 #include "platform/text.h"
 
-namespace korvan::settings {
+namespace dictionary::settings {
 namespace {
 
 using platform::IniWriteResult;
@@ -248,4 +248,4 @@ IniWriteResult Settings::close() {
     return reported(ini_.writeString(section::kSectors, "__Dont_Touch_Me__", "Sectors"));
 }
 
-}  // namespace korvan::settings
+}  // namespace dictionary::settings

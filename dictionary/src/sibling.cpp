@@ -11,7 +11,7 @@
 
 namespace fs = std::filesystem;
 
-namespace korvan::dict::sibling {
+namespace dictionary::sibling {
 
 namespace {
 
@@ -270,7 +270,7 @@ Result<std::optional<PersonRecord>> Database::person(std::string_view number) {
         "birthdmin, f00, f01, f02, f03, f04, lomtangroup, comment FROM p.persons "
         "WHERE number_key = ?1 AND number_key <> ''");
     if (!st) return impl_->failure(SiblingFile::Persons, "read");
-    st->bind(1, keyOf(number, dict::width::kNumber));
+    st->bind(1, keyOf(number, dictionary::width::kNumber));
     const int rc = st->step();
     if (rc == SQLITE_DONE) return std::optional<PersonRecord>();
     if (rc != SQLITE_ROW) return impl_->failure(SiblingFile::Persons, "read");
@@ -324,7 +324,7 @@ Result<std::optional<InspectionRecord>> Database::inspection(std::string_view nu
                                " FROM i.inspection WHERE number_key = ?1 AND resdate = ?2 AND "
                                "restime = ?3");
     if (!st) return impl_->failure(SiblingFile::Inspection, "read");
-    st->bind(1, keyOf(number, dict::width::kNumber)).bind(2, date).bind(3, time);
+    st->bind(1, keyOf(number, dictionary::width::kNumber)).bind(2, date).bind(3, time);
     const int rc = st->step();
     if (rc == SQLITE_DONE) return std::optional<InspectionRecord>();
     if (rc != SQLITE_ROW) return impl_->failure(SiblingFile::Inspection, "read");
@@ -423,20 +423,23 @@ Status Database::insert(const PersonRecord& p) {
         "VALUES(?1, ?2, ?3, ?4, ?5, ?6, ?7, ?8, ?9, ?10, ?11, ?12, ?13, ?14, ?15, ?16, ?17, ?18, "
         "?19, ?20)");
     if (!st) return impl_->failure(SiblingFile::Persons, "insert");
-    st->bind(1, cut(p.NUMBER, dict::width::kNumber)).bind(2, keyOf(p.NUMBER, dict::width::kNumber));
+    st->bind(1, cut(p.NUMBER, dictionary::width::kNumber))
+        .bind(2, keyOf(p.NUMBER, dictionary::width::kNumber));
     st->bind(3, p.AN);
-    st->bind(4, cut(p.FIRSTNAME, dict::width::kName));
-    st->bind(5, keyOf(p.FIRSTNAME, dict::width::kName));
-    st->bind(6, cut(p.SECONDNAME, dict::width::kName));
-    st->bind(7, keyOf(p.SECONDNAME, dict::width::kName));
-    st->bind(8, cut(p.LASTNAME, dict::width::kName));
-    st->bind(9, keyOf(p.LASTNAME, dict::width::kName));
+    st->bind(4, cut(p.FIRSTNAME, dictionary::width::kName));
+    st->bind(5, keyOf(p.FIRSTNAME, dictionary::width::kName));
+    st->bind(6, cut(p.SECONDNAME, dictionary::width::kName));
+    st->bind(7, keyOf(p.SECONDNAME, dictionary::width::kName));
+    st->bind(8, cut(p.LASTNAME, dictionary::width::kName));
+    st->bind(9, keyOf(p.LASTNAME, dictionary::width::kName));
     st->bind(10, int(p.SEX)).bind(11, p.BIRTHDAY).bind(12, int(p.BIRTHDHOUR));
-    st->bind(13, int(p.BIRTHDMIN)).bind(14, cut(p.F00, dict::width::kCity)).bind(15, int(p.F01));
+    st->bind(13, int(p.BIRTHDMIN))
+        .bind(14, cut(p.F00, dictionary::width::kCity))
+        .bind(15, int(p.F01));
     st->bind(16, int(p.F02)).bind(17, int(p.F03)).bind(18, int(p.F04));
     std::array<std::uint8_t, platform::lomtan::kLomtanGroupBytes> group{};
     platform::lomtan::writeBytes(p.LOMTANGROUP, group);
-    st->bindBlob(19, group).bind(20, cut(p.COMMENT, dict::width::kPersonComment));
+    st->bindBlob(19, group).bind(20, cut(p.COMMENT, dictionary::width::kPersonComment));
     return impl_->run(*st, SiblingFile::Persons, "insert");
 }
 
@@ -458,7 +461,8 @@ Status Database::insert(const InspectionRecord& r) {
     for (int i = 0; i < 10; ++i) values += ", ?" + std::to_string(n++);
     auto st = impl_->c.prepare("INSERT INTO i.inspection(" + columns + ") VALUES(" + values + ")");
     if (!st) return impl_->failure(SiblingFile::Inspection, "insert");
-    st->bind(1, cut(r.NUMBER, dict::width::kNumber)).bind(2, keyOf(r.NUMBER, dict::width::kNumber));
+    st->bind(1, cut(r.NUMBER, dictionary::width::kNumber))
+        .bind(2, keyOf(r.NUMBER, dictionary::width::kNumber));
     st->bind(3, r.IMPORTGROUP.RESDATE).bind(4, r.IMPORTGROUP.RESTIME);
     std::array<std::uint8_t, kImportGroupBytes> group{};
     writeBytes(r.IMPORTGROUP, group);
@@ -476,13 +480,15 @@ Status Database::insert(const InspectionRecord& r) {
         st->bindBlob(6 + s, rez);
         st->bindBlob(13 + s, r.USEBYTE[std::size_t(s)]);
     }
-    st->bind(20, r.NUMBERPROG).bind(21, r.PRICE).bind(22, cut(r.DOCTOR, dict::width::kDoctor));
-    st->bind(23, cut(r.THEME, dict::width::kAttribute))
-        .bind(24, cut(r.GROUPNAME, dict::width::kAttribute));
-    st->bind(25, cut(r.FACTOR, dict::width::kAttribute)).bind(26, int(r.FACTORMODE));
-    st->bind(27, cut(r.RESERVE1, dict::width::kAttribute))
-        .bind(28, cut(r.RESERVE2, dict::width::kAttribute));
-    st->bind(29, cut(r.RESERVE3, dict::width::kAttribute));
+    st->bind(20, r.NUMBERPROG)
+        .bind(21, r.PRICE)
+        .bind(22, cut(r.DOCTOR, dictionary::width::kDoctor));
+    st->bind(23, cut(r.THEME, dictionary::width::kAttribute))
+        .bind(24, cut(r.GROUPNAME, dictionary::width::kAttribute));
+    st->bind(25, cut(r.FACTOR, dictionary::width::kAttribute)).bind(26, int(r.FACTORMODE));
+    st->bind(27, cut(r.RESERVE1, dictionary::width::kAttribute))
+        .bind(28, cut(r.RESERVE2, dictionary::width::kAttribute));
+    st->bind(29, cut(r.RESERVE3, dictionary::width::kAttribute));
     return impl_->run(*st, SiblingFile::Inspection, "insert");
 }
 
@@ -494,4 +500,4 @@ Status Database::transaction(const std::function<Status()>& work) {
     return result;
 }
 
-}  // namespace korvan::dict::sibling
+}  // namespace dictionary::sibling

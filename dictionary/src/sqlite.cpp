@@ -2,7 +2,7 @@
 
 #include <algorithm>
 
-namespace korvan::dict::sql {
+namespace dictionary::sql {
 
 // Idle kept statements, the most recently used first.
 class Connection::Kept {
@@ -224,4 +224,4 @@ ErrorCode codeOf(int sqliteCode) {
     }
 }
 
-}  // namespace korvan::dict::sql
+}  // namespace dictionary::sql

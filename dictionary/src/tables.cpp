@@ -3,7 +3,7 @@
 #include "dictionary/session.h"
 #include "internal.h"
 
-namespace korvan::dict {
+namespace dictionary {
 
 using detail::cut;
 using detail::failure;
@@ -426,4 +426,4 @@ Result<std::vector<FsysRecord>> KnowledgeBase::allFsys() {
         noBind, readFsys);
 }
 
-}  // namespace korvan::dict
+}  // namespace dictionary

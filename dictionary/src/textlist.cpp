@@ -13,7 +13,7 @@
 #include "platform/text.h"
 #include "platform/whole_file.h"
 
-namespace korvan::dict {
+namespace dictionary {
 
 namespace {
 
@@ -165,4 +165,4 @@ Status TextListFile::rewrite(const std::vector<std::string>& lines) {
     return {};
 }
 
-}  // namespace korvan::dict
+}  // namespace dictionary

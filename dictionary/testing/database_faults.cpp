@@ -8,7 +8,7 @@
 
 namespace fs = std::filesystem;
 
-namespace korvan::dict::testing {
+namespace dictionary::testing {
 namespace {
 
 constexpr std::int64_t kPageBytes = 4096;
@@ -111,4 +111,4 @@ std::int64_t queryNumber(const fs::path& file, const std::string& sql) {
     return n;
 }
 
-}  // namespace korvan::dict::testing
+}  // namespace dictionary::testing

@@ -7,7 +7,7 @@
 
 namespace fs = std::filesystem;
 
-namespace korvan::dict::testing {
+namespace dictionary::testing {
 namespace {
 
 // The file system SQLite was using, and ours: a copy of it with its own opening. The copy
@@ -82,4 +82,4 @@ bool ReadOnlyFolder::readOnly() const {
     return gReadOnly;
 }
 
-}  // namespace korvan::dict::testing
+}  // namespace dictionary::testing

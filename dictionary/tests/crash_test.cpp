@@ -12,7 +12,7 @@
 
 #include "fixture.h"
 
-namespace korvan::dict::testing {
+namespace dictionary::testing {
 namespace {
 
 std::vector<std::uint8_t> patternedBlob(int seed) {
@@ -150,4 +150,4 @@ TEST_F(CrashSafety, KilledWhileDeletingAPatientLeavesAllOrNothing) {
 }
 
 }  // namespace
-}  // namespace korvan::dict::testing
+}  // namespace dictionary::testing

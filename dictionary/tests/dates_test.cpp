@@ -2,7 +2,7 @@
 
 #include <gtest/gtest.h>
 
-using namespace korvan::dict;
+using namespace dictionary;
 
 // Expected day numbers are counted by hand from the fixed point "1 January 1801 is day 4":
 // 1801-01-01 .. 2000-01-01 spans 199 years with 48 leap days (1804 .. 1996 without 1900),

@@ -12,7 +12,7 @@
 #include "dictionary/testing/read_only_folder.h"
 #include "fixture.h"
 
-namespace korvan::dict::testing {
+namespace dictionary::testing {
 namespace {
 
 using namespace std::chrono_literals;
@@ -327,4 +327,4 @@ TEST_F(FaultReadOnlyFolder, AFolderThatStopsTakingWritesIsToldAndWrittenAgainLat
 }
 
 }  // namespace
-}  // namespace korvan::dict::testing
+}  // namespace dictionary::testing

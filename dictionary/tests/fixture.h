@@ -12,7 +12,7 @@
 
 #include "dictionary/session.h"
 
-namespace korvan::dict::testing {
+namespace dictionary::testing {
 
 namespace fs = std::filesystem;
 
@@ -82,4 +82,4 @@ inline DiagnosisRecord diagnosis(std::string number, std::string code) {
     return d;
 }
 
-}  // namespace korvan::dict::testing
+}  // namespace dictionary::testing

@@ -10,7 +10,7 @@
 #include "dictionary/testing/database_faults.h"
 #include "fixture.h"
 
-namespace korvan::dict::testing {
+namespace dictionary::testing {
 namespace {
 
 struct Groups {
@@ -490,4 +490,4 @@ TEST_F(RetrospectiveSearch, LeavesNoReadOpenForAWriterOfAnotherWorkstation) {
 }
 
 }  // namespace
-}  // namespace korvan::dict::testing
+}  // namespace dictionary::testing

@@ -4,7 +4,7 @@
 
 #include "fixture.h"
 
-namespace korvan::dict::testing {
+namespace dictionary::testing {
 namespace {
 
 class KeyOrders : public Folders {
@@ -151,4 +151,4 @@ TEST_F(CityList, NamesAreUniqueWithoutLetterCaseAndListedByPrefix) {
 }
 
 }  // namespace
-}  // namespace korvan::dict::testing
+}  // namespace dictionary::testing

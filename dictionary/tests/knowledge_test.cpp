@@ -3,7 +3,7 @@
 #include "dictionary/testing/database_faults.h"
 #include "fixture.h"
 
-namespace korvan::dict::testing {
+namespace dictionary::testing {
 namespace {
 
 using KnowledgeFiles = Folders;
@@ -168,4 +168,4 @@ TEST_F(KnowledgeFiles, BuildingNeverReplacesAnExistingFileUnlessAsked) {
 }
 
 }  // namespace
-}  // namespace korvan::dict::testing
+}  // namespace dictionary::testing

@@ -4,7 +4,7 @@
 #include "dictionary/testing/database_faults.h"
 #include "fixture.h"
 
-namespace korvan::dict::testing {
+namespace dictionary::testing {
 namespace {
 
 using DataFiles = Folders;
@@ -288,4 +288,4 @@ TEST_F(Transactions, WritesJoinAnOpenTransactionAndGoWithItsRollback) {
 }
 
 }  // namespace
-}  // namespace korvan::dict::testing
+}  // namespace dictionary::testing

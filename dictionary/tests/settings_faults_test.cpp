@@ -15,7 +15,7 @@
 #include "settings_fixture.h"
 
 namespace fs = std::filesystem;
-using namespace korvan::settings;
+using namespace dictionary::settings;
 
 namespace {
 
@@ -30,7 +30,7 @@ std::int64_t bytesWritten() {
 }
 
 // The tests make the file read-only: it is made writable again before it goes.
-class FaultSettings : public korvan::settings::testing::SettingsTest {
+class FaultSettings : public dictionary::settings::testing::SettingsTest {
   protected:
     void TearDown() override {
         ::chmod(file().c_str(), 0644);

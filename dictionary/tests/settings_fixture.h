@@ -11,7 +11,7 @@
 
 #include "dictionary/settings.h"
 
-namespace korvan::settings::testing {
+namespace dictionary::settings::testing {
 
 namespace fs = std::filesystem;
 
@@ -36,4 +36,4 @@ class SettingsTest : public ::testing::Test {
     fs::path dir_;
 };
 
-}  // namespace korvan::settings::testing
+}  // namespace dictionary::settings::testing

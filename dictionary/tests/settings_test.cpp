@@ -9,11 +9,11 @@
 #include "settings_fixture.h"
 
 namespace fs = std::filesystem;
-using namespace korvan::settings;
+using namespace dictionary::settings;
 
 namespace {
 
-using korvan::settings::testing::SettingsTest;
+using dictionary::settings::testing::SettingsTest;
 
 TEST_F(SettingsTest, FirstStartCreatesTheFoldersAndANormalExitAddsTheOptions) {
     Settings s(file());

@@ -15,7 +15,7 @@
 #include "dictionary/sqlite.h"
 #include "fixture.h"
 
-namespace korvan::dict::sibling {
+namespace dictionary::sibling {
 namespace {
 
 namespace fs = std::filesystem;
@@ -355,4 +355,4 @@ TEST_F(SiblingTables, PersonsIsTheMainProductsPatientRecord) {
 }
 
 }  // namespace
-}  // namespace korvan::dict::sibling
+}  // namespace dictionary::sibling

@@ -9,7 +9,7 @@
 #include "platform/testing/mutations.h"
 #include "platform/text.h"
 
-namespace korvan::dict::testing {
+namespace dictionary::testing {
 namespace {
 
 // "Холод", "Гипоксия", "Фон" in Windows-1251 (code page chart).
@@ -116,4 +116,4 @@ TEST_F(FaultPickLists, FuzzMutatedListsReadAsTextAndSurviveARewrite) {
 }
 
 }  // namespace
-}  // namespace korvan::dict::testing
+}  // namespace dictionary::testing

@@ -2,7 +2,7 @@
 
 #include "fixture.h"
 
-namespace korvan::dict::testing {
+namespace dictionary::testing {
 namespace {
 
 using PickLists = Folders;
@@ -54,4 +54,4 @@ TEST_F(PickLists, OlderFilesInWindows1251AreRead) {
 }
 
 }  // namespace
-}  // namespace korvan::dict::testing
+}  // namespace dictionary::testing

@@ -6,8 +6,8 @@
 
 namespace korvan::exam {
 
-const dict::SpectrRecord* spectrRowAt(std::int32_t gridIndex,
-                                      std::span<const dict::SpectrRecord> spectr) {
+const dictionary::SpectrRecord* spectrRowAt(std::int32_t gridIndex,
+                                            std::span<const dictionary::SpectrRecord> spectr) {
     for (const auto& row : spectr) {
         if (pulvek::roundToDecimals(row.FREQUENCY * 200, 0) == double(gridIndex)) return &row;
     }
@@ -15,14 +15,14 @@ const dict::SpectrRecord* spectrRowAt(std::int32_t gridIndex,
 }
 
 std::array<double, kChannels> channelValues(const pulvek::ExtremumGroup& peaks,
-                                            std::span<const dict::SpectrRecord> spectr) {
+                                            std::span<const dictionary::SpectrRecord> spectr) {
     std::array<double, kChannels> value{};
     // Peaks come strongest first; the first empty one ends the list even when later entries
     // hold something.
     for (std::size_t n = 1; n <= pulvek::ExtremumGroup{}.EXTREMUMVALUE.size(); ++n) {
         const double peak = peaks.EXTREMUMVALUE[n];
         if (peak == 0) break;
-        const dict::SpectrRecord* row = spectrRowAt(peaks.EXTREMUMINDEX[n], spectr);
+        const dictionary::SpectrRecord* row = spectrRowAt(peaks.EXTREMUMINDEX[n], spectr);
         if (!row) continue;
         for (int pair = 0; pair < 2; ++pair) {
             const std::int32_t channel = row->NUMBERCHANELL[pair];

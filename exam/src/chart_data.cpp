@@ -128,7 +128,8 @@ std::vector<ChartColumn> spectrumColumns(const pulvek::KorvanGroup& g) {
 
 // The memos of the SPECTR rows at each peak's frequency, appended in peak order.
 std::array<std::string, 3> peakTexts(const pulvek::ExtremumGroup& peaks,
-                                     std::span<const dict::SpectrRecord> spectr, std::uint8_t sex) {
+                                     std::span<const dictionary::SpectrRecord> spectr,
+                                     std::uint8_t sex) {
     std::array<std::string, 3> texts;
     for (auto& t : texts) t = std::string(kPeakTextWarning) + "\r\n\r\n";
     if (sex != 1 && sex != 2) return texts;
@@ -193,8 +194,9 @@ std::string heartRateClass(std::int32_t criterion) {
 }
 
 ChartData chartData(const pulvek::KorvanGroup& korvan, const pulvek::ExtremumGroup& peaks,
-                    const pulvek::NormaGroup& norma, std::span<const dict::SpectrRecord> spectr,
-                    std::uint8_t sex, const std::array<double, kChannels>& synthesisValues) {
+                    const pulvek::NormaGroup& norma,
+                    std::span<const dictionary::SpectrRecord> spectr, std::uint8_t sex,
+                    const std::array<double, kChannels>& synthesisValues) {
     ChartData d;
     d.intervals = intervalColumns(korvan);
     d.reconstructed = reconstructedColumns(korvan);

@@ -51,24 +51,27 @@ bool storedValuesDamaged(const pulvek::KorvanGroup& korvan, const pulvek::Extrem
     return !detail::impossibleFields(korvan, peaks).empty();
 }
 
-dict::Result<std::unique_ptr<Examination>> openExamination(
-    dict::Session& tables, const dict::Stored<dict::PersonRecord>& patient, dict::RowId id,
-    std::uint8_t standartByte, NormsRequest norms, Charts charts) {
+dictionary::Result<std::unique_ptr<Examination>> openExamination(
+    dictionary::Session& tables, const dictionary::Stored<dictionary::PersonRecord>& patient,
+    dictionary::RowId id, std::uint8_t standartByte, NormsRequest norms, Charts charts) {
     auto e = std::make_unique<Examination>();
     e->patient = patient;
     auto found = tables.inspections().fetch(id);
     if (!found) return found.error();
     if (!*found) {
-        return dict::Error{
-            dict::ErrorCode::NoRecord, "Inspection", {}, "Inspection: the examination is gone"};
+        return dictionary::Error{dictionary::ErrorCode::NoRecord,
+                                 "Inspection",
+                                 {},
+                                 "Inspection: the examination is gone"};
     }
     e->inspection = **found;
-    const dict::PersonRecord& p = patient.record;
+    const dictionary::PersonRecord& p = patient.record;
     e->pass.SEX = p.SEX;
-    e->ageYears = dict::wholeYears(p.BIRTHDAY, e->inspection.record.RESDATE);
+    e->ageYears = dictionary::wholeYears(p.BIRTHDAY, e->inspection.record.RESDATE);
 
     auto analysis = tables.inspections().readAnalysis(id);
-    if (!analysis && analysis.error().code != dict::ErrorCode::BadBlob) return analysis.error();
+    if (!analysis && analysis.error().code != dictionary::ErrorCode::BadBlob)
+        return analysis.error();
     e->analysisUsable = bool(analysis);
     if (analysis) {
         e->korvan = std::move(analysis->korvan);
@@ -107,8 +110,9 @@ dict::Result<std::unique_ptr<Examination>> openExamination(
     return e;
 }
 
-bool inspectionChanged(const dict::InspectionRecord& opened, const dict::InspectionRecord& now) {
-    using dict::Inspections;
+bool inspectionChanged(const dictionary::InspectionRecord& opened,
+                       const dictionary::InspectionRecord& now) {
+    using dictionary::Inspections;
     return !(Inspections::asStored(opened) == Inspections::asStored(now));
 }
 

@@ -11,7 +11,7 @@ namespace {
 constexpr Rgb kRubricText{0, 0, 128};
 constexpr Rgb kRubricSelectedText{255, 255, 0};
 
-TreeRow rubricRow(const dict::RubrRecord& r) {
+TreeRow rubricRow(const dictionary::RubrRecord& r) {
     TreeRow row;
     row.node = {1, r.NUM_R, 0, 0};
     row.display = r.NAME_R;
@@ -21,7 +21,7 @@ TreeRow rubricRow(const dict::RubrRecord& r) {
     return row;
 }
 
-TreeRow indicatorRow(const dict::OcenkaRecord& o) {
+TreeRow indicatorRow(const dictionary::OcenkaRecord& o) {
     TreeRow row;
     row.node = {2, o.NUM_R, o.NUM_O, 0};
     row.display = o.NAM_O;
@@ -29,7 +29,7 @@ TreeRow indicatorRow(const dict::OcenkaRecord& o) {
     return row;
 }
 
-TreeRow subItemRow(const dict::PncOcenkaRecord& p) {
+TreeRow subItemRow(const dictionary::PncOcenkaRecord& p) {
     TreeRow row;
     row.node = {3, p.NUM_R, p.NUM_O, p.NUM_PNC};
     row.display = p.NAME_PNC;
@@ -64,7 +64,7 @@ bool InterpretationTree::expandedOrAll(const TreeNode& node, bool all) {
     return expanded_.count(node) > 0;
 }
 
-dict::Status InterpretationTree::loadRubrics(bool all) {
+dictionary::Status InterpretationTree::loadRubrics(bool all) {
     auto kb = tables_.knowledge();
     auto rubrics = kb.rubrics();
     if (!rubrics) return rubrics.error();
@@ -74,7 +74,7 @@ dict::Status InterpretationTree::loadRubrics(bool all) {
             row.loaded = true;
             rows_.push_back(row);
             std::size_t at = rows_.size();
-            if (dict::Status st = loadIndicators(r, at, all); !st) return st;
+            if (dictionary::Status st = loadIndicators(r, at, all); !st) return st;
         } else {
             auto indicators = kb.indicators(r.NUM_R);
             if (!indicators) return indicators.error();
@@ -85,8 +85,8 @@ dict::Status InterpretationTree::loadRubrics(bool all) {
     return {};
 }
 
-dict::Status InterpretationTree::loadIndicators(const dict::RubrRecord& rubric, std::size_t& at,
-                                                bool all) {
+dictionary::Status InterpretationTree::loadIndicators(const dictionary::RubrRecord& rubric,
+                                                      std::size_t& at, bool all) {
     auto kb = tables_.knowledge();
     auto indicators = kb.indicators(rubric.NUM_R);
     if (!indicators) return indicators.error();
@@ -95,7 +95,7 @@ dict::Status InterpretationTree::loadIndicators(const dict::RubrRecord& rubric, 
         if (expandedOrAll(row.node, all)) {
             row.loaded = true;
             rows_.insert(rows_.begin() + std::ptrdiff_t(at++), row);
-            if (dict::Status st = loadSubItems(o, at); !st) return st;
+            if (dictionary::Status st = loadSubItems(o, at); !st) return st;
         } else {
             auto items = kb.subItems(o.NUM_R, o.NUM_O);
             if (!items) return items.error();
@@ -106,21 +106,21 @@ dict::Status InterpretationTree::loadIndicators(const dict::RubrRecord& rubric, 
     return {};
 }
 
-dict::Status InterpretationTree::loadSubItems(const dict::OcenkaRecord& indicator,
-                                              std::size_t& at) {
+dictionary::Status InterpretationTree::loadSubItems(const dictionary::OcenkaRecord& indicator,
+                                                    std::size_t& at) {
     auto items = tables_.knowledge().subItems(indicator.NUM_R, indicator.NUM_O);
     if (!items) return items.error();
     for (const auto& p : *items) rows_.insert(rows_.begin() + std::ptrdiff_t(at++), subItemRow(p));
     return {};
 }
 
-dict::Status InterpretationTree::expandAll() {
+dictionary::Status InterpretationTree::expandAll() {
     rows_.clear();
     expanded_.clear();
     return loadRubrics(true);
 }
 
-dict::Status InterpretationTree::expand(std::size_t r) {
+dictionary::Status InterpretationTree::expand(std::size_t r) {
     if (r >= rows_.size() || rows_[r].loaded || rows_[r].node.level > 2) return {};
     TreeRow& row = rows_[r];
     row.level = row.node.level;
@@ -129,17 +129,17 @@ dict::Status InterpretationTree::expand(std::size_t r) {
     std::size_t at = r + 1;
     const TreeNode node = row.node;
     if (node.level == 1) {
-        dict::RubrRecord rubric;
+        dictionary::RubrRecord rubric;
         rubric.NUM_R = node.numR;
         return loadIndicators(rubric, at, false);
     }
-    dict::OcenkaRecord indicator;
+    dictionary::OcenkaRecord indicator;
     indicator.NUM_R = node.numR;
     indicator.NUM_O = node.numO;
     return loadSubItems(indicator, at);
 }
 
-dict::Status InterpretationTree::collapse(std::size_t r) {
+dictionary::Status InterpretationTree::collapse(std::size_t r) {
     if (r >= rows_.size() || !rows_[r].loaded) return {};
     TreeRow& row = rows_[r];
     const int depth = row.node.level;
@@ -167,18 +167,18 @@ std::optional<std::size_t> InterpretationTree::find(const TreeNode& node) const 
     return std::nullopt;
 }
 
-dict::Result<std::optional<std::size_t>> InterpretationTree::rebuild(
+dictionary::Result<std::optional<std::size_t>> InterpretationTree::rebuild(
     std::optional<std::size_t> current) {
     std::optional<TreeNode> keep;
     if (current && *current < rows_.size()) keep = rows_[*current].node;
     rows_.clear();
-    if (dict::Status st = loadRubrics(false); !st) return st.error();
+    if (dictionary::Status st = loadRubrics(false); !st) return st.error();
     if (!keep) return std::optional<std::size_t>();
     return find(*keep);
 }
 
-dict::Result<std::string> InterpretationTree::text(std::size_t r,
-                                                   const pulvek::KorvanGroup& korvan) {
+dictionary::Result<std::string> InterpretationTree::text(std::size_t r,
+                                                         const pulvek::KorvanGroup& korvan) {
     if (r >= rows_.size()) return std::string();
     const TreeNode n = rows_[r].node;
     auto kb = tables_.knowledge();

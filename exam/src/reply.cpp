@@ -12,7 +12,8 @@ void normaliseByIntegerSum(std::span<double> values, bool sumOfMagnitudes) {
     for (double& v : values) v = sum == 0 ? 0.0 : pulvek::finiteOr0(v / sum * 100);
 }
 
-void fillReplyArrays(dict::ImportGroup& reply, const std::array<double, kChannels>& channels) {
+void fillReplyArrays(dictionary::ImportGroup& reply,
+                     const std::array<double, kChannels>& channels) {
     reply.REZULT2 = {};
     reply.REZULT3 = {};
     reply.REZULT4 = {};
@@ -66,8 +67,8 @@ void fillReplyArrays(dict::ImportGroup& reply, const std::array<double, kChannel
     normaliseByIntegerSum(reply.REZULT7);
 }
 
-void fillReplyArrays(dict::ImportGroup& reply, const pulvek::ExtremumGroup& peaks,
-                     std::span<const dict::SpectrRecord> spectr) {
+void fillReplyArrays(dictionary::ImportGroup& reply, const pulvek::ExtremumGroup& peaks,
+                     std::span<const dictionary::SpectrRecord> spectr) {
     fillReplyArrays(reply, channelValues(peaks, spectr));
 }
 

@@ -86,7 +86,8 @@ std::vector<std::int64_t> numbers(std::string_view s, bool& ok) {
 
 }  // namespace
 
-std::string rrFileBytes(const dict::PersonRecord& person, const dict::InspectionRecord& inspection,
+std::string rrFileBytes(const dictionary::PersonRecord& person,
+                        const dictionary::InspectionRecord& inspection,
                         const pulvek::KorvanGroup& g) {
     std::string out;
     std::string number = text::toCp1251(person.NUMBER).substr(0, kNumberChars);
@@ -123,8 +124,8 @@ std::string rrFileBytes(const dict::PersonRecord& person, const dict::Inspection
     return out;
 }
 
-RrFileStatus writeRrFile(const std::filesystem::path& path, const dict::PersonRecord& person,
-                         const dict::InspectionRecord& inspection,
+RrFileStatus writeRrFile(const std::filesystem::path& path, const dictionary::PersonRecord& person,
+                         const dictionary::InspectionRecord& inspection,
                          const pulvek::KorvanGroup& group) {
     const std::string bytes = rrFileBytes(person, inspection, group);
     // Whatever the folder lets a new file replace is replaced, with the usual permissions.

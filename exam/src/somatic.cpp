@@ -69,7 +69,7 @@ SomaticMarks somaticMarks(const std::array<double, kChannels>& v) {
 }
 
 std::string somaticText(const std::array<double, kChannels>& values, std::uint8_t sex,
-                        std::span<const dict::FsysRecord> fsys) {
+                        std::span<const dictionary::FsysRecord> fsys) {
     const SomaticMarks m = somaticMarks(values);
     std::string text;
     appendPiece(text,

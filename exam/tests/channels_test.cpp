@@ -8,9 +8,9 @@
 namespace korvan::exam {
 namespace {
 
-dict::SpectrRecord row(double hz, std::int32_t ch1, double w1, std::int32_t ch2 = 0,
-                       double w2 = 0) {
-    dict::SpectrRecord r;
+dictionary::SpectrRecord row(double hz, std::int32_t ch1, double w1, std::int32_t ch2 = 0,
+                             double w2 = 0) {
+    dictionary::SpectrRecord r;
     r.FREQUENCY = hz;
     r.NUMBERCHANELL = {ch1, ch2, 0, 0};
     r.VALUECHANELL = {w1, w2, 0, 0};
@@ -32,7 +32,7 @@ pulvek::ExtremumGroup peaks(std::initializer_list<std::pair<std::int32_t, double
 // 100, 100, 75 and nine times 50, which add up to 725; as percentages of 725 rounded to
 // hundredths: 13.79, 13.79, 10.34 and 6.90.
 TEST(ChannelValues, PeaksMappedThroughTheGridScaledAndTakenAsPercentages) {
-    const std::vector<dict::SpectrRecord> spectr = {
+    const std::vector<dictionary::SpectrRecord> spectr = {
         row(0.10, 1, 0.5, 3, 0.25),
         row(0.1000001, 5, 1.0),  // rounds to the same grid index: never used
         row(0.15, 4, 1.0),       // only reached by a peak after the list ended
@@ -48,7 +48,8 @@ TEST(ChannelValues, PeaksMappedThroughTheGridScaledAndTakenAsPercentages) {
 }
 
 TEST(ChannelValues, ChannelNumbersOutsideOneToTwelveAddNothing) {
-    const std::vector<dict::SpectrRecord> spectr = {row(0.10, 0, 5.0, 13, 5.0), row(0.20, 12, 1.0)};
+    const std::vector<dictionary::SpectrRecord> spectr = {row(0.10, 0, 5.0, 13, 5.0),
+                                                          row(0.20, 12, 1.0)};
     const auto v = channelValues(peaks({{20, 1000}, {40, 10}}), spectr);
     // Only channel 12 has anything: 100 after scaling, the other eleven 50; 650 in all.
     EXPECT_DOUBLE_EQ(v[11], 15.38);
@@ -59,7 +60,7 @@ TEST(ChannelValues, NothingToScaleGivesZerosNotNaN) {
     struct Case {
         const char* what;
         pulvek::ExtremumGroup peaks;
-        std::vector<dict::SpectrRecord> spectr;
+        std::vector<dictionary::SpectrRecord> spectr;
     };
     const Case cases[] = {
         {"no peaks at all", peaks({}), {row(0.10, 1, 1.0)}},
@@ -74,7 +75,7 @@ TEST(ChannelValues, NothingToScaleGivesZerosNotNaN) {
 TEST(ChannelValues, TheLargestMagnitudeMayBeNegative) {
     // A negative weight: channel 1 at -400 sets the scale and lands on 0, channel 2 at +200
     // on 75, the other ten on 50: 575 in all.
-    const std::vector<dict::SpectrRecord> spectr = {row(0.10, 1, -0.4, 2, 0.2)};
+    const std::vector<dictionary::SpectrRecord> spectr = {row(0.10, 1, -0.4, 2, 0.2)};
     const auto v = channelValues(peaks({{20, 1000}}), spectr);
     EXPECT_DOUBLE_EQ(v[0], 0.0);
     EXPECT_DOUBLE_EQ(v[1], 13.04);

@@ -18,7 +18,7 @@ struct Groups {
     std::unique_ptr<KorvanGroup> korvan = std::make_unique<KorvanGroup>();
     pulvek::ExtremumGroup peaks;
     pulvek::NormaGroup norma;
-    std::vector<dict::SpectrRecord> spectr;
+    std::vector<dictionary::SpectrRecord> spectr;
     std::array<double, kChannels> synthesis{};
     ChartData build(std::uint8_t sex = 1) const {
         return chartData(*korvan, peaks, norma, spectr, sex, synthesis);
@@ -168,8 +168,8 @@ TEST(ChartData, Spectrum) {
     EXPECT_EQ(c[79].label, "0.40");
 }
 
-dict::SpectrRecord spectrRow(double hz, const std::string& tag) {
-    dict::SpectrRecord r;
+dictionary::SpectrRecord spectrRow(double hz, const std::string& tag) {
+    dictionary::SpectrRecord r;
     r.FREQUENCY = hz;
     r.NUMBERCHANELL = {1, 0, 0, 0};
     r.VALUECHANELL = {1, 0, 0, 0};

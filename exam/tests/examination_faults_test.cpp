@@ -59,18 +59,18 @@ class FaultStoredAnalysis : public ::testing::Test {
   protected:
     void SetUp() override {
         kb.build();
-        dict::PersonRecord p;
+        dictionary::PersonRecord p;
         p.NUMBER = "00017/07/П";
         p.FIRSTNAME = "Петрова";
         p.SEX = 2;
-        p.BIRTHDAY = dict::dayNumber(1962, 8, 30);
+        p.BIRTHDAY = dictionary::dayNumber(1962, 8, 30);
         auto pid = kb.tables().persons().insert(p);
         ASSERT_TRUE(pid) << pid.error().message;
         patient = {*pid, p};
-        dict::InspectionRecord r;
+        dictionary::InspectionRecord r;
         r.NUMBER = p.NUMBER;
-        r.RESDATE = dict::dayNumber(2007, 3, 14);
-        r.RESTIME = dict::clockValue(9, 30, 0);
+        r.RESDATE = dictionary::dayNumber(2007, 3, 14);
+        r.RESTIME = dictionary::clockValue(9, 30, 0);
         const auto analysis = pulvek::decodeAnalysisBlob(testing::analyse(2, 44).blob);
         auto id = kb.tables().inspections().insert(r, &*analysis);
         ASSERT_TRUE(id) << id.error().message;
@@ -81,9 +81,9 @@ class FaultStoredAnalysis : public ::testing::Test {
     }
 
     testing::KnowledgeFolder kb;
-    dict::Stored<dict::PersonRecord> patient;
-    dict::RowId examination = 0;
-    dict::AnalysisGroups valid;
+    dictionary::Stored<dictionary::PersonRecord> patient;
+    dictionary::RowId examination = 0;
+    dictionary::AnalysisGroups valid;
 };
 
 TEST_F(FaultStoredAnalysis, TheValidExaminationIsNotDamaged) {
@@ -131,7 +131,7 @@ TEST_F(FaultStoredAnalysis, EveryFieldWithEveryExtremeValueOpens) {
         EXPECT_TRUE(std::isfinite(c.maxValue));
 
         // The reply's channel values from the same peaks: every value a number.
-        dict::ImportGroup reply;
+        dictionary::ImportGroup reply;
         fillReplyArrays(reply, e.extremum, *spectr);
         for (const double v : reply.REZULT122) EXPECT_TRUE(std::isfinite(v));
         for (const double v : reply.REZULT121) EXPECT_TRUE(std::isfinite(v));

@@ -45,8 +45,9 @@ class Stored : public ::testing::Test {
   protected:
     void SetUp() override { kb.build(); }
 
-    dict::Stored<dict::PersonRecord> addPatient(std::uint8_t sex, std::int32_t birthday) {
-        dict::PersonRecord p;
+    dictionary::Stored<dictionary::PersonRecord> addPatient(std::uint8_t sex,
+                                                            std::int32_t birthday) {
+        dictionary::PersonRecord p;
         p.NUMBER = "00017/07/П";
         p.FIRSTNAME = "Петрова";
         p.SECONDNAME = "Анна";
@@ -58,11 +59,11 @@ class Stored : public ::testing::Test {
         EXPECT_TRUE(id) << id.error().message;
         return {id ? *id : 0, p};
     }
-    dict::RowId addExamination(std::int32_t date, const std::vector<std::uint8_t>& blob) {
-        dict::InspectionRecord r;
+    dictionary::RowId addExamination(std::int32_t date, const std::vector<std::uint8_t>& blob) {
+        dictionary::InspectionRecord r;
         r.NUMBER = "00017/07/П";
         r.RESDATE = date;
-        r.RESTIME = dict::clockValue(9, 30, 0);
+        r.RESTIME = dictionary::clockValue(9, 30, 0);
         r.THEME = "Фон";
         r.COMMENT = "Запись в покое.";
         const auto analysis = pulvek::decodeAnalysisBlob(blob);
@@ -70,8 +71,8 @@ class Stored : public ::testing::Test {
         EXPECT_TRUE(id) << id.error().message;
         return id ? *id : 0;
     }
-    std::unique_ptr<Examination> open(const dict::Stored<dict::PersonRecord>& p, dict::RowId id,
-                                      std::uint8_t standart = 0) {
+    std::unique_ptr<Examination> open(const dictionary::Stored<dictionary::PersonRecord>& p,
+                                      dictionary::RowId id, std::uint8_t standart = 0) {
         auto e = openExamination(kb.tables(), p, id, standart, pulvek::normaOf);
         EXPECT_TRUE(e) << (e ? "" : e.error().message);
         return e ? std::move(*e) : nullptr;
@@ -253,10 +254,10 @@ std::string text(const std::vector<StatisticsRow>& rows) {
 // The whole list of a stored examination against the same list written out independently
 // from the groups the BLOB decodes to, with the norms that the library itself returns.
 TEST_F(Stored, GoldenStatisticsOfAStoredExamination) {
-    const std::int32_t date = dict::dayNumber(2007, 3, 14);
-    const auto patient = addPatient(2, dict::dayNumber(1962, 8, 30));  // 44 at the date
+    const std::int32_t date = dictionary::dayNumber(2007, 3, 14);
+    const auto patient = addPatient(2, dictionary::dayNumber(1962, 8, 30));  // 44 at the date
     const Analysed a = analyse(2, 44);
-    const dict::RowId id = addExamination(date, a.blob);
+    const dictionary::RowId id = addExamination(date, a.blob);
     const auto e = open(patient, id);
     ASSERT_TRUE(e);
     ASSERT_TRUE(e->analysisUsable);
@@ -277,11 +278,11 @@ TEST_F(Stored, GoldenStatisticsOfAStoredExamination) {
 // Norms take the age in whole years (an infant of 18 months is 1, not 18) and the band
 // convention of the settings.
 TEST_F(Stored, NormsForTheAgeInWholeYearsAndTheBandConvention) {
-    const std::int32_t date = dict::dayNumber(2007, 3, 14);
-    const auto patient = addPatient(1, dict::dayNumber(2005, 9, 10));
-    ASSERT_EQ(dict::ageAtDate(patient.record.BIRTHDAY, date).value, 18);
+    const std::int32_t date = dictionary::dayNumber(2007, 3, 14);
+    const auto patient = addPatient(1, dictionary::dayNumber(2005, 9, 10));
+    ASSERT_EQ(dictionary::ageAtDate(patient.record.BIRTHDAY, date).value, 18);
     const Analysed a = analyse(1, 1);
-    const dict::RowId id = addExamination(date, a.blob);
+    const dictionary::RowId id = addExamination(date, a.blob);
     for (std::uint8_t standart : {0, 1}) {
         const auto e = open(patient, id, standart);
         ASSERT_TRUE(e);
@@ -296,7 +297,7 @@ TEST_F(Stored, NormsForTheAgeInWholeYearsAndTheBandConvention) {
 // day of his birth is of a known age. Without usable analysis no norms are shown, and nothing
 // is said of them.
 TEST_F(Stored, NormsOfAnUnknownAgeAreSaidNotToBeAgeMatched) {
-    const std::int32_t date = dict::dayNumber(2007, 3, 14);
+    const std::int32_t date = dictionary::dayNumber(2007, 3, 14);
     const struct {
         std::int32_t birthday;
         NormsAge expected;
@@ -306,11 +307,11 @@ TEST_F(Stored, NormsOfAnUnknownAgeAreSaidNotToBeAgeMatched) {
         {date + 1, NormsAge::BirthdayAfterExamination,
          "Нормы не соответствуют возрасту: дата рождения позже даты обследования."},
         {date, NormsAge::Matched, ""},
-        {dict::dayNumber(1970, 1, 1), NormsAge::Matched, ""},
+        {dictionary::dayNumber(1970, 1, 1), NormsAge::Matched, ""},
     };
     auto patient = addPatient(1, 0);
-    const dict::RowId id = addExamination(date, analyse(1, 1).blob);
-    const dict::RowId none = addExamination(date + 2, {});
+    const dictionary::RowId id = addExamination(date, analyse(1, 1).blob);
+    const dictionary::RowId none = addExamination(date + 2, {});
     for (const auto& c : cases) {
         SCOPED_TRACE(c.birthday);
         patient.record.BIRTHDAY = c.birthday;  // as the window and the report hand him over
@@ -329,12 +330,12 @@ TEST_F(Stored, NormsOfAnUnknownAgeAreSaidNotToBeAgeMatched) {
 // derived from the analysis: no rows, no chart columns, no warning; the patient's own texts
 // and synthesis values still show.
 TEST_F(Stored, AnalysisThatCannotBeUsedShowsNoData) {
-    const std::int32_t date = dict::dayNumber(2007, 3, 14);
-    const auto patient = addPatient(1, dict::dayNumber(1970, 1, 1));
-    const dict::RowId none = addExamination(date, {});
-    const dict::RowId damaged = addExamination(date + 1, analyse(1, 37).blob);
+    const std::int32_t date = dictionary::dayNumber(2007, 3, 14);
+    const auto patient = addPatient(1, dictionary::dayNumber(1970, 1, 1));
+    const dictionary::RowId none = addExamination(date, {});
+    const dictionary::RowId damaged = addExamination(date + 1, analyse(1, 37).blob);
     testing::resizeStoredBlob(kb.paths.inspection, damaged, 781024);
-    for (dict::RowId id : {none, damaged}) {
+    for (dictionary::RowId id : {none, damaged}) {
         const auto e = open(patient, id);
         ASSERT_TRUE(e);
         EXPECT_FALSE(e->analysisUsable);
@@ -352,9 +353,9 @@ TEST_F(Stored, AnalysisThatCannotBeUsedShowsNoData) {
 // The report shows no charts: opened for it, an examination derives all the rest as for the
 // window, and neither the chart data nor the spectral grid they are made with.
 TEST_F(Stored, TheReportLeavesTheChartDataOut) {
-    const std::int32_t date = dict::dayNumber(2007, 3, 14);
-    const auto patient = addPatient(2, dict::dayNumber(1962, 8, 30));
-    const dict::RowId id = addExamination(date, analyse(2, 44).blob);
+    const std::int32_t date = dictionary::dayNumber(2007, 3, 14);
+    const auto patient = addPatient(2, dictionary::dayNumber(1962, 8, 30));
+    const dictionary::RowId id = addExamination(date, analyse(2, 44).blob);
     const auto window = open(patient, id);
     ASSERT_TRUE(window);
     auto report = openExamination(kb.tables(), patient, id, 0, pulvek::normaOf, Charts::Skipped);
@@ -367,26 +368,27 @@ TEST_F(Stored, TheReportLeavesTheChartDataOut) {
     EXPECT_TRUE((*report)->charts == ChartData{});
 
     // Without the grid the window cannot be shown; the report does not miss it.
-    ASSERT_TRUE(dict::testing::runSql(kb.paths.knowledge, "DROP TABLE spectr"));
-    auto s = dict::Session::open(kb.paths);
+    ASSERT_TRUE(dictionary::testing::runSql(kb.paths.knowledge, "DROP TABLE spectr"));
+    auto s = dictionary::Session::open(kb.paths);
     ASSERT_TRUE(s);
     EXPECT_FALSE(openExamination(**s, patient, id, 0, pulvek::normaOf));
     EXPECT_TRUE(openExamination(**s, patient, id, 0, pulvek::normaOf, Charts::Skipped));
 }
 
 TEST_F(Stored, ExaminationThatIsGoneOrTablesThatCannotBeRead) {
-    const auto patient = addPatient(1, dict::dayNumber(1970, 1, 1));
+    const auto patient = addPatient(1, dictionary::dayNumber(1970, 1, 1));
     auto gone = openExamination(kb.tables(), patient, 4711, 0, pulvek::normaOf);
     ASSERT_FALSE(gone);
-    EXPECT_EQ(gone.error().code, dict::ErrorCode::NoRecord);
+    EXPECT_EQ(gone.error().code, dictionary::ErrorCode::NoRecord);
 
-    const dict::RowId id = addExamination(dict::dayNumber(2007, 3, 14), analyse(1, 37).blob);
+    const dictionary::RowId id =
+        addExamination(dictionary::dayNumber(2007, 3, 14), analyse(1, 37).blob);
     std::filesystem::remove(kb.paths.knowledge);
-    auto s = dict::Session::open(kb.paths);
+    auto s = dictionary::Session::open(kb.paths);
     ASSERT_TRUE(s);
     auto noKnowledge = openExamination(**s, patient, id, 0, pulvek::normaOf);
     ASSERT_FALSE(noKnowledge);
-    EXPECT_EQ(noKnowledge.error().code, dict::ErrorCode::FileMissing);
+    EXPECT_EQ(noKnowledge.error().code, dictionary::ErrorCode::FileMissing);
 }
 
 TEST(Warnings, QualityFirstThenExtrasystolesAtTheirNorm) {
@@ -414,30 +416,31 @@ TEST(Warnings, QualityFirstThenExtrasystolesAtTheirNorm) {
 }
 
 TEST(Changes, OnlyWhatWouldBeStoredCounts) {
-    dict::InspectionRecord r;
+    dictionary::InspectionRecord r;
     r.NUMBER = "00017/07/П";
     r.THEME = "Фон";
     r.FACTORMODE = 1;
     r.COMMENT = "Запись в покое.";
     struct Case {
         const char* what;
-        void (*edit)(dict::InspectionRecord&);
+        void (*edit)(dictionary::InspectionRecord&);
         bool changed;
     };
     const Case cases[] = {
-        {"nothing", [](dict::InspectionRecord&) {}, false},
-        {"a blank after the comment", [](dict::InspectionRecord& x) { x.COMMENT += "  "; }, false},
-        {"one character of the comment", [](dict::InspectionRecord& x) { x.COMMENT[0] = 'z'; },
-         true},
-        {"the stage", [](dict::InspectionRecord& x) { x.FACTORMODE = 2; }, true},
-        {"a reserve", [](dict::InspectionRecord& x) { x.RESERVE2 = "Б"; }, true},
+        {"nothing", [](dictionary::InspectionRecord&) {}, false},
+        {"a blank after the comment", [](dictionary::InspectionRecord& x) { x.COMMENT += "  "; },
+         false},
+        {"one character of the comment",
+         [](dictionary::InspectionRecord& x) { x.COMMENT[0] = 'z'; }, true},
+        {"the stage", [](dictionary::InspectionRecord& x) { x.FACTORMODE = 2; }, true},
+        {"a reserve", [](dictionary::InspectionRecord& x) { x.RESERVE2 = "Б"; }, true},
         {"beyond the attribute's 10 characters",
-         [](dict::InspectionRecord& x) { x.THEME = "Фон       лишнее"; }, false},
+         [](dictionary::InspectionRecord& x) { x.THEME = "Фон       лишнее"; }, false},
         {"a comment longer than 5,000 characters, cut",
-         [](dict::InspectionRecord& x) { x.COMMENT.resize(6000, 'y'); }, true},
+         [](dictionary::InspectionRecord& x) { x.COMMENT.resize(6000, 'y'); }, true},
     };
     for (const auto& c : cases) {
-        dict::InspectionRecord now = r;
+        dictionary::InspectionRecord now = r;
         c.edit(now);
         EXPECT_EQ(inspectionChanged(r, now), c.changed) << c.what;
     }

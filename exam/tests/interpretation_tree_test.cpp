@@ -180,9 +180,9 @@ TEST(ShareTexts, EachBandAtAndAroundItsBounds) {
 TEST(TreeErrors, AKnowledgeBaseThatCannotBeReadIsReported) {
     KnowledgeFolder kb;  // no knowledge-base file built
     InterpretationTree tree(kb.tables());
-    const dict::Status st = tree.expandAll();
+    const dictionary::Status st = tree.expandAll();
     ASSERT_FALSE(st);
-    EXPECT_EQ(st.error().code, dict::ErrorCode::FileMissing);
+    EXPECT_EQ(st.error().code, dictionary::ErrorCode::FileMissing);
     EXPECT_TRUE(tree.rows().empty());
 }
 

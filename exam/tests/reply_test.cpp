@@ -58,7 +58,7 @@ TEST(ReplyArrays, TheTwelvePairsRunRoundTheChannels) {
     std::array<double, 12> channels{};
     channels[0] = 40;
     channels[11] = 30;
-    dict::ImportGroup r;
+    dictionary::ImportGroup r;
     fillReplyArrays(r, channels);
 
     std::array<double, 12> r122{};
@@ -87,7 +87,7 @@ TEST(ReplyArrays, TheTwelvePairsRunRoundTheChannels) {
 // grouping is a hand-countable multiple of u = 100/186, divided by its own truncated sum.
 TEST(ReplyArrays, GroupingsTakeTheirPositionsAndAddUpToMoreThanAHundred) {
     const std::array<double, 12> channels = {3, 4, 0, 5, 12, 0, 8, 15, 0, 49, 0, 4};
-    dict::ImportGroup r;
+    dictionary::ImportGroup r;
     fillReplyArrays(r, channels);
     expectArray(r.REZULT122, channels, "REZULT122");
     const double u = 100.0 / 186;
@@ -114,8 +114,8 @@ TEST(ReplyArrays, GroupingsTakeTheirPositionsAndAddUpToMoreThanAHundred) {
 }
 
 TEST(ReplyArrays, NoPeakInAnyChannelClearsEveryArrayToZeros) {
-    const dict::SpectrRecord row = [] {
-        dict::SpectrRecord s;
+    const dictionary::SpectrRecord row = [] {
+        dictionary::SpectrRecord s;
         s.FREQUENCY = 0.1;
         s.NUMBERCHANELL = {1, 2, 0, 0};
         s.VALUECHANELL = {1, 1, 0, 0};
@@ -130,7 +130,7 @@ TEST(ReplyArrays, NoPeakInAnyChannelClearsEveryArrayToZeros) {
     unmapped.EXTREMUMINDEX[1] = 77;  // no SPECTR row at 0.385 Hz
     unmapped.EXTREMUMVALUE[1] = 900;
     for (const Case& c : {Case{"no peaks", none}, Case{"a peak without a row", unmapped}}) {
-        dict::ImportGroup r;
+        dictionary::ImportGroup r;
         // Whatever the reply held before is cleared.
         r.REZULT2 = {{{7, 7}, {7, 7}}};
         r.REZULT3.fill(7);
@@ -154,7 +154,7 @@ TEST(ReplyArrays, NoPeakInAnyChannelClearsEveryArrayToZeros) {
 TEST(ReplyArrays, ChannelsTooSmallForAWholeSumGiveZerosNotInfinities) {
     std::array<double, 12> channels;
     channels.fill(0.05);  // the running sum truncates to 0 at every step
-    dict::ImportGroup r;
+    dictionary::ImportGroup r;
     fillReplyArrays(r, channels);
     for (double v : r.REZULT122) EXPECT_EQ(v, 0.0);
     for (double v : r.REZULT121) EXPECT_EQ(v, 0.0);
@@ -179,7 +179,7 @@ std::int32_t longAt(const std::vector<std::uint8_t>& b, std::size_t at) {
 }
 
 TEST(ImportGroupBytes, FieldsLieAtTheirOffsetsLittleEndianWithTheCommentInWindows1251) {
-    dict::ImportGroup g;
+    dictionary::ImportGroup g;
     g.RESDATE = 82345;
     g.RESTIME = 3600001;
     g.REZULT2 = {{{1.5, 2.5}, {3.5, 4.5}}};
@@ -193,7 +193,7 @@ TEST(ImportGroupBytes, FieldsLieAtTheirOffsetsLittleEndianWithTheCommentInWindow
     }
     g.COMMENT = "Ёж\r\nok";
     std::vector<std::uint8_t> b(5440, 0xAA);
-    dict::writeBytes(g, std::span<std::uint8_t, 5440>(b.data(), b.size()));
+    dictionary::writeBytes(g, std::span<std::uint8_t, 5440>(b.data(), b.size()));
 
     EXPECT_EQ(b[0], 0xA9);  // 82345 = 0x000141A9
     EXPECT_EQ(b[1], 0x41);
@@ -221,19 +221,20 @@ TEST(ImportGroupBytes, FieldsLieAtTheirOffsetsLittleEndianWithTheCommentInWindow
     EXPECT_TRUE(std::equal(comment.begin(), comment.end(), b.begin() + 440));
     EXPECT_TRUE(std::all_of(b.begin() + 446, b.end(), [](std::uint8_t c) { return c == ' '; }));
 
-    EXPECT_EQ(dict::readImportGroup(std::span<const std::uint8_t, 5440>(b.data(), b.size())), g);
+    EXPECT_EQ(dictionary::readImportGroup(std::span<const std::uint8_t, 5440>(b.data(), b.size())),
+              g);
 }
 
 TEST(ImportGroupBytes, ACommentLongerThanTheFieldIsCutAtFiveThousandCharacters) {
-    dict::ImportGroup g;
+    dictionary::ImportGroup g;
     std::string text;
     for (int i = 0; i < 5003; ++i) text += "ы";  // two bytes in UTF-8, one in the record
     g.COMMENT = text;
     std::vector<std::uint8_t> b(5440);
-    dict::writeBytes(g, std::span<std::uint8_t, 5440>(b.data(), b.size()));
+    dictionary::writeBytes(g, std::span<std::uint8_t, 5440>(b.data(), b.size()));
     EXPECT_TRUE(std::all_of(b.begin() + 440, b.end(), [](std::uint8_t c) { return c == 0xFB; }));
     const auto back =
-        dict::readImportGroup(std::span<const std::uint8_t, 5440>(b.data(), b.size()));
+        dictionary::readImportGroup(std::span<const std::uint8_t, 5440>(b.data(), b.size()));
     EXPECT_EQ(back.COMMENT.size(), 2u * 5000);
 }
 

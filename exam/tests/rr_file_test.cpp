@@ -25,8 +25,8 @@ const std::string kSidorovich = "\xD1\xE8\xE4\xEE\xF0\xEE\xE2\xE8\xF7";
 const std::string kOmsk = "\xCE\xEC\xF1\xEA";
 const std::string kPe = "\xCF";
 
-dict::PersonRecord person() {
-    dict::PersonRecord p;
+dictionary::PersonRecord person() {
+    dictionary::PersonRecord p;
     p.NUMBER = "00012/07/П";
     p.FIRSTNAME = "Иванов";
     p.SECONDNAME = "Петр";
@@ -39,8 +39,8 @@ dict::PersonRecord person() {
     return p;
 }
 
-dict::InspectionRecord inspection() {
-    dict::InspectionRecord r;
+dictionary::InspectionRecord inspection() {
+    dictionary::InspectionRecord r;
     r.NUMBER = "00012/07/П";
     r.RESDATE = 80000;
     r.RESTIME = 3600001;
@@ -123,33 +123,34 @@ TEST(RrFile, ExactBytesOfASmallExamination) {
 TEST(RrFile, PatientLinesAsTheFieldsHoldThem) {
     struct Case {
         const char* name;
-        void (*change)(dict::PersonRecord&);
+        void (*change)(dictionary::PersonRecord&);
         int line;
         std::string expected;
     };
     const Case cases[] = {
         {"a number keeps its blanks, padded to 12",
-         [](dict::PersonRecord& p) { p.NUMBER = " 12 /07"; }, 1, " 12 /07     "},
+         [](dictionary::PersonRecord& p) { p.NUMBER = " 12 /07"; }, 1, " 12 /07     "},
         {"a number of 12 characters is whole",
-         [](dict::PersonRecord& p) { p.NUMBER = "123456/10/П"; }, 1, "123456/10/" + kPe + " "},
+         [](dictionary::PersonRecord& p) { p.NUMBER = "123456/10/П"; }, 1,
+         "123456/10/" + kPe + " "},
         {"a birth place of 20 characters is written whole",
-         [](dict::PersonRecord& p) { p.F00 = "Петропавловск-Камчат"; }, 9,
+         [](dictionary::PersonRecord& p) { p.F00 = "Петропавловск-Камчат"; }, 9,
          kPetr + "\xEE\xEF\xE0\xE2\xEB\xEE\xE2\xF1\xEA-\xCA\xE0\xEC\xF7\xE0\xF2"},
         {"a shorter one without trailing blanks",
-         [](dict::PersonRecord& p) { p.F00 = "Омск      "; }, 9, kOmsk},
+         [](dictionary::PersonRecord& p) { p.F00 = "Омск      "; }, 9, kOmsk},
         {"a longer one is cut at 20 characters",
-         [](dict::PersonRecord& p) { p.F00 = "Омск Омск Омск Омск Омск"; }, 9,
+         [](dictionary::PersonRecord& p) { p.F00 = "Омск Омск Омск Омск Омск"; }, 9,
          kOmsk + " " + kOmsk + " " + kOmsk + " " + kOmsk},
-        {"no birth place leaves the line empty", [](dict::PersonRecord& p) { p.F00.clear(); }, 9,
-         ""},
+        {"no birth place leaves the line empty", [](dictionary::PersonRecord& p) { p.F00.clear(); },
+         9, ""},
         {"a letter the code page lacks becomes a question mark",
-         [](dict::PersonRecord& p) { p.LASTNAME = "Łukasz"; }, 4, "?ukasz"},
-        {"female", [](dict::PersonRecord& p) { p.SEX = 2; }, 6, "2"},
-        {"midnight", [](dict::PersonRecord& p) { p.BIRTHDHOUR = 0; }, 7, "0"},
+         [](dictionary::PersonRecord& p) { p.LASTNAME = "Łukasz"; }, 4, "?ukasz"},
+        {"female", [](dictionary::PersonRecord& p) { p.SEX = 2; }, 6, "2"},
+        {"midnight", [](dictionary::PersonRecord& p) { p.BIRTHDHOUR = 0; }, 7, "0"},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
-        dict::PersonRecord p = person();
+        dictionary::PersonRecord p = person();
         c.change(p);
         const auto lines = linesOf(rrFileBytes(p, inspection(), *group()));
         ASSERT_GE(lines.size(), std::size_t(c.line));

@@ -14,11 +14,11 @@ using V = std::array<double, kChannels>;
 using M = SystemMark;
 
 // FSYS with every channel's four texts; channel 6 has none (nothing is written for it).
-std::vector<dict::FsysRecord> fsys() {
-    std::vector<dict::FsysRecord> out;
+std::vector<dictionary::FsysRecord> fsys() {
+    std::vector<dictionary::FsysRecord> out;
     for (int k = 1; k <= 12; ++k) {
         if (k == 6) continue;
-        dict::FsysRecord r;
+        dictionary::FsysRecord r;
         r.NUMBERCHANELL = k;
         const std::string n = std::to_string(k);
         r.MEMTXTMP = "гипер м" + n + "  ";

@@ -195,7 +195,7 @@ std::optional<std::int32_t> readDate(std::string_view text, const Picture& pictu
         }
     }
     if (month < 1 || month > 12 || day < 1 || day > daysInMonth(year, month)) return std::nullopt;
-    const std::int32_t n = dict::dayNumber(year, month, day);
+    const std::int32_t n = dictionary::dayNumber(year, month, day);
     if (n < 1) return std::nullopt;
     return n;
 }
@@ -217,13 +217,13 @@ std::optional<std::int32_t> readTime(std::string_view text, const Picture& pictu
     const int minutes = digits((*groups)[1]);
     const int seconds = layout->fields == 3 ? digits((*groups)[2]) : 0;
     if (hours > 23 || minutes > 59 || seconds > 59) return std::nullopt;
-    return dict::clockValue(hours, minutes, seconds);
+    return dictionary::clockValue(hours, minutes, seconds);
 }
 
 std::string writeDate(std::int32_t dayNumber, const Picture& picture) {
     const auto layout = dateLayout(picture.number);
     if (!layout || picture.kind != Picture::Kind::Date || dayNumber <= 0) return {};
-    const dict::CivilDate d = dict::civilDate(dayNumber);
+    const dictionary::CivilDate d = dictionary::civilDate(dayNumber);
     std::string out;
     for (std::size_t i = 0; i < 3; ++i) {
         if (i > 0 && layout->separated) out += picture.separator;
@@ -245,7 +245,7 @@ std::string writeDate(std::int32_t dayNumber, const Picture& picture) {
 std::string writeTime(std::int32_t clockValue, const Picture& picture) {
     const auto layout = timeLayout(picture.number);
     if (!layout || picture.kind != Picture::Kind::Time || clockValue <= 0) return {};
-    const dict::ClockParts c = dict::clockParts(clockValue);
+    const dictionary::ClockParts c = dictionary::clockParts(clockValue);
     std::string out = twoDigits(c.hours);
     if (layout->separated) out += picture.separator;
     out += twoDigits(c.minutes);

@@ -12,7 +12,6 @@
 #include "filterbuilder/examination_columns.h"
 #include "filterbuilder/filter_list.h"
 
-using namespace korvan;
 using namespace korvan::filter;
 namespace fs = std::filesystem;
 
@@ -53,12 +52,12 @@ class ExaminationTable : public ::testing::Test {
         fs::create_directories(root_ / "DataBase");
         fs::create_directories(root_ / "DataBase1");
         const auto paths =
-            dict::tablePaths((root_ / "DataBase").string(), (root_ / "DataBase1").string());
+            dictionary::tablePaths((root_ / "DataBase").string(), (root_ / "DataBase1").string());
         {
-            auto session = dict::Session::open(paths);
+            auto session = dictionary::Session::open(paths);
             ASSERT_TRUE(session) << session.error().message;
             for (const Row& r : kRows) {
-                dict::InspectionRecord rec;
+                dictionary::InspectionRecord rec;
                 rec.NUMBER = r.number;
                 rec.RESDATE = r.date;
                 rec.RESTIME = r.time;
@@ -113,7 +112,7 @@ class ExaminationTable : public ::testing::Test {
 
     fs::path root_;
     sqlite3* db_ = nullptr;
-    std::vector<dict::RowId> ids_;
+    std::vector<dictionary::RowId> ids_;
 };
 
 struct Case {

@@ -54,8 +54,8 @@ int main(int argc, char** argv) {
     shell::Session& session = scripted.session;
     platform::VirtualTimerService& timers = scripted.timers;
 
-    const std::int32_t today = dict::dayNumber(2026, 12, 14);
-    const std::int32_t now = dict::clockValue(10, 42, 17);
+    const std::int32_t today = dictionary::dayNumber(2026, 12, 14);
+    const std::int32_t now = dictionary::clockValue(10, 42, 17);
     bool ok = true;
 
     shell::MainFrame frame(session);
@@ -95,7 +95,7 @@ int main(int argc, char** argv) {
         dialog.reject();
     }
     {
-        shell::CalendarDialog dialog(session, dict::dayNumber(1978, 3, 23),
+        shell::CalendarDialog dialog(session, dictionary::dayNumber(1978, 3, 23),
                                      QStringLiteral("Дата рождения"), 0, today, &frame);
         dialog.show();
         settle();

@@ -70,7 +70,7 @@ int run(QApplication& application) {
     // of small dialogs; each window names the product itself where it should.
     application.setApplicationName(QStringLiteral("korvan"));
     // Failures' technical detail: the log file in the working folder, and stderr.
-    desktop::LogFile log(settings::kLogFileName);
+    desktop::LogFile log(dictionary::settings::kLogFileName);
     // Qt's own texts (context menus, file and folder dialogs, standard buttons) in Russian.
     if (!desktop::installRussianTexts(application)) {
         qWarning("Qt's Russian translations are not installed: Qt's own texts stay English");
@@ -86,7 +86,7 @@ int run(QApplication& application) {
     // 2-3. Errors travel as results to the windows that report them, and nothing here matches
     // text fuzzily, so there is no global error or matcher object to set up.
     // 4. The settings object on "Korvan.INI" in the working directory.
-    settings::Settings settings(settings::kFileName);
+    dictionary::settings::Settings settings(dictionary::settings::kFileName);
     platform::QtTimerService timers;
     shell::Session session(settings, desktop, help, timers);
     // The pick lists are the knowledge base's, edited in the shell's pick-list window.
@@ -137,13 +137,14 @@ int run(QApplication& application) {
                                                                               deviceClock, problem);
                                    });
     recording::Services recordingServices(session, library);
-    examinations.recordExamination = [&recordingServices](
-                                         QWidget* parent, dict::Session& tables,
-                                         const dict::Stored<dict::PersonRecord>& patient) {
-        return recording::recordExamination(recordingServices, parent, tables, patient);
-    };
-    examinations.deleteExamination = [&recordingServices](QWidget* parent, dict::Session& tables,
-                                                          dict::RowId examination) {
+    examinations.recordExamination =
+        [&recordingServices](QWidget* parent, dictionary::Session& tables,
+                             const dictionary::Stored<dictionary::PersonRecord>& patient) {
+            return recording::recordExamination(recordingServices, parent, tables, patient);
+        };
+    examinations.deleteExamination = [&recordingServices](QWidget* parent,
+                                                          dictionary::Session& tables,
+                                                          dictionary::RowId examination) {
         return recording::deleteExamination(recordingServices, parent, tables, examination);
     };
     retro::Module retrospective(services);

@@ -26,7 +26,7 @@
 namespace {
 
 int run(const mirell::CommandLine& command, korvan::desktop::Desktop& messages,
-        korvan::settings::Settings& own, QApplication& app) {
+        dictionary::settings::Settings& own, QApplication& app) {
     std::string problem;
     const mirell::ReportSettings settings =
         mirell::readReportSettings(command.settingsFile, &problem);
@@ -98,7 +98,7 @@ int main(int argc, char** argv) {
     // F1 opens the help page of the report window.
     korvan::desktop::DesktopHelpService help(korvan::desktop::DesktopHelpService::locateFolder());
     korvan::desktop::HelpKey helpKey(help, desktop);
-    korvan::settings::Settings own(mirell::kOwnSettingsFile);
+    dictionary::settings::Settings own(mirell::kOwnSettingsFile);
     // The report build tells of memory that runs out itself; this is for what lies around it.
     try {
         return run(*command, desktop, own, app);

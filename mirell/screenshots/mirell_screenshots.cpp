@@ -84,7 +84,7 @@ int main(int argc, char** argv) {
     options.showDocument = [](const fs::path&) {};
     platform::wordserver::registerWordServer(automation, options);
     korvan::desktop::ScriptedDesktop desktop;
-    korvan::settings::Settings placement(folder / "Mirell.INI");
+    dictionary::settings::Settings placement(folder / "Mirell.INI");
     mirell::ReportProcedure procedure(command, settingsFile, settings, **db, folder);
     mirell::PngChartPictures pictures;
     mirell::ReportWindow window(procedure, automation, pictures, desktop, placement);

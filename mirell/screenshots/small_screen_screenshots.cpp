@@ -77,7 +77,7 @@ int main(int argc, char** argv) {
     platform::automation::AutomationHost automation;
     platform::wordserver::registerWordServer(automation);
     korvan::desktop::ScriptedDesktop desktop;
-    korvan::settings::Settings placement(folder / mirell::kOwnSettingsFile);
+    dictionary::settings::Settings placement(folder / mirell::kOwnSettingsFile);
     mirell::ReportProcedure procedure({"Д-0101", 82105, 3420001, settingsFile.string()},
                                       settingsFile, settings, **db, folder);
     mirell::PngChartPictures pictures;

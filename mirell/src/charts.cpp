@@ -35,7 +35,7 @@ ChartSource synthesisSource(const platform::lomtan::LomtanGroup& g) {
     return s;
 }
 
-ChartSource measuredSource(const korvan::dict::ImportGroup& r) {
+ChartSource measuredSource(const dictionary::ImportGroup& r) {
     ChartSource s;
     for (std::size_t k = 0; k < 2; ++k) s.r2[k] = r.REZULT2[k][1];
     s.r3 = r.REZULT3;

@@ -17,7 +17,7 @@ std::optional<CommandLine> parseCommandLine(std::span<const std::string> argumen
     };
     CommandLine c;
     c.number = std::string(platform::text::clip(
-        platform::text::leftChars(token(0), std::size_t(korvan::dict::width::kNumber))));
+        platform::text::leftChars(token(0), std::size_t(dictionary::width::kNumber))));
     c.date = platform::IniFile::parseLong(token(1));
     c.time = platform::IniFile::parseLong(token(2));
     c.settingsFile = token(3);

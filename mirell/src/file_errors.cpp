@@ -51,8 +51,8 @@ std::string fileErrorText(int code) {
     return it == texts.end() ? std::string() : std::string(it->second);
 }
 
-int fileErrorCode(korvan::dict::ErrorCode code) {
-    using korvan::dict::ErrorCode;
+int fileErrorCode(dictionary::ErrorCode code) {
+    using dictionary::ErrorCode;
     switch (code) {
         case ErrorCode::DuplicateKey:
             return 40;

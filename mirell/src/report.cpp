@@ -315,9 +315,9 @@ std::optional<BuildError> Build::run() {
     std::vector<std::pair<const char*, std::string>> placeholders;
     if (person_.SEX == 1) placeholders.push_back({"Sex", "Мужской"});
     if (person_.SEX == 2) placeholders.push_back({"Sex", "Женский"});
-    placeholders.push_back({"Data1", korvan::dict::formatDate(person_.BIRTHDAY)});
-    placeholders.push_back({"Data2", korvan::dict::formatDate(inspection_.IMPORTGROUP.RESDATE)});
-    placeholders.push_back({"Time2", korvan::dict::formatTimeHms(inspection_.IMPORTGROUP.RESTIME)});
+    placeholders.push_back({"Data1", dictionary::formatDate(person_.BIRTHDAY)});
+    placeholders.push_back({"Data2", dictionary::formatDate(inspection_.IMPORTGROUP.RESDATE)});
+    placeholders.push_back({"Time2", dictionary::formatTimeHms(inspection_.IMPORTGROUP.RESTIME)});
     placeholders.push_back({"Fio1", std::string(platform::text::clip(person_.FIRSTNAME))});
     placeholders.push_back({"Fio2", std::string(platform::text::clip(person_.SECONDNAME))});
     placeholders.push_back({"Fio3", std::string(platform::text::clip(person_.LASTNAME))});

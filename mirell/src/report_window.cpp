@@ -141,7 +141,7 @@ korvan::desktop::QtDesktop programDesktop() {
 
 ReportWindow::ReportWindow(ReportProcedure& procedure, platform::automation::Host& automation,
                            ChartPictureWriter& pictures, korvan::desktop::Desktop& messages,
-                           korvan::settings::Settings& placement, QWidget* parent)
+                           dictionary::settings::Settings& placement, QWidget* parent)
     : QWidget(parent),
       procedure_(procedure),
       automation_(automation),
@@ -390,14 +390,14 @@ void ReportWindow::buildFailure(const BuildError& error) {
         case BuildFailure::InspectionMissing:
             box.caption = kSiblingTitle;
             box.text = QStringLiteral("Обследование пациента %1 от %2 %3 не найдено.\n")
-                           .arg(q(c.number), q(korvan::dict::formatDate(c.date)),
-                                q(korvan::dict::formatTimeHms(c.time))) +
+                           .arg(q(c.number), q(dictionary::formatDate(c.date)),
+                                q(dictionary::formatTimeHms(c.time))) +
                        notBuilt;
             break;
         case BuildFailure::Table:
             box.icon = korvan::desktop::MessageIcon::Hand;
             box.text = q(fileErrorText(fileErrorCode(error.table ? error.table->code
-                                                                 : korvan::dict::ErrorCode::Io))) +
+                                                                 : dictionary::ErrorCode::Io))) +
                        (error.table ? QStringLiteral("\nТаблица: %1").arg(q(error.table->table))
                                     : QString()) +
                        "\n" + notBuilt;

@@ -60,7 +60,7 @@ SampleCopy::SampleCopy() : folder(dir.path / "work") {
 }
 
 void SampleCopy::exec(const fs::path& file, const std::string& sql) const {
-    korvan::dict::sql::Connection c;
+    dictionary::sql::Connection c;
     ASSERT_TRUE(c.open(file.string(), SQLITE_OPEN_READWRITE)) << file;
     const auto r = c.exec(sql);
     ASSERT_TRUE(r) << sql << ": " << (r ? "" : r.error().message);

@@ -299,7 +299,7 @@ TEST(FaultMirellBuild, ExtremeChannelValuesOfTheReplyRecordBuildAReport) {
                            4.9e-324, -2.2e-310}) {
         SCOPED_TRACE(v);
         SampleCopy sample;
-        korvan::dict::ImportGroup g;
+        dictionary::ImportGroup g;
         {
             auto db = sample.open();
             ASSERT_TRUE(db);
@@ -311,8 +311,8 @@ TEST(FaultMirellBuild, ExtremeChannelValuesOfTheReplyRecordBuildAReport) {
         for (auto& pair : g.REZULT2) pair = {v, v};
         g.REZULT3.fill(v), g.REZULT4.fill(v), g.REZULT7.fill(v);
         g.REZULT121.fill(v), g.REZULT121_1.fill(v), g.REZULT122.fill(v);
-        std::array<std::uint8_t, korvan::dict::kImportGroupBytes> bytes{};
-        korvan::dict::writeBytes(g, bytes);
+        std::array<std::uint8_t, dictionary::kImportGroupBytes> bytes{};
+        dictionary::writeBytes(g, bytes);
         const std::string hex = QByteArray::fromRawData(reinterpret_cast<const char*>(bytes.data()),
                                                         qsizetype(bytes.size()))
                                     .toHex()

@@ -206,7 +206,7 @@ TEST(MirellChartQueues, EachRecordIsReadInItsOwnColumns) {
     EXPECT_EQ(syn.r7, (std::array<double, 7>{20, 21, 22, 23, 24, 25, 26}));  // first column
     EXPECT_EQ(syn.r121[2], 40);
 
-    korvan::dict::ImportGroup r;
+    dictionary::ImportGroup r;
     r.REZULT2 = {{{1, 2}, {3, 4}}};
     r.REZULT3 = {5, 6, 7};
     r.REZULT7 = {1, 2, 3, 4, 5, 6, 7};
@@ -332,7 +332,7 @@ TEST(MirellBlobWriter, WritesTheBytesUnchangedInSlices) {
 }
 
 TEST(MirellFileErrors, TheLocaleTextsOfTheTableFailures) {
-    using korvan::dict::ErrorCode;
+    using dictionary::ErrorCode;
     const std::pair<ErrorCode, const char*> cases[] = {
         {ErrorCode::FileMissing, "Файл не найден."},
         {ErrorCode::FolderMissing, "Путь не найден."},

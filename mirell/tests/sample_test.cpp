@@ -63,7 +63,7 @@ TEST(MirellSample, TheDemoFolderHoldsTheSiblingProductsSample) {
         EXPECT_NE((*person)->LOMTANGROUP, platform::lomtan::LomtanGroup{}) << "synthesis results";
         auto exam = (*db)->inspection(p.number, p.date, p.time);
         ASSERT_TRUE(exam && *exam) << p.number;
-        const korvan::dict::ImportGroup& reply = (*exam)->IMPORTGROUP;
+        const dictionary::ImportGroup& reply = (*exam)->IMPORTGROUP;
         EXPECT_EQ(reply.RESDATE, p.date);
         EXPECT_EQ(reply.RESTIME, p.time);
         double sum = 0;

@@ -29,7 +29,7 @@ namespace fs = std::filesystem;
 
 // The window over a copy of the sample, its place kept in a Mirell.INI of its own.
 struct Opened {
-    explicit Opened(const std::optional<korvan::settings::WindowPlacement>& kept = {}) {
+    explicit Opened(const std::optional<dictionary::settings::WindowPlacement>& kept = {}) {
         smallScreenApplication("mirell_usability_tests");
         db = sample.open();
         platform::wordserver::registerWordServer(host);
@@ -47,7 +47,7 @@ struct Opened {
     platform::automation::AutomationHost host;
     PngChartPictures pictures;
     korvan::desktop::ScriptedDesktop desktop;
-    korvan::settings::Settings placement{sample.folder / kOwnSettingsFile};
+    dictionary::settings::Settings placement{sample.folder / kOwnSettingsFile};
     std::unique_ptr<ReportProcedure> procedure;
     std::unique_ptr<ReportWindow> window;
 };
@@ -55,7 +55,7 @@ struct Opened {
 TEST(SmallScreen, TheReportWindowOpensWithinTheScreenWithItsButtonsInView) {
     smallScreenApplication("mirell_usability_tests");
     ASSERT_EQ(QGuiApplication::primaryScreen()->geometry(), QRect(QPoint(), kSmallScreen));
-    using Place = korvan::settings::WindowPlacement;
+    using Place = dictionary::settings::WindowPlacement;
     const struct {
         const char* what;
         std::optional<Place> kept;

@@ -88,7 +88,7 @@ struct Window : ::testing::Test {
     PngChartPictures pictures;
     korvan::desktop::ScriptedDesktop desktop;
     wordtest::TempDir placementDir;
-    korvan::settings::Settings placement{placementDir / "Mirell.INI"};
+    dictionary::settings::Settings placement{placementDir / "Mirell.INI"};
     std::string settingsFile;
     std::unique_ptr<ReportProcedure> procedure;
     std::unique_ptr<ReportWindow> window;
@@ -276,7 +276,7 @@ TEST(WindowBoxes, TheProgramsBoxReadsContinueUnderTheSiblingProductsCaption) {
     PngChartPictures pictures;
     korvan::desktop::QtDesktop desktop = programDesktop();
     wordtest::TempDir dir;
-    korvan::settings::Settings placement{dir / "Mirell.INI"};
+    dictionary::settings::Settings placement{dir / "Mirell.INI"};
     ReportWindow window(procedure, host, pictures, desktop, placement);
     window.show();
     QString caption;
@@ -314,7 +314,7 @@ TEST(FaultWindow, AReadOnlyReportFileIsToldWithItsPathAndKeptAsItWas) {
     PngChartPictures pictures;
     korvan::desktop::ScriptedDesktop desktop;
     wordtest::TempDir dir;
-    korvan::settings::Settings placement{dir / "Mirell.INI"};
+    dictionary::settings::Settings placement{dir / "Mirell.INI"};
     const fs::path logFile = dir / "Mirell.log";
     korvan::desktop::LogFile log(logFile);
     ReportWindow window(procedure, host, pictures, desktop, placement);
@@ -347,7 +347,7 @@ TEST(FaultWindow, MemoryThatRunsOutIsToldAndLoggedAndTheWindowStays) {
     StarvedPictures pictures;
     korvan::desktop::ScriptedDesktop desktop;
     wordtest::TempDir dir;
-    korvan::settings::Settings placement{dir / "Mirell.INI"};
+    dictionary::settings::Settings placement{dir / "Mirell.INI"};
     const fs::path logFile = dir / "Mirell.log";
     korvan::desktop::LogFile log(logFile);
     ReportWindow window(procedure, host, pictures, desktop, placement);

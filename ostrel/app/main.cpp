@@ -18,7 +18,7 @@ int main(int argc, char** argv) {
     QApplication application(argc, argv);
     application.setApplicationName(QStringLiteral("ostrel"));
     // Started in the main program's working folder: failures go to its log file too.
-    korvan::desktop::LogFile log(korvan::settings::kLogFileName);
+    korvan::desktop::LogFile log(dictionary::settings::kLogFileName);
     korvan::desktop::installRussianTexts(application);
     korvan::desktop::installWindowHabits(application);
     korvan::desktop::QtDesktop desktop(ostrel::app::kCaption);

@@ -17,7 +17,7 @@
 namespace ostrel::app {
 
 namespace desktop = korvan::desktop;
-namespace settings = korvan::settings;
+namespace settings = dictionary::settings;
 
 int runProgram(const QStringList& arguments, const ProgramServices& services) {
     // Nothing asked: nothing opened, nothing shown.
@@ -32,7 +32,8 @@ int runProgram(const QStringList& arguments, const ProgramServices& services) {
     }
 
     // The window's place is kept in the main program's settings file.
-    settings::Settings placeFile(services.workingFolder / settings::kFileName);
+    dictionary::settings::Settings placeFile(services.workingFolder /
+                                             dictionary::settings::kFileName);
     ReportWindow window;
     desktop::restorePlacement(&window, placeFile, ReportWindow::kSection);
     window.show();

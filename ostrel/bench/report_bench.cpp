@@ -14,8 +14,8 @@ namespace {
 void BM_WholeReport(benchmark::State& state) {
     ostrel::testing::WorkingFolder wf;
     const std::string number = "00017/24/П";
-    const std::int32_t date = korvan::dict::dayNumber(2024, 3, 5);
-    const std::int32_t time = korvan::dict::clockValue(10, 15, 0);
+    const std::int32_t date = dictionary::dayNumber(2024, 3, 5);
+    const std::int32_t time = dictionary::clockValue(10, 15, 0);
     wf.addPatient(ostrel::testing::patient(number));
     wf.addExamination(ostrel::testing::examination(number, date, time),
                       korvan::exam::testing::analyse(2, 44).blob);

@@ -54,8 +54,8 @@ int main(int argc, char** argv) {
         std::fprintf(stderr, "cannot prepare the demo folder: %s\n", st.error().message.c_str());
         return 1;
     }
-    auto tables = korvan::dict::Session::open(
-        korvan::dict::tablePaths((root / "DataBase").string(), (root / "DataBase1").string()));
+    auto tables = dictionary::Session::open(
+        dictionary::tablePaths((root / "DataBase").string(), (root / "DataBase1").string()));
     if (!tables) return 1;
     const std::string number = "00001/24/П";
     auto rows = (*tables)->inspections().pageOfPatient(number, 0, 1);

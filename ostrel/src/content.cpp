@@ -49,8 +49,8 @@ std::string keyText(int r, int o, int s) {
 
 Content makeContent(const Inputs& in) {
     const exam::Examination& e = *in.examination;
-    const dict::PersonRecord& p = e.patient.record;
-    const dict::InspectionRecord& x = e.inspection.record;
+    const dictionary::PersonRecord& p = e.patient.record;
+    const dictionary::InspectionRecord& x = e.inspection.record;
     const pulvek::KorvanGroup& g = *e.korvan;
     Content c;
     c.surname = clipped(p.FIRSTNAME);
@@ -58,12 +58,12 @@ Content makeContent(const Inputs& in) {
     c.patronymic = clipped(p.LASTNAME);
     if (p.SEX == 1) c.sex = "Мужской";
     if (p.SEX == 2) c.sex = "Женский";
-    c.birthday = dict::formatDate(p.BIRTHDAY);
-    c.date = dict::formatDate(x.RESDATE);
-    c.time = dict::formatTimeHms(x.RESTIME);
+    c.birthday = dictionary::formatDate(p.BIRTHDAY);
+    c.date = dictionary::formatDate(x.RESDATE);
+    c.time = dictionary::formatTimeHms(x.RESTIME);
     c.stateDigit = stateDigit(g.PARS);
 
-    const auto assessment = [&c](const std::optional<dict::SpocRecord>& r, std::string key,
+    const auto assessment = [&c](const std::optional<dictionary::SpocRecord>& r, std::string key,
                                  bool emphasis) {
         Assessment a;
         a.emphasis = emphasis;

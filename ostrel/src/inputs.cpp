@@ -7,21 +7,21 @@
 
 namespace ostrel {
 
-namespace settings = korvan::settings;
+namespace settings = dictionary::settings;
 namespace {
 
 fs::path under(const fs::path& workingFolder, const fs::path& p) {
     return p.is_absolute() ? p : workingFolder / p;
 }
 
-Failure tablesFailure(const dict::Error& e, std::string text) {
+Failure tablesFailure(const dictionary::Error& e, std::string text) {
     return {Failure::Kind::Tables, std::move(text),
             (e.table.empty() ? std::string() : e.table + ": ") + e.message};
 }
 
 std::string examinationName(const Request& r) {
-    return "«" + r.number + "» от " + dict::formatDate(r.resdate) + " " +
-           dict::formatTimeHms(r.restime);
+    return "«" + r.number + "» от " + dictionary::formatDate(r.resdate) + " " +
+           dictionary::formatTimeHms(r.restime);
 }
 
 struct Folders {
@@ -34,11 +34,12 @@ struct Folders {
 // cannot be read (a folder, a device, a FIFO, too large) is a failure, since the folders it
 // names are not known.
 Result<Folders> readSettings(const Request& r, const fs::path& workingFolder) {
-    settings::DataFolders folders{settings::kDefaultWorkDir, settings::kDefaultWorkDir1};
+    dictionary::settings::DataFolders folders{dictionary::settings::kDefaultWorkDir,
+                                              dictionary::settings::kDefaultWorkDir1};
     Folders out;
     if (!r.settingsFile.empty()) {
         const fs::path file = under(workingFolder, r.settingsFile);
-        const settings::Settings s(file);
+        const dictionary::settings::Settings s(file);
         if (std::optional<std::string> problem = s.ini().problem()) {
             return Failure{Failure::Kind::Settings,
                            "Файл настроек " + file.string() + " не читается. Отчет не создан.",
@@ -51,17 +52,18 @@ Result<Folders> readSettings(const Request& r, const fs::path& workingFolder) {
         const std::string_view v = platform::text::clip(value);
         return under(workingFolder, v.empty() ? fs::path(fallback) : fs::path(std::string(v)));
     };
-    out.patients = folder(folders.workDir, settings::kDefaultWorkDir);
-    out.knowledge = folder(folders.workDir1, settings::kDefaultWorkDir1);
+    out.patients = folder(folders.workDir, dictionary::settings::kDefaultWorkDir);
+    out.knowledge = folder(folders.workDir1, dictionary::settings::kDefaultWorkDir1);
     return out;
 }
 
 // Opening creates missing patient files; a report must not leave empty tables behind where
 // the settings point at the wrong folder.
-std::optional<Failure> checkPatientFiles(const dict::TablePaths& paths) {
-    for (const auto& [file, kind] : {std::pair{paths.persons, dict::FileKind::Persons},
-                                     std::pair{paths.inspection, dict::FileKind::Inspection}}) {
-        if (dict::Status st = dict::checkDatabaseFile(file, kind); !st) {
+std::optional<Failure> checkPatientFiles(const dictionary::TablePaths& paths) {
+    for (const auto& [file, kind] :
+         {std::pair{paths.persons, dictionary::FileKind::Persons},
+          std::pair{paths.inspection, dictionary::FileKind::Inspection}}) {
+        if (dictionary::Status st = dictionary::checkDatabaseFile(file, kind); !st) {
             return tablesFailure(st.error(), "Нет данных пациентов: файл " + file.string() +
                                                  " не найден или не читается. Отчет не создан.");
         }
@@ -75,15 +77,15 @@ Result<Inputs> readInputs(const Request& r, const fs::path& workingFolder) {
     const Result<Folders> read = readSettings(r, workingFolder);
     if (!read) return read.error();
     const Folders& folders = *read;
-    const dict::TablePaths paths =
-        dict::tablePaths(folders.patients.string(), folders.knowledge.string());
+    const dictionary::TablePaths paths =
+        dictionary::tablePaths(folders.patients.string(), folders.knowledge.string());
     if (auto f = checkPatientFiles(paths)) return *f;
-    auto session = dict::Session::open(paths);
+    auto session = dictionary::Session::open(paths);
     if (!session) {
         return tablesFailure(session.error(),
                              "Не удалось открыть базу данных пациентов. Отчет не создан.");
     }
-    dict::Session& tables = **session;
+    dictionary::Session& tables = **session;
 
     auto patient = tables.persons().fetchByNumber(r.number, false);
     if (!patient) {
@@ -136,7 +138,8 @@ Result<Inputs> readInputs(const Request& r, const fs::path& workingFolder) {
 
     const pulvek::KorvanGroup& g = *in.examination->korvan;
     auto kb = tables.knowledge();
-    const auto text = [&](int numR, int numO, int numS) -> Result<std::optional<dict::SpocRecord>> {
+    const auto text = [&](int numR, int numO,
+                          int numS) -> Result<std::optional<dictionary::SpocRecord>> {
         auto found = kb.spoc(std::int16_t(numR), std::int16_t(numO), std::int16_t(numS));
         if (!found) {
             return tablesFailure(found.error(),

@@ -47,13 +47,13 @@ fs::path freshFolder() {
 }  // namespace
 
 void buildKnowledge(const fs::path& file) {
-    auto b = dict::DatabaseBuilder::create(file, dict::FileKind::Knowledge);
+    auto b = dictionary::DatabaseBuilder::create(file, dictionary::FileKind::Knowledge);
     ASSERT_TRUE(b) << b.error().message;
     auto& kb = **b;
-    ASSERT_TRUE(kb.add(dict::RubrRecord{1, "Функциональное состояние", ""}));
-    ASSERT_TRUE(kb.add(dict::RubrRecord{2, "Рекомендации", ""}));
+    ASSERT_TRUE(kb.add(dictionary::RubrRecord{1, "Функциональное состояние", ""}));
+    ASSERT_TRUE(kb.add(dictionary::RubrRecord{2, "Рекомендации", ""}));
     for (std::int16_t z = 0; z <= 20; ++z) {
-        dict::SpocRecord s;
+        dictionary::SpocRecord s;
         s.NUM_R = 1, s.NUM_O = 0, s.NUM_S = z;
         s.SUBNAM_O = stateName(z);
         s.MEM = stateText(z);
@@ -65,7 +65,7 @@ void buildKnowledge(const fs::path& file) {
     }
     for (std::int16_t k = 1; k <= 5; ++k) {
         for (std::int16_t g = 1; g <= 5; ++g) {
-            dict::SpocRecord s;
+            dictionary::SpocRecord s;
             s.NUM_R = 1, s.NUM_O = k, s.NUM_S = g;
             s.SUBNAM_O = criterionName(k, g);
             s.MEM = criterionText(k, g);
@@ -106,52 +106,52 @@ void WorkingFolder::writeSettings(const std::string& workDir, const std::string&
     EXPECT_TRUE(ini.writeLong("Config", "StandartByte", standartByte));
 }
 
-dict::Session& WorkingFolder::tables() {
+dictionary::Session& WorkingFolder::tables() {
     if (!session_) {
-        auto s = dict::Session::open(
-            dict::tablePaths((path_ / "DataBase").string(), (path_ / "DataBase1").string()));
+        auto s = dictionary::Session::open(
+            dictionary::tablePaths((path_ / "DataBase").string(), (path_ / "DataBase1").string()));
         if (!s) ADD_FAILURE() << s.error().message;
         session_ = std::move(*s);
     }
     return *session_;
 }
 
-dict::Stored<dict::PersonRecord> WorkingFolder::addPatient(dict::PersonRecord p) {
+dictionary::Stored<dictionary::PersonRecord> WorkingFolder::addPatient(dictionary::PersonRecord p) {
     auto id = tables().persons().insert(p);
     EXPECT_TRUE(id) << (id ? "" : id.error().message);
     return {id ? *id : 0, p};
 }
 
-dict::RowId WorkingFolder::addExamination(const dict::InspectionRecord& r,
-                                          const std::vector<std::uint8_t>& blob) {
+dictionary::RowId WorkingFolder::addExamination(const dictionary::InspectionRecord& r,
+                                                const std::vector<std::uint8_t>& blob) {
     const auto analysis = pulvek::decodeAnalysisBlob(blob);
     auto id = tables().inspections().insert(r, analysis ? &*analysis : nullptr);
     EXPECT_TRUE(id) << (id ? "" : id.error().message);
     return id ? *id : 0;
 }
 
-void WorkingFolder::damageBlob(dict::RowId id, int bytes) {
+void WorkingFolder::damageBlob(dictionary::RowId id, int bytes) {
     korvan::exam::testing::resizeStoredBlob(path_ / "DataBase" / "Korvan.db", id, bytes);
 }
 
-void WorkingFolder::replaceBlob(dict::RowId id, const std::vector<std::uint8_t>& blob) {
+void WorkingFolder::replaceBlob(dictionary::RowId id, const std::vector<std::uint8_t>& blob) {
     korvan::exam::testing::replaceStoredBlob(path_ / "DataBase" / "Korvan.db", id, blob);
 }
 
-dict::PersonRecord patient(const std::string& number, std::uint8_t sex) {
-    dict::PersonRecord p;
+dictionary::PersonRecord patient(const std::string& number, std::uint8_t sex) {
+    dictionary::PersonRecord p;
     p.NUMBER = number;
     p.FIRSTNAME = "Петрова";
     p.SECONDNAME = "Анна";
     p.LASTNAME = "Сергеевна";
     p.SEX = sex;
-    p.BIRTHDAY = dict::dayNumber(1979, 4, 23);
+    p.BIRTHDAY = dictionary::dayNumber(1979, 4, 23);
     return p;
 }
 
-dict::InspectionRecord examination(const std::string& number, std::int32_t resdate,
-                                   std::int32_t restime) {
-    dict::InspectionRecord r;
+dictionary::InspectionRecord examination(const std::string& number, std::int32_t resdate,
+                                         std::int32_t restime) {
+    dictionary::InspectionRecord r;
     r.NUMBER = number;
     r.RESDATE = resdate;
     r.RESTIME = restime;

@@ -129,8 +129,8 @@ TEST(RowColour, HeadingsNavyOutsideRedInsideBlack) {
 // --- the content
 // ----------------------------------------------------------------------------------
 
-dict::SpocRecord spoc(int r, int o, int s, const std::string& name, const std::string& text) {
-    dict::SpocRecord x;
+dictionary::SpocRecord spoc(int r, int o, int s, const std::string& name, const std::string& text) {
+    dictionary::SpocRecord x;
     x.NUM_R = std::int16_t(r), x.NUM_O = std::int16_t(o), x.NUM_S = std::int16_t(s);
     x.SUBNAM_O = name;
     x.MEM = text;
@@ -146,9 +146,9 @@ Inputs inputs(std::uint8_t sex, std::uint32_t pars, std::array<std::int32_t, 5> 
     e.patient.record.SECONDNAME = "Пётр";
     e.patient.record.LASTNAME = "Ильич";
     e.patient.record.SEX = sex;
-    e.patient.record.BIRTHDAY = korvan::dict::dayNumber(1950, 1, 2);
-    e.inspection.record.RESDATE = korvan::dict::dayNumber(2024, 12, 31);
-    e.inspection.record.RESTIME = korvan::dict::clockValue(7, 5, 9, 50);
+    e.patient.record.BIRTHDAY = dictionary::dayNumber(1950, 1, 2);
+    e.inspection.record.RESDATE = dictionary::dayNumber(2024, 12, 31);
+    e.inspection.record.RESTIME = dictionary::clockValue(7, 5, 9, 50);
     e.korvan = std::make_unique<pulvek::KorvanGroup>();
     e.korvan->PARS = pars;
     for (std::size_t k = 1; k <= 5; ++k) e.korvan->NSR[k] = nsr[k - 1];

@@ -19,7 +19,7 @@ namespace {
 using testing::WorkingFolder;
 
 const std::string kNumber = "00017/24/П";
-const std::int32_t kTime = dict::clockValue(10, 15, 0);
+const std::int32_t kTime = dictionary::clockValue(10, 15, 0);
 
 // A working folder with one examination whose report can be made.
 struct Folder : WorkingFolder {
@@ -30,7 +30,7 @@ struct Folder : WorkingFolder {
                        korvan::exam::testing::blobOf(*g, pulvek::ExtremumGroup{}));
     }
     // Day numbers are computed when asked: at static initialisation the calendar is not ready.
-    static std::int32_t date() { return dict::dayNumber(2024, 3, 5); }
+    static std::int32_t date() { return dictionary::dayNumber(2024, 3, 5); }
     Request request(fs::path settings = "Korvan.INI") const {
         return {kNumber, date(), kTime, std::move(settings)};
     }

@@ -32,8 +32,8 @@ TEST(ReportGolden, TheReportOfADemoExaminationIsAsPinned) {
     const std::string number = "00001/24/П";
     Request request{number, 0, 0, "Korvan.INI"};
     {
-        auto tables = dict::Session::open(dict::tablePaths((folder.path / "DataBase").string(),
-                                                           (folder.path / "DataBase1").string()));
+        auto tables = dictionary::Session::open(dictionary::tablePaths(
+            (folder.path / "DataBase").string(), (folder.path / "DataBase1").string()));
         ASSERT_TRUE(tables) << tables.error().message;
         const auto newest = (*tables)->inspections().pageOfPatient(number, 0, 1);
         ASSERT_TRUE(newest && !newest->empty());

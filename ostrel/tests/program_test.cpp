@@ -26,7 +26,6 @@ namespace ostrel {
 namespace {
 
 namespace fs = std::filesystem;
-namespace dict = korvan::dict;
 using app::runProgram;
 using testing::WorkingFolder;
 namespace desktop = korvan::desktop;
@@ -34,9 +33,9 @@ namespace desktop = korvan::desktop;
 const std::string kNumber = "00017/24/П";
 // Day numbers are computed when asked: at static initialisation the calendar is not ready.
 std::int32_t examinationDate() {
-    return dict::dayNumber(2024, 3, 5);
+    return dictionary::dayNumber(2024, 3, 5);
 }
-const std::int32_t kTime = dict::clockValue(10, 15, 0);
+const std::int32_t kTime = dictionary::clockValue(10, 15, 0);
 
 QApplication& application() {
     return korvan::desktop::testing::app();
@@ -90,7 +89,7 @@ TEST_F(Program, MakesTheReportShowsItAndEndsWithZero) {
     EXPECT_EQ(shown, std::vector<fs::path>{out});
     EXPECT_TRUE(desktop.shown().empty());
     // The window's place is kept in the main program's settings file.
-    const korvan::settings::Settings s(wf.path() / "Korvan.INI");
+    const dictionary::settings::Settings s(wf.path() / "Korvan.INI");
     EXPECT_TRUE(s.fetchPlacement(app::ReportWindow::kSection).has_value());
     EXPECT_EQ(QApplication::overrideCursor(), nullptr);
     EXPECT_TRUE(QApplication::topLevelWidgets().empty() ||
@@ -166,7 +165,7 @@ TEST_F(Program, NoOrMalformedArgumentsShowNothing) {
     }
     EXPECT_TRUE(desktop.shown().empty());
     EXPECT_FALSE(fs::exists(wf.path() / "Ostrel.doc"));
-    const korvan::settings::Settings s(wf.path() / "Korvan.INI");
+    const dictionary::settings::Settings s(wf.path() / "Korvan.INI");
     EXPECT_FALSE(s.fetchPlacement(app::ReportWindow::kSection).has_value()) << "no window opened";
 }
 
@@ -194,7 +193,7 @@ class FaultProgram : public Program {
         std::ifstream in(logFile, std::ios::binary);
         return std::string(std::istreambuf_iterator<char>(in), {});
     }
-    fs::path logFile = wf.path() / korvan::settings::kLogFileName;
+    fs::path logFile = wf.path() / dictionary::settings::kLogFileName;
     desktop::LogFile log{logFile};
 };
 

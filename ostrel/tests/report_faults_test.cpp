@@ -22,10 +22,10 @@ const std::string kNumber = "00017/24/П";
 TEST(FaultReportInputs, EveryFieldWithEveryExtremeValue) {
     WorkingFolder wf;
     wf.addPatient(testing::patient(kNumber));
-    const std::int32_t date = dict::dayNumber(2024, 3, 5);
-    const std::int32_t time = dict::clockValue(10, 15, 0);
+    const std::int32_t date = dictionary::dayNumber(2024, 3, 5);
+    const std::int32_t time = dictionary::clockValue(10, 15, 0);
     const exam::testing::Analysed analysed = exam::testing::analyse(2, 61);
-    const dict::RowId id =
+    const dictionary::RowId id =
         wf.addExamination(testing::examination(kNumber, date, time), analysed.blob);
     auto groups = wf.tables().inspections().readAnalysis(id);
     ASSERT_TRUE(groups);

@@ -26,9 +26,9 @@ using wordtest::parsePart;
 const std::string kNumber = "00017/24/П";
 // Day numbers are computed when asked: at static initialisation the calendar is not ready.
 std::int32_t examinationDate() {
-    return dict::dayNumber(2024, 3, 5);
+    return dictionary::dayNumber(2024, 3, 5);
 }
-const std::int32_t kTime = dict::clockValue(10, 15, 0);
+const std::int32_t kTime = dictionary::clockValue(10, 15, 0);
 
 Request request(std::int32_t time = kTime) {
     return {kNumber, examinationDate(), time, "Korvan.INI"};
@@ -57,9 +57,9 @@ std::string why(const ReportRun& r) {
 }
 
 // The statistics rows the results window shows for that examination, as the report types them.
-std::vector<std::vector<std::string>> windowRows(WorkingFolder& wf,
-                                                 const dict::Stored<dict::PersonRecord>& p,
-                                                 dict::RowId id, std::uint8_t standart) {
+std::vector<std::vector<std::string>> windowRows(
+    WorkingFolder& wf, const dictionary::Stored<dictionary::PersonRecord>& p, dictionary::RowId id,
+    std::uint8_t standart) {
     auto e = exam::openExamination(wf.tables(), p, id, standart, pulvek::libraryNorma);
     EXPECT_TRUE(e);
     std::vector<std::vector<std::string>> rows;
@@ -113,11 +113,11 @@ int stateRow(int digit) {
 
 class Report : public ::testing::Test {
   protected:
-    dict::Stored<dict::PersonRecord> patient(std::uint8_t sex = 2) {
+    dictionary::Stored<dictionary::PersonRecord> patient(std::uint8_t sex = 2) {
         return wf.addPatient(testing::patient(kNumber, sex));
     }
-    dict::RowId chosen(std::uint32_t pars, std::array<std::int32_t, 5> criteria,
-                       std::uint8_t zakl) {
+    dictionary::RowId chosen(std::uint32_t pars, std::array<std::int32_t, 5> criteria,
+                             std::uint8_t zakl) {
         const auto g = testing::chosenResult(pars, criteria, zakl);
         return wf.addExamination(testing::examination(kNumber, examinationDate(), kTime),
                                  korvan::exam::testing::blobOf(*g, pulvek::ExtremumGroup{}));
@@ -127,7 +127,7 @@ class Report : public ::testing::Test {
 
 TEST_F(Report, IsFilledWithThePatientTheStateTheTextsAndTheStatistics) {
     const auto p = patient();
-    const dict::RowId id = chosen(4, {2, 1, 0, -1, -2}, 8);
+    const dictionary::RowId id = chosen(4, {2, 1, 0, -1, -2}, 8);
     const ReportRun r = run(wf, request());
     ASSERT_TRUE(r.ok()) << why(r);
     const fs::path out = fs::absolute(wf.path() / "Ostrel.doc");
@@ -212,7 +212,7 @@ TEST_F(Report, IsFilledWithThePatientTheStateTheTextsAndTheStatistics) {
 // Names and knowledge-base texts with quotes, parentheses, commas and the path language's own
 // words arrive in the document as they are; a name holding a placeholder's letters keeps them.
 TEST_F(Report, PatientAndKnowledgeTextsArriveWhole) {
-    dict::PersonRecord person = testing::patient(kNumber, 1);
+    dictionary::PersonRecord person = testing::patient(kNumber, 1);
     person.FIRSTNAME = "О\"Коннор-Sexton";
     person.SECONDNAME = "Timea, (Мария)";
     person.LASTNAME = "\"Fio2\"";
@@ -246,12 +246,12 @@ TEST_F(Report, NormsOfAnUnknownAgeAreSaidNotToBeAgeMatched) {
         {0, "Нормы не соответствуют возрасту: дата рождения не указана."},
         {examinationDate() + 1,
          "Нормы не соответствуют возрасту: дата рождения позже даты обследования."},
-        {dict::dayNumber(1979, 4, 23), ""},
+        {dictionary::dayNumber(1979, 4, 23), ""},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.birthday);
         WorkingFolder folder;
-        dict::PersonRecord person = testing::patient(kNumber);
+        dictionary::PersonRecord person = testing::patient(kNumber);
         person.BIRTHDAY = c.birthday;
         folder.addPatient(person);
         folder.addExamination(testing::examination(kNumber, examinationDate(), kTime),
@@ -320,7 +320,7 @@ TEST_F(Report, StateRowByTheSum) {
 TEST_F(Report, NormsFollowTheResultsWindowsBandConvention) {
     const auto p = patient(1);
     const auto analysed = korvan::exam::testing::analyse(1, 44);
-    const dict::RowId id =
+    const dictionary::RowId id =
         wf.addExamination(testing::examination(kNumber, examinationDate(), kTime), analysed.blob);
     const auto convention0 = windowRows(wf, p, id, 0);
     const auto convention1 = windowRows(wf, p, id, 1);
@@ -346,7 +346,7 @@ struct FailureCase {
 
 class ReportFailure : public ::testing::TestWithParam<FailureCase> {};
 
-dict::RowId storeChosen(WorkingFolder& wf) {
+dictionary::RowId storeChosen(WorkingFolder& wf) {
     wf.addPatient(testing::patient(kNumber));
     const auto g = testing::chosenResult(2, {1, 0, 0, 0, 0}, 3);
     return wf.addExamination(testing::examination(kNumber, examinationDate(), kTime),
@@ -487,7 +487,7 @@ TEST(ReportText, LibreOfficeReadsTheReportsAsTheyWereFilled) {
     WorkingFolder analysedFolder, trickyFolder;
     const auto p = analysedFolder.addPatient(testing::patient(kNumber, 2));
     const auto analysed = korvan::exam::testing::analyse(2, 44);
-    const dict::RowId id = analysedFolder.addExamination(
+    const dictionary::RowId id = analysedFolder.addExamination(
         testing::examination(kNumber, examinationDate(), kTime), analysed.blob);
     trickyFolder.addPatient(testing::patient(kNumber, 1));
     const auto g = testing::chosenResult(5, {-2, -1, 2, 0, 0}, testing::kTrickyConclusion);

@@ -13,8 +13,8 @@
 
 namespace kbseed {
 
-using korvan::dict::DatabaseBuilder;
-using korvan::dict::FileKind;
+using dictionary::DatabaseBuilder;
+using dictionary::FileKind;
 
 namespace {
 
@@ -60,26 +60,26 @@ Status addKnowledge(DatabaseBuilder& b, const std::vector<SourceRecord>& records
         Status st;
         if (r.table == "RUBR") {
             if (st = needKeys(r, 1); !st) return st;
-            st = b.add(korvan::dict::RubrRecord{s16(r.keys[0]), r.field("NAME_R"), r.field("MEM")});
+            st = b.add(dictionary::RubrRecord{s16(r.keys[0]), r.field("NAME_R"), r.field("MEM")});
         } else if (r.table == "OCENKA") {
             if (st = needKeys(r, 2); !st) return st;
-            st = b.add(korvan::dict::OcenkaRecord{s16(r.keys[0]), s16(r.keys[1]), r.field("NAM_O"),
-                                                  r.field("MEM")});
+            st = b.add(dictionary::OcenkaRecord{s16(r.keys[0]), s16(r.keys[1]), r.field("NAM_O"),
+                                                r.field("MEM")});
         } else if (r.table == "PNC") {
             if (st = needKeys(r, 3); !st) return st;
-            korvan::dict::PncOcenkaRecord p;
+            dictionary::PncOcenkaRecord p;
             p.NUM_R = s16(r.keys[0]), p.NUM_O = s16(r.keys[1]), p.NUM_PNC = s16(r.keys[2]);
             p.NAME_PNC = r.field("NAME_PNC");
             for (int k = 0; k < 5; ++k) p.MEMO[k] = r.field("MEMO" + std::to_string(k + 1));
             st = b.add(p);
         } else if (r.table == "SPOC") {
             if (st = needKeys(r, 3); !st) return st;
-            st = b.add(korvan::dict::SpocRecord{s16(r.keys[0]), s16(r.keys[1]), s16(r.keys[2]),
-                                                r.field("SUBNAM_O"), r.field("MEM"),
-                                                r.field("MEMTXT")});
+            st = b.add(dictionary::SpocRecord{s16(r.keys[0]), s16(r.keys[1]), s16(r.keys[2]),
+                                              r.field("SUBNAM_O"), r.field("MEM"),
+                                              r.field("MEMTXT")});
         } else if (r.table == "FSYS") {
             if (st = needKeys(r, 1); !st) return st;
-            korvan::dict::FsysRecord f;
+            dictionary::FsysRecord f;
             f.NUMBERCHANELL = static_cast<std::int32_t>(r.keys[0]);
             f.MEMTXTMP = r.field("MEMTXTMP");
             f.MEMTXTMM = r.field("MEMTXTMM");
@@ -115,7 +115,7 @@ Status addSpectr(DatabaseBuilder& b, const fs::path& tsv,
             return Error{ErrorCode::InvalidValue, {}, {}, tsv.string() + ": a row needs 5 cells"};
         }
         const int index = std::stoi(cells[0]);
-        korvan::dict::SpectrRecord s;
+        dictionary::SpectrRecord s;
         s.FREQUENCY = index / 200.0;  // grid step 0.005 Hz
         s.NUMBERCHANELL = {std::stoi(cells[1]), std::stoi(cells[3]), 0, 0};
         s.VALUECHANELL = {std::stod(cells[2]), std::stod(cells[4]), 0, 0};
@@ -173,7 +173,7 @@ Status buildMkb10File(const BuildOptions& o, std::vector<std::string>& log) {
         for (const auto& c : *rows) {
             if (c.size() < 3)
                 return Error{ErrorCode::InvalidValue, {}, {}, "mkb10.tsv: 3 cells a row"};
-            korvan::dict::Mkb10Record m;
+            dictionary::Mkb10Record m;
             m.DIAGNOSISCODE = catalogueCode(c[0]);
             m.LEVEL = std::stoi(c[1]);
             m.DIAGNOSISNAME = c[2];
@@ -199,7 +199,7 @@ Status buildCityFile(const BuildOptions& o, std::vector<std::string>& log) {
         for (const auto& c : *rows) {
             if (c.size() < 5)
                 return Error{ErrorCode::InvalidValue, {}, {}, "cities.tsv: 5 cells a row"};
-            korvan::dict::CityRecord city;
+            dictionary::CityRecord city;
             city.F00 = c[0];
             const long lonDeg = std::stol(c[1]), lonMin = std::stol(c[2]);
             const long latDeg = std::stol(c[3]), latMin = std::stol(c[4]);

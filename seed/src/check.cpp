@@ -13,7 +13,7 @@ namespace kbseed {
 
 namespace {
 
-using korvan::dict::KnowledgeBase;
+using dictionary::KnowledgeBase;
 namespace text = platform::text;
 
 bool blank(const std::string& s) {
@@ -28,8 +28,8 @@ std::string key3(int r, int o, int s) {
 // indicator, grade 1..5); the recording summary, the results window and the report show
 // SPO:SUBNAM_O of (1, 0, conclusion) and (1, criterion, grade); the report types SPO:MEM of
 // (1, 0, conclusion), (1, criterion, grade) and (2, 0, conclusion).
-void checkSpoc(KnowledgeBase& kb, const std::vector<korvan::dict::RubrRecord>& rubrics,
-               const std::vector<korvan::dict::OcenkaRecord>& indicators,
+void checkSpoc(KnowledgeBase& kb, const std::vector<dictionary::RubrRecord>& rubrics,
+               const std::vector<dictionary::OcenkaRecord>& indicators,
                std::vector<std::string>& missing) {
     const auto need = [&](int r, int o, int s, bool name, const std::string& who) {
         auto rec = kb.spoc(static_cast<std::int16_t>(r), static_cast<std::int16_t>(o),
@@ -80,17 +80,17 @@ void checkSpoc(KnowledgeBase& kb, const std::vector<korvan::dict::RubrRecord>& r
 
 std::vector<std::string> checkKnowledge(const fs::path& kbDir) {
     std::vector<std::string> missing;
-    const auto paths = korvan::dict::tablePaths(kbDir.string(), kbDir.string());
+    const auto paths = dictionary::tablePaths(kbDir.string(), kbDir.string());
     // A damaged file is rebuilt, not searched for keys: its damage is the one thing to say.
-    using korvan::dict::FileKind;
+    using dictionary::FileKind;
     for (const auto& [path, kind] :
          {std::pair{paths.knowledge, FileKind::Knowledge}, std::pair{paths.mkb10, FileKind::Mkb10},
           std::pair{paths.city, FileKind::City}}) {
-        const korvan::dict::Status st = korvan::dict::checkDatabaseIntegrity(path, kind);
+        const dictionary::Status st = dictionary::checkDatabaseIntegrity(path, kind);
         if (!st && st.error().code == ErrorCode::Damaged) missing.push_back(st.error().message);
     }
     if (!missing.empty()) return missing;
-    auto session = korvan::dict::Session::openKnowledge(paths);
+    auto session = dictionary::Session::openKnowledge(paths);
     if (!session) {
         missing.push_back(session.error().message);
         return missing;
@@ -132,7 +132,7 @@ std::vector<std::string> checkKnowledge(const fs::path& kbDir) {
             missing.push_back(spectr.error().message);
         } else {
             for (int i = 1; i <= 81; ++i) {
-                const korvan::dict::SpectrRecord* row = nullptr;
+                const dictionary::SpectrRecord* row = nullptr;
                 for (const auto& r : *spectr) {
                     if (std::lround(r.FREQUENCY * 200) == i) {
                         row = &r;
@@ -199,7 +199,7 @@ std::vector<std::string> checkKnowledge(const fs::path& kbDir) {
         missing.push_back("CITY: empty");
     }
 
-    for (const char* list : korvan::dict::kPickLists) {
+    for (const char* list : dictionary::kPickLists) {
         if (!fs::exists(kbDir / list)) missing.push_back(std::string(list) + ": missing pick list");
     }
     return missing;

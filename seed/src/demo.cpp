@@ -8,7 +8,7 @@
 
 namespace kbseed {
 
-using namespace korvan::dict;
+using namespace dictionary;
 
 Status prepareDemo(const fs::path& folder, const fs::path& sourceDir,
                    std::vector<std::string>& log) {

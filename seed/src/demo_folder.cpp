@@ -42,13 +42,13 @@ DemoFolder::~DemoFolder() {
     fs::remove_all(root_, ec);
 }
 
-korvan::dict::Result<std::unique_ptr<korvan::dict::Session>> DemoFolder::open() const {
-    return korvan::dict::Session::open(
-        korvan::dict::tablePaths(dataFolder().string(), knowledgeFolder().string()));
+dictionary::Result<std::unique_ptr<dictionary::Session>> DemoFolder::open() const {
+    return dictionary::Session::open(
+        dictionary::tablePaths(dataFolder().string(), knowledgeFolder().string()));
 }
 
 std::int32_t DemoFolder::today() {
-    return korvan::dict::dayNumber(2026, 12, 14);
+    return dictionary::dayNumber(2026, 12, 14);
 }
 
 }  // namespace kbseed

@@ -18,7 +18,7 @@
 
 namespace kbseed {
 
-using namespace korvan::dict;
+using namespace dictionary;
 
 namespace {
 

@@ -15,8 +15,8 @@ namespace kbseed {
 
 namespace {
 
-using korvan::dict::Error;
-using korvan::dict::ErrorCode;
+using dictionary::Error;
+using dictionary::ErrorCode;
 
 const std::map<std::string, QColor>& hairColours() {
     static const std::map<std::string, QColor> m = {
@@ -499,7 +499,7 @@ void drawGlasses(QPainter& g, const Portrait& p, const Head& h) {
 
 }  // namespace
 
-korvan::dict::Result<Portrait> parsePortrait(const std::string& text, int sex, int ageYears) {
+dictionary::Result<Portrait> parsePortrait(const std::string& text, int sex, int ageYears) {
     Portrait p;
     p.sex = sex;
     p.ageYears = ageYears;

@@ -58,7 +58,7 @@ std::string catalogueCode(const std::string& code) {
     return code;
 }
 
-Result<ImportStats> importMkb10Reference(const fs::path& csv, korvan::dict::DatabaseBuilder& out) {
+Result<ImportStats> importMkb10Reference(const fs::path& csv, dictionary::DatabaseBuilder& out) {
     std::ifstream in(csv, std::ios::binary);
     if (!in) return Error{ErrorCode::FileMissing, "Mkb10", {}, csv.string() + " not found"};
     struct Row {
@@ -109,7 +109,7 @@ Result<ImportStats> importMkb10Reference(const fs::path& csv, korvan::dict::Data
             ++stats.skipped;  // a withdrawn row takes its subtree with it
             return;
         }
-        korvan::dict::Mkb10Record m;
+        dictionary::Mkb10Record m;
         m.DIAGNOSISCODE = catalogueCode(r.code);
         m.DIAGNOSISNAME = r.name;
         m.LEVEL = level;
@@ -134,7 +134,7 @@ Result<ImportStats> importMkb10Reference(const fs::path& csv, korvan::dict::Data
     return stats;
 }
 
-Result<ImportStats> importCityReference(const fs::path& json, korvan::dict::DatabaseBuilder& out) {
+Result<ImportStats> importCityReference(const fs::path& json, dictionary::DatabaseBuilder& out) {
     QFile f(QString::fromStdString(json.string()));
     if (!f.open(QIODevice::ReadOnly)) {
         return Error{ErrorCode::FileMissing, "City", {}, json.string() + " not found"};
@@ -166,7 +166,7 @@ Result<ImportStats> importCityReference(const fs::path& json, korvan::dict::Data
     for (const QJsonValue& v : doc.array()) {
         ++entry;
         const QJsonObject o = v.toObject();
-        korvan::dict::CityRecord c;
+        dictionary::CityRecord c;
         c.F00 = o.value("name").toString().toStdString();
         const QJsonObject coords = o.value("coords").toObject();
         bool okLat = false, okLon = false;

@@ -27,21 +27,20 @@ namespace kbseed {
 
 namespace {
 
-namespace dict = korvan::dict;
-namespace sibling = korvan::dict::sibling;
+namespace sibling = dictionary::sibling;
 
 // "dd.mm.yyyy" as a day number; 0 when blank or malformed.
 std::int32_t parseDate(const std::string& s) {
     int d = 0, m = 0, y = 0;
     if (std::sscanf(s.c_str(), "%d.%d.%d", &d, &m, &y) != 3) return 0;
-    return dict::dayNumber(y, m, d);
+    return dictionary::dayNumber(y, m, d);
 }
 
 // "hh:mm[:ss]" as a clock value; 0 when malformed.
 std::int32_t parseClock(const std::string& s) {
     int h = 0, m = 0, sec = 0;
     if (std::sscanf(s.c_str(), "%d:%d:%d", &h, &m, &sec) < 2) return 0;
-    return dict::clockValue(h, m, sec);
+    return dictionary::clockValue(h, m, sec);
 }
 
 Result<sibling::Blob> readPicture(const fs::path& dir, const std::string& name,
@@ -108,11 +107,12 @@ Status addKnowledge(sibling::Database& db, const std::vector<SourceRecord>& reco
 // (the recording window's order of calls, virtual clock), its spectral peaks turned into the
 // channel arrays through the knowledge base's channel table. Nothing when the device recorded
 // no test, or one of too low a quality to be stored (the main program then sends no arrays).
-std::optional<dict::ImportGroup> recordReply(const std::string& device, int minutes, int sex,
-                                             int age, std::span<const dict::SpectrRecord> spectr) {
+std::optional<dictionary::ImportGroup> recordReply(
+    const std::string& device, int minutes, int sex, int age,
+    std::span<const dictionary::SpectrRecord> spectr) {
     // The recording window's default trace and filter settings, lead I.
-    const korvan::settings::FilterSettings f;
-    const korvan::settings::TraceSettings t;
+    const dictionary::settings::FilterSettings f;
+    const dictionary::settings::TraceSettings t;
     pulvek::InProcessTest test;
     test.device = device;
     test.minutes = minutes;
@@ -130,7 +130,7 @@ std::optional<dict::ImportGroup> recordReply(const std::string& device, int minu
     const auto recorded = pulvek::recordInProcess(test);
     // A quality of 50 or less is a test the recording window cannot store.
     if (!recorded || 100 - recorded->uncovered <= 50) return std::nullopt;
-    dict::ImportGroup reply;
+    dictionary::ImportGroup reply;
     korvan::exam::fillReplyArrays(reply, *recorded->extremum, spectr);
     return reply;
 }
@@ -151,27 +151,28 @@ Status exclusions(const SourceRecord& r, sibling::InspectionRecord& x) {
 }
 
 Status addPatients(sibling::Database& db, const std::vector<SourceRecord>& records,
-                   dict::Session& kb, int& patients, int& examinations) {
+                   dictionary::Session& kb, int& patients, int& examinations) {
     auto spectr = kb.knowledge().spectr();
     if (!spectr) return spectr.error();
     for (const SourceRecord& r : records) {
         const auto fail = [&](const Error& e) { return sourceError(r, e.message); };
         if (r.table == "PERSON") {
-            dict::PersonRecord p;
+            dictionary::PersonRecord p;
             p.NUMBER = r.field("NUMBER");
             p.FIRSTNAME = r.field("FIRSTNAME");
             p.SECONDNAME = r.field("SECONDNAME");
             p.LASTNAME = r.field("LASTNAME");
             p.SEX = static_cast<std::uint8_t>(std::atoi(r.field("SEX").c_str()));
             p.BIRTHDAY = parseDate(r.field("BIRTHDAY"));
-            const dict::ClockParts birth = dict::clockParts(parseClock(r.field("BIRTHTIME")));
+            const dictionary::ClockParts birth =
+                dictionary::clockParts(parseClock(r.field("BIRTHTIME")));
             p.BIRTHDHOUR = static_cast<std::uint8_t>(birth.hours);
             p.BIRTHDMIN = static_cast<std::uint8_t>(birth.minutes);
             if (const std::string city = r.field("CITY"); !city.empty()) {
                 auto c = kb.cities().fetchByName(city);
                 if (!c) return fail(c.error());
                 if (!c->has_value()) return sourceError(r, "no city " + city);
-                const dict::CityRecord& cr = (*c)->record;
+                const dictionary::CityRecord& cr = (*c)->record;
                 p.F00 = cr.F00;
                 p.F01 = cr.F01, p.F02 = cr.F02, p.F03 = cr.F03, p.F04 = cr.F04;
             }
@@ -189,9 +190,9 @@ Status addPatients(sibling::Database& db, const std::vector<SourceRecord>& recor
             if (!patient) return fail(patient.error());
             if (!*patient) return sourceError(r, "no patient " + x.NUMBER);
             const std::int32_t date = parseDate(r.field("RESDATE"));
-            auto reply =
-                recordReply(r.field("DEVICE"), std::atoi(r.field("MINUTES").c_str()),
-                            (*patient)->SEX, dict::wholeYears((*patient)->BIRTHDAY, date), *spectr);
+            auto reply = recordReply(r.field("DEVICE"), std::atoi(r.field("MINUTES").c_str()),
+                                     (*patient)->SEX,
+                                     dictionary::wholeYears((*patient)->BIRTHDAY, date), *spectr);
             if (!reply)
                 return sourceError(r, "the device " + r.field("DEVICE") + " recorded no test");
             x.IMPORTGROUP = *reply;
@@ -257,7 +258,8 @@ Status fillSample(const sibling::SiblingPaths& paths, const fs::path& folder,
     if (!texts) return texts.error();
     auto people = parseRecords(sourceDir / "sibling" / "patients.txt");
     if (!people) return people.error();
-    auto kb = dict::Session::openKnowledge(dict::tablePaths({}, (folder / "DataBase1").string()));
+    auto kb = dictionary::Session::openKnowledge(
+        dictionary::tablePaths({}, (folder / "DataBase1").string()));
     if (!kb) return kb.error();
     auto db = sibling::Database::create(paths);
     if (!db) return db.error();

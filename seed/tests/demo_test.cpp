@@ -21,7 +21,6 @@
 #include "test_folder.h"
 
 using namespace kbseed;
-namespace dict = korvan::dict;
 
 namespace {
 
@@ -101,9 +100,9 @@ class DemoPatients : public kbseed_tests::TestFolder {
         ASSERT_TRUE(buildKnowledge(o, log));
     }
 
-    std::unique_ptr<dict::Session> open() {
-        auto s = dict::Session::open(
-            dict::tablePaths((root_ / "DataBase").string(), (root_ / "DataBase1").string()));
+    std::unique_ptr<dictionary::Session> open() {
+        auto s = dictionary::Session::open(
+            dictionary::tablePaths((root_ / "DataBase").string(), (root_ / "DataBase1").string()));
         EXPECT_TRUE(s) << (s ? "" : s.error().message);
         return s ? std::move(*s) : nullptr;
     }
@@ -117,9 +116,9 @@ class DemoPatients : public kbseed_tests::TestFolder {
     }
 };
 
-dict::PersonRecord someone(const std::string& number, const std::string& surname,
-                           std::int32_t birthday) {
-    dict::PersonRecord p;
+dictionary::PersonRecord someone(const std::string& number, const std::string& surname,
+                                 std::int32_t birthday) {
+    dictionary::PersonRecord p;
     p.NUMBER = number;
     p.FIRSTNAME = surname;
     p.SECONDNAME = "Пётр";
@@ -129,68 +128,68 @@ dict::PersonRecord someone(const std::string& number, const std::string& surname
     return p;
 }
 
-std::size_t examinationsOf(dict::Session& s, const std::string& number) {
+std::size_t examinationsOf(dictionary::Session& s, const std::string& number) {
     return s.inspections().pageOfPatient(number, 0, 100).value().size();
 }
 
-std::size_t diagnosesOf(dict::Session& s, const std::string& number) {
+std::size_t diagnosesOf(dictionary::Session& s, const std::string& number) {
     return s.diagnoses().ofPatient(number).value().size();
 }
 
 TEST_F(DemoPatients, OnlyWhatIsMissingIsAddedAndWhatIsThereStaysAsItIs) {
-    const std::int32_t birthday = dict::dayNumber(1970, 2, 1);
+    const std::int32_t birthday = dictionary::dayNumber(1970, 2, 1);
     struct Case {
         const char* what;
         bool preparedBefore;
-        std::function<void(dict::Session&)> userWork;
+        std::function<void(dictionary::Session&)> userWork;
         const char* lastLog;
         std::map<std::string, std::pair<std::size_t, std::size_t>> held;  // exams, diagnoses
-        std::function<void(dict::Session&)> check;
+        std::function<void(dictionary::Session&)> check;
     };
     const Case cases[] = {
         {"a fresh folder",
          false,
-         [](dict::Session&) {},
+         [](dictionary::Session&) {},
          "DataBase: 2 demo patients, 2 diagnoses, 4 examinations added",
          {{"00001/24/П", {2, 1}}, {"00002/24/П", {2, 1}}},
-         [](dict::Session& s) {
+         [](dictionary::Session& s) {
              const auto p = s.persons().fetchByNumber("00001/24/П").value();
              ASSERT_TRUE(p && p->record.PHOTO && !p->record.PHOTO->empty());
              EXPECT_EQ(p->record.F00, "Москва");
          }},
         {"a second time",
          true,
-         [](dict::Session&) {},
+         [](dictionary::Session&) {},
          "DataBase: every demo patient and examination is there",
          {{"00001/24/П", {2, 1}}, {"00002/24/П", {2, 1}}},
-         [](dict::Session&) {}},
+         [](dictionary::Session&) {}},
         {"the user deleted and changed demo records",
          true,
-         [](dict::Session& s) {
+         [](dictionary::Session& s) {
              auto p = s.persons().fetchByNumber("00001/24/П").value();
              p->record.COMMENT = "Исправлено пользователем.";
              p->record.PHOTO = std::vector<std::uint8_t>{};
              ASSERT_TRUE(s.persons().update(p->id, p->record));
-             auto kept = s.inspections().fetchByKey("00001/24/П", dict::dayNumber(2026, 3, 10),
-                                                    dict::clockValue(9, 0, 0));
+             auto kept = s.inspections().fetchByKey(
+                 "00001/24/П", dictionary::dayNumber(2026, 3, 10), dictionary::clockValue(9, 0, 0));
              (*kept)->record.COMMENT = "Свой комментарий.";
              ASSERT_TRUE(s.inspections().update((*kept)->id, (*kept)->record));
-             auto gone = s.inspections().fetchByKey("00001/24/П", dict::dayNumber(2026, 2, 10),
-                                                    dict::clockValue(9, 0, 0));
+             auto gone = s.inspections().fetchByKey(
+                 "00001/24/П", dictionary::dayNumber(2026, 2, 10), dictionary::clockValue(9, 0, 0));
              ASSERT_TRUE(s.inspections().remove((*gone)->id));
              ASSERT_TRUE(s.diagnoses().remove(s.diagnoses().ofPatient("00002/24/П")->at(0).id));
          },
          "DataBase: 0 demo patients, 1 diagnosis, 1 examination added",
          {{"00001/24/П", {2, 1}}, {"00002/24/П", {2, 1}}},
-         [](dict::Session& s) {
+         [](dictionary::Session& s) {
              const auto p = s.persons().fetchByNumber("00001/24/П").value();
              EXPECT_EQ(p->record.COMMENT, "Исправлено пользователем.");
              EXPECT_TRUE(p->record.PHOTO->empty()) << "the removed photo stays removed";
-             auto kept = s.inspections().fetchByKey("00001/24/П", dict::dayNumber(2026, 3, 10),
-                                                    dict::clockValue(9, 0, 0));
+             auto kept = s.inspections().fetchByKey(
+                 "00001/24/П", dictionary::dayNumber(2026, 3, 10), dictionary::clockValue(9, 0, 0));
              EXPECT_EQ((*kept)->record.COMMENT, "Свой комментарий.");
-             auto back = s.inspections().fetchByKey("00001/24/П", dict::dayNumber(2026, 2, 10),
-                                                    dict::clockValue(9, 0, 0));
+             auto back = s.inspections().fetchByKey(
+                 "00001/24/П", dictionary::dayNumber(2026, 2, 10), dictionary::clockValue(9, 0, 0));
              ASSERT_TRUE(back && back->has_value());
              EXPECT_EQ((*back)->record.COMMENT, "Первое.");
              auto x = s.inspections().readIndices((*back)->id).value();
@@ -199,30 +198,32 @@ TEST_F(DemoPatients, OnlyWhatIsMissingIsAddedAndWhatIsThereStaysAsItIs) {
          }},
         {"another patient holds a demo number",
          false,
-         [&](dict::Session& s) {
-             dict::PersonRecord mine = someone("00002/24/П", "Чужой", birthday);
+         [&](dictionary::Session& s) {
+             dictionary::PersonRecord mine = someone("00002/24/П", "Чужой", birthday);
              ASSERT_TRUE(s.persons().insert(mine));
-             dict::InspectionRecord x;
+             dictionary::InspectionRecord x;
              x.NUMBER = mine.NUMBER;
-             x.RESDATE = dict::dayNumber(2026, 1, 5);
+             x.RESDATE = dictionary::dayNumber(2026, 1, 5);
              ASSERT_TRUE(s.inspections().insert(x, {}));
          },
          "DataBase: 1 demo patient, 1 diagnosis, 2 examinations added",
          {{"00001/24/П", {2, 1}}, {"00002/24/П", {1, 0}}},
-         [](dict::Session& s) {
+         [](dictionary::Session& s) {
              const auto p = s.persons().fetchByNumber("00002/24/П").value();
              EXPECT_EQ(p->record.FIRSTNAME, "Чужой");
              EXPECT_EQ(p->record.COMMENT, "Свой пациент.");
          }},
         {"another number holds a demo patient's name and birthday",
          false,
-         [&](dict::Session& s) {
-             dict::PersonRecord namesake = someone("00777/24/П", "Первый", birthday);
+         [&](dictionary::Session& s) {
+             dictionary::PersonRecord namesake = someone("00777/24/П", "Первый", birthday);
              ASSERT_TRUE(s.persons().insert(namesake));
          },
          "DataBase: 1 demo patient, 1 diagnosis, 2 examinations added",
          {{"00001/24/П", {0, 0}}, {"00002/24/П", {2, 1}}, {"00777/24/П", {0, 0}}},
-         [](dict::Session& s) { EXPECT_FALSE(s.persons().fetchByNumber("00001/24/П").value()); }},
+         [](dictionary::Session& s) {
+             EXPECT_FALSE(s.persons().fetchByNumber("00001/24/П").value());
+         }},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
@@ -252,7 +253,8 @@ TEST_F(DemoPatients, OnlyWhatIsMissingIsAddedAndWhatIsThereStaysAsItIs) {
 
 TEST_F(DemoPatients, LeftOutPatientIsLogged) {
     auto s = open();
-    dict::PersonRecord mine = someone("00001/24/П", "Чужой", dict::dayNumber(1960, 1, 1));
+    dictionary::PersonRecord mine =
+        someone("00001/24/П", "Чужой", dictionary::dayNumber(1960, 1, 1));
     ASSERT_TRUE(s->persons().insert(mine));
     std::vector<std::string> log;
     ASSERT_TRUE(add(kSources, log));
@@ -300,7 +302,7 @@ TEST_F(DemoPatients, SlipsInTheSourcesStopBeforeAnythingIsStored) {
         ASSERT_FALSE(st);
         EXPECT_NE(st.error().message.find(c.message), std::string::npos) << st.error().message;
         auto s = open();
-        EXPECT_EQ(s->persons().count(dict::PersonOrder::ByName).value(), 0);
+        EXPECT_EQ(s->persons().count(dictionary::PersonOrder::ByName).value(), 0);
     }
 }
 
@@ -309,18 +311,18 @@ TEST_F(DemoPatients, AFailureWhileStoringLeavesNothingHalfWritten) {
         auto s = open();  // makes the files
     }
     // The last examination's indices are refused after everything else went in.
-    ASSERT_TRUE(dict::testing::refuseWrites(root_ / "DataBase" / "Korvan.db",
-                                            "INSERT ON inspection_indices", "refused",
-                                            "(SELECT count(*) FROM inspection) = 4"));
+    ASSERT_TRUE(dictionary::testing::refuseWrites(root_ / "DataBase" / "Korvan.db",
+                                                  "INSERT ON inspection_indices", "refused",
+                                                  "(SELECT count(*) FROM inspection) = 4"));
     std::vector<std::string> log;
     ASSERT_FALSE(add(kSources, log));
     auto s = open();
-    EXPECT_EQ(s->persons().count(dict::PersonOrder::ByName).value(), 0);
+    EXPECT_EQ(s->persons().count(dictionary::PersonOrder::ByName).value(), 0);
     EXPECT_EQ(diagnosesOf(*s, "00001/24/П") + diagnosesOf(*s, "00002/24/П"), 0u);
     EXPECT_EQ(s->inspections().pageByDate(0, 100).value().size(), 0u);
 }
 
-std::vector<std::uint8_t> bytesOf(const dict::AnalysisGroups& g) {
+std::vector<std::uint8_t> bytesOf(const dictionary::AnalysisGroups& g) {
     std::vector<std::uint8_t> out(pulvek::kKorvanGroupBytes + pulvek::kExtremumGroupBytes);
     pulvek::writeBytes(*g.korvan, std::span<std::uint8_t, pulvek::kKorvanGroupBytes>(
                                       out.data(), pulvek::kKorvanGroupBytes));
@@ -342,7 +344,7 @@ TEST(DemoRecording, SeveralThreadsRecordWhatOneThreadRecordsAndHandItOverInOrder
         std::vector<std::size_t> order;
         std::vector<std::vector<std::uint8_t>> bytes;
         recordDemoTests(tests, threads,
-                        [&](std::size_t i, std::unique_ptr<dict::AnalysisGroups> g) {
+                        [&](std::size_t i, std::unique_ptr<dictionary::AnalysisGroups> g) {
                             order.push_back(i);
                             bytes.push_back(g ? bytesOf(*g) : std::vector<std::uint8_t>{});
                         });

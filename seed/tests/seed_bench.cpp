@@ -23,8 +23,7 @@ void BM_ImportFullIcd10(benchmark::State& state) {
     kbseed::fs::create_directories(dir);
     for (auto _ : state) {
         kbseed::fs::remove(dir / "Mkb10.db");
-        auto b =
-            korvan::dict::DatabaseBuilder::create(dir / "Mkb10.db", korvan::dict::FileKind::Mkb10);
+        auto b = dictionary::DatabaseBuilder::create(dir / "Mkb10.db", dictionary::FileKind::Mkb10);
         auto stats = kbseed::importMkb10Reference(csv, **b);
         if (!stats || !(*b)->finish(false)) state.SkipWithError("import failed");
     }

@@ -14,7 +14,6 @@
 #include "test_folder.h"
 
 using namespace kbseed;
-namespace dict = korvan::dict;
 
 namespace {
 
@@ -44,18 +43,18 @@ TEST_F(FaultSeed, CoordinatesOutsideTheEarthAreRefusedWithTheirCity) {
                   std::string(R"([{"name": "Омск", "coords": {"lat": "54.98", "lon": "73.37"}},)") +
                       R"({"name": "Дальний", "coords": {"lat": ")" + c.lat + R"(", "lon": ")" +
                       c.lon + R"("}}])");
-        auto b = dict::DatabaseBuilder::create(root_ / "City.db", dict::FileKind::City);
+        auto b = dictionary::DatabaseBuilder::create(root_ / "City.db", dictionary::FileKind::City);
         ASSERT_TRUE(b);
         auto stats = importCityReference(json, **b);
         ASSERT_FALSE(stats);
-        EXPECT_EQ(stats.error().code, dict::ErrorCode::InvalidValue);
+        EXPECT_EQ(stats.error().code, dictionary::ErrorCode::InvalidValue);
         EXPECT_NE(stats.error().message.find(c.inMessage), std::string::npos)
             << stats.error().message;
     }
     // The ends of the range are places.
     const fs::path ends =
         write("e.json", R"([{"name": "Полюс", "coords": {"lat": "-90", "lon": "180"}}])");
-    auto b = dict::DatabaseBuilder::create(root_ / "City.db", dict::FileKind::City);
+    auto b = dictionary::DatabaseBuilder::create(root_ / "City.db", dictionary::FileKind::City);
     ASSERT_TRUE(b);
     auto stats = importCityReference(ends, **b);
     ASSERT_TRUE(stats) << stats.error().message;
@@ -73,9 +72,9 @@ TEST_F(FaultSeed, CheckReportsADamagedFileAlone) {
     ASSERT_TRUE(checkKnowledge(kb).empty());
 
     // The catalogue's code index: no lookup of the check reads it, only the quick check.
-    const std::int64_t page = dict::testing::rootPage(kb / "Mkb10.db", "mkb10_key1");
+    const std::int64_t page = dictionary::testing::rootPage(kb / "Mkb10.db", "mkb10_key1");
     ASSERT_GT(page, 0);
-    ASSERT_TRUE(dict::testing::spoilPage(kb / "Mkb10.db", page));
+    ASSERT_TRUE(dictionary::testing::spoilPage(kb / "Mkb10.db", page));
 
     const auto problems = checkKnowledge(kb);
     ASSERT_EQ(problems.size(), 1u);

@@ -15,7 +15,6 @@
 #include "test_folder.h"
 
 using namespace kbseed;
-namespace dict = korvan::dict;
 
 namespace {
 
@@ -117,13 +116,14 @@ TEST_F(Seed, ReferenceImportFollowsTheParentLinksInCatalogueOrder) {
               "6;0903I20;\"I20\";\"Стенокардия\";5;;1;\n"
               "31;0902I110;\"I11.0\";\"С сердечной недостаточностью\";30;;1;\n"
               "32;0902I10X;\"i10\";\"Повтор\";3;;1;\n");
-    auto b = dict::DatabaseBuilder::create(root_ / "Mkb10.db", dict::FileKind::Mkb10);
+    auto b = dictionary::DatabaseBuilder::create(root_ / "Mkb10.db", dictionary::FileKind::Mkb10);
     auto stats = importMkb10Reference(csv, **b);
     ASSERT_TRUE(stats) << stats.error().message;
     ASSERT_TRUE((*b)->finish(false));
     EXPECT_EQ(stats->rows, 5);
     EXPECT_EQ(stats->skipped, 2);  // the withdrawn block (with its subtree) and the repeat
-    auto s = dict::Session::openKnowledge(dict::tablePaths(root_.string(), root_.string()));
+    auto s =
+        dictionary::Session::openKnowledge(dictionary::tablePaths(root_.string(), root_.string()));
     auto all = (*s)->mkb10().all();
     ASSERT_TRUE(all);
     std::vector<std::pair<std::string, int>> got;
@@ -140,13 +140,14 @@ TEST_F(Seed, CityImportTurnsDecimalDegreesIntoDegreesAndMinutes) {
       {"name": "абакан", "coords": {"lat": "1", "lon": "1"}},
       {"name": "Безкоординатный"}
     ])");
-    auto b = dict::DatabaseBuilder::create(root_ / "City.db", dict::FileKind::City);
+    auto b = dictionary::DatabaseBuilder::create(root_ / "City.db", dictionary::FileKind::City);
     auto stats = importCityReference(json, **b);
     ASSERT_TRUE(stats) << stats.error().message;
     ASSERT_TRUE((*b)->finish(false));
     EXPECT_EQ(stats->rows, 2);
     EXPECT_EQ(stats->skipped, 2);
-    auto s = dict::Session::openKnowledge(dict::tablePaths(root_.string(), root_.string()));
+    auto s =
+        dictionary::Session::openKnowledge(dictionary::tablePaths(root_.string(), root_.string()));
     auto abakan = (*s)->cities().fetchByName("Абакан");
     ASSERT_TRUE(abakan->has_value());
     // 91.41667° = 91° 25.0002'; 53.71667° = 53° 43.0002'.
@@ -170,7 +171,7 @@ TEST_F(Seed, TheShippedKnowledgeBaseLacksNothingTheWindowsLookUp) {
 
 TEST_F(Seed, CheckReportsEachMissingKey) {
     const fs::path kb = buildShipped();
-    ASSERT_TRUE(dict::testing::runSql(
+    ASSERT_TRUE(dictionary::testing::runSql(
         kb / "Korvan_I.db",
         "DELETE FROM spoc WHERE num_r = 1 AND num_o = 0 AND num_s = 13;"
         "UPDATE spoc SET subnam_o = '' WHERE num_r = 1 AND num_o = 3 AND num_s = 2;"
@@ -208,12 +209,13 @@ TEST_F(Seed, TheFullIcd10ReferenceKeepsItsHierarchy) {
     const fs::path csv =
         fs::path(KORVAN_SHARED_DATA) / "mkb10" / "mkb10-nsi-1.2.643.5.1.13.13.11.1005.csv";
     if (!fs::exists(csv)) GTEST_SKIP() << "shared reference data absent";
-    auto b = dict::DatabaseBuilder::create(root_ / "Mkb10.db", dict::FileKind::Mkb10);
+    auto b = dictionary::DatabaseBuilder::create(root_ / "Mkb10.db", dictionary::FileKind::Mkb10);
     auto stats = importMkb10Reference(csv, **b);
     ASSERT_TRUE(stats) << stats.error().message;
     ASSERT_TRUE((*b)->finish(false));
     EXPECT_GT(stats->rows, 14000);
-    auto s = dict::Session::openKnowledge(dict::tablePaths(root_.string(), root_.string()));
+    auto s =
+        dictionary::Session::openKnowledge(dictionary::tablePaths(root_.string(), root_.string()));
     auto all = (*s)->mkb10().all();
     ASSERT_TRUE(all);
     // Every row sits at most one level below the row before it, and the path to I10.9 is
@@ -251,17 +253,17 @@ TEST_F(Seed, DemoFolderIsPreparedOnceAndNeverOverwritesUserData) {
     }
     EXPECT_EQ(zipEntries(demo / "Template" / "Ostrel.doc").size(), parts) << "the report template";
     {
-        auto s = dict::Session::open(
-            dict::tablePaths((demo / "DataBase").string(), (demo / "DataBase1").string()));
+        auto s = dictionary::Session::open(
+            dictionary::tablePaths((demo / "DataBase").string(), (demo / "DataBase1").string()));
         ASSERT_TRUE(s);
-        EXPECT_GE(*(*s)->persons().count(dict::PersonOrder::ByNumber), 3);
+        EXPECT_GE(*(*s)->persons().count(dictionary::PersonOrder::ByNumber), 3);
         auto first = (*s)->persons().fetchByNumber("00001/24/П");
         ASSERT_TRUE(first->has_value());
         EXPECT_EQ((*first)->record.F00, "Москва") << "birth place from the city list";
         EXPECT_NE((*first)->record.LOMTANGROUP.REZULT121[0], 0.0) << "synthesis values stored";
         EXPECT_FALSE((*s)->diagnoses().ofPatient("00001/24/П")->empty());
         // The user's own patient, added afterwards.
-        dict::PersonRecord mine;
+        dictionary::PersonRecord mine;
         mine.NUMBER = "77777/24/П";
         mine.FIRSTNAME = "Пользовательский";
         ASSERT_TRUE((*s)->persons().insert(mine));
@@ -363,8 +365,8 @@ TEST_F(Seed, DemoExaminationsAreRecordedByTheLibrary) {
     EXPECT_EQ(log.back(), "DataBase: 12 demo patients, " + std::to_string(sources.diagnoses) +
                               " diagnoses, " + std::to_string(sources.examinations.size()) +
                               " examinations added");
-    auto s = dict::Session::open(
-        dict::tablePaths((demo / "DataBase").string(), (demo / "DataBase1").string()));
+    auto s = dictionary::Session::open(
+        dictionary::tablePaths((demo / "DataBase").string(), (demo / "DataBase1").string()));
     ASSERT_TRUE(s);
 
     // Every examination of the sources, recorded from its own simulated heart and stored
@@ -375,8 +377,8 @@ TEST_F(Seed, DemoExaminationsAreRecordedByTheLibrary) {
         int d = 0, m = 0, y = 0, hh = 0, mm = 0;
         ASSERT_EQ(std::sscanf(src.date.c_str(), "%d.%d.%d", &d, &m, &y), 3);
         ASSERT_EQ(std::sscanf(src.time.c_str(), "%d:%d", &hh, &mm), 2);
-        auto row = (*s)->inspections().fetchByKey(src.number, dict::dayNumber(y, m, d),
-                                                  dict::clockValue(hh, mm, 0));
+        auto row = (*s)->inspections().fetchByKey(src.number, dictionary::dayNumber(y, m, d),
+                                                  dictionary::clockValue(hh, mm, 0));
         ASSERT_TRUE(row && row->has_value());
         auto groups = (*s)->inspections().readAnalysis((*row)->id);
         ASSERT_TRUE(groups) << groups.error().message;
@@ -407,9 +409,9 @@ TEST_F(Seed, DemoExaminationsAreRecordedByTheLibrary) {
         SCOPED_TRACE(number);
         auto p = (*s)->persons().fetchByNumber(number);
         ASSERT_TRUE(p && p->has_value());
-        const dict::PersonRecord& r = (*p)->record;
+        const dictionary::PersonRecord& r = (*p)->record;
         sexes.insert(r.SEX);
-        const int age = dict::wholeYears(r.BIRTHDAY, r.LASTINSPECTIONDATE);
+        const int age = dictionary::wholeYears(r.BIRTHDAY, r.LASTINSPECTIONDATE);
         youngest = std::min(youngest, age);
         oldest = std::max(oldest, age);
         ASSERT_TRUE(r.PHOTO && r.PHOTO->size() > 1000);

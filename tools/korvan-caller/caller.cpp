@@ -106,9 +106,10 @@ std::optional<std::int32_t> parseDate(const QString& text) {
     bool ok[3] = {false, false, false};
     const int d = parts[0].toInt(&ok[0]), m = parts[1].toInt(&ok[1]), y = parts[2].toInt(&ok[2]);
     if (!ok[0] || !ok[1] || !ok[2] || m < 1 || m > 12 || d < 1) return std::nullopt;
-    const std::int32_t day = dict::dayNumber(y, m, d);
+    const std::int32_t day = dictionary::dayNumber(y, m, d);
     // A day past the month's end would carry into the next month.
-    if (day <= 0 || dict::civilDate(day) != dict::CivilDate{y, m, d}) return std::nullopt;
+    if (day <= 0 || dictionary::civilDate(day) != dictionary::CivilDate{y, m, d})
+        return std::nullopt;
     return day;
 }
 
@@ -118,7 +119,7 @@ std::optional<std::int32_t> parseTime(const QString& text) {
     bool ok[2] = {false, false};
     const int h = parts[0].toInt(&ok[0]), m = parts[1].toInt(&ok[1]);
     if (!ok[0] || !ok[1] || h < 0 || h > 23 || m < 0 || m > 59) return std::nullopt;
-    return dict::clockValue(h, m, 0);
+    return dictionary::clockValue(h, m, 0);
 }
 
 std::optional<Options> parseOptions(const QStringList& arguments, QString* problem) {

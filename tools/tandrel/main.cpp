@@ -27,7 +27,7 @@ int main(int argc, char** argv) {
     // Started in the main program's working folder: failures go to its log file too.
     std::optional<korvan::desktop::LogFile> log;
     if (!print) {
-        log.emplace(korvan::settings::kLogFileName);
+        log.emplace(dictionary::settings::kLogFileName);
         korvan::desktop::installRussianTexts(*app);
         korvan::desktop::installWindowHabits(static_cast<QApplication&>(*app));
     }

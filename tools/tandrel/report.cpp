@@ -16,7 +16,6 @@
 
 namespace tandrel {
 
-namespace dict = korvan::dict;
 namespace lomtan = platform::lomtan;
 
 int reportKindOf(const QString& programPath) {
@@ -41,9 +40,10 @@ QString row(const QString& label, const std::array<double, lomtan::kChannels>& v
 
 std::optional<Report> buildReport(int kind, const QString& number, const QString& settingsFile,
                                   QString* error) {
-    korvan::settings::Settings settings(settingsFile.toStdString());
-    const korvan::settings::DataFolders folders = settings.openDataFolders();
-    auto session = dict::Session::open(dict::tablePaths(folders.workDir, folders.workDir1));
+    dictionary::settings::Settings settings(settingsFile.toStdString());
+    const dictionary::settings::DataFolders folders = settings.openDataFolders();
+    auto session =
+        dictionary::Session::open(dictionary::tablePaths(folders.workDir, folders.workDir1));
     if (!session) {
         korvan::desktop::logFailure(session.error());
         if (error) *error = QStringLiteral("Не удалось открыть базу данных пациентов.");
@@ -60,7 +60,7 @@ std::optional<Report> buildReport(int kind, const QString& number, const QString
             *error = QStringLiteral("Пациент с регистрационным номером %1 не найден.").arg(number);
         return std::nullopt;
     }
-    const dict::PersonRecord& p = (**found).record;
+    const dictionary::PersonRecord& p = (**found).record;
     static const char* kTitles[] = {"Синтез: общие показатели", "Синтез: каналы, первая оценка",
                                     "Синтез: каналы, уровни"};
     const auto& values = kind == 1   ? p.LOMTANGROUP.REZULT121
@@ -71,7 +71,7 @@ std::optional<Report> buildReport(int kind, const QString& number, const QString
     QString html =
         QStringLiteral("<h3>%1</h3><p><b>%2 %3 %4</b>, рег. № %5<br>Дата рождения: %6, %7:%8</p>")
             .arg(r.title, qs(p.FIRSTNAME), qs(p.SECONDNAME), qs(p.LASTNAME), qs(p.NUMBER),
-                 QString::fromStdString(dict::formatDate(p.BIRTHDAY)))
+                 QString::fromStdString(dictionary::formatDate(p.BIRTHDAY)))
             .arg(int(p.BIRTHDHOUR), 2, 10, QLatin1Char('0'))
             .arg(int(p.BIRTHDMIN), 2, 10, QLatin1Char('0'));
     html +=

@@ -27,11 +27,11 @@ struct FailureRecord {
 // A data-layer error as a record: its table, and the operation and engine text that its
 // message ("Persons: insert: UNIQUE constraint failed: persons.an") carries after the table;
 // a message that does not begin with the table is the detail as it stands.
-FailureRecord failureRecord(const dict::Error& error);
+FailureRecord failureRecord(const dictionary::Error& error);
 
 // Writes the record to the log: "table Persons, operation insert: UNIQUE constraint ...".
 void logFailure(const FailureRecord& record);
-void logFailure(const dict::Error& error);
+void logFailure(const dictionary::Error& error);
 
 // The line of one message in the log file: local time to the second, the category, the text.
 QString logLine(const QDateTime& time, const char* category, const QString& message);

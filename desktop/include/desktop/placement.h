@@ -17,7 +17,8 @@ namespace korvan::desktop {
 // place is bounded: a top-level window to the available area of the screen that shows most of
 // it (minus its frame), a window in the MDI area to the area as it stands (and a screen's
 // size); only a window's minimum size may exceed that.
-bool restorePlacement(QWidget* window, const settings::Settings& settings, const char* section);
+bool restorePlacement(QWidget* window, const dictionary::settings::Settings& settings,
+                      const char* section);
 
 // The rectangle a stored place takes inside `room`: no larger than the room (but at least
 // `minimum`) and moved inside it. The stored numbers may be anything a LONG holds.
@@ -25,11 +26,11 @@ QRect boundedPlace(std::int64_t x, std::int64_t y, std::int64_t width, std::int6
                    const QRect& room, const QSize& minimum);
 // Stores the window's place (its normal geometry when maximised or minimised); the file is
 // not touched when it already holds that place.
-void savePlacement(QWidget* window, settings::Settings& settings, const char* section);
+void savePlacement(QWidget* window, dictionary::settings::Settings& settings, const char* section);
 
 // Restores the window's place now and stores it when the window (or the MDI sub-window around
 // it) closes; for windows that are not dialogs. The section name is copied.
-void keepPlacement(QWidget* window, settings::Settings& settings, const char* section);
+void keepPlacement(QWidget* window, dictionary::settings::Settings& settings, const char* section);
 
 // The room the window manager's frame takes around a top-level window: what the window system
 // tells, or, while it has not told (on X11 until the window is first shown), the frame of

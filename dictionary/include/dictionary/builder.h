@@ -10,7 +10,7 @@
 #include "dictionary/records.h"
 #include "dictionary/result.h"
 
-namespace korvan::dict {
+namespace dictionary {
 
 namespace sql {
 class Connection;
@@ -46,4 +46,4 @@ class DatabaseBuilder {
     bool finished_ = false;
 };
 
-}  // namespace korvan::dict
+}  // namespace dictionary

@@ -7,7 +7,7 @@
 #include <cstdint>
 #include <string>
 
-namespace korvan::dict {
+namespace dictionary {
 
 struct CivilDate {
     int year = 0;
@@ -58,4 +58,4 @@ std::int32_t wholeYears(std::int32_t birthday, std::int32_t date);
 // Whole months between the two dates.
 std::int32_t wholeMonths(std::int32_t birthday, std::int32_t date);
 
-}  // namespace korvan::dict
+}  // namespace dictionary

@@ -12,7 +12,7 @@
 
 #include "dictionary/result.h"
 
-namespace korvan::dict {
+namespace dictionary {
 
 enum class FileKind { Persons, Inspection, Diagnosis, Mkb10, City, Knowledge };
 
@@ -58,4 +58,4 @@ Status checkDatabaseIntegrity(const std::filesystem::path& path, FileKind kind,
 // existing file (of any content) is never replaced: that is reported as an error.
 Status createDatabaseFile(const std::filesystem::path& path, FileKind kind);
 
-}  // namespace korvan::dict
+}  // namespace dictionary

@@ -11,7 +11,7 @@
 #include <span>
 #include <string>
 
-namespace korvan::dict {
+namespace dictionary {
 
 inline constexpr std::size_t kImportGroupBytes = 5440;
 inline constexpr std::size_t kImportCommentBytes = 5000;
@@ -50,4 +50,4 @@ void writeBytes(const ImportGroup& g, std::span<std::uint8_t, kImportGroupBytes>
 // The comment comes back without its padding blanks.
 ImportGroup readImportGroup(std::span<const std::uint8_t, kImportGroupBytes> in);
 
-}  // namespace korvan::dict
+}  // namespace dictionary

@@ -17,7 +17,7 @@
 #include "dictionary/stored.h"
 #include "pulvek/groups.h"
 
-namespace korvan::dict {
+namespace dictionary {
 
 class Session;
 
@@ -233,4 +233,4 @@ class Inspections {
     Session* s_;
 };
 
-}  // namespace korvan::dict
+}  // namespace dictionary

@@ -12,7 +12,7 @@
 #include "dictionary/result.h"
 #include "dictionary/stored.h"
 
-namespace korvan::dict {
+namespace dictionary {
 
 class Session;
 
@@ -68,4 +68,4 @@ class Persons {
     Session* s_;
 };
 
-}  // namespace korvan::dict
+}  // namespace dictionary

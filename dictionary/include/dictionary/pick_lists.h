@@ -14,7 +14,7 @@
 #include "dictionary/inspections.h"
 #include "dictionary/records.h"
 
-namespace korvan::dict {
+namespace dictionary {
 
 // The attributes an examination records and a patient keeps for his next one, each picked from
 // a list of its own: in the order every window shows them. The stage (FACTORMODE) has no list.
@@ -92,4 +92,4 @@ static_assert([] {
     return true;
 }());
 
-}  // namespace korvan::dict
+}  // namespace dictionary

@@ -13,7 +13,7 @@
 
 #include "platform/lomtan.h"
 
-namespace korvan::dict {
+namespace dictionary {
 
 // The row of a record in its table: stable while the record exists. Records of a table with
 // duplicate keys are told apart only by it.
@@ -217,4 +217,4 @@ struct FsysRecord {
     bool operator==(const FsysRecord&) const = default;
 };
 
-}  // namespace korvan::dict
+}  // namespace dictionary

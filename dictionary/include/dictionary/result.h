@@ -7,7 +7,7 @@
 
 #include "platform/result.h"
 
-namespace korvan::dict {
+namespace dictionary {
 
 enum class ErrorCode {
     DuplicateKey,   // a unique key already holds that value (key names it)
@@ -35,4 +35,4 @@ template <class T>
 using Result = platform::Result<T, Error>;
 using Status = Result<void>;
 
-}  // namespace korvan::dict
+}  // namespace dictionary

@@ -18,7 +18,7 @@
 #include "dictionary/result.h"
 #include "dictionary/tables.h"
 
-namespace korvan::dict {
+namespace dictionary {
 
 namespace sql {
 class Connection;
@@ -105,4 +105,4 @@ class Session {
     bool patientData_ = false;
 };
 
-}  // namespace korvan::dict
+}  // namespace dictionary

@@ -15,7 +15,7 @@
 
 #include "platform/ini.h"
 
-namespace korvan::settings {
+namespace dictionary::settings {
 
 inline constexpr const char* kFileName = "Korvan.INI";
 // The technical log beside it, which the main program and the programs it starts write.
@@ -192,4 +192,4 @@ class Settings {
     std::function<void(const platform::IniWriteResult&)> onWriteFailure_;
 };
 
-}  // namespace korvan::settings
+}  // namespace dictionary::settings

@@ -25,12 +25,12 @@
 #include "dictionary/records.h"
 #include "dictionary/result.h"
 
-namespace korvan::dict::sibling {
+namespace dictionary::sibling {
 
 using Blob = std::vector<std::uint8_t>;
 
 // Widths of the sibling product's own fields, in characters (what a value is cut to when
-// stored); the fields it shares with the main product have the main product's (dict::width).
+// stored); the fields it shares with the main product have the main product's (dictionary::width).
 namespace width {
 inline constexpr int kName = 50;  // THE:NAMETHEME, HEA:NAMEHEADING, LEV:NAMELEVEL
 inline constexpr int kMemo = 10000;
@@ -111,7 +111,7 @@ struct HeadingRow {
 // reads the number, the names, the sex, the birthday and the synthesis group; the birth data
 // are what the synthesis group was computed from. Only these, the running number and the comment
 // are stored here; the other fields keep their empty values.
-using korvan::dict::PersonRecord;
+using dictionary::PersonRecord;
 
 // The per-level byte arrays of an examination, one per report section: REZBYTE (three bytes a
 // level) and USEBYTE (1 leaves the level out of the report).
@@ -190,4 +190,4 @@ class Database {
     std::unique_ptr<Impl> impl_;
 };
 
-}  // namespace korvan::dict::sibling
+}  // namespace dictionary::sibling

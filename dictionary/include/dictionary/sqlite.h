@@ -16,7 +16,7 @@
 
 #include "dictionary/result.h"
 
-namespace korvan::dict::sql {
+namespace dictionary::sql {
 
 class Statement;
 
@@ -108,4 +108,4 @@ class Statement {
 // Maps an SQLite result code to the dictionary's error code.
 ErrorCode codeOf(int sqliteCode);
 
-}  // namespace korvan::dict::sql
+}  // namespace dictionary::sql

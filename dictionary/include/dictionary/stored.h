@@ -3,7 +3,7 @@
 
 #include "dictionary/records.h"
 
-namespace korvan::dict {
+namespace dictionary {
 
 // A record with its row.
 template <class R>
@@ -13,4 +13,4 @@ struct Stored {
     bool operator==(const Stored&) const = default;
 };
 
-}  // namespace korvan::dict
+}  // namespace dictionary

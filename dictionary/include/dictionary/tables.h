@@ -11,7 +11,7 @@
 #include "dictionary/result.h"
 #include "dictionary/stored.h"
 
-namespace korvan::dict {
+namespace dictionary {
 
 class Session;
 
@@ -81,4 +81,4 @@ class KnowledgeBase {
     Session* s_;
 };
 
-}  // namespace korvan::dict
+}  // namespace dictionary

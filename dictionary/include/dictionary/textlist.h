@@ -11,7 +11,7 @@
 
 #include "dictionary/result.h"
 
-namespace korvan::dict {
+namespace dictionary {
 
 class TextListFile {
   public:
@@ -50,4 +50,4 @@ class TextListFile {
     Format format_;
 };
 
-}  // namespace korvan::dict
+}  // namespace dictionary

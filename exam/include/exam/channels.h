@@ -17,11 +17,11 @@ inline constexpr int kChannels = 12;
 // rounding to hundredths. When no peak reaches any channel every value is 0.
 // `spectr` is the SPECTR table in ascending frequency (its key order).
 std::array<double, kChannels> channelValues(const pulvek::ExtremumGroup& peaks,
-                                            std::span<const dict::SpectrRecord> spectr);
+                                            std::span<const dictionary::SpectrRecord> spectr);
 
 // The SPECTR row of a grid index (frequency index / 200 Hz): the first in key order whose
 // frequency times 200, rounded, is the index; null when none is.
-const dict::SpectrRecord* spectrRowAt(std::int32_t gridIndex,
-                                      std::span<const dict::SpectrRecord> spectr);
+const dictionary::SpectrRecord* spectrRowAt(std::int32_t gridIndex,
+                                            std::span<const dictionary::SpectrRecord> spectr);
 
 }  // namespace korvan::exam

@@ -91,8 +91,9 @@ extern const char* const kPeakTextWarning;
 // `spectr` is the SPECTR table in key order; `sex` and `synthesisValues` (PERS:REZULT122)
 // come from the patient. Stored values that are not finite become zero-height columns.
 ChartData chartData(const pulvek::KorvanGroup& korvan, const pulvek::ExtremumGroup& peaks,
-                    const pulvek::NormaGroup& norma, std::span<const dict::SpectrRecord> spectr,
-                    std::uint8_t sex, const std::array<double, kChannels>& synthesisValues);
+                    const pulvek::NormaGroup& norma,
+                    std::span<const dictionary::SpectrRecord> spectr, std::uint8_t sex,
+                    const std::array<double, kChannels>& synthesisValues);
 
 // The same without an analysis (its BLOB could not be used): the charts of the examination
 // stay empty, the peak texts hold their warning only, the synthesis values still show.

@@ -55,8 +55,8 @@ NormsAge normsAge(std::int32_t birthday, std::int32_t examinationDate);
 std::string normsAgeNote(NormsAge a);
 
 struct Examination {
-    dict::Stored<dict::PersonRecord> patient;
-    dict::Stored<dict::InspectionRecord> inspection;
+    dictionary::Stored<dictionary::PersonRecord> patient;
+    dictionary::Stored<dictionary::InspectionRecord> inspection;
     // False when the analysis BLOB is missing or not of the stored size: then the groups are
     // zero and nothing is derived from them (no statistics rows, empty charts, no warning).
     bool analysisUsable = false;
@@ -84,13 +84,15 @@ enum class Charts { Derived, Skipped };
 // needs, and derives everything (the chart data only when asked). A missing or damaged BLOB
 // is not an error (see analysisUsable and analysisDamaged); a table that cannot be read, or an
 // examination that is gone, is.
-dict::Result<std::unique_ptr<Examination>> openExamination(
-    dict::Session& tables, const dict::Stored<dict::PersonRecord>& patient, dict::RowId id,
-    std::uint8_t standartByte, NormsRequest norms, Charts charts = Charts::Derived);
+dictionary::Result<std::unique_ptr<Examination>> openExamination(
+    dictionary::Session& tables, const dictionary::Stored<dictionary::PersonRecord>& patient,
+    dictionary::RowId id, std::uint8_t standartByte, NormsRequest norms,
+    Charts charts = Charts::Derived);
 
 // Whether the operator changed the examination: its attributes and comment as they would be
 // stored (cut to their widths, trailing blanks off) differ from those it was opened with.
-bool inspectionChanged(const dict::InspectionRecord& opened, const dict::InspectionRecord& now);
+bool inspectionChanged(const dictionary::InspectionRecord& opened,
+                       const dictionary::InspectionRecord& now);
 
 // Files of the working folder that live only while a results window is open: the somatic text
 // and the chart pictures.

@@ -40,7 +40,7 @@ class InterpretationTree {
   public:
     // Reads the knowledge base through `tables` whenever it loads; the session must outlive
     // the tree.
-    explicit InterpretationTree(dict::Session& tables) : tables_(tables) {}
+    explicit InterpretationTree(dictionary::Session& tables) : tables_(tables) {}
 
     const std::vector<TreeRow>& rows() const { return rows_; }
     const std::set<TreeNode>& expandedNodes() const { return expanded_; }
@@ -48,28 +48,29 @@ class InterpretationTree {
     bool hasChildren(std::size_t row) const;
 
     // Every rubric and indicator expanded (the tree as the window opens).
-    dict::Status expandAll();
+    dictionary::Status expandAll();
     // The expand and contract events of one row; nothing happens when it already is so.
-    dict::Status expand(std::size_t row);
-    dict::Status collapse(std::size_t row);
+    dictionary::Status expand(std::size_t row);
+    dictionary::Status collapse(std::size_t row);
     // Reloads the rows with the remembered expansions and returns where the node of the row
     // `current` now stands (none when it is no longer shown, or no row was current).
-    dict::Result<std::optional<std::size_t>> rebuild(std::optional<std::size_t> current);
+    dictionary::Result<std::optional<std::size_t>> rebuild(std::optional<std::size_t> current);
     // The row of a node, if shown.
     std::optional<std::size_t> find(const TreeNode& node) const;
 
     // The text of a row for this examination: a rubric's text of the conclusion grade, an
     // indicator's text of the grade its regulation criterion gives, a sub-item's text of the
     // spectral share. Empty when the knowledge base has none for the key.
-    dict::Result<std::string> text(std::size_t row, const pulvek::KorvanGroup& korvan);
+    dictionary::Result<std::string> text(std::size_t row, const pulvek::KorvanGroup& korvan);
 
   private:
-    dict::Status loadRubrics(bool all);
-    dict::Status loadIndicators(const dict::RubrRecord& rubric, std::size_t& at, bool all);
-    dict::Status loadSubItems(const dict::OcenkaRecord& indicator, std::size_t& at);
+    dictionary::Status loadRubrics(bool all);
+    dictionary::Status loadIndicators(const dictionary::RubrRecord& rubric, std::size_t& at,
+                                      bool all);
+    dictionary::Status loadSubItems(const dictionary::OcenkaRecord& indicator, std::size_t& at);
     bool expandedOrAll(const TreeNode& node, bool all);
 
-    dict::Session& tables_;
+    dictionary::Session& tables_;
     std::vector<TreeRow> rows_;
     std::set<TreeNode> expanded_;
 };

@@ -20,11 +20,11 @@ void normaliseByIntegerSum(std::span<double> values, bool sumOfMagnitudes = fals
 
 // Clears the seven arrays of the reply and fills them from the twelve channel values
 // ([k-1] is channel k). Divisions by a zero sum give 0, never NaN or infinity.
-void fillReplyArrays(dict::ImportGroup& reply, const std::array<double, kChannels>& channels);
+void fillReplyArrays(dictionary::ImportGroup& reply, const std::array<double, kChannels>& channels);
 
 // The whole computation from the examination's spectral peaks and the SPECTR table in its key
 // order: the channel values, then the arrays.
-void fillReplyArrays(dict::ImportGroup& reply, const pulvek::ExtremumGroup& peaks,
-                     std::span<const dict::SpectrRecord> spectr);
+void fillReplyArrays(dictionary::ImportGroup& reply, const pulvek::ExtremumGroup& peaks,
+                     std::span<const dictionary::SpectrRecord> spectr);
 
 }  // namespace korvan::exam

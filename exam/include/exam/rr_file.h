@@ -22,7 +22,8 @@ inline constexpr std::size_t kRrLineChars = 20;  // RR:F1 STRING(20)
 
 // The file's bytes. Each series holds its stored count of intervals, never more than the
 // group holds (a damaged count is written as the number of lines that follow it).
-std::string rrFileBytes(const dict::PersonRecord& person, const dict::InspectionRecord& inspection,
+std::string rrFileBytes(const dictionary::PersonRecord& person,
+                        const dictionary::InspectionRecord& inspection,
                         const pulvek::KorvanGroup& group);
 
 enum class RrFileError {
@@ -44,8 +45,8 @@ struct RrFileStatus {
 // Writes the file whole under a temporary name in the target's folder and renames it over the
 // target, so the target is either the complete new file or what it was before; nothing of a
 // failed write is left behind.
-RrFileStatus writeRrFile(const std::filesystem::path& path, const dict::PersonRecord& person,
-                         const dict::InspectionRecord& inspection,
+RrFileStatus writeRrFile(const std::filesystem::path& path, const dictionary::PersonRecord& person,
+                         const dictionary::InspectionRecord& inspection,
                          const pulvek::KorvanGroup& group);
 
 struct RrInterval {

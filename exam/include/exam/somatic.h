@@ -35,7 +35,7 @@ SomaticMarks somaticMarks(const std::array<double, kChannels>& values);
 // characters. `fsys` is the FSYS table in key order; sex 1 takes the men's texts, 2 the
 // women's, any other none.
 std::string somaticText(const std::array<double, kChannels>& values, std::uint8_t sex,
-                        std::span<const dict::FsysRecord> fsys);
+                        std::span<const dictionary::FsysRecord> fsys);
 
 // The file that holds the text while the results window is open: one record of 10,000
 // characters, blank-padded, no line end. False when it could not be written.

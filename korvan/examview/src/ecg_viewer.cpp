@@ -141,7 +141,7 @@ QWidget* panel(QLayout* layout) {
 
 }  // namespace
 
-QString conclusionText(dict::Session& tables, std::uint8_t zakl) {
+QString conclusionText(dictionary::Session& tables, std::uint8_t zakl) {
     auto row = tables.knowledge().spoc(1, 0, std::int16_t(zakl));
     if (!row || !*row) return {};
     return qs(platform::text::clip((*row)->SUBNAM_O));
@@ -154,11 +154,13 @@ std::optional<QColor> conclusionColour(std::uint8_t zakl) {
     return std::nullopt;
 }
 
-QString cardioCaption(const dict::PersonRecord& person, const dict::InspectionRecord& inspection) {
+QString cardioCaption(const dictionary::PersonRecord& person,
+                      const dictionary::InspectionRecord& inspection) {
     return qs(platform::text::clip(person.FIRSTNAME)) + QLatin1Char(' ') +
            firstLetter(person.SECONDNAME) + QLatin1Char('.') + firstLetter(person.LASTNAME) +
-           QStringLiteral(". ") + qs(dict::formatDate(inspection.RESDATE)) + QLatin1Char(' ') +
-           qs(dict::formatTimeHms(inspection.RESTIME)) + QStringLiteral(" - электрокардиограмма");
+           QStringLiteral(". ") + qs(dictionary::formatDate(inspection.RESDATE)) +
+           QLatin1Char(' ') + qs(dictionary::formatTimeHms(inspection.RESTIME)) +
+           QStringLiteral(" - электрокардиограмма");
 }
 
 // ---- TraceView ---------------------------------------------------------------------------
@@ -279,13 +281,14 @@ void TraceView::leaveEvent(QEvent* e) {
 
 // ---- EcgViewer ---------------------------------------------------------------------------
 
-EcgViewer::EcgViewer(settings::Settings& settings, const pulvek::KorvanGroup& group,
-                     const dict::PersonRecord& person, const dict::InspectionRecord& inspection,
-                     const QString& conclusion, double startSeconds, QWidget* parent)
+EcgViewer::EcgViewer(dictionary::settings::Settings& settings, const pulvek::KorvanGroup& group,
+                     const dictionary::PersonRecord& person,
+                     const dictionary::InspectionRecord& inspection, const QString& conclusion,
+                     double startSeconds, QWidget* parent)
     : QDialog(parent), settings_(settings) {
     setWindowTitle(cardioCaption(person, inspection));
     desktop::setHelpPage(this, QStringLiteral("ecg.html"));
-    const settings::TraceSettings trace = settings_.readTrace();
+    const dictionary::settings::TraceSettings trace = settings_.readTrace();
     model_ = std::make_unique<EcgPageModel>(group, startSeconds, trace.MODA_X, trace.MODA_Y);
 
     auto* top = new QWidget(this);
@@ -423,7 +426,7 @@ EcgViewer::EcgViewer(settings::Settings& settings, const pulvek::KorvanGroup& gr
 
     // The controls in one row where the screen allows it.
     resize(std::max(1000, sizeHint().width()), 560);
-    desktop::restorePlacement(this, settings_, settings::section::kViewCardio);
+    desktop::restorePlacement(this, settings_, dictionary::settings::section::kViewCardio);
     blankReadouts();
     pageChanged();
 }
@@ -484,18 +487,18 @@ void EcgViewer::blankReadouts() {
 void EcgViewer::done(int result) {
     if (!closed_) {
         closed_ = true;
-        settings::TraceSettings trace = settings_.readTrace();
+        dictionary::settings::TraceSettings trace = settings_.readTrace();
         trace.MODA_X = model_->moda();
         trace.MODA_Y = model_->modaY();
         (void)settings_.writeTrace(trace, false);
-        desktop::savePlacement(this, settings_, settings::section::kViewCardio);
+        desktop::savePlacement(this, settings_, dictionary::settings::section::kViewCardio);
     }
     QDialog::done(result);
 }
 
-void viewCardio(QWidget* parent, shell::Session& shell, dict::Session& tables,
-                const pulvek::KorvanGroup& group, const dict::PersonRecord& person,
-                const dict::InspectionRecord& inspection, double startSeconds) {
+void viewCardio(QWidget* parent, shell::Session& shell, dictionary::Session& tables,
+                const pulvek::KorvanGroup& group, const dictionary::PersonRecord& person,
+                const dictionary::InspectionRecord& inspection, double startSeconds) {
     EcgViewer viewer(shell.settings(), group, person, inspection,
                      conclusionText(tables, group.ZAKL), startSeconds, parent);
     viewer.exec();

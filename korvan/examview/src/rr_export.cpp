@@ -35,8 +35,10 @@ QString failureText(exam::RrFileError error, const QString& name) {
 
 }  // namespace
 
-bool exportRrFile(QWidget* parent, desktop::Desktop& desktop, const dict::PersonRecord& person,
-                  const dict::InspectionRecord& inspection, const pulvek::KorvanGroup& group) {
+bool exportRrFile(QWidget* parent, desktop::Desktop& desktop,
+                  const dictionary::PersonRecord& person,
+                  const dictionary::InspectionRecord& inspection,
+                  const pulvek::KorvanGroup& group) {
     // A name typed without an extension takes the filter's, so that the file shows up where
     // text files are looked for (the patient form's import lists *.TXT and *.txt only).
     const auto file = desktop.saveFile(parent, {QStringLiteral("Экспорт файла"),

@@ -57,14 +57,15 @@ std::optional<Examination> recordImported(const std::string& importFile) {
     return run(5, "none", importFile);
 }
 
-Examination stored(const dict::PersonRecord& person, const dict::InspectionRecord& inspection,
-                   const dict::AnalysisGroups& groups) {
+Examination stored(const dictionary::PersonRecord& person,
+                   const dictionary::InspectionRecord& inspection,
+                   const dictionary::AnalysisGroups& groups) {
     Examination ex;
     ex.korvan = std::make_unique<pulvek::KorvanGroup>(*groups.korvan);
     ex.extremum = std::make_unique<pulvek::ExtremumGroup>(groups.extremum);
     ex.norma = std::make_unique<pulvek::NormaGroup>(
         pulvek::normaOf(*groups.korvan, person.SEX,
-                        dict::wholeYears(person.BIRTHDAY, inspection.RESDATE), 0)
+                        dictionary::wholeYears(person.BIRTHDAY, inspection.RESDATE), 0)
             .value_or(pulvek::NormaGroup{}));
     ex.person = person;
     ex.inspection = inspection;
@@ -73,9 +74,9 @@ Examination stored(const dict::PersonRecord& person, const dict::InspectionRecor
 
 ChartQueues chartQueues(const Examination& ex) {
     // A made-up spectral grid: grid index k feeds channel (k - 1) % 12 + 1.
-    std::vector<dict::SpectrRecord> grid;
+    std::vector<dictionary::SpectrRecord> grid;
     for (int k = 1; k <= 80; ++k) {
-        dict::SpectrRecord r;
+        dictionary::SpectrRecord r;
         r.FREQUENCY = k * 0.005;
         r.NUMBERCHANELL = {(k - 1) % 12 + 1, k % 12 + 1, 0, 0};
         r.VALUECHANELL = {1.0, 0.5, 0, 0};

@@ -18,8 +18,8 @@ struct Examination {
     std::unique_ptr<pulvek::KorvanGroup> korvan;
     std::unique_ptr<pulvek::ExtremumGroup> extremum;
     std::unique_ptr<pulvek::NormaGroup> norma;
-    dict::PersonRecord person;
-    dict::InspectionRecord inspection;
+    dictionary::PersonRecord person;
+    dictionary::InspectionRecord inspection;
 };
 
 // A test of `minutes` (2 or 5) of the simulated device `device` ("sim:..."); nothing when the
@@ -31,8 +31,9 @@ std::optional<Examination> record(
 std::optional<Examination> recordImported(const std::string& importFile);
 // A stored examination (one of the demo folder's, for the screenshots) with the norms of the
 // patient's sex and age in whole years at its date.
-Examination stored(const dict::PersonRecord& person, const dict::InspectionRecord& inspection,
-                   const dict::AnalysisGroups& groups);
+Examination stored(const dictionary::PersonRecord& person,
+                   const dictionary::InspectionRecord& inspection,
+                   const dictionary::AnalysisGroups& groups);
 
 // The results window's chart queues for it, from the window's own chart data over a made-up
 // spectral grid (for the channel values) and the synthesis stand-in's values of the patient's

@@ -30,17 +30,17 @@ namespace fs = std::filesystem;
 
 struct Fixture {
     fs::path dir;
-    std::unique_ptr<settings::Settings> settings;
+    std::unique_ptr<dictionary::settings::Settings> settings;
     std::unique_ptr<pulvek::KorvanGroup> group = std::make_unique<pulvek::KorvanGroup>();
-    dict::PersonRecord person;
-    dict::InspectionRecord inspection;
+    dictionary::PersonRecord person;
+    dictionary::InspectionRecord inspection;
 
     explicit Fixture(const std::string& ini = {}) {
         testApp();
         char tmpl[] = "/tmp/ecg_viewer_test_XXXXXX";
         dir = ::mkdtemp(tmpl);
         if (!ini.empty()) std::ofstream(dir / "Korvan.INI") << ini;
-        settings = std::make_unique<settings::Settings>(dir / "Korvan.INI");
+        settings = std::make_unique<dictionary::settings::Settings>(dir / "Korvan.INI");
         // 125 s of ECG at mid height; intervals of 800 ms from sample 1000 with all beat types.
         group->N_CARDIO = 125000;
         for (int i = 1; i <= 125000; ++i) group->CARDIO[std::size_t(i)] = 2048;
@@ -54,8 +54,8 @@ struct Fixture {
         person.FIRSTNAME = "Иванов";
         person.SECONDNAME = "Петр";
         person.LASTNAME = "Сидорович";
-        inspection.RESDATE = dict::dayNumber(2025, 7, 15);
-        inspection.RESTIME = dict::clockValue(10, 30, 0);
+        inspection.RESDATE = dictionary::dayNumber(2025, 7, 15);
+        inspection.RESTIME = dictionary::clockValue(10, 30, 0);
     }
     ~Fixture() {
         std::error_code ec;
@@ -145,7 +145,7 @@ TEST(EcgViewer, SweepAndAmplitudeComeFromAndGoBackToTheSettings) {
     EXPECT_EQ(v->model().pageStepSeconds(), 12);
     EXPECT_EQ(v->model().factor(), 1);
     v->reject();
-    const settings::TraceSettings t = f.settings->readTrace();
+    const dictionary::settings::TraceSettings t = f.settings->readTrace();
     EXPECT_EQ(t.MODA_X, 3);
     EXPECT_EQ(t.MODA_Y, 1);
     EXPECT_EQ(t.GTYPE, 2);  // the signal type is the recording window's, untouched

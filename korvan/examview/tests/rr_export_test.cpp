@@ -28,8 +28,8 @@ namespace fs = std::filesystem;
 struct Export {
     fs::path dir;
     desktop::ScriptedDesktop desktop;
-    dict::PersonRecord person;
-    dict::InspectionRecord inspection;
+    dictionary::PersonRecord person;
+    dictionary::InspectionRecord inspection;
     std::unique_ptr<pulvek::KorvanGroup> group = std::make_unique<pulvek::KorvanGroup>();
 
     Export() {

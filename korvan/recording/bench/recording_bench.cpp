@@ -56,11 +56,11 @@ struct Workplace {
           services(session, host) {
         app();
         // A fixed day and time; nothing runs modally.
-        desktop.todayValue = dict::dayNumber(2026, 12, 14);
-        desktop.clockValue = dict::clockValue(9, 0, 0);
+        desktop.todayValue = dictionary::dayNumber(2026, 12, 14);
+        desktop.clockValue = dictionary::clockValue(9, 0, 0);
         session.globals().folders = {(root / "DataBase").string(), (root / "DataBase1").string()};
         session.buildTablePaths();
-        tables = std::move(dict::Session::open(session.globals().tables).value());
+        tables = std::move(dictionary::Session::open(session.globals().tables).value());
     }
     ~Workplace() {
         tables.reset();
@@ -73,7 +73,7 @@ struct Workplace {
     }
 
     fs::path root;
-    settings::Settings settings;
+    dictionary::settings::Settings settings;
     desktop::ScriptedDesktop desktop;
     desktop::RecordingHelpService help;
     platform::VirtualClock clock;
@@ -83,7 +83,7 @@ struct Workplace {
     platform::ScriptedUi ui;
     recording::LibraryHost host;
     recording::Services services;
-    std::unique_ptr<dict::Session> tables;
+    std::unique_ptr<dictionary::Session> tables;
 };
 
 double percentile(std::vector<double> v, double p) {
@@ -93,9 +93,9 @@ double percentile(std::vector<double> v, double p) {
 
 void BM_WindowTick(benchmark::State& state) {
     Workplace w;
-    dict::PersonRecord patient;
+    dictionary::PersonRecord patient;
     patient.NUMBER = "00001/26/П";
-    patient.BIRTHDAY = dict::dayNumber(1980, 1, 1);
+    patient.BIRTHDAY = dictionary::dayNumber(1980, 1, 1);
     patient.SEX = 1;
     recording::TestingWindow window(w.services, *w.tables, patient);
     window.show();
@@ -142,7 +142,7 @@ void BM_SaveExamination(benchmark::State& state) {
     for (std::size_t i = 0; i < korvan.size(); ++i) korvan[i] = std::uint8_t(i * 31 + 7);
     const recording::FinishedTest test =
         recording::copyFinishedTest(korvan.data(), extremum.data());
-    dict::InspectionRecord r = recording::primeExamination("00001/26/П", 80000, 1, {});
+    dictionary::InspectionRecord r = recording::primeExamination("00001/26/П", 80000, 1, {});
     r.COMMENT = "Норма\r\nЧСС, уд/мин:   72";
     std::int32_t time = 1;
     for (auto _ : state) {

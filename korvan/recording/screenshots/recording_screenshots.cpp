@@ -56,7 +56,7 @@ int main(int argc, char** argv) {
 
     shell::ScriptedSession scripted((root + "/Korvan.INI").toStdString(), root.toStdString());
     shell::Session& session = scripted.session;
-    settings::Settings& settings = scripted.settings;
+    dictionary::settings::Settings& settings = scripted.settings;
     platform::VirtualClock& clock = scripted.clock;
     platform::VirtualTimerService& timers = scripted.timers;
     session.globals().folders = {(root + "/DataBase").toStdString(),
@@ -64,7 +64,7 @@ int main(int argc, char** argv) {
     session.buildTablePaths();
     session.globals().filters = settings.readFilters();
     session.globals().currentChannel = 2;  // lead II, as an operator would choose
-    auto tables = dict::Session::open(session.globals().tables);
+    auto tables = dictionary::Session::open(session.globals().tables);
     if (!tables) {
         std::fprintf(stderr, "%s\n", tables.error().message.c_str());
         return 1;
@@ -78,7 +78,7 @@ int main(int argc, char** argv) {
     });
     // The demo folder's today at a fixed time; nothing runs modally.
     scripted.desktop.todayValue = kbseed::DemoFolder::today();
-    scripted.desktop.clockValue = dict::clockValue(10, 42, 7);
+    scripted.desktop.clockValue = dictionary::clockValue(10, 42, 7);
     recording::Services services(session, host);
     const auto run = [&](std::int64_t ms) {
         for (std::int64_t t = 0; t < ms; t += 10) {
@@ -93,7 +93,7 @@ int main(int argc, char** argv) {
         std::fprintf(stderr, "the demo folder has no patient %s\n", kbseed::demo_patients::kSkier);
         return 1;
     }
-    const dict::PersonRecord patient = (*stored)->record;
+    const dictionary::PersonRecord patient = (*stored)->record;
 
     {
         recording::LoadParamDialog dialog(services, patient);

@@ -8,26 +8,29 @@
 
 namespace korvan::recording {
 
-dict::ExaminationAttributes attributesOf(const dict::PersonRecord& p) {
-    dict::ExaminationAttributes a;
-    for (const dict::AttributePickList& l : dict::kAttributePickLists) a.*l.next = p.*l.person;
+dictionary::ExaminationAttributes attributesOf(const dictionary::PersonRecord& p) {
+    dictionary::ExaminationAttributes a;
+    for (const dictionary::AttributePickList& l : dictionary::kAttributePickLists)
+        a.*l.next = p.*l.person;
     a.FACTORMODE = p.FACTORMODE;
     return a;
 }
 
 std::optional<std::string> attributeChoice(std::string_view picked) {
     if (platform::text::isBlank(picked)) return std::nullopt;
-    return std::string(platform::text::leftChars(picked, std::size_t(dict::width::kAttribute)));
+    return std::string(
+        platform::text::leftChars(picked, std::size_t(dictionary::width::kAttribute)));
 }
 
-dict::InspectionRecord primeExamination(std::string_view number, std::int32_t resdate,
-                                        std::int32_t restime,
-                                        const dict::ExaminationAttributes& a) {
-    dict::InspectionRecord r;
+dictionary::InspectionRecord primeExamination(std::string_view number, std::int32_t resdate,
+                                              std::int32_t restime,
+                                              const dictionary::ExaminationAttributes& a) {
+    dictionary::InspectionRecord r;
     r.NUMBER = std::string(number);
     r.RESDATE = resdate;
     r.RESTIME = restime;
-    for (const dict::AttributePickList& l : dict::kAttributePickLists) r.*l.inspection = a.*l.next;
+    for (const dictionary::AttributePickList& l : dictionary::kAttributePickLists)
+        r.*l.inspection = a.*l.next;
     r.FACTORMODE = a.FACTORMODE;
     return r;
 }

@@ -26,12 +26,12 @@
 namespace korvan::recording {
 namespace {
 
-const char* const kSection = settings::section::kLoadParam;
+const char* const kSection = dictionary::settings::section::kLoadParam;
 
 // Each attribute's field on the dialog: its control's name (the "..." button's is the same with
 // ":PICK"), its prompt and the tip of its "..." button.
 struct AttributeField {
-    dict::Attribute attribute;
+    dictionary::Attribute attribute;
     const char* name;
     const char* caption;
     const char* tip;
@@ -40,33 +40,33 @@ struct AttributeField {
 // The first three stand under "Основные параметры", the reserves under "Дополнительные
 // параметры".
 constexpr AttributeField kAttributeFields[] = {
-    {dict::Attribute::Theme, "GLO:THEME", "&Тема:", "Список тем"},
-    {dict::Attribute::GroupName, "GLO:GROUPNAME", "&Группа:", "Список групп"},
-    {dict::Attribute::Factor, "GLO:FACTOR", "&Фактор:", "Список факторов"},
-    {dict::Attribute::Reserve1, "GLO:RESERVE1", "&1:", "Дополнительные параметры"},
-    {dict::Attribute::Reserve2, "GLO:RESERVE2", "&2:", "Дополнительные параметры"},
-    {dict::Attribute::Reserve3, "GLO:RESERVE3", "&3:", "Дополнительные параметры"},
+    {dictionary::Attribute::Theme, "GLO:THEME", "&Тема:", "Список тем"},
+    {dictionary::Attribute::GroupName, "GLO:GROUPNAME", "&Группа:", "Список групп"},
+    {dictionary::Attribute::Factor, "GLO:FACTOR", "&Фактор:", "Список факторов"},
+    {dictionary::Attribute::Reserve1, "GLO:RESERVE1", "&1:", "Дополнительные параметры"},
+    {dictionary::Attribute::Reserve2, "GLO:RESERVE2", "&2:", "Дополнительные параметры"},
+    {dictionary::Attribute::Reserve3, "GLO:RESERVE3", "&3:", "Дополнительные параметры"},
 };
-static_assert(dict::inAttributeOrder(kAttributeFields));
+static_assert(dictionary::inAttributeOrder(kAttributeFields));
 const std::span<const AttributeField> kMain = std::span(kAttributeFields).first(3);
 const std::span<const AttributeField> kReserve = std::span(kAttributeFields).subspan(3);
 
 }  // namespace
 
-LoadParamDialog::LoadParamDialog(Services& services, const dict::PersonRecord& patient,
+LoadParamDialog::LoadParamDialog(Services& services, const dictionary::PersonRecord& patient,
                                  QWidget* parent)
     : QDialog(parent), services_(services) {
     setObjectName(QStringLiteral("LoadParam"));
     desktop::setHelpPage(this, QStringLiteral("recording.html#attributes"));
     setWindowTitle(QStringLiteral("Параметры обследования"));
-    dict::ExaminationAttributes& param = services_.shell().globals().param;
+    dictionary::ExaminationAttributes& param = services_.shell().globals().param;
     param = attributesOf(patient);
 
     const auto addRows = [&](QGroupBox* box, std::span<const AttributeField> rows) {
         auto* form = new QFormLayout(box);
         for (const AttributeField& a : rows) {
-            const dict::AttributePickList& list = dict::pickListOf(a.attribute);
-            QLineEdit* e = shell::lineField(box, a.name, dict::width::kAttribute, 12);
+            const dictionary::AttributePickList& list = dictionary::pickListOf(a.attribute);
+            QLineEdit* e = shell::lineField(box, a.name, dictionary::width::kAttribute, 12);
             e->setText(QString::fromStdString(param.*list.next));
             connect(e, &QLineEdit::textChanged, this, [this] { copyToParam(); });
             QToolButton* more = shell::ellipsisButton(box, (std::string(a.name) + ":PICK").c_str(),
@@ -126,10 +126,10 @@ QPushButton* LoadParamDialog::button(const char* name) const {
 }
 
 void LoadParamDialog::copyToParam() {
-    dict::ExaminationAttributes& param = services_.shell().globals().param;
+    dictionary::ExaminationAttributes& param = services_.shell().globals().param;
     for (const AttributeField& a : kAttributeFields) {
         if (QLineEdit* e = field(a.name)) {
-            param.*dict::pickListOf(a.attribute).next = e->text().toStdString();
+            param.*dictionary::pickListOf(a.attribute).next = e->text().toStdString();
         }
     }
     if (stage_->checkedId() > 0) param.FACTORMODE = std::uint8_t(stage_->checkedId());
@@ -137,7 +137,8 @@ void LoadParamDialog::copyToParam() {
 
 void LoadParamDialog::pick(QLineEdit* field, const QString& fileName) {
     copyToParam();
-    const QString picked = services_.desktop().pickList(this, fileName, dict::width::kAttribute);
+    const QString picked =
+        services_.desktop().pickList(this, fileName, dictionary::width::kAttribute);
     if (const auto choice = attributeChoice(picked.toStdString())) {
         field->setText(QString::fromStdString(*choice));
     }

@@ -10,8 +10,8 @@
 
 namespace korvan::recording {
 
-shell::Response recordExamination(Services& services, QWidget* parent, dict::Session& tables,
-                                  const dict::Stored<dict::PersonRecord>& patient) {
+shell::Response recordExamination(Services& services, QWidget* parent, dictionary::Session& tables,
+                                  const dictionary::Stored<dictionary::PersonRecord>& patient) {
     {
         LoadParamDialog attributes(services, patient.record, parent);
         if (!services.desktop().exec(attributes)) return shell::Response::Cancelled;
@@ -21,11 +21,11 @@ shell::Response recordExamination(Services& services, QWidget* parent, dict::Ses
     return window.storedId() ? shell::Response::Completed : shell::Response::Cancelled;
 }
 
-shell::Response deleteExamination(Services& services, QWidget* parent, dict::Session& tables,
-                                  dict::RowId examination) {
+shell::Response deleteExamination(Services& services, QWidget* parent, dictionary::Session& tables,
+                                  dictionary::RowId examination) {
     desktop::Desktop& messages = services.shell().desktop();
     if (!shell::confirmDelete(messages, parent)) return shell::Response::Cancelled;
-    if (dict::Status st = tables.inspections().remove(examination); !st) {
+    if (dictionary::Status st = tables.inspections().remove(examination); !st) {
         messages.inform(parent, shell::tableErrorText(st.error()),
                         desktop::MessageIcon::Exclamation);
         return shell::Response::Cancelled;

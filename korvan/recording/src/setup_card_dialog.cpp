@@ -22,7 +22,7 @@
 namespace korvan::recording {
 namespace {
 
-const char* const kSection = settings::section::kSetupCard;
+const char* const kSection = dictionary::settings::section::kSetupCard;
 
 QSpinBox* wholeField(QWidget* parent, const char* name, int digits, double value) {
     int high = 1;
@@ -152,8 +152,8 @@ QWidget* SetupCardDialog::field(const char* name) const {
     return findChild<QWidget*>(QString::fromLatin1(name));
 }
 
-settings::FilterSettings SetupCardDialog::values() const {
-    settings::FilterSettings v = local_;
+dictionary::settings::FilterSettings SetupCardDialog::values() const {
+    dictionary::settings::FilterSettings v = local_;
     const auto whole = [this](const char* name) {
         return double(findChild<QSpinBox*>(QString::fromLatin1(name))->value());
     };

@@ -63,7 +63,7 @@ std::string testSummary(std::string_view operatorText, std::int32_t q,
         append(text, "Гр. экстрасистолы: " + format("%3d", int(group.GRES)));
     }
     return std::string(
-        platform::text::leftChars(text, std::size_t(dict::width::kInspectionComment)));
+        platform::text::leftChars(text, std::size_t(dictionary::width::kInspectionComment)));
 }
 
 std::string toStoredText(std::string_view editorText) {

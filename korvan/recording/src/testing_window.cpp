@@ -35,7 +35,7 @@
 namespace korvan::recording {
 namespace {
 
-const char* const kSection = settings::section::kTesting;
+const char* const kSection = dictionary::settings::section::kTesting;
 
 // The drawing surface and its two panels, in the surface's pixels.
 constexpr QSize kSurface(844, 356);
@@ -60,7 +60,7 @@ QRadioButton* radio(QWidget* parent, QButtonGroup* group, int id, const QString&
 
 // The library keeps its own copy of the four filters' parameters: the window hands them over
 // on loading and again whenever the setup card changes them.
-void handOverFilters(const settings::FilterSettings& f) {
+void handOverFilters(const dictionary::settings::FilterSettings& f) {
     SetHFParam(f.HF_BYTE, f.HF_PARAM3, f.HF_PARAM4);
     SetWFParam(f.WF_BYTE, f.WF_PARAM3, f.WF_PARAM4);
     SetAFParam(f.AF_BYTE, f.AF_PARAM3);
@@ -69,8 +69,9 @@ void handOverFilters(const settings::FilterSettings& f) {
 
 }  // namespace
 
-TestingWindow::TestingWindow(Services& services, dict::Session& tables,
-                             const dict::PersonRecord& patient, QWidget* parent, Caller caller)
+TestingWindow::TestingWindow(Services& services, dictionary::Session& tables,
+                             const dictionary::PersonRecord& patient, QWidget* parent,
+                             Caller caller)
     : QDialog(parent), services_(services), tables_(tables), caller_(caller), patient_(patient) {
     setObjectName(QStringLiteral("Testing"));
     desktop::setHelpPage(this, QStringLiteral("recording.html"));
@@ -82,14 +83,15 @@ TestingWindow::TestingWindow(Services& services, dict::Session& tables,
     const std::int32_t date = forCaller ? g.importGroup.RESDATE : services_.desktop().today();
     const std::int32_t clock = forCaller ? g.importGroup.RESTIME : services_.desktop().clockNow();
     record_ = primeExamination(patient_.NUMBER, date, clock, g.param);
-    const settings::TraceSettings trace = services_.shell().settings().readTrace();
+    const dictionary::settings::TraceSettings trace = services_.shell().settings().readTrace();
     modaX_ = trace.MODA_X;
     modaY_ = trace.MODA_Y;
     gtype_ = trace.GTYPE;
     buildControls(patient_);
     setWindowTitle(QStringLiteral("Обследование: ") +
-                   QString::fromStdString(dict::formatDate(record_.RESDATE)) + QLatin1Char(' ') +
-                   QString::fromStdString(dict::formatTimeHms(record_.RESTIME)));
+                   QString::fromStdString(dictionary::formatDate(record_.RESDATE)) +
+                   QLatin1Char(' ') +
+                   QString::fromStdString(dictionary::formatTimeHms(record_.RESTIME)));
 
     platform::QtWindowSystem& windows = services_.library().windows();
     client_ = windows.registerWindow(surface_);
@@ -102,7 +104,7 @@ TestingWindow::~TestingWindow() {
     shutDown();
 }
 
-void TestingWindow::buildControls(const dict::PersonRecord& patient) {
+void TestingWindow::buildControls(const dictionary::PersonRecord& patient) {
     // The patient: photo, names and birthday.
     auto* photoPanel = new QFrame(this);
     photoPanel->setObjectName(QStringLiteral("PANELP1"));
@@ -136,14 +138,14 @@ void TestingWindow::buildControls(const dict::PersonRecord& patient) {
     names->addWidget(nameLabel("PERS:FIRSTNAME", patient.FIRSTNAME, true));
     names->addWidget(nameLabel("PERS:SECONDNAME", patient.SECONDNAME, false));
     names->addWidget(nameLabel("PERS:LASTNAME", patient.LASTNAME, false));
-    names->addWidget(
-        nameLabel("PERS:BIRTHDAY", "Дата рождения: " + dict::formatDate(patient.BIRTHDAY), false));
+    names->addWidget(nameLabel(
+        "PERS:BIRTHDAY", "Дата рождения: " + dictionary::formatDate(patient.BIRTHDAY), false));
     names->addStretch(1);
 
     comment_ = new QPlainTextEdit(this);
     comment_->setObjectName(QStringLiteral("INSP:COMMENT"));
     comment_->setTabChangesFocus(true);
-    shell::limitLength(comment_, dict::width::kInspectionComment);
+    shell::limitLength(comment_, dictionary::width::kInspectionComment);
     // As tall as the photo beside it, with its caption: the window fits a 1024x768 screen.
     comment_->setFixedHeight(100);
     auto* commentLabel = new QLabel(QStringLiteral("&Комментарии:"), this);
@@ -335,7 +337,7 @@ void TestingWindow::loadLibrary() {
     handOverFilters(g.filters);
     SetCurrentChannel(g.currentChannel);
     // Norms and criteria take the age in whole years.
-    const std::int32_t age = dict::wholeYears(patient_.BIRTHDAY, record_.RESDATE);
+    const std::int32_t age = dictionary::wholeYears(patient_.BIRTHDAY, record_.RESDATE);
     model_.libraryLoaded(InitialKorvanLibrary(client_, trace_, progress_, patient_.SEX, age));
     refresh();
 }
@@ -511,8 +513,8 @@ void TestingWindow::completeReply() {
     auto spectr = tables_.knowledge().spectr();
     if (!spectr) desktop::logFailure(spectr.error());
     exam::fillReplyArrays(g.importGroup, finished_->analysis.extremum,
-                          spectr ? std::span<const dict::SpectrRecord>(*spectr)
-                                 : std::span<const dict::SpectrRecord>());
+                          spectr ? std::span<const dictionary::SpectrRecord>(*spectr)
+                                 : std::span<const dictionary::SpectrRecord>());
     g.importGroup.RESDATE = record_.RESDATE;
     g.importGroup.RESTIME = record_.RESTIME;
     // The comment as stored, with whatever the operator added after the test; unsaved, the
@@ -531,7 +533,7 @@ void TestingWindow::shutDown() {
     if (model_.loadedLibrary()) KillKorvanLibrary();
     surface_->removeEventFilter(this);
     if (opened_) {
-        settings::Settings& s = services_.shell().settings();
+        dictionary::settings::Settings& s = services_.shell().settings();
         (void)s.writeTrace({modaX_, modaY_, gtype_}, /*withSignalType=*/true);
         (void)s.writeFilters(services_.shell().globals().filters);
     }

@@ -285,22 +285,23 @@ TEST(TestingModel, ADeviceErrorStopsTheWindowForGoodAndKeepsItsMessage) {
 // --- the new examination --------------------------------------------------------------------
 
 TEST(Examination, AttributesComeFromThePatientAndPicksTakeTenCharacters) {
-    dict::PersonRecord p;
+    dictionary::PersonRecord p;
     p.NUMBER = "00012/07/П";
     p.THEME = "Спорт";
     p.GROUPNAME = "Сборная";
     p.FACTOR = "Нагрузка";
     p.FACTORMODE = 2;
     p.RESERVE2 = "Р2";
-    const dict::ExaminationAttributes a = attributesOf(p);
-    EXPECT_EQ(a, (dict::ExaminationAttributes{"Спорт", "Сборная", "Нагрузка", 2, "", "Р2", ""}));
+    const dictionary::ExaminationAttributes a = attributesOf(p);
+    EXPECT_EQ(a,
+              (dictionary::ExaminationAttributes{"Спорт", "Сборная", "Нагрузка", 2, "", "Р2", ""}));
 
     EXPECT_EQ(attributeChoice(""), std::nullopt);
     EXPECT_EQ(attributeChoice("   "), std::nullopt);
     EXPECT_EQ(attributeChoice("Фон"), std::optional<std::string>("Фон"));
     EXPECT_EQ(attributeChoice("Длинная тема списка"), std::optional<std::string>("Длинная те"));
 
-    const dict::InspectionRecord r = primeExamination(p.NUMBER, 75000, 4000001, a);
+    const dictionary::InspectionRecord r = primeExamination(p.NUMBER, 75000, 4000001, a);
     EXPECT_EQ(r.NUMBER, "00012/07/П");
     EXPECT_EQ(r.RESDATE, 75000);
     EXPECT_EQ(r.RESTIME, 4000001);
@@ -347,7 +348,7 @@ TEST(Examination, TheFinishedTestKeepsTheLibrarysValuesInItsBlobAndIndices) {
     const auto blob = [&] {
         return pulvek::encodeAnalysisBlob(*t.analysis.korvan, t.analysis.extremum);
     };
-    const auto indices = [&] { return dict::ExaminationIndices::of(*t.analysis.korvan); };
+    const auto indices = [&] { return dictionary::ExaminationIndices::of(*t.analysis.korvan); };
     ASSERT_EQ(blob().size(), 781025u);
     EXPECT_EQ(std::memcmp(blob().data(), lib.korvanBytes.data(), 780664), 0);
     EXPECT_EQ(std::memcmp(blob().data() + 780664, lib.extremumBytes.data(), 360), 0);
@@ -374,21 +375,22 @@ class Store : public ::testing::Test {
         root_ = dir_.path().toStdString();
         std::filesystem::create_directories(root_ / "DataBase");
         std::filesystem::create_directories(root_ / "DataBase1");
-        paths_ = dict::tablePaths((root_ / "DataBase").string(), (root_ / "DataBase1").string());
+        paths_ =
+            dictionary::tablePaths((root_ / "DataBase").string(), (root_ / "DataBase1").string());
     }
-    std::unique_ptr<dict::Session> open() {
-        auto s = dict::Session::open(paths_);
+    std::unique_ptr<dictionary::Session> open() {
+        auto s = dictionary::Session::open(paths_);
         if (!s) ADD_FAILURE() << s.error().message;
         return s ? std::move(s.value()) : nullptr;
     }
     // Rows of a table of the examination file, counted by another connection.
     std::int64_t rows(const char* table) {
-        return dict::testing::queryNumber(paths_.inspection,
-                                          std::string("SELECT count(*) FROM ") + table);
+        return dictionary::testing::queryNumber(paths_.inspection,
+                                                std::string("SELECT count(*) FROM ") + table);
     }
     QTemporaryDir dir_;
     std::filesystem::path root_;
-    dict::TablePaths paths_;
+    dictionary::TablePaths paths_;
 };
 
 TEST_F(Store, TheFinishedTestIsStoredAsTheLibrarysGroupsAndBlobStoreIt) {
@@ -396,7 +398,7 @@ TEST_F(Store, TheFinishedTestIsStoredAsTheLibrarysGroupsAndBlobStoreIt) {
     const FinishedTest t = copyFinishedTest(lib.korvanBytes.data(), lib.extremumBytes.data());
     auto s = open();
     ASSERT_TRUE(s);
-    dict::InspectionRecord r;
+    dictionary::InspectionRecord r;
     r.NUMBER = "00001/07/П";
     r.RESDATE = 75000;
     r.RESTIME = 1;
@@ -414,7 +416,7 @@ TEST_F(Store, TheFinishedTestIsStoredAsTheLibrarysGroupsAndBlobStoreIt) {
     EXPECT_EQ(*blob, libraryBlob);
     auto x = s->inspections().readIndices(*fromTest);
     ASSERT_TRUE(x && x->has_value());
-    EXPECT_EQ(**x, dict::ExaminationIndices::of(*lib.korvan));
+    EXPECT_EQ(**x, dictionary::ExaminationIndices::of(*lib.korvan));
 }
 
 TEST_F(Store, AFailedStoreLeavesNothingHalfWritten) {
@@ -422,11 +424,11 @@ TEST_F(Store, AFailedStoreLeavesNothingHalfWritten) {
     const FinishedTest t = copyFinishedTest(lib.korvanBytes.data(), lib.extremumBytes.data());
     { auto s = open(); }  // creates the file
     // The disk refuses the last of the three rows, after the record and the BLOB went in.
-    ASSERT_TRUE(dict::testing::refuseWrites(paths_.inspection, "INSERT ON inspection_indices",
-                                            "disk full"));
+    ASSERT_TRUE(dictionary::testing::refuseWrites(paths_.inspection, "INSERT ON inspection_indices",
+                                                  "disk full"));
     auto s = open();
     ASSERT_TRUE(s);
-    dict::InspectionRecord r;
+    dictionary::InspectionRecord r;
     r.NUMBER = "00001/07/П";
     r.RESDATE = 75000;
     auto id = s->inspections().insert(r, &t.analysis);

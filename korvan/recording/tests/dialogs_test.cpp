@@ -24,8 +24,8 @@ using namespace korvan::recording::test;
 
 namespace {
 
-dict::PersonRecord patientWith(const std::string& theme, std::uint8_t stage) {
-    dict::PersonRecord p;
+dictionary::PersonRecord patientWith(const std::string& theme, std::uint8_t stage) {
+    dictionary::PersonRecord p;
     p.NUMBER = "00005/07/П";
     p.FIRSTNAME = "Смирнова";
     p.THEME = theme;
@@ -40,7 +40,7 @@ TEST(LoadParam, StartsFromThePatientAndEditsTheAttributesOfTheNextExamination) {
     f.session.globals().param.THEME = "Старое";
     struct Case {
         const char* what;
-        dict::PersonRecord patient;
+        dictionary::PersonRecord patient;
         const char* theme;
         int stage;
     };
@@ -122,8 +122,8 @@ TEST(LoadParam, CancellingItRecordsNothing) {
     EXPECT_EQ(*f.tables().inspections().countOfPatient(patient.record.NUMBER), 0);
 }
 
-settings::FilterSettings someFilters() {
-    settings::FilterSettings s;
+dictionary::settings::FilterSettings someFilters() {
+    dictionary::settings::FilterSettings s;
     s.HF_BYTE = 1;
     s.HF_PARAM3 = 2;
     s.HF_PARAM4 = 0.125;
@@ -184,7 +184,7 @@ TEST(SetupCard, ApplyPutsAllThirteenSettingsInPlaceAndClosingChangesNothing) {
         qobject_cast<QSpinBox*>(d.field("LOC:BF_PARAM6"))->setValue(120);
         d.findChild<QPushButton*>(apply ? "APPLY" : "CLOSE")->click();
         EXPECT_EQ(d.result(), apply ? QDialog::Accepted : QDialog::Rejected);
-        settings::FilterSettings expected = someFilters();
+        dictionary::settings::FilterSettings expected = someFilters();
         if (apply) {
             expected.BF_BYTE = 1;
             expected.HF_PARAM3 = 7;
@@ -195,7 +195,7 @@ TEST(SetupCard, ApplyPutsAllThirteenSettingsInPlaceAndClosingChangesNothing) {
         }
         EXPECT_EQ(f.session.globals().filters, expected);
         EXPECT_TRUE(f.settings.fetchPlacement("SetupCard").has_value());
-        EXPECT_EQ(f.settings.readFilters(), settings::FilterSettings{})
+        EXPECT_EQ(f.settings.readFilters(), dictionary::settings::FilterSettings{})
             << "the settings file waits for the recording window to close";
     }
 }

@@ -34,10 +34,10 @@ constexpr const char* kStations[] = {"Альфа", "Бета"};
 // The moment both workstations store their examination in a round: one minute apart from
 // round to round, on one day.
 std::int32_t resdate() {
-    return dict::dayNumber(2026, 12, 14);
+    return dictionary::dayNumber(2026, 12, 14);
 }
 std::int32_t restime(int round) {
-    return dict::clockValue(8 + round / 60, round % 60, 0);
+    return dictionary::clockValue(8 + round / 60, round % 60, 0);
 }
 
 // What a station's test of a round measured, made up so that every examination differs from
@@ -86,10 +86,10 @@ class DataFolder {
         fs::create_directories(root_ / "DataBase");
         fs::create_directories(root_ / "DataBase1");
         auto s = open();
-        dict::PersonRecord p;
+        dictionary::PersonRecord p;
         p.NUMBER = kPatient;
         p.FIRSTNAME = "Сидоров";
-        p.BIRTHDAY = dict::dayNumber(1970, 5, 20);
+        p.BIRTHDAY = dictionary::dayNumber(1970, 5, 20);
         EXPECT_TRUE(s && s->persons().insert(p));
     }
     ~DataFolder() {
@@ -97,9 +97,9 @@ class DataFolder {
         fs::remove_all(root_, ec);
     }
     // A workstation: a connection of its own.
-    std::unique_ptr<dict::Session> open() const {
-        auto s = dict::Session::open(
-            dict::tablePaths((root_ / "DataBase").string(), (root_ / "DataBase1").string()));
+    std::unique_ptr<dictionary::Session> open() const {
+        auto s = dictionary::Session::open(
+            dictionary::tablePaths((root_ / "DataBase").string(), (root_ / "DataBase1").string()));
         if (!s) {
             ADD_FAILURE() << s.error().message;
             return nullptr;
@@ -107,7 +107,7 @@ class DataFolder {
         return std::move(*s);
     }
     fs::path examinationFile() const {
-        return dict::tablePaths((root_ / "DataBase").string(), {}).inspection;
+        return dictionary::tablePaths((root_ / "DataBase").string(), {}).inspection;
     }
 
   private:
@@ -115,9 +115,9 @@ class DataFolder {
 };
 
 // A station's round: the test finished before, the examination stored when both meet.
-bool store(dict::Session& s, int station, int round, const std::function<bool()>& meet) {
+bool store(dictionary::Session& s, int station, int round, const std::function<bool()>& meet) {
     const FinishedTest test = finishedTest(station, round);
-    dict::InspectionRecord record = primeExamination(kPatient, resdate(), restime(round), {});
+    dictionary::InspectionRecord record = primeExamination(kPatient, resdate(), restime(round), {});
     record.COMMENT = commentOf(station, round);
     if (!meet()) return false;
     auto id = s.inspections().insert(record, &test.analysis);
@@ -132,7 +132,9 @@ void expectEveryExaminationKept(const DataFolder& folder) {
     const int total = 2 * kRounds;
     {
         const fs::path file = folder.examinationFile();
-        const auto count = [&](const char* sql) { return dict::testing::queryNumber(file, sql); };
+        const auto count = [&](const char* sql) {
+            return dictionary::testing::queryNumber(file, sql);
+        };
         EXPECT_EQ(count("SELECT count(*) FROM inspection"), total);
         EXPECT_EQ(count("SELECT count(*) FROM inspection_blob"), total);
         EXPECT_EQ(count("SELECT count(*) FROM inspection_indices"), total);
@@ -145,7 +147,7 @@ void expectEveryExaminationKept(const DataFolder& folder) {
     ASSERT_TRUE(s);
     const auto rows = s->inspections().pageOfPatient(kPatient, 0, 10 * total).value();
     ASSERT_EQ(int(rows.size()), total);
-    std::set<dict::RowId> ids;
+    std::set<dictionary::RowId> ids;
     std::set<std::string> comments;
     for (const auto& row : rows) {
         ids.insert(row.id);
@@ -180,7 +182,7 @@ void expectEveryExaminationKept(const DataFolder& folder) {
     EXPECT_TRUE(first->record.COMMENT == commentOf(0, 0) ||
                 first->record.COMMENT == commentOf(1, 0));
     EXPECT_EQ(s->inspections().countOfPatient(kPatient).value(), total);
-    dict::SearchCriteria c;
+    dictionary::SearchCriteria c;
     c.number = kPatient;
     c.restimeFrom = restime(37);
     c.restimeTo = restime(37);

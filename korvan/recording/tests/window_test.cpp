@@ -127,13 +127,13 @@ TEST(TestingWindow, AWholeTwoMinuteRecordingFromTheRegistryToTheStoredExaminatio
     f.session.globals().filters.HF_PARAM4 = 0.75;
     shell::Services registryServices(f.session);
     shell::EntryPoints entries;
-    entries.recordExamination = [&f](QWidget* parent, dict::Session& tables,
-                                     const dict::Stored<dict::PersonRecord>& p) {
+    entries.recordExamination = [&f](QWidget* parent, dictionary::Session& tables,
+                                     const dictionary::Stored<dictionary::PersonRecord>& p) {
         return recordExamination(f.services, parent, tables, p);
     };
     std::vector<std::string> seen;  // the message line as the test went on
     std::vector<double> beats;
-    dict::RowId stored = 0;
+    dictionary::RowId stored = 0;
     f.desktop.onExec = [&](QDialog& d) {
         if (auto* params = qobject_cast<LoadParamDialog*>(&d)) {
             params->field("GLO:GROUPNAME")->setText("Основная");
@@ -185,19 +185,19 @@ TEST(TestingWindow, AWholeTwoMinuteRecordingFromTheRegistryToTheStoredExaminatio
         << "the registry lists the new examination";
     EXPECT_EQ(pulvek::processState().LIBRARYISLOADED, 0) << "closing unloads it";
 
-    dict::Session& t = f.tables();
+    dictionary::Session& t = f.tables();
     ASSERT_EQ(*t.inspections().countOfPatient(patient.record.NUMBER), 1);
     const auto record = t.inspections().fetch(stored);
     ASSERT_TRUE(record && record->has_value());
-    const dict::InspectionRecord& r = (*record)->record;
-    EXPECT_EQ(r.RESDATE, dict::dayNumber(2007, 3, 14));
-    EXPECT_EQ(r.RESTIME, dict::clockValue(11, 15, 30));
+    const dictionary::InspectionRecord& r = (*record)->record;
+    EXPECT_EQ(r.RESDATE, dictionary::dayNumber(2007, 3, 14));
+    EXPECT_EQ(r.RESTIME, dictionary::clockValue(11, 15, 30));
     EXPECT_EQ(r.THEME, "Спорт") << "the attributes of the pre-test dialog";
     EXPECT_EQ(r.GROUPNAME, "Основная");
     EXPECT_EQ(r.FACTORMODE, 1);
     EXPECT_EQ(r.COMMENT.rfind("Покой, сидя\r\nЗаключение №", 0), 0u) << r.COMMENT;
     EXPECT_NE(r.COMMENT.find("\r\nЧСС, уд/мин: "), std::string::npos);
-    EXPECT_EQ(f.session.globals().importGroup, dict::ImportGroup{})
+    EXPECT_EQ(f.session.globals().importGroup, dictionary::ImportGroup{})
         << "a recording of the registry leaves a calling program's reply alone";
 
     auto blob = t.inspections().readBlob(stored);
@@ -232,7 +232,7 @@ TEST(TestingWindow, AWholeTwoMinuteRecordingFromTheRegistryToTheStoredExaminatio
 TEST(FaultReadOnlyDataFolder, TheOperatorIsToldBeforeRecordingAndTheTestIsSavedOnceItCanBe) {
     RecordingFixture f;
     const auto patient = f.addPatient();
-    dict::testing::ReadOnlyFolder share(f.folder() / "DataBase");
+    dictionary::testing::ReadOnlyFolder share(f.folder() / "DataBase");
     share.setReadOnly(true);
     const QString folder = QString::fromStdString((f.folder() / "DataBase").string());
     const QString warning = QStringLiteral(
@@ -241,8 +241,8 @@ TEST(FaultReadOnlyDataFolder, TheOperatorIsToldBeforeRecordingAndTheTestIsSavedO
                                 .arg(folder);
     shell::Services registryServices(f.session);
     shell::EntryPoints entries;
-    entries.recordExamination = [&f](QWidget* parent, dict::Session& tables,
-                                     const dict::Stored<dict::PersonRecord>& p) {
+    entries.recordExamination = [&f](QWidget* parent, dictionary::Session& tables,
+                                     const dictionary::Stored<dictionary::PersonRecord>& p) {
         return recordExamination(f.services, parent, tables, p);
     };
     bool recorded = false;
@@ -527,8 +527,8 @@ TEST(TestingWindow, AFailedSaveIsReportedKeepsTheResultAndAsksAgain) {
     endTestWith(series(118000));
     ASSERT_TRUE(w->button("OK")->isEnabled());
     // The disk refuses the examination's indices, after its record and BLOB went in.
-    ASSERT_TRUE(dict::testing::refuseWrites(f.paths().inspection, "INSERT ON inspection_indices",
-                                            "disk full"));
+    ASSERT_TRUE(dictionary::testing::refuseWrites(f.paths().inspection,
+                                                  "INSERT ON inspection_indices", "disk full"));
     w->button("OK")->click();
     ASSERT_EQ(f.desktop.shown().size(), 1u) << "the failure is reported";
     EXPECT_EQ(f.desktop.shown()[0].icon, desktop::MessageIcon::Exclamation);
@@ -545,7 +545,7 @@ TEST(TestingWindow, AFailedSaveIsReportedKeepsTheResultAndAsksAgain) {
     EXPECT_TRUE(w->isVisible());
 
     // The disk has room again: the next "Yes" stores it.
-    ASSERT_TRUE(dict::testing::allowWrites(f.paths().inspection));
+    ASSERT_TRUE(dictionary::testing::allowWrites(f.paths().inspection));
     f.desktop.queue(desktop::MessageButton::Yes);
     w->reject();
     EXPECT_FALSE(w->isVisible());
@@ -669,7 +669,7 @@ TEST(TestingWindow, NewFilterSettingsReachTheRunningFilters) {
         RecordingFixture f;
         f.spyOnFilters = true;
         const auto patient = f.addPatient();
-        const settings::FilterSettings before = f.session.globals().filters;
+        const dictionary::settings::FilterSettings before = f.session.globals().filters;
         auto w = f.openWindow(patient.record);
         ASSERT_NE(f.spy(), nullptr);
         f.run(1000);
@@ -746,7 +746,7 @@ TEST(TestingWindow, ScaleLeadAndTraceChoicesReachTheLibraryAndAreKept) {
     EXPECT_FALSE(w->lead()->button(2)->isEnabled()) << "the lead is fixed while recording";
     w->button("START")->click();
     w->reject();
-    EXPECT_EQ(f.settings.readTrace(), (settings::TraceSettings{3, 2, 2}));
+    EXPECT_EQ(f.settings.readTrace(), (dictionary::settings::TraceSettings{3, 2, 2}));
 
     auto again = f.openWindow(patient.record);
     EXPECT_TRUE(again->lead()->button(5)->isChecked());
@@ -755,7 +755,7 @@ TEST(TestingWindow, ScaleLeadAndTraceChoicesReachTheLibraryAndAreKept) {
 
 TEST(TestingWindow, ThePatientPanel) {
     RecordingFixture f;
-    auto patient = f.addPatient("00002/07/П", dict::dayNumber(1961, 2, 3));
+    auto patient = f.addPatient("00002/07/П", dictionary::dayNumber(1961, 2, 3));
     {
         auto w = f.openWindow(patient.record);
         EXPECT_FALSE(w->photo()->isVisibleTo(w.get())) << "no photo, no picture";
@@ -783,11 +783,12 @@ TEST(TestingWindow, DeletingAnExaminationFromTheRegistryAsksFirstAndTakesItsAnal
     std::vector<std::uint8_t> korvan(pulvek::kKorvanGroupBytes),
         extremum(pulvek::kExtremumGroupBytes);
     const FinishedTest t = copyFinishedTest(korvan.data(), extremum.data());
-    dict::InspectionRecord r = primeExamination(patient.record.NUMBER, 75000, 1, {});
-    const dict::RowId id = *f.tables().inspections().insert(r, &t.analysis);
+    dictionary::InspectionRecord r = primeExamination(patient.record.NUMBER, 75000, 1, {});
+    const dictionary::RowId id = *f.tables().inspections().insert(r, &t.analysis);
     shell::Services registryServices(f.session);
     shell::EntryPoints entries;
-    entries.deleteExamination = [&f](QWidget* parent, dict::Session& tables, dict::RowId exam) {
+    entries.deleteExamination = [&f](QWidget* parent, dictionary::Session& tables,
+                                     dictionary::RowId exam) {
         return deleteExamination(f.services, parent, tables, exam);
     };
     std::unique_ptr<registry::PersonsTable> registry(
@@ -846,7 +847,7 @@ TEST(TestingWindow, AnImportedSignalIsAnalysedAndStoredWithoutADevice) {
     ASSERT_TRUE(f.runUntil([&] { return finished(*w); }, 320000));
     EXPECT_EQ(w->messageLine()->text(), "Обследование успешно завершено.");
     w->button("OK")->click();
-    const dict::RowId stored = w->storedId().value_or(0);
+    const dictionary::RowId stored = w->storedId().value_or(0);
     ASSERT_NE(stored, 0);
 
     auto groups = f.tables().inspections().readAnalysis(stored);

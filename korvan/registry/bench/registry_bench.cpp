@@ -38,11 +38,11 @@ struct Folders {
         fs::remove_all(root);
         fs::create_directories(root / "DataBase");
         fs::create_directories(root / "DataBase1");
-        paths = dict::tablePaths((root / "DataBase").string(), (root / "DataBase1").string());
+        paths = dictionary::tablePaths((root / "DataBase").string(), (root / "DataBase1").string());
     }
     ~Folders() { fs::remove_all(root); }
     fs::path root;
-    dict::TablePaths paths;
+    dictionary::TablePaths paths;
 };
 
 Folders& folders() {
@@ -51,9 +51,9 @@ Folders& folders() {
 }
 
 // 10,000 patients with Russian names, built once.
-dict::Session& patients() {
-    static std::unique_ptr<dict::Session> session = [] {
-        auto s = dict::Session::open(folders().paths);
+dictionary::Session& patients() {
+    static std::unique_ptr<dictionary::Session> session = [] {
+        auto s = dictionary::Session::open(folders().paths);
         if (!s) std::abort();
         const char* surnames[] = {"Иванов",   "Петров",  "Сидоров",  "Кузнецов",
                                   "Смирнов",  "Попов",   "Васильев", "Соколов",
@@ -61,7 +61,7 @@ dict::Session& patients() {
         const char* names[] = {"Иван", "Петр", "Сергей", "Алексей", "Андрей", "Дмитрий", "Юрий"};
         auto tx = (*s)->begin();
         for (int i = 1; i <= kPatients; ++i) {
-            dict::PersonRecord p;
+            dictionary::PersonRecord p;
             char number[16];
             std::snprintf(number, sizeof number, "%05d/07/", i);
             p.NUMBER = std::string(number) + (i % 3 ? "П" : "Н");
@@ -77,8 +77,9 @@ dict::Session& patients() {
     return *session;
 }
 
-dict::PersonOrder orderOf(const benchmark::State& state) {
-    return state.range(0) == 1 ? dict::PersonOrder::ByNumber : dict::PersonOrder::ByName;
+dictionary::PersonOrder orderOf(const benchmark::State& state) {
+    return state.range(0) == 1 ? dictionary::PersonOrder::ByNumber
+                               : dictionary::PersonOrder::ByName;
 }
 
 // Reads one screen of the list as the view paints it.
@@ -95,7 +96,7 @@ void readScreen(shell::BrowseModel& model, int first) {
 // Scrolling through the whole list, screen by screen (a fresh model each time, as after a
 // reload).
 static void BM_PatientListScrollWhole(benchmark::State& state) {
-    dict::Session& s = patients();
+    dictionary::Session& s = patients();
     for (auto _ : state) {
         shell::PersonsSource source(s);
         source.setOrder(orderOf(state));
@@ -112,7 +113,7 @@ BENCHMARK(BM_PatientListScrollWhole)->Arg(1)->Arg(2)->Unit(benchmark::kMilliseco
 // The worst single step of a scroll: a screen whose page has not been read, at the list's
 // top, middle and bottom (a stall would show here).
 static void BM_PatientListScreenAt(benchmark::State& state) {
-    dict::Session& s = patients();
+    dictionary::Session& s = patients();
     const int first = int(state.range(1));
     for (auto _ : state) {
         shell::PersonsSource source(s);
@@ -128,9 +129,9 @@ BENCHMARK(BM_PatientListScreenAt)
 
 // The surname locator narrowing the list, then its first screen.
 static void BM_PatientListSurnameFilter(benchmark::State& state) {
-    dict::Session& s = patients();
+    dictionary::Session& s = patients();
     shell::PersonsSource source(s);
-    source.setOrder(dict::PersonOrder::ByName);
+    source.setOrder(dictionary::PersonOrder::ByName);
     shell::BrowseModel model;
     model.setSource(&source);
     const QString prefixes[] = {QStringLiteral("С"), QStringLiteral("Си"),
@@ -146,10 +147,10 @@ BENCHMARK(BM_PatientListSurnameFilter)->Unit(benchmark::kMicrosecond);
 
 // Re-selecting a patient after a reload (where he stands in the order).
 static void BM_PatientListRowOf(benchmark::State& state) {
-    dict::Session& s = patients();
+    dictionary::Session& s = patients();
     shell::PersonsSource source(s);
     source.setOrder(orderOf(state));
-    dict::RowId id = 1;
+    dictionary::RowId id = 1;
     for (auto _ : state) {
         benchmark::DoNotOptimize(source.rowOf(id));
         id = id % kPatients + 997;
@@ -161,34 +162,38 @@ namespace {
 
 // The ICD-10 catalogue file: the national reference when the shared data has it,
 // else a generated tree of the same size and depth.
-dict::Session& catalogue(benchmark::State& state) {
-    static std::unique_ptr<dict::Session> session;
+dictionary::Session& catalogue(benchmark::State& state) {
+    static std::unique_ptr<dictionary::Session> session;
     static std::string source;
     if (!session) {
         bool imported = false;
         const fs::path csv =
             fs::path(KORVAN_SHARED_DATA) / "mkb10" / "mkb10-nsi-1.2.643.5.1.13.13.11.1005.csv";
         if (fs::exists(csv)) {
-            auto b = dict::DatabaseBuilder::create(folders().paths.mkb10, dict::FileKind::Mkb10);
+            auto b = dictionary::DatabaseBuilder::create(folders().paths.mkb10,
+                                                         dictionary::FileKind::Mkb10);
             if (b && kbseed::importMkb10Reference(csv, **b) && (*b)->finish(true)) {
                 imported = true;
                 source = "national reference";
             }
         }
         if (!imported) {
-            auto b = dict::DatabaseBuilder::create(folders().paths.mkb10, dict::FileKind::Mkb10);
+            auto b = dictionary::DatabaseBuilder::create(folders().paths.mkb10,
+                                                         dictionary::FileKind::Mkb10);
             if (!b) std::abort();
             int n = 0;
             for (int chapter = 1; chapter <= 21; ++chapter) {
-                (void)(*b)->add(dict::Mkb10Record{"C" + std::to_string(chapter), "Класс", 1, 0, 0});
+                (void)(*b)->add(
+                    dictionary::Mkb10Record{"C" + std::to_string(chapter), "Класс", 1, 0, 0});
                 for (int block = 0; block < 12; ++block) {
-                    (void)(*b)->add(dict::Mkb10Record{std::to_string(++n) + "-", "Блок", 2, 0, 0});
+                    (void)(*b)->add(
+                        dictionary::Mkb10Record{std::to_string(++n) + "-", "Блок", 2, 0, 0});
                     for (int cat = 0; cat < 8; ++cat) {
                         (void)(*b)->add(
-                            dict::Mkb10Record{"K" + std::to_string(++n), "Рубрика", 3, 0, 0});
+                            dictionary::Mkb10Record{"K" + std::to_string(++n), "Рубрика", 3, 0, 0});
                         for (int sub = 0; sub < 6; ++sub) {
-                            (void)(*b)->add(dict::Mkb10Record{"S" + std::to_string(++n),
-                                                              "Подрубрика", 4, 0, 0});
+                            (void)(*b)->add(dictionary::Mkb10Record{"S" + std::to_string(++n),
+                                                                    "Подрубрика", 4, 0, 0});
                         }
                     }
                 }
@@ -196,7 +201,7 @@ dict::Session& catalogue(benchmark::State& state) {
             if (!(*b)->finish(true)) std::abort();
             source = "generated tree";
         }
-        auto s = dict::Session::open(folders().paths);
+        auto s = dictionary::Session::open(folders().paths);
         if (!s) std::abort();
         session = std::move(*s);
     }
@@ -210,7 +215,7 @@ dict::Session& catalogue(benchmark::State& state) {
 // chapters, "Развернуть все уровни", and the list painted.
 static void BM_IcdPickerOpenAndExpandAll(benchmark::State& state) {
     app();
-    dict::Session& tables = catalogue(state);
+    dictionary::Session& tables = catalogue(state);
     shell::ScriptedSession scripted(folders().root / "Korvan.INI", {});
     std::size_t rows = 0;
     for (auto _ : state) {
@@ -229,7 +234,7 @@ BENCHMARK(BM_IcdPickerOpenAndExpandAll)->Unit(benchmark::kMillisecond);
 
 // The queue's own walks over the full catalogue.
 static void BM_IcdQueueButtons(benchmark::State& state) {
-    dict::Session& tables = catalogue(state);
+    dictionary::Session& tables = catalogue(state);
     registry::IcdQueue queue(*tables.mkb10().all());
     for (auto _ : state) {
         queue.collapseAll();

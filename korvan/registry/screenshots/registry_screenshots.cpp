@@ -53,8 +53,8 @@ int main(int argc, char** argv) {
     shell::Session& session = scripted.session;
 
     const std::int32_t today = kbseed::DemoFolder::today();
-    const std::int32_t now = dict::clockValue(10, 42, 17);
-    auto tables = dict::Session::open(dict::tablePaths("DataBase", "DataBase1"));
+    const std::int32_t now = dictionary::clockValue(10, 42, 17);
+    auto tables = dictionary::Session::open(dictionary::tablePaths("DataBase", "DataBase1"));
     if (!tables) {
         std::fprintf(stderr, "cannot open the demo tables: %s\n", tables.error().message.c_str());
         return 1;
@@ -65,7 +65,7 @@ int main(int argc, char** argv) {
         std::fprintf(stderr, "the demo folder has no patient %s\n", kbseed::demo_patients::kSkier);
         return 1;
     }
-    const dict::RowId featuredId = (*featured)->id;
+    const dictionary::RowId featuredId = (*featured)->id;
     const auto diagnoses = (*tables)->diagnoses().ofPatient((*featured)->record.NUMBER);
 
     // Today fixed; nothing runs modally.
@@ -73,14 +73,14 @@ int main(int argc, char** argv) {
     shell::Services services(session);
     // The program's later windows are there, as in the program (they do not open here).
     shell::EntryPoints entries;
-    entries.recordExamination = [](QWidget*, dict::Session&, const auto&) {
+    entries.recordExamination = [](QWidget*, dictionary::Session&, const auto&) {
         return shell::Response::Cancelled;
     };
-    entries.viewExamination = [](QWidget*, dict::Session&, const auto&, dict::RowId) {
+    entries.viewExamination = [](QWidget*, dictionary::Session&, const auto&, dictionary::RowId) {
         return shell::Response::Cancelled;
     };
-    entries.showDynamics = [](QWidget*, dict::Session&, const auto&, const auto&) {};
-    entries.exportIndices = [](QWidget*, dict::Session&, const auto&, const auto&) {};
+    entries.showDynamics = [](QWidget*, dictionary::Session&, const auto&, const auto&) {};
+    entries.exportIndices = [](QWidget*, dictionary::Session&, const auto&, const auto&) {};
     registry::registerPersonsTable(services, entries);
     bool ok = true;
 
@@ -127,7 +127,7 @@ int main(int argc, char** argv) {
     if (diagnoses && !diagnoses->empty()) {
         registry::DiagnosisForm form(
             services, **tables, shell::Request::Change, diagnoses->front().record,
-            [](const dict::DiagnosisRecord&) { return dict::Status{}; }, &frame);
+            [](const dictionary::DiagnosisRecord&) { return dictionary::Status{}; }, &frame);
         form.show();
         settle();
         ok &= save(framed(grab(form), form.windowTitle()), out, "diagnosis.png");

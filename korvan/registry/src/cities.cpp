@@ -25,8 +25,8 @@ namespace korvan::registry {
 
 // ---- UPDATECITY ------------------------------------------------------------------------
 
-CityForm::CityForm(shell::Services& services, dict::Session& tables, shell::Request request,
-                   const dict::Stored<dict::CityRecord>& city, QWidget* parent)
+CityForm::CityForm(shell::Services& services, dictionary::Session& tables, shell::Request request,
+                   const dictionary::Stored<dictionary::CityRecord>& city, QWidget* parent)
     : shell::RecordForm(services.shell().desktop(), request,
                         &services.history(QStringLiteral("UpdateCity")), parent),
       services_(services),
@@ -36,7 +36,7 @@ CityForm::CityForm(shell::Services& services, dict::Session& tables, shell::Requ
     setObjectName(QStringLiteral("UpdateCity"));
     name_ = new QLineEdit(QString::fromStdString(city.record.F00), this);
     name_->setObjectName(QStringLiteral("F00"));
-    name_->setMaxLength(dict::width::kCity);
+    name_->setMaxLength(dictionary::width::kCity);
     name_->setMinimumWidth(fontMetrics().averageCharWidth() * 24);
     const char* names[] = {"F01", "F02", "F03", "F04"};
     const std::int16_t values[] = {city.record.F01, city.record.F02, city.record.F03,
@@ -75,17 +75,18 @@ CityForm::CityForm(shell::Services& services, dict::Session& tables, shell::Requ
     name_->setReadOnly(!editable);
     for (QSpinBox* c : coords_) c->setReadOnly(!editable);
     setDirty(false);
-    desktop::restorePlacement(this, services_.shell().settings(), settings::section::kUpdateCity);
+    desktop::restorePlacement(this, services_.shell().settings(),
+                              dictionary::settings::section::kUpdateCity);
 }
 
 bool CityForm::save() {
-    dict::CityRecord r = stored_.record;
+    dictionary::CityRecord r = stored_.record;
     r.F00 = shell::clipped(name_->text()).toStdString();
     r.F01 = std::int16_t(coords_[0]->value());
     r.F02 = std::int16_t(coords_[1]->value());
     r.F03 = std::int16_t(coords_[2]->value());
     r.F04 = std::int16_t(coords_[3]->value());
-    dict::Status st;
+    dictionary::Status st;
     if (request() == shell::Request::Insert) {
         auto id = tables_.cities().insert(r);
         if (id)
@@ -106,14 +107,15 @@ bool CityForm::save() {
 }
 
 void CityForm::done(int r) {
-    desktop::savePlacement(this, services_.shell().settings(), settings::section::kUpdateCity);
+    desktop::savePlacement(this, services_.shell().settings(),
+                           dictionary::settings::section::kUpdateCity);
     shell::RecordForm::done(r);
 }
 
-bool deleteCity(shell::Services& services, dict::Session& tables, dict::RowId city,
+bool deleteCity(shell::Services& services, dictionary::Session& tables, dictionary::RowId city,
                 QWidget* parent) {
     if (!shell::confirmDelete(services.shell().desktop(), parent)) return false;
-    if (dict::Status st = tables.cities().remove(city); !st) {
+    if (dictionary::Status st = tables.cities().remove(city); !st) {
         services.shell().desktop().inform(parent, shell::tableErrorText(st.error()),
                                           desktop::MessageIcon::Exclamation);
         return false;
@@ -123,7 +125,8 @@ bool deleteCity(shell::Services& services, dict::Session& tables, dict::RowId ci
 
 // ---- BROWSECITY ------------------------------------------------------------------------
 
-CityListDialog::CityListDialog(shell::Services& services, dict::Session& tables, QWidget* parent)
+CityListDialog::CityListDialog(shell::Services& services, dictionary::Session& tables,
+                               QWidget* parent)
     : QDialog(parent), services_(services), tables_(tables), source_(new shell::CitySource) {
     setObjectName(QStringLiteral("BrowseCity"));
     setWindowTitle(QStringLiteral("Список городов"));
@@ -134,7 +137,7 @@ CityListDialog::CityListDialog(shell::Services& services, dict::Session& tables,
     list_->horizontalHeader()->setStretchLastSection(true);
     locator_ = new QLineEdit(this);
     locator_->setObjectName(QStringLiteral("locator"));
-    locator_->setMaxLength(dict::width::kCity);
+    locator_->setMaxLength(dictionary::width::kCity);
     locator_->setPlaceholderText(QStringLiteral("Начало названия"));
     locator_->installEventFilter(this);
     list_->installEventFilter(this);
@@ -176,7 +179,8 @@ CityListDialog::CityListDialog(shell::Services& services, dict::Session& tables,
     list_->setMinimumHeight(list_->verticalHeader()->defaultSectionSize() * 12);
     setMinimumSize(layout->sizeHint());
     setSizeGripEnabled(true);
-    desktop::restorePlacement(this, services_.shell().settings(), settings::section::kBrowseCity);
+    desktop::restorePlacement(this, services_.shell().settings(),
+                              dictionary::settings::section::kBrowseCity);
 }
 
 CityListDialog::~CityListDialog() {
@@ -196,7 +200,7 @@ QStringList CityListDialog::shownNames() const {
     return names;
 }
 
-bool CityListDialog::reload(std::optional<dict::RowId> select) {
+bool CityListDialog::reload(std::optional<dictionary::RowId> select) {
     auto cities = tables_.cities().list();
     if (!cities) {
         services_.shell().desktop().inform(this, shell::tableErrorText(cities.error()),
@@ -225,7 +229,7 @@ void CityListDialog::updateButtons() {
     button("remove")->setEnabled(any);
 }
 
-const dict::Stored<dict::CityRecord>* CityListDialog::current() const {
+const dictionary::Stored<dictionary::CityRecord>* CityListDialog::current() const {
     const int row = list_->currentRow();
     return row < 0 ? nullptr : source_->rowAt(std::size_t(row));
 }
@@ -288,12 +292,13 @@ bool CityListDialog::eventFilter(QObject* watched, QEvent* event) {
 }
 
 void CityListDialog::done(int r) {
-    desktop::savePlacement(this, services_.shell().settings(), settings::section::kBrowseCity);
+    desktop::savePlacement(this, services_.shell().settings(),
+                           dictionary::settings::section::kBrowseCity);
     QDialog::done(r);
 }
 
-std::optional<dict::CityRecord> browseCity(shell::Services& services, dict::Session& tables,
-                                           QWidget* parent) {
+std::optional<dictionary::CityRecord> browseCity(shell::Services& services,
+                                                 dictionary::Session& tables, QWidget* parent) {
     CityListDialog dialog(services, tables, parent);
     if (!dialog.isOpen() || !services.desktop().exec(dialog)) return std::nullopt;
     return dialog.chosen();

@@ -23,7 +23,7 @@
 namespace korvan::registry {
 namespace {
 
-const char* const kSection = settings::section::kUpdateDiagnosis;
+const char* const kSection = dictionary::settings::section::kUpdateDiagnosis;
 
 QString qs(const std::string& s) {
     return QString::fromStdString(s);
@@ -31,9 +31,9 @@ QString qs(const std::string& s) {
 
 }  // namespace
 
-DiagnosisForm::DiagnosisForm(shell::Services& services, dict::Session& tables,
-                             shell::Request request, dict::DiagnosisRecord record, Store store,
-                             QWidget* parent)
+DiagnosisForm::DiagnosisForm(shell::Services& services, dictionary::Session& tables,
+                             shell::Request request, dictionary::DiagnosisRecord record,
+                             Store store, QWidget* parent)
     : shell::RecordForm(services.shell().desktop(), request,
                         &services.history(QStringLiteral("UpdateDiagnosis")), parent),
       services_(services),
@@ -44,21 +44,21 @@ DiagnosisForm::DiagnosisForm(shell::Services& services, dict::Session& tables,
     desktop::setHelpPage(this, QStringLiteral("diagnoses.html"));
     if (request == shell::Request::Insert) record_.FIRSTDATE = services_.desktop().today();
 
-    code_ = shell::lineField(this, "DIAGNOSISCODE", dict::width::kDiagnosisCode, 8);
-    firstName_ = shell::lineField(this, "FIRSTNAME", dict::width::kDiagnosisDoctor, 24);
+    code_ = shell::lineField(this, "DIAGNOSISCODE", dictionary::width::kDiagnosisCode, 8);
+    firstName_ = shell::lineField(this, "FIRSTNAME", dictionary::width::kDiagnosisDoctor, 24);
     firstDate_ = new shell::DateField(this);
     firstDate_->setObjectName(QStringLiteral("FIRSTDATE"));
-    name_ = shell::lineField(this, "DIAGNOSISNAME", dict::width::kDiagnosisName, 56);
+    name_ = shell::lineField(this, "DIAGNOSISNAME", dictionary::width::kDiagnosisName, 56);
     removed_ = new QCheckBox(QStringLiteral("Диагноз снят"), this);
     removed_->setObjectName(QStringLiteral("TYPE"));
     lastDate_ = new shell::DateField(this);
     lastDate_->setObjectName(QStringLiteral("LASTDATE"));
-    lastName_ = shell::lineField(this, "LASTNAME", dict::width::kDiagnosisDoctor, 24);
+    lastName_ = shell::lineField(this, "LASTNAME", dictionary::width::kDiagnosisDoctor, 24);
     comment_ = new QPlainTextEdit(this);
     comment_->setObjectName(QStringLiteral("COMMENT"));
     comment_->setTabChangesFocus(true);
     comment_->setFixedHeight(comment_->fontMetrics().height() * 4 + 12);
-    shell::limitLength(comment_, dict::width::kDiagnosisComment);
+    shell::limitLength(comment_, dictionary::width::kDiagnosisComment);
 
     QToolButton* codeButton = shell::ellipsisButton(this, "codeButton", QStringLiteral("МКБ-10"));
     QToolButton* firstNameButton =
@@ -175,7 +175,7 @@ void DiagnosisForm::removalFieldsFollowFlag() {
     }
 }
 
-std::optional<dict::Mkb10Record> DiagnosisForm::catalogueRow() {
+std::optional<dictionary::Mkb10Record> DiagnosisForm::catalogueRow() {
     auto found = tables_.mkb10().fetchByCode(shell::clipped(code_->text()).toStdString());
     if (found && *found && (*found)->LEVEL > 1) return **found;
     return std::nullopt;
@@ -219,14 +219,16 @@ void DiagnosisForm::chooseCode() {
 }
 
 void DiagnosisForm::pickFirstName() {
-    const QString picked = services_.desktop().pickList(
-        this, QString::fromLatin1(dict::kDoctorPickList), dict::width::kDiagnosisDoctor);
+    const QString picked =
+        services_.desktop().pickList(this, QString::fromLatin1(dictionary::kDoctorPickList),
+                                     dictionary::width::kDiagnosisDoctor);
     if (!picked.isEmpty()) firstName_->setText(picked);
 }
 
 void DiagnosisForm::pickLastName() {
-    const QString picked = services_.desktop().pickList(
-        this, QString::fromLatin1(dict::kDoctorPickList), dict::width::kDiagnosisDoctor);
+    const QString picked =
+        services_.desktop().pickList(this, QString::fromLatin1(dictionary::kDoctorPickList),
+                                     dictionary::width::kDiagnosisDoctor);
     if (!picked.isEmpty()) lastName_->setText(picked);
 }
 
@@ -256,7 +258,7 @@ bool DiagnosisForm::save() {
         d->setFocus();
         return false;
     }
-    dict::DiagnosisRecord r = record_;
+    dictionary::DiagnosisRecord r = record_;
     r.DIAGNOSISCODE = shell::clipped(code_->text()).toStdString();
     r.DIAGNOSISNAME = shell::clipped(name_->text()).toStdString();
     r.FIRSTNAME = shell::clipped(firstName_->text()).toStdString();
@@ -265,7 +267,7 @@ bool DiagnosisForm::save() {
     r.LASTDATE = lastDate_->date();
     r.LASTNAME = shell::clipped(lastName_->text()).toStdString();
     r.COMMENT = comment_->toPlainText().toStdString();
-    if (dict::Status st = store_(r); !st) {
+    if (dictionary::Status st = store_(r); !st) {
         messages().inform(this, shell::tableErrorText(st.error()),
                           desktop::MessageIcon::Exclamation);
         return false;

@@ -22,7 +22,7 @@
 namespace korvan::registry {
 namespace {
 
-const char* const kSection = settings::section::kSelectDiagnosis;
+const char* const kSection = dictionary::settings::section::kSelectDiagnosis;
 constexpr int kIndentPx = 18;  // per tree level, the box included
 
 // Chapters stand out: navy text, yellow when selected.
@@ -168,7 +168,8 @@ class IcdTreeList final : public shell::BrowseList {
 };
 
 IcdPickerDialog::IcdPickerDialog(shell::Session& shell,
-                                 const std::vector<dict::Mkb10Record>& catalogue, QWidget* parent)
+                                 const std::vector<dictionary::Mkb10Record>& catalogue,
+                                 QWidget* parent)
     : QDialog(parent), shell_(shell), queue_(catalogue) {
     setObjectName(QStringLiteral("SelectDiagnosis"));
     setWindowTitle(QStringLiteral("МКБ-10"));
@@ -311,7 +312,7 @@ void IcdPickerDialog::done(int r) {
     QDialog::done(r);
 }
 
-bool selectDiagnosis(shell::Services& services, dict::Session& tables, QWidget* parent,
+bool selectDiagnosis(shell::Services& services, dictionary::Session& tables, QWidget* parent,
                      std::string& code, std::string& name) {
     auto catalogue = tables.mkb10().all();
     if (!catalogue) {

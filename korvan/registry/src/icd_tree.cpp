@@ -6,9 +6,9 @@
 
 namespace korvan::registry {
 
-IcdQueue::IcdQueue(const std::vector<dict::Mkb10Record>& catalogue) {
+IcdQueue::IcdQueue(const std::vector<dictionary::Mkb10Record>& catalogue) {
     rows_.reserve(catalogue.size());
-    for (const dict::Mkb10Record& r : catalogue) {
+    for (const dictionary::Mkb10Record& r : catalogue) {
         rows_.push_back({r.DIAGNOSISCODE, r.DIAGNOSISNAME,
                          r.LEVEL == INT32_MIN ? INT32_MAX : std::abs(r.LEVEL)});
     }

@@ -6,7 +6,7 @@ namespace korvan::registry {
 namespace {
 
 // A failure of the transaction itself names no table; the log is told where it happened.
-dict::Error ofPersons(dict::Error e, const char* operation) {
+dictionary::Error ofPersons(dictionary::Error e, const char* operation) {
     if (e.table.empty()) {
         e.table = "Persons";
         e.message = "Persons: " + std::string(operation) + ": " + e.message;
@@ -16,10 +16,11 @@ dict::Error ofPersons(dict::Error e, const char* operation) {
 
 }  // namespace
 
-dict::Result<dict::RowId> storeNewPatient(dict::Session& tables, dict::PersonRecord& record,
-                                          const std::optional<NumberRule>& generated,
-                                          std::span<const dict::DiagnosisRecord> diagnoses) {
-    dict::PersonRecord r = record;
+dictionary::Result<dictionary::RowId> storeNewPatient(
+    dictionary::Session& tables, dictionary::PersonRecord& record,
+    const std::optional<NumberRule>& generated,
+    std::span<const dictionary::DiagnosisRecord> diagnoses) {
+    dictionary::PersonRecord r = record;
     // An immediate transaction: no other writer runs between drawing the number and storing.
     auto tx = tables.begin();
     if (!tx) return ofPersons(tx.error(), "begin registration");
@@ -32,11 +33,12 @@ dict::Result<dict::RowId> storeNewPatient(dict::Session& tables, dict::PersonRec
     }
     auto id = tables.persons().insert(r);
     if (!id) return id.error();
-    for (dict::DiagnosisRecord d : diagnoses) {
+    for (dictionary::DiagnosisRecord d : diagnoses) {
         d.NUMBER = r.NUMBER;
         if (auto stored = tables.diagnoses().insert(d); !stored) return stored.error();
     }
-    if (dict::Status st = tx->commit(); !st) return ofPersons(st.error(), "commit registration");
+    if (dictionary::Status st = tx->commit(); !st)
+        return ofPersons(st.error(), "commit registration");
     record = std::move(r);
     return *id;
 }

@@ -46,7 +46,7 @@ namespace korvan::registry {
 namespace {
 
 namespace lomtan = platform::lomtan;
-const char* const kSection = settings::section::kUpdatePersons;
+const char* const kSection = dictionary::settings::section::kUpdatePersons;
 
 QString qs(const std::string& s) {
     return QString::fromStdString(s);
@@ -74,7 +74,7 @@ QHBoxLayout* row(std::initializer_list<QWidget*> widgets, bool stretch = true) {
 
 // ---- the form's fields ------------------------------------------------------------------
 
-using Person = dict::PersonRecord;
+using Person = dictionary::PersonRecord;
 template <class T>
 using Member = T Person::*;
 
@@ -97,13 +97,13 @@ struct Field {
     std::variant<Member<std::string>, Member<std::int32_t>, Member<std::int16_t>,
                  Member<std::uint8_t>>
         member;
-    int chars = 0;                // Line, Memo, Attribute: the characters it holds
-    int shown = 0;                // Line, Attribute: characters wide (0: chars); Memo: lines
-    int low = 0, high = 0;        // Number: its range
-    const char* title = nullptr;  // Date: the calendar's title
-    bool calendarToday = false;   // Date: the calendar offers today
-    dict::Attribute attribute{};  // Attribute: whose pick list
-    bool watched = true;          // its changes mark the form changed; in the history key
+    int chars = 0;                      // Line, Memo, Attribute: the characters it holds
+    int shown = 0;                      // Line, Attribute: characters wide (0: chars); Memo: lines
+    int low = 0, high = 0;              // Number: its range
+    const char* title = nullptr;        // Date: the calendar's title
+    bool calendarToday = false;         // Date: the calendar offers today
+    dictionary::Attribute attribute{};  // Attribute: whose pick list
+    bool watched = true;                // its changes mark the form changed; in the history key
 };
 
 constexpr Field line(const char* name, Member<std::string> m, int chars, int shown = 0) {
@@ -127,12 +127,12 @@ constexpr Field number(const char* name, Member<T> m, int low, int high) {
 constexpr Field choice(const char* name, Member<std::uint8_t> m) {
     return {.name = name, .kind = Kind::Choice, .member = m};
 }
-constexpr Field attribute(dict::Attribute a) {
-    const dict::AttributePickList& list = dict::pickListOf(a);
+constexpr Field attribute(dictionary::Attribute a) {
+    const dictionary::AttributePickList& list = dictionary::pickListOf(a);
     return {.name = list.field,
             .kind = Kind::Attribute,
             .member = list.person,
-            .chars = dict::width::kAttribute,
+            .chars = dictionary::width::kAttribute,
             .shown = 12,
             .attribute = a};
 }
@@ -145,38 +145,39 @@ constexpr Field unwatched(Field f) {
 // number is the form's own (generated, drawn again on saving): no change of it asks to save,
 // and the history key leaves it.
 constexpr Field kFields[] = {
-    unwatched(line("NUMBER", &Person::NUMBER, dict::width::kNumber, 13)),
-    line("FIRSTNAME", &Person::FIRSTNAME, dict::width::kName),
-    line("SECONDNAME", &Person::SECONDNAME, dict::width::kName),
-    line("LASTNAME", &Person::LASTNAME, dict::width::kName),
+    unwatched(line("NUMBER", &Person::NUMBER, dictionary::width::kNumber, 13)),
+    line("FIRSTNAME", &Person::FIRSTNAME, dictionary::width::kName),
+    line("SECONDNAME", &Person::SECONDNAME, dictionary::width::kName),
+    line("LASTNAME", &Person::LASTNAME, dictionary::width::kName),
     choice("SEX", &Person::SEX),
     date("BIRTHDAY", &Person::BIRTHDAY, "Дата рождения"),
     number("BIRTHDHOUR", &Person::BIRTHDHOUR, 0, 23),
     number("BIRTHDMIN", &Person::BIRTHDMIN, 0, 59),
-    line("F00", &Person::F00, dict::width::kCity),
+    line("F00", &Person::F00, dictionary::width::kCity),
     number("F01", &Person::F01, -9999, 9999),
     number("F02", &Person::F02, -9999, 9999),
     number("F03", &Person::F03, -9999, 9999),
     number("F04", &Person::F04, -9999, 9999),
-    line("SERIEPASSPORT", &Person::SERIEPASSPORT, dict::width::kPassport, 7),
-    line("NUMBERPASSPORT", &Person::NUMBERPASSPORT, dict::width::kPassport, 7),
-    memo("MEMOPASSPORT", &Person::MEMOPASSPORT, dict::width::kMemoPassport, 2),
-    line("HOMEPHONE", &Person::HOMEPHONE, dict::width::kPhone),
-    line("WORKPHONE", &Person::WORKPHONE, dict::width::kPhone),
-    line("FAX", &Person::FAX, dict::width::kPhone),
-    memo("ADDRESS", &Person::ADDRESS, dict::width::kAddress, 2),
-    line("SERIEINSURANCEPOLICY", &Person::SERIEINSURANCEPOLICY, dict::width::kPolicySeries, 7),
-    line("NUMBERINSURANCEPOLICY", &Person::NUMBERINSURANCEPOLICY, dict::width::kPolicyNumber),
+    line("SERIEPASSPORT", &Person::SERIEPASSPORT, dictionary::width::kPassport, 7),
+    line("NUMBERPASSPORT", &Person::NUMBERPASSPORT, dictionary::width::kPassport, 7),
+    memo("MEMOPASSPORT", &Person::MEMOPASSPORT, dictionary::width::kMemoPassport, 2),
+    line("HOMEPHONE", &Person::HOMEPHONE, dictionary::width::kPhone),
+    line("WORKPHONE", &Person::WORKPHONE, dictionary::width::kPhone),
+    line("FAX", &Person::FAX, dictionary::width::kPhone),
+    memo("ADDRESS", &Person::ADDRESS, dictionary::width::kAddress, 2),
+    line("SERIEINSURANCEPOLICY", &Person::SERIEINSURANCEPOLICY, dictionary::width::kPolicySeries,
+         7),
+    line("NUMBERINSURANCEPOLICY", &Person::NUMBERINSURANCEPOLICY, dictionary::width::kPolicyNumber),
     date("DATEINSURANCEPOLICY", &Person::DATEINSURANCEPOLICY, "Дата выдачи полиса"),
-    line("INSURANCECOMPANY", &Person::INSURANCECOMPANY, dict::width::kInsurer, 20),
-    attribute(dict::Attribute::Theme),
-    attribute(dict::Attribute::GroupName),
-    attribute(dict::Attribute::Factor),
+    line("INSURANCECOMPANY", &Person::INSURANCECOMPANY, dictionary::width::kInsurer, 20),
+    attribute(dictionary::Attribute::Theme),
+    attribute(dictionary::Attribute::GroupName),
+    attribute(dictionary::Attribute::Factor),
     choice("FACTORMODE", &Person::FACTORMODE),
-    attribute(dict::Attribute::Reserve1),
-    attribute(dict::Attribute::Reserve2),
-    attribute(dict::Attribute::Reserve3),
-    memo("COMMENT", &Person::COMMENT, dict::width::kPersonComment, 4),
+    attribute(dictionary::Attribute::Reserve1),
+    attribute(dictionary::Attribute::Reserve2),
+    attribute(dictionary::Attribute::Reserve3),
+    memo("COMMENT", &Person::COMMENT, dictionary::width::kPersonComment, 4),
     date("LASTINSPECTIONDATE", &Person::LASTINSPECTIONDATE, "Дата последнего обращения", true),
 };
 
@@ -287,7 +288,7 @@ void readField(const PatientForm& form, const Field& f, Person& r) {
 }
 
 // PASSGROUP from the record's birth data.
-lomtan::PassGroup passGroup(const dict::PersonRecord& r) {
+lomtan::PassGroup passGroup(const dictionary::PersonRecord& r) {
     lomtan::PassGroup p;
     p.BIRTHDAY = r.BIRTHDAY;
     p.SEX = r.SEX;
@@ -302,7 +303,7 @@ lomtan::PassGroup passGroup(const dict::PersonRecord& r) {
 
 // CREATEINFOLOMTAN: the synthesis library recomputes the group; on its failure the group is
 // all zeros, without a message.
-void createInfoLomtan(dict::PersonRecord& r) {
+void createInfoLomtan(dictionary::PersonRecord& r) {
     std::array<std::uint8_t, lomtan::kPassGroupBytes> pass{};
     lomtan::writeBytes(passGroup(r), pass);
     std::array<std::uint8_t, lomtan::kLomtanGroupBytes> group{};
@@ -319,8 +320,9 @@ void createInfoLomtan(dict::PersonRecord& r) {
 
 // ---- PatientForm -----------------------------------------------------------------------
 
-PatientForm::PatientForm(shell::Services& services, dict::Session& tables, shell::Request request,
-                         std::optional<dict::RowId> patient, QWidget* parent)
+PatientForm::PatientForm(shell::Services& services, dictionary::Session& tables,
+                         shell::Request request, std::optional<dictionary::RowId> patient,
+                         QWidget* parent)
     : shell::RecordForm(services.shell().desktop(), request,
                         &services.history(QStringLiteral("UpdatePersons")), parent),
       services_(services),
@@ -328,9 +330,9 @@ PatientForm::PatientForm(shell::Services& services, dict::Session& tables, shell
       diagnosisSource_({{QStringLiteral("Шифр МКБ-10"), 15, Qt::AlignLeft | Qt::AlignVCenter, true},
                         {QStringLiteral("Дата"), 12, Qt::AlignHCenter | Qt::AlignVCenter, true},
                         {QStringLiteral("Диагноз"), 60, Qt::AlignLeft | Qt::AlignVCenter, true}},
-                       [](const dict::Stored<dict::DiagnosisRecord>& d) {
+                       [](const dictionary::Stored<dictionary::DiagnosisRecord>& d) {
                            return QStringList{qs(d.record.DIAGNOSISCODE),
-                                              qs(dict::formatDate(d.record.FIRSTDATE)),
+                                              qs(dictionary::formatDate(d.record.FIRSTDATE)),
                                               qs(d.record.DIAGNOSISNAME)};
                        }) {
     setObjectName(QStringLiteral("UpdatePersons"));
@@ -713,8 +715,8 @@ void PatientForm::showPhoto() {
     photoPanel_->setPicture(image);
 }
 
-dict::PersonRecord PatientForm::recordFromFields() const {
-    dict::PersonRecord r = loaded_;
+dictionary::PersonRecord PatientForm::recordFromFields() const {
+    dictionary::PersonRecord r = loaded_;
     for (const Field& f : kFields) readField(*this, f, r);
     // The photo goes with the record only when it was changed; otherwise the stored one stays.
     if (request() == shell::Request::Insert) {
@@ -778,7 +780,7 @@ void PatientForm::showFeatures() {
 }
 
 void PatientForm::startReport() {
-    const dict::PersonRecord r = recordFromFields();
+    const dictionary::PersonRecord r = recordFromFields();
     const int kind = getReportNumber(services_, this);
     if (kind >= 1 && kind <= 3) {
         const QString name = shell::reportProgramName(kind);
@@ -813,13 +815,13 @@ void PatientForm::pickAttribute(const char* field) {
     const Field* f = findField(field, Kind::Attribute);
     if (!f) return;
     const QString picked = services_.desktop().pickList(
-        this, QString::fromLatin1(dict::pickListOf(f->attribute).fileName), f->chars);
+        this, QString::fromLatin1(dictionary::pickListOf(f->attribute).fileName), f->chars);
     if (!picked.isEmpty()) text(f->name)->setText(picked);
 }
 
 // ---- saving ----------------------------------------------------------------------------
 
-bool PatientForm::insertPatient(dict::PersonRecord& record) {
+bool PatientForm::insertPatient(dictionary::PersonRecord& record) {
     // A number the form generated is drawn again as the patient is stored: another
     // workstation may have taken the one shown. A number the operator typed stays.
     std::optional<NumberRule> rule;
@@ -827,7 +829,7 @@ bool PatientForm::insertPatient(dict::PersonRecord& record) {
         rule = NumberRule{services_.desktop().today(), paid_->isChecked()};
     }
     // The diagnoses entered meanwhile join the patient under his final number.
-    std::vector<dict::DiagnosisRecord> diagnoses;
+    std::vector<dictionary::DiagnosisRecord> diagnoses;
     for (const auto& p : pending_) diagnoses.push_back(p.record);
     auto id = storeNewPatient(tables_, record, rule, diagnoses);
     if (!id) {
@@ -876,10 +878,10 @@ bool PatientForm::save() {
         return false;
     }
     // Names are stored without trailing blanks; the synthesis values are recomputed.
-    dict::PersonRecord r = recordFromFields();
+    dictionary::PersonRecord r = recordFromFields();
     if (request() == shell::Request::Insert) {
         if (!insertPatient(r)) return false;
-    } else if (dict::Status st = tables_.persons().update(id_, r); !st) {
+    } else if (dictionary::Status st = tables_.persons().update(id_, r); !st) {
         messages().inform(this, shell::tableErrorText(st.error(), tables_.paths()),
                           desktop::MessageIcon::Exclamation);
         return false;
@@ -901,10 +903,10 @@ void PatientForm::done(int r) {
     shell::RecordForm::done(r);
 }
 
-bool deletePatient(shell::Services& services, dict::Session& tables, dict::RowId patient,
-                   QWidget* parent) {
+bool deletePatient(shell::Services& services, dictionary::Session& tables,
+                   dictionary::RowId patient, QWidget* parent) {
     if (!shell::confirmDelete(services.shell().desktop(), parent)) return false;
-    if (dict::Status st = tables.persons().remove(patient); !st) {
+    if (dictionary::Status st = tables.persons().remove(patient); !st) {
         services.shell().desktop().inform(parent, shell::tableErrorText(st.error()),
                                           desktop::MessageIcon::Exclamation);
         return false;

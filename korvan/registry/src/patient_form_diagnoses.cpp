@@ -29,8 +29,8 @@ std::string PatientForm::currentNumber() const {
     return request() == shell::Request::Insert ? str(text("NUMBER")->text()) : loaded_.NUMBER;
 }
 
-void PatientForm::reloadDiagnoses(std::optional<dict::RowId> select) {
-    std::vector<dict::Stored<dict::DiagnosisRecord>> rows;
+void PatientForm::reloadDiagnoses(std::optional<dictionary::RowId> select) {
+    std::vector<dictionary::Stored<dictionary::DiagnosisRecord>> rows;
     if (request() == shell::Request::Insert) {
         rows = pending_;
         // DIAG:KEY1 order within one patient: newest first.
@@ -59,7 +59,8 @@ void PatientForm::reloadDiagnoses(std::optional<dict::RowId> select) {
     button("diagnosisDelete")->setEnabled(any);
 }
 
-std::optional<dict::Stored<dict::DiagnosisRecord>> PatientForm::currentDiagnosis() const {
+std::optional<dictionary::Stored<dictionary::DiagnosisRecord>> PatientForm::currentDiagnosis()
+    const {
     const int row = diagnosisList_->currentRow();
     const auto& shown = diagnosisSource_.records();
     if (row < 0 || std::size_t(row) >= shown.size()) return std::nullopt;
@@ -68,18 +69,18 @@ std::optional<dict::Stored<dict::DiagnosisRecord>> PatientForm::currentDiagnosis
 
 void PatientForm::addDiagnosis() {
     if (request() == shell::Request::View) return;
-    dict::DiagnosisRecord d;
+    dictionary::DiagnosisRecord d;
     d.NUMBER = currentNumber();
-    dict::RowId added = 0;
+    dictionary::RowId added = 0;
     DiagnosisForm::Store store;
     if (request() == shell::Request::Insert) {
-        store = [&](const dict::DiagnosisRecord& r) {
+        store = [&](const dictionary::DiagnosisRecord& r) {
             added = nextPendingId_++;
             pending_.push_back({added, r});
-            return dict::Status{};
+            return dictionary::Status{};
         };
     } else {
-        store = [&](const dict::DiagnosisRecord& r) -> dict::Status {
+        store = [&](const dictionary::DiagnosisRecord& r) -> dictionary::Status {
             auto id = tables_.diagnoses().insert(r);
             if (!id) return id.error();
             added = *id;
@@ -97,17 +98,17 @@ void PatientForm::changeDiagnosis() {
     if (request() == shell::Request::View) return;
     const auto current = currentDiagnosis();
     if (!current) return;
-    const dict::RowId id = current->id;
+    const dictionary::RowId id = current->id;
     DiagnosisForm::Store store;
     if (request() == shell::Request::Insert) {
-        store = [this, id](const dict::DiagnosisRecord& r) {
+        store = [this, id](const dictionary::DiagnosisRecord& r) {
             for (auto& p : pending_) {
                 if (p.id == id) p.record = r;
             }
-            return dict::Status{};
+            return dictionary::Status{};
         };
     } else {
-        store = [this, id](const dict::DiagnosisRecord& r) {
+        store = [this, id](const dictionary::DiagnosisRecord& r) {
             return tables_.diagnoses().update(id, r);
         };
     }
@@ -125,7 +126,7 @@ void PatientForm::deleteDiagnosis() {
     if (request() == shell::Request::Insert) {
         std::erase_if(pending_, [&](const auto& p) { return p.id == current->id; });
         setDirty(true);
-    } else if (dict::Status st = tables_.diagnoses().remove(current->id); !st) {
+    } else if (dictionary::Status st = tables_.diagnoses().remove(current->id); !st) {
         messages().inform(this, shell::tableErrorText(st.error()),
                           desktop::MessageIcon::Exclamation);
     }

@@ -27,7 +27,7 @@
 namespace korvan::registry {
 namespace {
 
-const char* const kSection = settings::section::kPersonsTable;
+const char* const kSection = dictionary::settings::section::kPersonsTable;
 
 }  // namespace
 
@@ -42,7 +42,7 @@ PersonsTable* PersonsTable::open(shell::Services& services, const shell::EntryPo
 }
 
 PersonsTable::PersonsTable(shell::Services& services, const shell::EntryPoints& entryPoints,
-                           std::unique_ptr<dict::Session> tables, QWidget* parent)
+                           std::unique_ptr<dictionary::Session> tables, QWidget* parent)
     : QWidget(parent),
       services_(services),
       shell_(services.shell()),
@@ -58,7 +58,7 @@ PersonsTable::PersonsTable(shell::Services& services, const shell::EntryPoints& 
     // The patients.
     locator_ = new QLineEdit(this);
     locator_->setObjectName(QStringLiteral("LOCATORSTR"));
-    locator_->setMaxLength(dict::width::kName);
+    locator_->setMaxLength(dictionary::width::kName);
     locator_->setPlaceholderText(QStringLiteral("Начало фамилии"));
     locator_->setMinimumWidth(fontMetrics().averageCharWidth() * 22);
     locator_->setClearButtonEnabled(true);
@@ -98,7 +98,7 @@ PersonsTable::PersonsTable(shell::Services& services, const shell::EntryPoints& 
     comment_ = new QPlainTextEdit(this);
     comment_->setObjectName(QStringLiteral("COMMENT"));
     comment_->setTabChangesFocus(true);
-    shell::limitLength(comment_, dict::width::kInspectionComment);
+    shell::limitLength(comment_, dictionary::width::kInspectionComment);
     comment_->installEventFilter(this);
 
     QPushButton* record = shell::commandButton(this, "INSERT", QStringLiteral("Обсл&едовать"),
@@ -218,7 +218,7 @@ void PersonsTable::showEvent(QShowEvent* event) {
     opened_ = true;
     // When the event loop starts: the remembered place, column format and tab.
     desktop::restorePlacement(this, shell_.settings(), kSection);
-    const settings::ListSettings list =
+    const dictionary::settings::ListSettings list =
         shell_.settings().readList(kSection, patients_->designFormat().toStdString());
     patients_->applyFormat(QString::fromStdString(list.listFormat));
     selectTab(list.currentTab);
@@ -226,7 +226,7 @@ void PersonsTable::showEvent(QShowEvent* event) {
 
 void PersonsTable::closeEvent(QCloseEvent* event) {
     commitComment();
-    settings::ListSettings list;
+    dictionary::settings::ListSettings list;
     list.listFormat = patients_->format().toStdString();
     list.currentTab = currentTab();
     (void)shell_.settings().writeList(kSection, list);
@@ -252,14 +252,14 @@ void PersonsTable::leave() {
     }
 }
 
-void PersonsTable::report(const std::optional<dict::Error>& error) {
+void PersonsTable::report(const std::optional<dictionary::Error>& error) {
     if (error)
         shell_.desktop().inform(this, shell::tableErrorText(*error),
                                 desktop::MessageIcon::Exclamation);
 }
 
 void PersonsTable::orderFollowsTab() {
-    const auto keep = [this]() -> std::optional<dict::RowId> {
+    const auto keep = [this]() -> std::optional<dictionary::RowId> {
         const int row = patients_->currentRow();
         if (row < 0) return std::nullopt;
         const auto p = persons_.rowAt(std::size_t(row));
@@ -269,7 +269,7 @@ void PersonsTable::orderFollowsTab() {
     reloadPatients(keep);
 }
 
-void PersonsTable::reloadPatients(std::optional<dict::RowId> select) {
+void PersonsTable::reloadPatients(std::optional<dictionary::RowId> select) {
     persons_.invalidate();
     patients_->reload();
     report(persons_.lastError());
@@ -288,7 +288,7 @@ void PersonsTable::patientSelected() {
     reloadExaminations(std::nullopt);
 }
 
-void PersonsTable::reloadExaminations(std::optional<dict::RowId> select) {
+void PersonsTable::reloadExaminations(std::optional<dictionary::RowId> select) {
     const int row = examinations_->currentRow();
     inspections_.invalidate();
     examinations_->browseModel()->reload();
@@ -328,12 +328,13 @@ void PersonsTable::commitComment() {
     comment_->document()->setModified(false);
     auto found = tables_->inspections().fetch(*commentOf_);
     if (!found || !*found) {
-        report(found ? std::optional<dict::Error>() : std::optional(found.error()));
+        report(found ? std::optional<dictionary::Error>() : std::optional(found.error()));
         return;
     }
-    dict::InspectionRecord r = (*found)->record;
+    dictionary::InspectionRecord r = (*found)->record;
     r.COMMENT = comment_->toPlainText().toStdString();
-    if (dict::Status st = tables_->inspections().update(*commentOf_, r); !st) report(st.error());
+    if (dictionary::Status st = tables_->inspections().update(*commentOf_, r); !st)
+        report(st.error());
 }
 
 void PersonsTable::updateButtons() {
@@ -352,7 +353,7 @@ void PersonsTable::updateButtons() {
     comment_->setEnabled(view);
 }
 
-std::optional<dict::Stored<dict::PersonRecord>> PersonsTable::currentPatient() {
+std::optional<dictionary::Stored<dictionary::PersonRecord>> PersonsTable::currentPatient() {
     const int row = patients_->currentRow();
     if (row < 0) return std::nullopt;
     const auto p = persons_.rowAt(std::size_t(row));
@@ -365,7 +366,7 @@ std::optional<dict::Stored<dict::PersonRecord>> PersonsTable::currentPatient() {
     return *found;
 }
 
-std::optional<dict::RowId> PersonsTable::currentExamination() {
+std::optional<dictionary::RowId> PersonsTable::currentExamination() {
     return commentOf_;
 }
 
@@ -419,23 +420,23 @@ void PersonsTable::deleteExamination() {
         entry_.deleteExamination(this, *tables_, *exam);
     } else if (shell::confirmDelete(shell_.desktop(), this)) {
         // The examination goes with its comment and analysis.
-        if (dict::Status st = tables_->inspections().remove(*exam); !st) report(st.error());
+        if (dictionary::Status st = tables_->inspections().remove(*exam); !st) report(st.error());
     }
     reloadExaminations(*exam);
 }
 
-dict::InspectionRecord PersonsTable::highlightedExamination() {
+dictionary::InspectionRecord PersonsTable::highlightedExamination() {
     if (!commentOf_) return {};
     auto found = tables_->inspections().fetch(*commentOf_);
     if (!found) report(found.error());
-    return found && *found ? (*found)->record : dict::InspectionRecord{};
+    return found && *found ? (*found)->record : dictionary::InspectionRecord{};
 }
 
 void PersonsTable::showDynamics() {
     commitComment();
     if (entry_.showDynamics) {
         const auto p = currentPatient();
-        entry_.showDynamics(this, *tables_, p ? p->record : dict::PersonRecord{},
+        entry_.showDynamics(this, *tables_, p ? p->record : dictionary::PersonRecord{},
                             highlightedExamination());
     }
     button("BUTTON8")->setFocus();
@@ -445,7 +446,7 @@ void PersonsTable::exportIndices() {
     commitComment();
     if (entry_.exportIndices) {
         const auto p = currentPatient();
-        entry_.exportIndices(this, *tables_, p ? p->record : dict::PersonRecord{},
+        entry_.exportIndices(this, *tables_, p ? p->record : dictionary::PersonRecord{},
                              highlightedExamination());
     }
     button("BUTTON10")->setFocus();

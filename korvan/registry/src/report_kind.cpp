@@ -43,7 +43,7 @@ ReportKindDialog::ReportKindDialog(shell::Services& services, QWidget* parent)
     layout->addLayout(buttons.row);
     layout->setSizeConstraint(QLayout::SetFixedSize);
     desktop::restorePlacement(this, services_.shell().settings(),
-                              settings::section::kGetReportNumber);
+                              dictionary::settings::section::kGetReportNumber);
 }
 
 int ReportKindDialog::kind() const {
@@ -60,7 +60,8 @@ void ReportKindDialog::apply() {
 }
 
 void ReportKindDialog::done(int r) {
-    desktop::savePlacement(this, services_.shell().settings(), settings::section::kGetReportNumber);
+    desktop::savePlacement(this, services_.shell().settings(),
+                           dictionary::settings::section::kGetReportNumber);
     QDialog::done(r);
 }
 

@@ -43,7 +43,7 @@ TEST(Cities, DuplicateNameInAnotherLetterCaseIsRefused) {
     // Renaming a city onto another one's name is refused the same way.
     RegistryFixture f;
     f.addCity("Омск", 73, 24, 54, 59);
-    const dict::RowId tara = f.addCity("Тара", 74, 22, 56, 54);
+    const dictionary::RowId tara = f.addCity("Тара", 74, 22, 56, 54);
     CityForm rename(f.services, f.tables(), shell::Request::Change,
                     *f.tables().cities().fetch(tara).value());
     EXPECT_EQ(rename.windowTitle(), "Изменение записи");

@@ -34,7 +34,8 @@ TEST(RegistrationNumber, RunningNumberYearAndPaymentMark) {
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.expected);
-        EXPECT_EQ(createNumber(c.an, dict::dayNumber(c.year, c.month, c.day), c.paid), c.expected);
+        EXPECT_EQ(createNumber(c.an, dictionary::dayNumber(c.year, c.month, c.day), c.paid),
+                  c.expected);
     }
 }
 
@@ -151,13 +152,13 @@ TEST(RrImport, FilesThatCannotBeOpenedOrReadAreReported) {
 namespace {
 
 // Two chapters in catalogue order: blocks, categories, subcategories, one fifth level.
-std::vector<dict::Mkb10Record> catalogue() {
+std::vector<dictionary::Mkb10Record> catalogue() {
     const std::pair<const char*, int> rows[] = {
         {"I", 1},      {"A00-09", 2}, {"A00", 3},    {"A00.0", 4},  {"A00.1", 4},
         {"A01", 3},    {"A01.0", 4},  {"A01.00", 5}, {"A15-19", 2}, {"II", 1},
         {"C00-14", 2}, {"C00", 3},    {"C00.0", 4},  {"C15-26", 2},
     };
-    std::vector<dict::Mkb10Record> out;
+    std::vector<dictionary::Mkb10Record> out;
     for (const auto& [code, level] : rows)
         out.push_back({code, std::string("name ") + code, level, 0, 0});
     return out;
@@ -251,7 +252,7 @@ TEST(IcdQueue, ChildrenPositionsAndChoice) {
     }
     EXPECT_EQ(q.visiblePosition(indexOf(q, "II")), 1);
     EXPECT_EQ(q.visiblePosition(indexOf(q, "A00")), -1);
-    IcdQueue empty(std::vector<dict::Mkb10Record>{});
+    IcdQueue empty(std::vector<dictionary::Mkb10Record>{});
     empty.collapseAll();
     empty.expandFirstLevel();
     EXPECT_TRUE(empty.visible().empty());

@@ -22,17 +22,17 @@ using namespace korvan::registry::test;
 namespace {
 
 struct Stored {
-    std::vector<dict::DiagnosisRecord> records;
+    std::vector<dictionary::DiagnosisRecord> records;
     DiagnosisForm::Store store() {
-        return [this](const dict::DiagnosisRecord& r) {
+        return [this](const dictionary::DiagnosisRecord& r) {
             records.push_back(r);
-            return dict::Status{};
+            return dictionary::Status{};
         };
     }
 };
 
-dict::DiagnosisRecord ofPatient(const std::string& number) {
-    dict::DiagnosisRecord d;
+dictionary::DiagnosisRecord ofPatient(const std::string& number) {
+    dictionary::DiagnosisRecord d;
     d.NUMBER = number;
     return d;
 }
@@ -96,16 +96,16 @@ TEST(DiagnosisForm, SavingKeepsTheOperatorsNameButNotALowerCaseCode) {
     RegistryFixture f;
     f.writeCatalogue(smallCatalogue());
     Stored stored;
-    dict::DiagnosisRecord d = ofPatient("00001/07/П");
+    dictionary::DiagnosisRecord d = ofPatient("00001/07/П");
     d.DIAGNOSISCODE = "i20";
     d.DIAGNOSISNAME = "Стенокардия напряжения";
-    d.FIRSTDATE = dict::dayNumber(2006, 1, 1);
+    d.FIRSTDATE = dictionary::dayNumber(2006, 1, 1);
     DiagnosisForm form(f.services, f.tables(), shell::Request::Change, d, stored.store());
     form.button("save")->click();
     ASSERT_EQ(stored.records.size(), 1u);
     EXPECT_EQ(stored.records[0].DIAGNOSISCODE, "I20");
     EXPECT_EQ(stored.records[0].DIAGNOSISNAME, "Стенокардия напряжения");
-    EXPECT_EQ(stored.records[0].FIRSTDATE, dict::dayNumber(2006, 1, 1))
+    EXPECT_EQ(stored.records[0].FIRSTDATE, dictionary::dayNumber(2006, 1, 1))
         << "a change keeps the date";
 }
 
@@ -124,23 +124,23 @@ TEST(DiagnosisForm, WithdrawalFieldsFollowTheFlag) {
     EXPECT_TRUE(form.tool("lastNameButton")->isEnabled());
     EXPECT_EQ(form.lastDateField()->date(), f.desktop.todayValue) << "an empty date becomes today";
     form.lastNameField()->setText("Петров А.А.");
-    form.lastDateField()->setDate(dict::dayNumber(2007, 1, 9));
+    form.lastDateField()->setDate(dictionary::dayNumber(2007, 1, 9));
 
     form.removedBox()->setChecked(false);
     EXPECT_FALSE(form.lastDateField()->isEnabled());
     EXPECT_EQ(form.lastNameField()->text(), "Петров А.А.") << "values stay";
     form.removedBox()->setChecked(true);
-    EXPECT_EQ(form.lastDateField()->date(), dict::dayNumber(2007, 1, 9)) << "a date is kept";
+    EXPECT_EQ(form.lastDateField()->date(), dictionary::dayNumber(2007, 1, 9)) << "a date is kept";
 
     // The specialists' list and the calendars fill their fields.
     f.desktop.pickListAnswers.push_back("Сидорова Е.В.");
     form.tool("firstNameButton")->click();
     EXPECT_EQ(f.desktop.pickListCalls.back(), std::make_pair(QStringLiteral("doctor.txt"), 24));
     EXPECT_EQ(form.firstNameField()->text(), "Сидорова Е.В.");
-    f.services.calendarAnswers.push_back(dict::dayNumber(2007, 2, 2));
+    f.services.calendarAnswers.push_back(dictionary::dayNumber(2007, 2, 2));
     form.tool("lastDateButton")->click();
     EXPECT_EQ(f.services.calendarCalls.back().title, "Дата снятия диагноза");
-    EXPECT_EQ(form.lastDateField()->date(), dict::dayNumber(2007, 2, 2));
+    EXPECT_EQ(form.lastDateField()->date(), dictionary::dayNumber(2007, 2, 2));
 }
 
 TEST(IcdPicker, ButtonsShowTheLevelsThePartsSay) {
@@ -207,7 +207,7 @@ TEST(IcdPicker, ClosingLeavesTheFormsCodeAndRemembersTheColumns) {
     RegistryFixture f;
     f.writeCatalogue(smallCatalogue());
     Stored stored;
-    dict::DiagnosisRecord d = ofPatient("1");
+    dictionary::DiagnosisRecord d = ofPatient("1");
     d.DIAGNOSISCODE = "I10";
     d.DIAGNOSISNAME = "Эссенциальная [первичная] гипертензия";
     DiagnosisForm form(f.services, f.tables(), shell::Request::Change, d, stored.store());

@@ -29,7 +29,7 @@ namespace fs = std::filesystem;
 constexpr int kRounds = 100;
 // 14 March 2007 (a function: the day-number arithmetic is set up in another unit).
 std::int32_t today() {
-    return dict::dayNumber(2007, 3, 14);
+    return dictionary::dayNumber(2007, 3, 14);
 }
 
 // An empty data folder and knowledge-base folder of one test.
@@ -45,12 +45,13 @@ class DataFolder {
         std::error_code ec;
         fs::remove_all(root_, ec);
     }
-    dict::TablePaths paths() const {
-        return dict::tablePaths((root_ / "DataBase").string(), (root_ / "DataBase1").string());
+    dictionary::TablePaths paths() const {
+        return dictionary::tablePaths((root_ / "DataBase").string(),
+                                      (root_ / "DataBase1").string());
     }
     // A workstation: a connection of its own.
-    std::unique_ptr<dict::Session> open() const {
-        auto s = dict::Session::open(paths());
+    std::unique_ptr<dictionary::Session> open() const {
+        auto s = dictionary::Session::open(paths());
         if (!s) {
             ADD_FAILURE() << s.error().message;
             return nullptr;
@@ -62,17 +63,17 @@ class DataFolder {
     fs::path root_;
 };
 
-dict::PersonRecord patient(const std::string& surname, const std::string& number) {
-    dict::PersonRecord p;
+dictionary::PersonRecord patient(const std::string& surname, const std::string& number) {
+    dictionary::PersonRecord p;
     p.FIRSTNAME = surname;
     p.SECONDNAME = "Иван";
-    p.BIRTHDAY = dict::dayNumber(1970, 5, 20);
+    p.BIRTHDAY = dictionary::dayNumber(1970, 5, 20);
     p.NUMBER = number;
     return p;
 }
 
-dict::DiagnosisRecord diagnosis(const std::string& code) {
-    dict::DiagnosisRecord d;
+dictionary::DiagnosisRecord diagnosis(const std::string& code) {
+    dictionary::DiagnosisRecord d;
     d.DIAGNOSISCODE = code;
     d.DIAGNOSISNAME = "Эссенциальная гипертензия";
     d.FIRSTDATE = today();
@@ -86,15 +87,15 @@ struct Registration {
     std::string shown;
 };
 
-Registration openForm(dict::Session& s, const std::string& station, int round) {
+Registration openForm(dictionary::Session& s, const std::string& station, int round) {
     const auto next = s.persons().nextAutoNumber();
     EXPECT_TRUE(next);
     return {station + std::to_string(round), createNumber(next ? *next : 0, today(), true)};
 }
 
-bool save(dict::Session& s, const Registration& r) {
-    dict::PersonRecord p = patient(r.surname, r.shown);
-    const dict::DiagnosisRecord d = diagnosis("I10");
+bool save(dictionary::Session& s, const Registration& r) {
+    dictionary::PersonRecord p = patient(r.surname, r.shown);
+    const dictionary::DiagnosisRecord d = diagnosis("I10");
     auto id = storeNewPatient(s, p, NumberRule{today(), true}, std::span(&d, 1));
     if (!id) ADD_FAILURE() << r.surname << ": " << id.error().message;
     return id.ok();
@@ -106,7 +107,7 @@ void expectEveryPatientKept(const DataFolder& folder, int perStation) {
     auto s = folder.open();
     ASSERT_TRUE(s);
     const int total = 2 * perStation;
-    const auto rows = s->persons().page(dict::PersonOrder::ByName, {}, 0, 10 * total).value();
+    const auto rows = s->persons().page(dictionary::PersonOrder::ByName, {}, 0, 10 * total).value();
     ASSERT_EQ(int(rows.size()), total);
     std::set<std::string> numbers, surnames;
     std::set<std::int32_t> running;
@@ -152,16 +153,16 @@ TEST(TwoWorkstations, NewPatientNumberIsDrawnWhenStored) {
         ASSERT_EQ(shown.shown, "00001/07/П");
         ASSERT_TRUE(save(*there, {"Сидоров", shown.shown}));
 
-        dict::PersonRecord p = patient("Петров", c.typed ? c.typed : shown.shown);
-        const dict::DiagnosisRecord d = diagnosis("I11");
+        dictionary::PersonRecord p = patient("Петров", c.typed ? c.typed : shown.shown);
+        const dictionary::DiagnosisRecord d = diagnosis("I11");
         std::optional<NumberRule> rule;
         if (!c.typed) rule = NumberRule{today(), c.paid};
         auto id = storeNewPatient(*here, p, rule, std::span(&d, 1));
         if (!c.stored) {
             ASSERT_FALSE(id);
-            EXPECT_EQ(id.error().code, dict::ErrorCode::DuplicateKey);
+            EXPECT_EQ(id.error().code, dictionary::ErrorCode::DuplicateKey);
             EXPECT_EQ(id.error().key, "PERS:KEY1");
-            EXPECT_EQ(here->persons().count(dict::PersonOrder::ByName).value(), 1);
+            EXPECT_EQ(here->persons().count(dictionary::PersonOrder::ByName).value(), 1);
             EXPECT_TRUE(here->diagnoses().ofPatient("00001/07/П").value().size() == 1)
                 << "the refused patient's diagnosis is not stored under the other's number";
             continue;

@@ -31,8 +31,8 @@ using namespace korvan::registry::test;
 
 namespace {
 
-std::unique_ptr<dict::Session> workstation(RegistryFixture& f) {
-    auto s = dict::Session::open(f.paths());
+std::unique_ptr<dictionary::Session> workstation(RegistryFixture& f) {
+    auto s = dictionary::Session::open(f.paths());
     if (!s) {
         ADD_FAILURE() << s.error().message;
         return nullptr;
@@ -40,20 +40,22 @@ std::unique_ptr<dict::Session> workstation(RegistryFixture& f) {
     return std::move(*s);
 }
 
-shell::EntryPoints everyWindow(std::vector<dict::RowId>* viewed = nullptr) {
+shell::EntryPoints everyWindow(std::vector<dictionary::RowId>* viewed = nullptr) {
     shell::EntryPoints e;
-    e.recordExamination = [](QWidget*, dict::Session&, const dict::Stored<dict::PersonRecord>&) {
+    e.recordExamination = [](QWidget*, dictionary::Session&,
+                             const dictionary::Stored<dictionary::PersonRecord>&) {
         return shell::Response::Cancelled;
     };
-    e.viewExamination = [viewed](QWidget*, dict::Session&, const dict::Stored<dict::PersonRecord>&,
-                                 dict::RowId exam) {
+    e.viewExamination = [viewed](QWidget*, dictionary::Session&,
+                                 const dictionary::Stored<dictionary::PersonRecord>&,
+                                 dictionary::RowId exam) {
         if (viewed) viewed->push_back(exam);
         return shell::Response::Cancelled;
     };
-    e.showDynamics = [](QWidget*, dict::Session&, const dict::PersonRecord&,
-                        const dict::InspectionRecord&) {};
-    e.exportIndices = [](QWidget*, dict::Session&, const dict::PersonRecord&,
-                         const dict::InspectionRecord&) {};
+    e.showDynamics = [](QWidget*, dictionary::Session&, const dictionary::PersonRecord&,
+                        const dictionary::InspectionRecord&) {};
+    e.exportIndices = [](QWidget*, dictionary::Session&, const dictionary::PersonRecord&,
+                         const dictionary::InspectionRecord&) {};
     return e;
 }
 
@@ -73,7 +75,7 @@ void fillIdentity(PatientForm& form, const QString& surname, const QString& birt
 // A log file of the test's own.
 struct LogCapture {
     explicit LogCapture(RegistryFixture& f)
-        : path(f.folder() / settings::kLogFileName), log(path) {}
+        : path(f.folder() / dictionary::settings::kLogFileName), log(path) {}
     std::string text() const {
         std::ifstream in(path);
         return std::string(std::istreambuf_iterator<char>(in), {});
@@ -111,7 +113,7 @@ TEST(TwoWorkstations, FormsThatShowedOneNumberBothSave) {
     // from the table as it is then.
     PatientForm third(f.services, *here, shell::Request::Insert);
     EXPECT_EQ(third.text("NUMBER")->text(), "00003/07/П");
-    dict::PersonRecord other;
+    dictionary::PersonRecord other;
     other.NUMBER = "00003/07/П";
     other.FIRSTNAME = "Кузнецов";
     ASSERT_TRUE(there->persons().insert(other));
@@ -138,9 +140,9 @@ TEST(TwoWorkstations, NoConnectionKeepsAReadOpenWhileTheOperatorThinks) {
         }
         ASSERT_TRUE(tx->commit());
     }
-    f.addExamination("00300/07/П", dict::dayNumber(2007, 3, 1), 3600001, "до нагрузки");
-    f.addExamination("00300/07/П", dict::dayNumber(2007, 3, 2), 3600001, "после");
-    dict::DiagnosisRecord d;
+    f.addExamination("00300/07/П", dictionary::dayNumber(2007, 3, 1), 3600001, "до нагрузки");
+    f.addExamination("00300/07/П", dictionary::dayNumber(2007, 3, 2), 3600001, "после");
+    dictionary::DiagnosisRecord d;
     d.NUMBER = "00300/07/П";
     d.DIAGNOSISCODE = "I10";
     ASSERT_TRUE(f.tables().diagnoses().insert(d));
@@ -167,7 +169,7 @@ TEST(TwoWorkstations, NoConnectionKeepsAReadOpenWhileTheOperatorThinks) {
     auto other = workstation(f);
     ASSERT_TRUE(other);
     sqlite3_busy_timeout(other->connection().handle(), 0);
-    dict::PersonRecord p;
+    dictionary::PersonRecord p;
     p.NUMBER = "00301/07/П";
     p.FIRSTNAME = "Новиков";
     EXPECT_TRUE(other->persons().insert(p));
@@ -197,7 +199,7 @@ TEST(OperatorMessages, EngineTextsGoToTheLogNotToTheOperator) {
         RegistryFixture f;
         LogCapture log(f);
         const std::string what = c.what;
-        f.addPatient("00001/07/П", "Петров", "Иван", "", dict::dayNumber(1970, 1, 1));
+        f.addPatient("00001/07/П", "Петров", "Иван", "", dictionary::dayNumber(1970, 1, 1));
         if (what == "registry on a missing data folder") {
             f.session.globals().folders.workDir = (f.folder() / "NoSuchDir").string();
             f.session.buildTablePaths();
@@ -241,7 +243,7 @@ TEST(OperatorMessages, EngineTextsGoToTheLogNotToTheOperator) {
 
 TEST(Keyboard, WindowsOpenWithTheKeyboardWhereTheOperatorStarts) {
     RegistryFixture f;
-    const dict::RowId id = f.addPatient("00001/07/П", "Петров");
+    const dictionary::RowId id = f.addPatient("00001/07/П", "Петров");
     f.addCity("Омск", 73, 24, 54, 59);
     {
         const shell::EntryPoints entries = everyWindow();
@@ -257,7 +259,7 @@ TEST(Keyboard, WindowsOpenWithTheKeyboardWhereTheOperatorStarts) {
     }
     {
         DiagnosisForm form(f.services, f.tables(), shell::Request::Insert, {},
-                           [](const dict::DiagnosisRecord&) { return dict::Status{}; });
+                           [](const dictionary::DiagnosisRecord&) { return dictionary::Status{}; });
         showActive(&form);
         EXPECT_EQ(QApplication::focusWidget(), form.codeField());
         form.reject();
@@ -274,12 +276,13 @@ TEST(Keyboard, EnterOnARowDoesWhatADoubleClickDoes) {
     RegistryFixture f;
     f.writeCatalogue(smallCatalogue());
     f.addPatient("00001/07/П", "Петров");
-    const dict::RowId exam = f.addExamination("00001/07/П", dict::dayNumber(2007, 3, 1), 3600001);
-    dict::DiagnosisRecord d;
+    const dictionary::RowId exam =
+        f.addExamination("00001/07/П", dictionary::dayNumber(2007, 3, 1), 3600001);
+    dictionary::DiagnosisRecord d;
     d.NUMBER = "00001/07/П";
     d.DIAGNOSISCODE = "I10";
     ASSERT_TRUE(f.tables().diagnoses().insert(d));
-    std::vector<dict::RowId> viewed;
+    std::vector<dictionary::RowId> viewed;
     const shell::EntryPoints entries = everyWindow(&viewed);
     auto registry = openRegistry(f, entries);
     ASSERT_TRUE(registry);
@@ -304,7 +307,7 @@ TEST(Keyboard, EnterOnARowDoesWhatADoubleClickDoes) {
     // Enter on an examination views it.
     registry->examinations()->setFocus();
     QTest::keyClick(registry->examinations(), Qt::Key_Enter, Qt::KeypadModifier);
-    EXPECT_EQ(viewed, std::vector<dict::RowId>{exam});
+    EXPECT_EQ(viewed, std::vector<dictionary::RowId>{exam});
 
     // Enter on a city chooses it.
     f.addCity("Омск", 73, 24, 54, 59);
@@ -342,7 +345,7 @@ TEST(Keyboard, DateFieldTakesTheDigitsTypedWithoutPoints) {
         EXPECT_EQ(form.result() == QDialog::Accepted, c.saved);
         if (c.saved) {
             EXPECT_EQ(f.tables().persons().fetch(form.storedId()).value()->record.BIRTHDAY,
-                      dict::dayNumber(1980, 3, 15));
+                      dictionary::dayNumber(1980, 3, 15));
         } else {
             ASSERT_EQ(f.desktop.shown().size(), 1u);
             EXPECT_EQ(f.desktop.shown()[0].text, "Неверная дата.");
@@ -368,7 +371,7 @@ TEST(Keyboard, F1OpensTheRegistrysHelpPages) {
     }
     {
         DiagnosisForm form(f.services, f.tables(), shell::Request::Insert, {},
-                           [](const dict::DiagnosisRecord&) { return dict::Status{}; });
+                           [](const dictionary::DiagnosisRecord&) { return dictionary::Status{}; });
         showActive(&form);
         QTest::keyClick(form.codeField(), Qt::Key_F1);
         form.reject();

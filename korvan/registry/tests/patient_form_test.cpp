@@ -64,7 +64,7 @@ void typeIdentity(PatientForm& form, const QString& surname, const QString& name
 }
 
 std::int64_t patientCount(RegistryFixture& f) {
-    return f.tables().persons().count(dict::PersonOrder::ByName).value();
+    return f.tables().persons().count(dictionary::PersonOrder::ByName).value();
 }
 
 }  // namespace
@@ -73,7 +73,7 @@ TEST(PatientForm, NewPatientNumberFromRunningNumberYearAndPayment) {
     RegistryFixture f;
     for (int i = 1; i <= 4; ++i)
         f.addPatient("0000" + std::to_string(i) + "/07/П", "П" + std::to_string(i));
-    f.desktop.todayValue = dict::dayNumber(2007, 11, 30);
+    f.desktop.todayValue = dictionary::dayNumber(2007, 11, 30);
     PatientForm form(f.services, f.tables(), shell::Request::Insert);
     ASSERT_TRUE(form.isOpen());
     EXPECT_EQ(form.windowTitle(), "Регистрация пациента");
@@ -106,7 +106,7 @@ TEST(PatientForm, NewPatientNumberFromRunningNumberYearAndPayment) {
         }
         EXPECT_EQ(form.text("NUMBER")->text(), QString::fromUtf8(s.number));
     }
-    EXPECT_EQ(form.date("LASTINSPECTIONDATE")->date(), dict::dayNumber(2007, 11, 30));
+    EXPECT_EQ(form.date("LASTINSPECTIONDATE")->date(), dictionary::dayNumber(2007, 11, 30));
 }
 
 // Every field of the form, by its control: a stored patient's value shows in it, what it is set
@@ -114,13 +114,13 @@ TEST(PatientForm, NewPatientNumberFromRunningNumberYearAndPayment) {
 // A field shown from or read into another member, or left out, fails here.
 TEST(PatientForm, EveryFieldShowsItsMemberMarksTheFormChangedAndStoresWhatItHolds) {
     RegistryFixture f;
-    dict::PersonRecord a;
+    dictionary::PersonRecord a;
     a.NUMBER = "00007/07/П";
     a.FIRSTNAME = "Фамилия";
     a.SECONDNAME = "Имя";
     a.LASTNAME = "Отчество";
     a.SEX = 2;
-    a.BIRTHDAY = dict::dayNumber(1980, 1, 2);
+    a.BIRTHDAY = dictionary::dayNumber(1980, 1, 2);
     a.BIRTHDHOUR = 3;
     a.BIRTHDMIN = 4;
     a.F00 = "Город";
@@ -137,7 +137,7 @@ TEST(PatientForm, EveryFieldShowsItsMemberMarksTheFormChangedAndStoresWhatItHold
     a.ADDRESS = "Адрес";
     a.SERIEINSURANCEPOLICY = "С1";
     a.NUMBERINSURANCEPOLICY = "С2";
-    a.DATEINSURANCEPOLICY = dict::dayNumber(2001, 2, 3);
+    a.DATEINSURANCEPOLICY = dictionary::dayNumber(2001, 2, 3);
     a.INSURANCECOMPANY = "Страховщик";
     a.THEME = "Тема";
     a.GROUPNAME = "Группа";
@@ -147,7 +147,7 @@ TEST(PatientForm, EveryFieldShowsItsMemberMarksTheFormChangedAndStoresWhatItHold
     a.RESERVE2 = "Р2";
     a.RESERVE3 = "Р3";
     a.COMMENT = "Комментарий";
-    a.LASTINSPECTIONDATE = dict::dayNumber(2005, 4, 5);
+    a.LASTINSPECTIONDATE = dictionary::dayNumber(2005, 4, 5);
     auto id = f.tables().persons().insert(a);
     ASSERT_TRUE(id) << id.error().message;
 
@@ -219,13 +219,13 @@ TEST(PatientForm, EveryFieldShowsItsMemberMarksTheFormChangedAndStoresWhatItHold
     ASSERT_EQ(form.result(), QDialog::Accepted) << f.desktop.shown().size();
     const auto stored = f.tables().persons().fetch(form.storedId()).value();
     ASSERT_TRUE(stored);
-    const dict::PersonRecord& b = stored->record;
+    const dictionary::PersonRecord& b = stored->record;
     EXPECT_EQ(b.NUMBER, "12345/99/Х");
     EXPECT_EQ(b.FIRSTNAME, "Фамилия2");
     EXPECT_EQ(b.SECONDNAME, "Имя2");
     EXPECT_EQ(b.LASTNAME, "Отчество2");
     EXPECT_EQ(b.SEX, 2);
-    EXPECT_EQ(b.BIRTHDAY, dict::dayNumber(1981, 11, 12));
+    EXPECT_EQ(b.BIRTHDAY, dictionary::dayNumber(1981, 11, 12));
     EXPECT_EQ(b.BIRTHDHOUR, 13);
     EXPECT_EQ(b.BIRTHDMIN, 14);
     EXPECT_EQ(b.F00, "Город2");
@@ -242,7 +242,7 @@ TEST(PatientForm, EveryFieldShowsItsMemberMarksTheFormChangedAndStoresWhatItHold
     EXPECT_EQ(b.ADDRESS, "Адрес2");
     EXPECT_EQ(b.SERIEINSURANCEPOLICY, "С11");
     EXPECT_EQ(b.NUMBERINSURANCEPOLICY, "С22");
-    EXPECT_EQ(b.DATEINSURANCEPOLICY, dict::dayNumber(2002, 12, 13));
+    EXPECT_EQ(b.DATEINSURANCEPOLICY, dictionary::dayNumber(2002, 12, 13));
     EXPECT_EQ(b.INSURANCECOMPANY, "Страховщ2");
     EXPECT_EQ(b.THEME, "Тема2");
     EXPECT_EQ(b.GROUPNAME, "Группа2");
@@ -252,12 +252,12 @@ TEST(PatientForm, EveryFieldShowsItsMemberMarksTheFormChangedAndStoresWhatItHold
     EXPECT_EQ(b.RESERVE2, "Р22");
     EXPECT_EQ(b.RESERVE3, "Р33");
     EXPECT_EQ(b.COMMENT, "Комментарий2");
-    EXPECT_EQ(b.LASTINSPECTIONDATE, dict::dayNumber(2006, 6, 15));
+    EXPECT_EQ(b.LASTINSPECTIONDATE, dictionary::dayNumber(2006, 6, 15));
 }
 
 TEST(PatientForm, ChangingKeepsTheNumber) {
     RegistryFixture f;
-    const dict::RowId id = f.addPatient("00003/06/Н", "Иванов");
+    const dictionary::RowId id = f.addPatient("00003/06/Н", "Иванов");
     PatientForm form(f.services, f.tables(), shell::Request::Change, id);
     EXPECT_EQ(form.windowTitle(), "Пациент (просмотр)");
     EXPECT_EQ(form.text("NUMBER")->text(), "00003/06/Н");
@@ -288,13 +288,13 @@ TEST(PatientForm, SavedPatientCarriesHisFieldsAndSynthesisValues) {
 
     const auto stored = f.tables().persons().fetch(form.storedId()).value();
     ASSERT_TRUE(stored);
-    const dict::PersonRecord& p = stored->record;
+    const dictionary::PersonRecord& p = stored->record;
     EXPECT_EQ(p.NUMBER, "00001/07/П");
     EXPECT_EQ(p.AN, 1);
     EXPECT_EQ(p.FIRSTNAME, "Сидоров");
     EXPECT_EQ(p.SECONDNAME, "Петр");
     EXPECT_EQ(p.LASTNAME, "Ильич");
-    EXPECT_EQ(p.BIRTHDAY, dict::dayNumber(1978, 3, 23));
+    EXPECT_EQ(p.BIRTHDAY, dictionary::dayNumber(1978, 3, 23));
     EXPECT_EQ(p.SEX, 2);
     EXPECT_EQ(p.BIRTHDHOUR, 6);
     EXPECT_EQ(p.BIRTHDMIN, 30);
@@ -305,7 +305,7 @@ TEST(PatientForm, SavedPatientCarriesHisFieldsAndSynthesisValues) {
     EXPECT_EQ(p.FACTORMODE, 1);
     EXPECT_EQ(p.LASTINSPECTIONDATE, f.desktop.todayValue);
     // The synthesis library's values for exactly this birth.
-    platform::lomtan::PassGroup pass{dict::dayNumber(1978, 3, 23), 2, 6, 30, 73, 24, 54, 59};
+    platform::lomtan::PassGroup pass{dictionary::dayNumber(1978, 3, 23), 2, 6, 30, 73, 24, 54, 59};
     const auto expected = platform::lomtan::compute(pass);
     ASSERT_TRUE(expected);
     EXPECT_EQ(p.LOMTANGROUP, *expected);
@@ -315,11 +315,11 @@ TEST(PatientForm, SavedPatientCarriesHisFieldsAndSynthesisValues) {
 TEST(PatientForm, SynthesisFailureStoresZeros) {
     RegistryFixture f;
     // A stored patient with values, whose birth date is then cleared: the library fails.
-    dict::PersonRecord p;
+    dictionary::PersonRecord p;
     p.NUMBER = "00001/07/П";
     p.FIRSTNAME = "Иванов";
     p.LOMTANGROUP.REZULT121[3] = 42;
-    const dict::RowId id = f.tables().persons().insert(p).value();
+    const dictionary::RowId id = f.tables().persons().insert(p).value();
     PatientForm form(f.services, f.tables(), shell::Request::Change, id);
     form.date("BIRTHDAY")->setText("");
     form.button("save")->click();
@@ -331,7 +331,7 @@ TEST(PatientForm, SynthesisFailureStoresZeros) {
 
 TEST(PatientForm, DuplicateNameKeepsTheFormOpenWithTheMessage) {
     RegistryFixture f;
-    f.addPatient("00001/07/П", "Иванов", "Иван", "Иванович", dict::dayNumber(1960, 1, 2));
+    f.addPatient("00001/07/П", "Иванов", "Иван", "Иванович", dictionary::dayNumber(1960, 1, 2));
     PatientForm form(f.services, f.tables(), shell::Request::Insert);
     form.show();
     typeIdentity(form, "ИВАНОВ", "иван", "Иванович", "02.01.1960");
@@ -368,7 +368,7 @@ TEST(PatientForm, BlankOrTakenNumberOrBadDateIsNotStored) {
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
         RegistryFixture f;
-        dict::PersonRecord taken;
+        dictionary::PersonRecord taken;
         taken.NUMBER = "00009/07/П";
         taken.FIRSTNAME = "Петров";
         taken.AN = 9;
@@ -441,7 +441,7 @@ TEST(PatientForm, ACardWithoutAnyNameOrBirthdayIsNotStored) {
     // A stored patient whose names and birthday are all cleared keeps them.
     {
         RegistryFixture f;
-        const dict::RowId id = f.addPatient("00001/07/П", "Иванов");
+        const dictionary::RowId id = f.addPatient("00001/07/П", "Иванов");
         PatientForm form(f.services, f.tables(), shell::Request::Change, id);
         form.show();
         typeIdentity(form, "", "", "", "");
@@ -456,11 +456,11 @@ TEST(PatientForm, ACardWithoutAnyNameOrBirthdayIsNotStored) {
 
 TEST(PatientForm, PhotoOnlyChangeIsSaved) {
     RegistryFixture f;
-    dict::PersonRecord p;
+    dictionary::PersonRecord p;
     p.NUMBER = "00001/07/П";
     p.FIRSTNAME = "Иванов";
     p.PHOTO = pictureBytes(Qt::red);
-    const dict::RowId id = f.tables().persons().insert(p).value();
+    const dictionary::RowId id = f.tables().persons().insert(p).value();
     const auto blue = pictureBytes(Qt::blue, "BMP");
     writeFile(f.folder() / "blue.bmp", blue);
 
@@ -486,11 +486,11 @@ TEST(PatientForm, PhotoOnlyChangeIsSaved) {
 
 TEST(PatientForm, DeletedPhotoAsksOnClosingAndNoKeepsTheOldOne) {
     RegistryFixture f;
-    dict::PersonRecord p;
+    dictionary::PersonRecord p;
     p.NUMBER = "00001/07/П";
     p.FIRSTNAME = "Иванов";
     p.PHOTO = pictureBytes(Qt::red);
-    const dict::RowId id = f.tables().persons().insert(p).value();
+    const dictionary::RowId id = f.tables().persons().insert(p).value();
     PatientForm form(f.services, f.tables(), shell::Request::Change, id);
     form.show();
 
@@ -523,7 +523,7 @@ TEST(PatientForm, DeletedPhotoAsksOnClosingAndNoKeepsTheOldOne) {
 // number is fixed.
 TEST(PatientForm, CancelOnTheSaveQuestionReturnsToTheFirstField) {
     RegistryFixture f;
-    const dict::RowId id = f.addPatient("00001/07/П", "Петров");
+    const dictionary::RowId id = f.addPatient("00001/07/П", "Петров");
     for (const shell::Request request : {shell::Request::Insert, shell::Request::Change}) {
         SCOPED_TRACE(int(request));
         f.desktop.clear();
@@ -583,7 +583,7 @@ TEST(PatientForm, DiagnosesOfACancelledRegistrationAreNotLeftBehind) {
         PatientForm form(f.services, f.tables(), shell::Request::Insert);
         form.show();
         typeIdentity(form, "Иванов", "Иван", "", "01.01.1980");
-        f.desktop.onExec = diagnosisWithCode("I10", dict::dayNumber(2007, 1, 5));
+        f.desktop.onExec = diagnosisWithCode("I10", dictionary::dayNumber(2007, 1, 5));
         form.button("diagnosisAdd")->click();
         ASSERT_EQ(form.shownDiagnoses().size(), 1u);
         EXPECT_EQ(form.shownDiagnoses()[0].record.DIAGNOSISCODE, "I10");
@@ -605,9 +605,9 @@ TEST(PatientForm, DiagnosesOfASavedRegistrationFollowItsFinalNumber) {
     f.writeCatalogue(smallCatalogue());
     PatientForm form(f.services, f.tables(), shell::Request::Insert);
     typeIdentity(form, "Иванов", "Иван", "", "01.01.1980");
-    f.desktop.onExec = diagnosisWithCode("I10", dict::dayNumber(2007, 1, 5));
+    f.desktop.onExec = diagnosisWithCode("I10", dictionary::dayNumber(2007, 1, 5));
     form.addDiagnosis();
-    f.desktop.onExec = diagnosisWithCode("a00.0", dict::dayNumber(2007, 2, 5));
+    f.desktop.onExec = diagnosisWithCode("a00.0", dictionary::dayNumber(2007, 2, 5));
     form.addDiagnosis();
     EXPECT_EQ(form.shownDiagnoses()[0].record.DIAGNOSISCODE, "A00.0") << "newest first";
     form.paidBox()->setChecked(false);  // the number changes after the diagnoses were added
@@ -623,13 +623,13 @@ TEST(PatientForm, DiagnosesOfASavedRegistrationFollowItsFinalNumber) {
 TEST(PatientForm, DiagnosisTabOfAStoredPatient) {
     RegistryFixture f;
     f.writeCatalogue(smallCatalogue());
-    const dict::RowId id = f.addPatient("00002/07/П", "Иванов");
+    const dictionary::RowId id = f.addPatient("00002/07/П", "Иванов");
     f.addPatient("00003/07/П", "Петров");
     for (const auto& [number, code, date] :
-         {std::tuple{"00002/07/П", "I10", dict::dayNumber(2006, 5, 1)},
-          std::tuple{"00003/07/П", "I20", dict::dayNumber(2007, 1, 1)},
-          std::tuple{"00002/07/П", "A01.0", dict::dayNumber(2007, 2, 1)}}) {
-        dict::DiagnosisRecord d;
+         {std::tuple{"00002/07/П", "I10", dictionary::dayNumber(2006, 5, 1)},
+          std::tuple{"00003/07/П", "I20", dictionary::dayNumber(2007, 1, 1)},
+          std::tuple{"00002/07/П", "A01.0", dictionary::dayNumber(2007, 2, 1)}}) {
+        dictionary::DiagnosisRecord d;
         d.NUMBER = number;
         d.DIAGNOSISCODE = code;
         d.FIRSTDATE = date;
@@ -640,7 +640,7 @@ TEST(PatientForm, DiagnosisTabOfAStoredPatient) {
     EXPECT_EQ(form.shownDiagnoses()[0].record.DIAGNOSISCODE, "A01.0");
     EXPECT_EQ(form.shownDiagnoses()[1].record.DIAGNOSISCODE, "I10");
     // Added at once for a stored patient; deleted after the confirmation.
-    f.desktop.onExec = diagnosisWithCode("i11.0", dict::dayNumber(2007, 3, 1));
+    f.desktop.onExec = diagnosisWithCode("i11.0", dictionary::dayNumber(2007, 3, 1));
     form.addDiagnosis();
     EXPECT_EQ(f.tables().diagnoses().ofPatient("00002/07/П").value()[0].record.DIAGNOSISCODE,
               "I11.0");
@@ -731,7 +731,7 @@ TEST(PatientForm, RrFileImportFillsTheNewPatient) {
 
 TEST(PatientForm, RrFileImportOnlyWhileRegistering) {
     RegistryFixture f;
-    const dict::RowId id = f.addPatient("00001/07/П", "Иванов");
+    const dictionary::RowId id = f.addPatient("00001/07/П", "Иванов");
     PatientForm form(f.services, f.tables(), shell::Request::Change, id);
     showActive(&form);
     f.desktop.openFileAnswers.push_back("whatever.txt");
@@ -742,7 +742,7 @@ TEST(PatientForm, RrFileImportOnlyWhileRegistering) {
 
 TEST(PatientForm, ReportStartsItsProgramWithExactlyTwoArguments) {
     RegistryFixture f;
-    const dict::RowId id = f.addPatient("00012/07/П", "Иванов");
+    const dictionary::RowId id = f.addPatient("00012/07/П", "Иванов");
     // Stand-ins of the three report programs: each writes its name and arguments, one a line.
     for (const char* name : {"Tandrel", "Tandrel1", "Tandrel2"}) {
         const fs::path program = f.folder() / name;
@@ -792,7 +792,7 @@ TEST(PatientForm, ReportStartsItsProgramWithExactlyTwoArguments) {
 
 TEST(PatientForm, MissingReportProgramIsReported) {
     RegistryFixture f;
-    const dict::RowId id = f.addPatient("00012/07/П", "Иванов");
+    const dictionary::RowId id = f.addPatient("00012/07/П", "Иванов");
     PatientForm form(f.services, f.tables(), shell::Request::Change, id);
     f.desktop.onExec = [](QDialog& d) {
         static_cast<ReportKindDialog&>(d).apply();
@@ -825,7 +825,7 @@ TEST(PatientForm, PickersFillTheirFields) {
         EXPECT_EQ(f.desktop.pickListCalls.back(), std::make_pair(QString::fromUtf8(c.file), 10));
         EXPECT_EQ(form.text(c.field)->text(), QString::fromUtf8(c.expected));
     }
-    f.services.calendarAnswers.push_back(dict::dayNumber(1980, 7, 1));
+    f.services.calendarAnswers.push_back(dictionary::dayNumber(1980, 7, 1));
     form.tool("BIRTHDAYButton")->click();
     EXPECT_EQ(form.date("BIRTHDAY")->text(), "01.07.1980");
     EXPECT_EQ(f.services.calendarCalls.back().title, "Дата рождения");
@@ -836,6 +836,6 @@ TEST(PatientForm, PickersFillTheirFields) {
     form.number("F01")->setValue(-12);
     form.button("features")->click();
     ASSERT_EQ(f.services.lomtanWindows.size(), 1u);
-    EXPECT_EQ(f.services.lomtanWindows[0].BIRTHDAY, dict::dayNumber(1980, 7, 1));
+    EXPECT_EQ(f.services.lomtanWindows[0].BIRTHDAY, dictionary::dayNumber(1980, 7, 1));
     EXPECT_EQ(f.services.lomtanWindows[0].F01, -12);
 }

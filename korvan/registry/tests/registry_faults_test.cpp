@@ -44,7 +44,8 @@ TEST(FaultRegistryOpening, LockedDamagedAndForeignFilesEachHaveTheirOwnMessage) 
         // check.
         {"damaged",
          [](const fs::path& f) {
-             ASSERT_TRUE(dict::testing::spoilPage(f, dict::testing::rootPage(f, "persons")));
+             ASSERT_TRUE(
+                 dictionary::testing::spoilPage(f, dictionary::testing::rootPage(f, "persons")));
          },
          QStringLiteral("Файл данных поврежден. Файл оставлен без изменений.")},
         {"foreign", [](const fs::path& f) { put(f, std::string(4096, 'x')); },
@@ -72,8 +73,8 @@ TEST(FaultRegistryOpening, ALockIsWaitedForWhileTheProgramStaysAliveThenReported
     RegistryFixture f;
     f.addPatient("00001/07/П", "Иванов");
     f.resetTables();
-    f.session.globals().tableOptions = dict::OpenOptions{400ms};
-    dict::testing::LockHolder other(f.paths().persons);
+    f.session.globals().tableOptions = dictionary::OpenOptions{400ms};
+    dictionary::testing::LockHolder other(f.paths().persons);
     int ticks = 0;
     QTimer clock;  // stands for the frame's clock and every repaint
     clock.setInterval(10);
@@ -94,7 +95,7 @@ TEST(FaultRegistryOpening, ALockIsWaitedForWhileTheProgramStaysAliveThenReported
 TEST(FaultReadOnlyDataFolder, TheRegistryWarnsAndRegistersOnceTheFolderIsWritable) {
     RegistryFixture f;
     f.addPatient("00001/07/П", "Иванов");
-    dict::testing::ReadOnlyFolder share(f.folder() / "DataBase");
+    dictionary::testing::ReadOnlyFolder share(f.folder() / "DataBase");
     share.setReadOnly(true);
     const QString folder = QString::fromStdString((f.folder() / "DataBase").string());
     std::unique_ptr<PersonsTable> registry(PersonsTable::open(f.services, shell::EntryPoints{}));
@@ -123,7 +124,7 @@ TEST(FaultReadOnlyDataFolder, TheRegistryWarnsAndRegistersOnceTheFolderIsWritabl
     registry->button("INSERT2")->click();
     EXPECT_EQ(f.desktop.shown().size(), 2u);
     EXPECT_EQ(registry->patients()->browseModel()->rowCount(), 2);
-    EXPECT_EQ(f.tables().persons().count(dict::PersonOrder::ByName).value(), 2);
+    EXPECT_EQ(f.tables().persons().count(dictionary::PersonOrder::ByName).value(), 2);
 }
 
 }  // namespace

@@ -26,10 +26,11 @@ using shell::testing::typeText;
 
 class RegistryFixture : public shell::testing::TablesFixture {
   public:
-    dict::RowId addPatient(const std::string& number, const std::string& surname,
-                           const std::string& name = "Иван", const std::string& patronymic = "",
-                           std::int32_t birthday = dict::dayNumber(1970, 5, 20)) {
-        dict::PersonRecord p;
+    dictionary::RowId addPatient(const std::string& number, const std::string& surname,
+                                 const std::string& name = "Иван",
+                                 const std::string& patronymic = "",
+                                 std::int32_t birthday = dictionary::dayNumber(1970, 5, 20)) {
+        dictionary::PersonRecord p;
         p.NUMBER = number;
         p.FIRSTNAME = surname;
         p.SECONDNAME = name;
@@ -40,9 +41,9 @@ class RegistryFixture : public shell::testing::TablesFixture {
         return id ? *id : 0;
     }
 
-    dict::RowId addExamination(const std::string& number, std::int32_t date, std::int32_t time,
-                               const std::string& comment = {}) {
-        dict::InspectionRecord r;
+    dictionary::RowId addExamination(const std::string& number, std::int32_t date,
+                                     std::int32_t time, const std::string& comment = {}) {
+        dictionary::InspectionRecord r;
         r.NUMBER = number;
         r.RESDATE = date;
         r.RESTIME = time;
@@ -53,16 +54,16 @@ class RegistryFixture : public shell::testing::TablesFixture {
     }
 
     // The ICD-10 catalogue file from (code, level, name) rows in catalogue order.
-    void writeCatalogue(const std::vector<dict::Mkb10Record>& rows) {
-        auto b = dict::DatabaseBuilder::create(paths().mkb10, dict::FileKind::Mkb10);
+    void writeCatalogue(const std::vector<dictionary::Mkb10Record>& rows) {
+        auto b = dictionary::DatabaseBuilder::create(paths().mkb10, dictionary::FileKind::Mkb10);
         ASSERT_TRUE(b) << b.error().message;
         for (const auto& r : rows) ASSERT_TRUE((*b)->add(r));
         ASSERT_TRUE((*b)->finish(true));
         resetTables();  // sessions attach the catalogue when they open
     }
 
-    dict::RowId addCity(const std::string& name, std::int16_t lonDeg, std::int16_t lonMin,
-                        std::int16_t latDeg, std::int16_t latMin) {
+    dictionary::RowId addCity(const std::string& name, std::int16_t lonDeg, std::int16_t lonMin,
+                              std::int16_t latDeg, std::int16_t latMin) {
         auto id = tables().cities().insert({name, lonDeg, lonMin, latDeg, latMin, 0});
         if (!id) ADD_FAILURE() << id.error().message;
         return id ? *id : 0;
@@ -70,7 +71,7 @@ class RegistryFixture : public shell::testing::TablesFixture {
 };
 
 // The ICD-10 fixture of the picker tests: two chapters with blocks, categories, subcategories.
-inline std::vector<dict::Mkb10Record> smallCatalogue() {
+inline std::vector<dictionary::Mkb10Record> smallCatalogue() {
     const std::tuple<const char*, int, const char*> rows[] = {
         {"I", 1, "НЕКОТОРЫЕ ИНФЕКЦИОННЫЕ И ПАРАЗИТАРНЫЕ БОЛЕЗНИ"},
         {"A00-09", 2, "КИШЕЧНЫЕ ИНФЕКЦИИ"},
@@ -87,7 +88,7 @@ inline std::vector<dict::Mkb10Record> smallCatalogue() {
         {"I20-25", 2, "ИШЕМИЧЕСКАЯ БОЛЕЗНЬ СЕРДЦА"},
         {"I20", 3, "Стенокардия [грудная жаба]"},
     };
-    std::vector<dict::Mkb10Record> out;
+    std::vector<dictionary::Mkb10Record> out;
     for (const auto& [code, level, name] : rows) out.push_back({code, name, level, 0, 0});
     return out;
 }

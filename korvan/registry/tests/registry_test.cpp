@@ -61,17 +61,18 @@ class StateEvents final : public QObject {
 
 shell::EntryPoints allEntries(int* calls = nullptr) {
     shell::EntryPoints e;
-    e.recordExamination = [calls](QWidget*, dict::Session&,
-                                  const dict::Stored<dict::PersonRecord>&) {
+    e.recordExamination = [calls](QWidget*, dictionary::Session&,
+                                  const dictionary::Stored<dictionary::PersonRecord>&) {
         if (calls) ++*calls;
         return shell::Response::Cancelled;
     };
-    e.viewExamination = [](QWidget*, dict::Session&, const dict::Stored<dict::PersonRecord>&,
-                           dict::RowId) { return shell::Response::Cancelled; };
-    e.showDynamics = [](QWidget*, dict::Session&, const dict::PersonRecord&,
-                        const dict::InspectionRecord&) {};
-    e.exportIndices = [](QWidget*, dict::Session&, const dict::PersonRecord&,
-                         const dict::InspectionRecord&) {};
+    e.viewExamination = [](QWidget*, dictionary::Session&,
+                           const dictionary::Stored<dictionary::PersonRecord>&,
+                           dictionary::RowId) { return shell::Response::Cancelled; };
+    e.showDynamics = [](QWidget*, dictionary::Session&, const dictionary::PersonRecord&,
+                        const dictionary::InspectionRecord&) {};
+    e.exportIndices = [](QWidget*, dictionary::Session&, const dictionary::PersonRecord&,
+                         const dictionary::InspectionRecord&) {};
     return e;
 }
 
@@ -99,7 +100,8 @@ TEST(Registry, ButtonsFollowTheListsAndTheWindowsThatExist) {
         SCOPED_TRACE(c.what);
         RegistryFixture f;
         if (c.patients) f.addPatient("00001/07/П", "Иванов");
-        if (c.examinations) f.addExamination("00001/07/П", dict::dayNumber(2007, 3, 1), 3600001);
+        if (c.examinations)
+            f.addExamination("00001/07/П", dictionary::dayNumber(2007, 3, 1), 3600001);
         Registry r(f, c.entries ? allEntries() : shell::EntryPoints{});
         EXPECT_EQ(r->button("INSERT")->isEnabled(), c.record);
         EXPECT_EQ(r->button("BUTTON10")->isEnabled(), c.exportIndices);
@@ -174,10 +176,14 @@ TEST(Registry, ExaminationsOfThePatientNewestFirst) {
     RegistryFixture f;
     f.addPatient("00001/07/П", "Иванов");
     f.addPatient("00002/07/П", "Петров");
-    f.addExamination("00001/07/П", dict::dayNumber(2007, 3, 1), dict::clockValue(9, 30, 0));
-    f.addExamination("00001/07/П", dict::dayNumber(2007, 3, 12), dict::clockValue(8, 5, 0));
-    f.addExamination("00001/07/П", dict::dayNumber(2007, 3, 1), dict::clockValue(14, 0, 0));
-    f.addExamination("00002/07/П", dict::dayNumber(2007, 3, 13), dict::clockValue(10, 0, 0));
+    f.addExamination("00001/07/П", dictionary::dayNumber(2007, 3, 1),
+                     dictionary::clockValue(9, 30, 0));
+    f.addExamination("00001/07/П", dictionary::dayNumber(2007, 3, 12),
+                     dictionary::clockValue(8, 5, 0));
+    f.addExamination("00001/07/П", dictionary::dayNumber(2007, 3, 1),
+                     dictionary::clockValue(14, 0, 0));
+    f.addExamination("00002/07/П", dictionary::dayNumber(2007, 3, 13),
+                     dictionary::clockValue(10, 0, 0));
     Registry r(f);
     r->patients()->selectRow(1);  // by number, newest first: 00001 is the second row
     EXPECT_EQ(column(r->examinations(), 0),
@@ -190,11 +196,12 @@ TEST(Registry, ExaminationsOfThePatientNewestFirst) {
 TEST(Registry, CommentIsStoredWhenTheOperatorLeavesIt) {
     RegistryFixture f;
     f.addPatient("00001/07/П", "Иванов");
-    const dict::RowId older =
-        f.addExamination("00001/07/П", dict::dayNumber(2007, 3, 1), 3600001, "до нагрузки");
-    const dict::RowId newer = f.addExamination("00001/07/П", dict::dayNumber(2007, 3, 2), 3600001);
+    const dictionary::RowId older =
+        f.addExamination("00001/07/П", dictionary::dayNumber(2007, 3, 1), 3600001, "до нагрузки");
+    const dictionary::RowId newer =
+        f.addExamination("00001/07/П", dictionary::dayNumber(2007, 3, 2), 3600001);
     Registry r(f, allEntries());
-    const auto stored = [&](dict::RowId id) {
+    const auto stored = [&](dictionary::RowId id) {
         return QString::fromStdString(f.tables().inspections().fetch(id).value()->record.COMMENT);
     };
     ASSERT_EQ(r->currentExamination(), std::optional(newer));
@@ -290,23 +297,25 @@ TEST(Registry, ExaminationCommandsReachTheirWindows) {
     RegistryFixture f;
     f.addPatient("00001/07/П", "Иванов");
     f.addPatient("00002/07/П", "Петров");
-    const dict::RowId old = f.addExamination("00002/07/П", dict::dayNumber(2007, 3, 1), 3600001);
+    const dictionary::RowId old =
+        f.addExamination("00002/07/П", dictionary::dayNumber(2007, 3, 1), 3600001);
     std::string recordedFor;
-    dict::RowId viewed = 0;
+    dictionary::RowId viewed = 0;
     shell::EntryPoints e = allEntries();
     // The recording window stores a new examination of the patient it was given.
-    e.recordExamination = [&](QWidget*, dict::Session& tables,
-                              const dict::Stored<dict::PersonRecord>& patient) {
+    e.recordExamination = [&](QWidget*, dictionary::Session& tables,
+                              const dictionary::Stored<dictionary::PersonRecord>& patient) {
         recordedFor = patient.record.NUMBER;
-        dict::InspectionRecord ins;
+        dictionary::InspectionRecord ins;
         ins.NUMBER = patient.record.NUMBER;
-        ins.RESDATE = dict::dayNumber(2007, 3, 14);
-        ins.RESTIME = dict::clockValue(11, 15, 0);
+        ins.RESDATE = dictionary::dayNumber(2007, 3, 14);
+        ins.RESTIME = dictionary::clockValue(11, 15, 0);
         EXPECT_TRUE(tables.inspections().insert(ins, {}));
         return shell::Response::Completed;
     };
-    e.viewExamination = [&](QWidget*, dict::Session&, const dict::Stored<dict::PersonRecord>&,
-                            dict::RowId exam) {
+    e.viewExamination = [&](QWidget*, dictionary::Session&,
+                            const dictionary::Stored<dictionary::PersonRecord>&,
+                            dictionary::RowId exam) {
         viewed = exam;
         return shell::Response::Cancelled;
     };
@@ -334,7 +343,8 @@ TEST(Registry, DeletingAPatientAsksAndTakesHisExaminations) {
     RegistryFixture f;
     f.addPatient("00001/07/П", "Иванов");
     f.addPatient("00002/07/П", "Петров");
-    const dict::RowId exam = f.addExamination("00002/07/П", dict::dayNumber(2007, 3, 1), 3600001);
+    const dictionary::RowId exam =
+        f.addExamination("00002/07/П", dictionary::dayNumber(2007, 3, 1), 3600001);
     Registry r(f);
     r->patients()->selectRow(0);
     f.desktop.queue(desktop::MessageButton::Yes);

@@ -42,7 +42,7 @@ TEST(RrRoundTrip, ThePatientFormImportsThePatientLinesWritten) {
     group->RR[2] = 790;
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
-        dict::PersonRecord p;
+        dictionary::PersonRecord p;
         p.NUMBER = c.number;
         p.FIRSTNAME = c.first;
         p.SECONDNAME = c.second;
@@ -52,7 +52,7 @@ TEST(RrRoundTrip, ThePatientFormImportsThePatientLinesWritten) {
         p.BIRTHDHOUR = c.hour;
         p.BIRTHDMIN = c.minute;
         p.F00 = c.place;
-        dict::InspectionRecord x;
+        dictionary::InspectionRecord x;
         x.RESDATE = 81000;
         x.RESTIME = 4000001;
         const std::filesystem::path file = dir / "RRFile.TXT";

@@ -42,18 +42,18 @@ int main(int argc, char** argv) {
     settle();
     // Thirty examinations of one patient, each with a BLOB as large as an analysed one's.
     {
-        auto tables = dict::Session::open(session.globals().tables);
+        auto tables = dictionary::Session::open(session.globals().tables);
         if (!tables) {
             std::fprintf(stderr, "%s\n", tables.error().message.c_str());
             return 1;
         }
-        dict::PersonRecord p;
+        dictionary::PersonRecord p;
         p.NUMBER = "00001/24/П";
         p.FIRSTNAME = "Иванов";
         (void)(*tables)->persons().insert(p);
         const pulvek::AnalysisGroups zero;
         for (int k = 0; k < 30; ++k) {
-            dict::InspectionRecord r;
+            dictionary::InspectionRecord r;
             r.NUMBER = p.NUMBER;
             r.RESDATE = 81400 + k;
             r.RESTIME = 3600001;

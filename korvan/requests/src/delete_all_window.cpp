@@ -39,7 +39,7 @@ DeleteAllRecordsWindow* DeleteAllRecordsWindow::open(shell::Session& shell,
 }
 
 DeleteAllRecordsWindow::DeleteAllRecordsWindow(shell::Session& shell,
-                                               std::unique_ptr<dict::Session> tables,
+                                               std::unique_ptr<dictionary::Session> tables,
                                                const std::string& number, QWidget* parent)
     : QWidget(parent), shell_(shell), tables_(std::move(tables)), run_(*tables_, number) {
     setObjectName(QStringLiteral("DeleteAllRecords"));

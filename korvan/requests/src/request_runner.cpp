@@ -29,11 +29,11 @@ QString callerCaption() {
 // Keeps a window's own table session until the window itself has gone.
 class TablesHolder final : public QObject {
   public:
-    TablesHolder(std::unique_ptr<dict::Session> tables, QObject* owner)
+    TablesHolder(std::unique_ptr<dictionary::Session> tables, QObject* owner)
         : QObject(owner), tables_(std::move(tables)) {}
 
   private:
-    std::unique_ptr<dict::Session> tables_;
+    std::unique_ptr<dictionary::Session> tables_;
 };
 
 }  // namespace
@@ -49,7 +49,7 @@ void RequestRunner::install() {
         [this](shell::Session& shell) -> QWidget* {
             return DeleteAllRecordsWindow::open(shell, deleteAllNumber_);
         },
-        settings::section::kDeleteAllRecords);
+        dictionary::settings::section::kDeleteAllRecords);
     shell_.setRequestHandler([this](shell::MainFrame& frame) { run(frame); });
 }
 
@@ -57,10 +57,10 @@ void RequestRunner::closeDown() {
     shell_.postToMainThread(shell::closeDownEventType());
 }
 
-std::optional<dict::Stored<dict::PersonRecord>> RequestRunner::requestedPatient(
-    QWidget* parent, dict::Session& tables) {
+std::optional<dictionary::Stored<dictionary::PersonRecord>> RequestRunner::requestedPatient(
+    QWidget* parent, dictionary::Session& tables) {
     const ExternalRequest& r = shell_.globals().request;
-    std::optional<dict::Stored<dict::PersonRecord>> found;
+    std::optional<dictionary::Stored<dictionary::PersonRecord>> found;
     if (const auto number = requests::requestedPatient(r)) {
         auto p = tables.persons().fetchByNumber(*number);
         if (!p) {
@@ -83,13 +83,13 @@ std::optional<dict::Stored<dict::PersonRecord>> RequestRunner::requestedPatient(
     return found;
 }
 
-std::optional<dict::Stored<dict::InspectionRecord>> RequestRunner::requestedExamination(
-    QWidget* parent, dict::Session& tables) {
+std::optional<dictionary::Stored<dictionary::InspectionRecord>> RequestRunner::requestedExamination(
+    QWidget* parent, dictionary::Session& tables) {
     const ExternalRequest& r = shell_.globals().request;
-    const dict::ImportGroup& reply = shell_.globals().importGroup;
+    const dictionary::ImportGroup& reply = shell_.globals().importGroup;
     // Looked up by the caller's number whether or not a patient has it: a number no patient
     // has finds no examination, and the caller hears only that there is none.
-    std::optional<dict::Stored<dict::InspectionRecord>> examination;
+    std::optional<dictionary::Stored<dictionary::InspectionRecord>> examination;
     if (const auto number = requests::requestedPatient(r)) {
         auto found = tables.inspections().fetchByKey(*number, reply.RESDATE, reply.RESTIME);
         if (!found) {
@@ -112,7 +112,7 @@ std::optional<dict::Stored<dict::InspectionRecord>> RequestRunner::requestedExam
 void RequestRunner::run(shell::MainFrame& frame) {
     const ExternalRequest& r = shell_.globals().request;
     if (!r.namesPatient()) return;  // any other number: nothing to start
-    std::unique_ptr<dict::Session> tables = shell::openTables(shell_, &frame);
+    std::unique_ptr<dictionary::Session> tables = shell::openTables(shell_, &frame);
     if (!tables) {
         if (r.number != kPreselect) closeDown();
         return;
@@ -149,8 +149,8 @@ void RequestRunner::run(shell::MainFrame& frame) {
     }
 }
 
-void RequestRunner::record(shell::MainFrame& frame, std::unique_ptr<dict::Session> tables,
-                           const dict::Stored<dict::PersonRecord>& patient) {
+void RequestRunner::record(shell::MainFrame& frame, std::unique_ptr<dictionary::Session> tables,
+                           const dictionary::Stored<dictionary::PersonRecord>& patient) {
     auto* window = new recording::TestingWindow(recording_, *tables, patient.record, &frame,
                                                 recording::TestingWindow::Caller::CallingProgram);
     new TablesHolder(std::move(tables), window);
@@ -159,7 +159,7 @@ void RequestRunner::record(shell::MainFrame& frame, std::unique_ptr<dict::Sessio
     window->show();
 }
 
-void RequestRunner::view(shell::MainFrame& frame, std::unique_ptr<dict::Session> tables) {
+void RequestRunner::view(shell::MainFrame& frame, std::unique_ptr<dictionary::Session> tables) {
     const auto examination = requestedExamination(&frame, *tables);
     if (!examination) {
         closeDown();
@@ -174,7 +174,7 @@ void RequestRunner::view(shell::MainFrame& frame, std::unique_ptr<dict::Session>
         closeDown();
         return;
     }
-    dict::Stored<dict::PersonRecord> patient;
+    dictionary::Stored<dictionary::PersonRecord> patient;
     if (*found) {
         patient = std::move(**found);
     } else {
@@ -195,14 +195,14 @@ void RequestRunner::view(shell::MainFrame& frame, std::unique_ptr<dict::Session>
     window->show();
 }
 
-void RequestRunner::remove(shell::MainFrame& frame, dict::Session& tables) {
+void RequestRunner::remove(shell::MainFrame& frame, dictionary::Session& tables) {
     const auto examination = requestedExamination(&frame, tables);
     if (!examination) {
         closeDown();
         return;
     }
     // No question: the caller asked for it. The comment, BLOB and indices go with it.
-    if (dict::Status st = tables.inspections().remove(examination->id); !st) {
+    if (dictionary::Status st = tables.inspections().remove(examination->id); !st) {
         shell_.desktop().inform(&frame, shell::tableErrorText(st.error()),
                                 desktop::MessageIcon::Exclamation);
         closeDown();

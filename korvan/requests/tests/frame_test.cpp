@@ -287,7 +287,7 @@ TEST(Requests, TheDeletionWindowShowsItsProgressAndStopsOnCancel) {
 // carry the saved one's values.
 TEST(Requests, ACompletedRecordingIsReportedWhetherSavedOrNot) {
     enum class End { Saved, ClosedWithoutSaving, Unusable };
-    std::optional<dict::ImportGroup> savedReply;
+    std::optional<dictionary::ImportGroup> savedReply;
     for (const End end : {End::Saved, End::ClosedWithoutSaving, End::Unusable}) {
         SCOPED_TRACE(int(end));
         WorkFolder folder;
@@ -299,7 +299,7 @@ TEST(Requests, ACompletedRecordingIsReportedWhetherSavedOrNot) {
         folder.writeRequest(handle, 1, "00001/24/П", kDate, kTime,
                             "Theme=Спорт\nGroupName=Группа\nFactorMode=2\n");
         Program p(folder);
-        const std::int32_t today = dict::today();
+        const std::int32_t today = dictionary::today();
         p.start();
         auto* w = p.frame->findChild<recording::TestingWindow*>();
         ASSERT_NE(w, nullptr);
@@ -337,7 +337,7 @@ TEST(Requests, ACompletedRecordingIsReportedWhetherSavedOrNot) {
         EXPECT_TRUE(p.frameClosed());
         const auto reply = replyOf(listener);
         ASSERT_TRUE(reply && reply->group());
-        const dict::ImportGroup g = *reply->group();
+        const dictionary::ImportGroup g = *reply->group();
         EXPECT_EQ(g.RESDATE, today);
         auto stored = folder.tables.session().inspections().pageOfPatient("00001/24/П", 0, 10);
         ASSERT_TRUE(stored);
@@ -374,7 +374,7 @@ TEST(Requests, ACompletedRecordingIsReportedWhetherSavedOrNot) {
         ASSERT_TRUE(groups);
         auto spectr = folder.tables.session().knowledge().spectr();
         ASSERT_TRUE(spectr);
-        dict::ImportGroup expected;
+        dictionary::ImportGroup expected;
         exam::fillReplyArrays(expected, groups->extremum, *spectr);
         EXPECT_EQ(g.REZULT122, expected.REZULT122);
         EXPECT_EQ(g.REZULT2, expected.REZULT2);
@@ -391,7 +391,7 @@ TEST(Requests, WindowsOpenedFromTheRegistryMeanwhileAreOrdinary) {
     folder.tables.addPatient("00001/24/П");
     folder.tables.addPatient("00002/24/П");
     folder.tables.addExamination("00001/24/П", kDate, kTime, &analysedBlob());
-    const dict::RowId otherExam =
+    const dictionary::RowId otherExam =
         folder.tables.addExamination("00002/24/П", kDate + 5, kTime, &analysedBlob());
     folder.tables.closeSession();
     const std::int32_t handle = freshHandle();
@@ -408,7 +408,7 @@ TEST(Requests, WindowsOpenedFromTheRegistryMeanwhileAreOrdinary) {
 
     // The registry's windows meanwhile: another patient's results, a recording with its
     // pre-test dialog; neither ends the program nor touches the reply.
-    dict::Session& tables = folder.tables.session();
+    dictionary::Session& tables = folder.tables.session();
     const auto other = tables.persons().fetchByNumber("00002/24/П");
     ASSERT_TRUE(other && *other);
     bool sawOther = false;

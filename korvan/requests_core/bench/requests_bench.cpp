@@ -36,15 +36,15 @@ void BM_DeleteAllExaminationsOfAPatient(benchmark::State& state) {
         const std::filesystem::path root = dir.path().toStdString();
         std::filesystem::create_directories(root / "DataBase");
         std::filesystem::create_directories(root / "DataBase1");
-        auto tables = dict::Session::open(
-            dict::tablePaths((root / "DataBase").string(), (root / "DataBase1").string()));
+        auto tables = dictionary::Session::open(
+            dictionary::tablePaths((root / "DataBase").string(), (root / "DataBase1").string()));
         if (!tables) {
             state.SkipWithError(tables.error().message.c_str());
             return;
         }
-        dict::Session& t = **tables;
+        dictionary::Session& t = **tables;
         for (int k = 0; k < count; ++k) {
-            dict::InspectionRecord r;
+            dictionary::InspectionRecord r;
             r.NUMBER = k % 2 ? "00001/24/П" : "00002/24/П";
             r.RESDATE = 81000 + k;
             r.RESTIME = 1;
@@ -67,7 +67,7 @@ BENCHMARK(BM_DeleteAllExaminationsOfAPatient)
 
 void BM_ReplyToAListeningCaller(benchmark::State& state) {
     app();
-    dict::ImportGroup group;
+    dictionary::ImportGroup group;
     group.RESDATE = 81484;
     group.COMMENT = "Комментарий";
     std::int32_t handle = 8800000;

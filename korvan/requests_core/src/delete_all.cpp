@@ -4,7 +4,7 @@
 
 namespace korvan::requests {
 
-DeleteAllRun::DeleteAllRun(dict::Session& tables, std::string number)
+DeleteAllRun::DeleteAllRun(dictionary::Session& tables, std::string number)
     : tables_(tables), number_(std::move(number)) {}
 
 DeleteAllRun::State DeleteAllRun::start() {

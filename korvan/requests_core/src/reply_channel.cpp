@@ -116,21 +116,21 @@ std::optional<QString> replySocketPath(std::int32_t handle, bool create, QString
     return QDir(*folder).filePath(replySocketName(handle));
 }
 
-QByteArray encodeReply(std::uint32_t wParam, const dict::ImportGroup& group) {
+QByteArray encodeReply(std::uint32_t wParam, const dictionary::ImportGroup& group) {
     QByteArray m(qsizetype(kReplyMessageBytes), '\0');
     put32(m, 0, wParam);
-    put32(m, 4, std::uint32_t(dict::kImportGroupBytes));
-    std::array<std::uint8_t, dict::kImportGroupBytes> record{};
-    dict::writeBytes(group, record);
+    put32(m, 4, std::uint32_t(dictionary::kImportGroupBytes));
+    std::array<std::uint8_t, dictionary::kImportGroupBytes> record{};
+    dictionary::writeBytes(group, record);
     std::memcpy(m.data() + kReplyHeaderBytes, record.data(), record.size());
     return m;
 }
 
-std::optional<dict::ImportGroup> ReceivedReply::group() const {
-    if (declaredBytes != dict::kImportGroupBytes || record.size() != qsizetype(declaredBytes))
+std::optional<dictionary::ImportGroup> ReceivedReply::group() const {
+    if (declaredBytes != dictionary::kImportGroupBytes || record.size() != qsizetype(declaredBytes))
         return std::nullopt;
-    return dict::readImportGroup(std::span<const std::uint8_t, dict::kImportGroupBytes>(
-        reinterpret_cast<const std::uint8_t*>(record.constData()), dict::kImportGroupBytes));
+    return dictionary::readImportGroup(std::span<const std::uint8_t, dictionary::kImportGroupBytes>(
+        reinterpret_cast<const std::uint8_t*>(record.constData()), dictionary::kImportGroupBytes));
 }
 
 std::optional<ReceivedReply> decodeReply(const QByteArray& message) {
@@ -147,8 +147,8 @@ bool peerIsThisUser(qintptr socketDescriptor) {
     return peer && peer->uid == ::geteuid();
 }
 
-SendOutcome sendReply(std::int32_t handle, std::uint32_t wParam, const dict::ImportGroup& group,
-                      std::chrono::milliseconds limit) {
+SendOutcome sendReply(std::int32_t handle, std::uint32_t wParam,
+                      const dictionary::ImportGroup& group, std::chrono::milliseconds limit) {
     const QString name = replySocketName(handle);
     QElapsedTimer clock;
     clock.start();

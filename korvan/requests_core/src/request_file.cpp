@@ -20,7 +20,7 @@ bool endsWithIni(std::string_view s) {
 
 std::string attribute(const platform::IniFile& ini, const char* key) {
     return std::string(platform::text::leftChars(ini.readString(kPastParam, key, ""),
-                                                 std::size_t(dict::width::kAttribute)));
+                                                 std::size_t(dictionary::width::kAttribute)));
 }
 
 // Why the file's bytes cannot hold a request, judged by their start: empty when they may.
@@ -144,24 +144,26 @@ ExternalRequest readRequest(const std::vector<std::string>& arguments,
     return r;
 }
 
-settings::DataFolders requestFolders(const ExternalRequest& request,
-                                     const settings::Settings& settings) {
+dictionary::settings::DataFolders requestFolders(const ExternalRequest& request,
+                                                 const dictionary::settings::Settings& settings) {
     // Blank folders would put the tables at the root of the file system ("\Persons"); the
     // settings file knows where this workstation keeps them.
     const auto pick = [&](const std::string& fromRequest, const char* key, const char* fallback) {
         if (!platform::text::isBlank(fromRequest)) return fromRequest;
-        std::string configured = settings.ini().readString(settings::section::kConfig, key, "");
+        std::string configured =
+            settings.ini().readString(dictionary::settings::section::kConfig, key, "");
         if (!platform::text::isBlank(configured)) return configured;
         return std::string(fallback);
     };
-    return {pick(request.folders.workDir, "WorkDir", settings::kDefaultWorkDir),
-            pick(request.folders.workDir1, "WorkDir1", settings::kDefaultWorkDir1)};
+    return {pick(request.folders.workDir, "WorkDir", dictionary::settings::kDefaultWorkDir),
+            pick(request.folders.workDir1, "WorkDir1", dictionary::settings::kDefaultWorkDir1)};
 }
 
 std::optional<std::string> requestedPatient(const ExternalRequest& request) {
     const std::string_view number = platform::text::clip(request.personNumber);
     if (number.empty()) return std::nullopt;
-    if (platform::text::charCount(number) > std::size_t(dict::width::kNumber)) return std::nullopt;
+    if (platform::text::charCount(number) > std::size_t(dictionary::width::kNumber))
+        return std::nullopt;
     return std::string(number);
 }
 

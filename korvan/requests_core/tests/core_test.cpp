@@ -199,8 +199,8 @@ TEST(RequestFile, BlankFoldersFallBackToTheSettingsFileWhichStaysAsItWas) {
         f.write("R.ini", std::string("[PastParam]\nRequest=6\n[Config]\n") + c.request);
         const std::string ini = std::string("[Config]\n") + c.settings + "[Main]\nXPos=1\n";
         f.write("Korvan.INI", ini);
-        const settings::Settings s(f.root() / "Korvan.INI");
-        const settings::DataFolders d =
+        const dictionary::settings::Settings s(f.root() / "Korvan.INI");
+        const dictionary::settings::DataFolders d =
             requestFolders(readRequest({"korvan", "ini=R"}, f.root()), s);
         EXPECT_EQ(d.workDir, c.workDir) << c.request << "|" << c.settings;
         EXPECT_EQ(d.workDir1, c.workDir1) << c.request << "|" << c.settings;
@@ -231,8 +231,8 @@ TEST(RequestFile, ANumberNamesAPatientOnlyWhenItFitsTheField) {
 
 // ---- the reply -----------------------------------------------------------------------------
 
-dict::ImportGroup sampleGroup() {
-    dict::ImportGroup g;
+dictionary::ImportGroup sampleGroup() {
+    dictionary::ImportGroup g;
     g.RESDATE = 81484;
     g.RESTIME = 3780001;
     g.REZULT2 = {{{60, 70}, {40, 30}}};
@@ -244,7 +244,7 @@ dict::ImportGroup sampleGroup() {
 // sendReply on a thread of its own while this thread's event loop serves the listener; what it
 // returned.
 SendOutcome sendWhileListening(std::int32_t handle, std::uint32_t wParam,
-                               const dict::ImportGroup& group,
+                               const dictionary::ImportGroup& group,
                                std::chrono::milliseconds limit = kReplyTimeLimit) {
     std::atomic<bool> done{false};
     SendOutcome sent;
@@ -314,7 +314,7 @@ TEST(Reply, AListeningCallerGetsTheMessageAndOnlyTheFirstOne) {
     const SendOutcome sent = sendWhileListening(9000001, 31337, sampleGroup());
     EXPECT_TRUE(sent.delivered) << sent.problem;
     ASSERT_TRUE(listener.reply());
-    dict::ImportGroup other = sampleGroup();
+    dictionary::ImportGroup other = sampleGroup();
     other.RESDATE = 1;
     EXPECT_TRUE(sendWhileListening(9000001, 5, other).delivered) << "taken, though not kept";
     EXPECT_EQ(listener.reply()->wParam, 31337u);
@@ -752,8 +752,8 @@ TEST(DeleteAll, AFailedDeleteStopsAtOnceAndKeepsThatExaminationWhole) {
     Tables t;
     t.addPatient("A1");
     for (int k = 0; k < 4; ++k) t.addExamination("A1", 81000 + k, 100);
-    ASSERT_TRUE(dict::testing::refuseWrites(t.paths().inspection, "DELETE ON inspection", "refused",
-                                            "old.resdate = 81002"));
+    ASSERT_TRUE(dictionary::testing::refuseWrites(t.paths().inspection, "DELETE ON inspection",
+                                                  "refused", "old.resdate = 81002"));
     DeleteAllRun run(t.session(), "A1");
     EXPECT_EQ(run.step(100), DeleteAllRun::State::Failed);
     ASSERT_TRUE(run.error());
@@ -769,13 +769,13 @@ TEST(FaultDeleteAll, AnExaminationStoredMeanwhileByAnotherWorkstationStays) {
     Tables t;
     t.addPatient("00001/24/П");
     for (int k = 0; k < 3; ++k) t.addExamination("00001/24/П", 81000 + k, 3600001);
-    auto other = dict::Session::open(t.paths());
+    auto other = dictionary::Session::open(t.paths());
     ASSERT_TRUE(other) << other.error().message;
 
     DeleteAllRun run(t.session(), "00001/24/П");
     ASSERT_EQ(run.start(), DeleteAllRun::State::Running);
     EXPECT_EQ(run.step(1), DeleteAllRun::State::Running);
-    dict::InspectionRecord r;
+    dictionary::InspectionRecord r;
     r.NUMBER = "00001/24/П";
     r.RESDATE = 82000;  // the newest of his: the first in the order the run deletes in
     r.RESTIME = 100;
@@ -797,14 +797,14 @@ TEST(FaultDeleteAll, OneDeletedMeanwhileIsDoneAndAnotherStoredUnderItsIdStays) {
     // examination stored takes again once it is gone.
     t.addExamination("A1", 81002, 100);
     t.addExamination("A1", 81001, 100);
-    const dict::RowId oldest = t.addExamination("A1", 81000, 100);
-    auto other = dict::Session::open(t.paths());
+    const dictionary::RowId oldest = t.addExamination("A1", 81000, 100);
+    auto other = dictionary::Session::open(t.paths());
     ASSERT_TRUE(other) << other.error().message;
 
     DeleteAllRun run(t.session(), "A1");
     EXPECT_EQ(run.step(1), DeleteAllRun::State::Running);
     ASSERT_TRUE((*other)->inspections().remove(oldest));
-    dict::InspectionRecord r;
+    dictionary::InspectionRecord r;
     r.NUMBER = "A1";
     r.RESDATE = 80000;
     r.RESTIME = 100;

@@ -34,7 +34,7 @@ TEST(DeleteAllKilled, EveryExaminationIsWholeOrGone) {
         ASSERT_GE(child, 0);
         if (child == 0) {
             ::close(fds[0]);
-            auto s = dict::Session::open(t.paths());
+            auto s = dictionary::Session::open(t.paths());
             if (!s) ::_exit(2);
             DeleteAllRun run(**s, "00001/24/П");
             while (run.step(1) == DeleteAllRun::State::Running) {

@@ -71,34 +71,34 @@ struct Database {
         fs::remove_all(root);
         fs::create_directories(root / "DataBase");
         fs::create_directories(root / "DataBase1");
-        paths = dict::tablePaths((root / "DataBase").string(), (root / "DataBase1").string());
+        paths = dictionary::tablePaths((root / "DataBase").string(), (root / "DataBase1").string());
         std::vector<std::string> log;
         kbseed::BuildOptions kb;
         kb.sourceDir = fs::path(KORVAN_SOURCE_DIR) / "data";
         kb.outDir = root / "DataBase1";
         if (!kbseed::buildKnowledge(kb, log)) std::abort();
 
-        auto s = dict::Session::open(paths);
+        auto s = dictionary::Session::open(paths);
         if (!s) std::abort();
         tables = std::move(*s);
         pulvek::Library lib(pulvek::Environment{});
         auto tx = tables->begin();
         for (int e = 0; e < kExaminations; ++e) {
             if (e % kPerPatient == 0) {
-                dict::PersonRecord p;
+                dictionary::PersonRecord p;
                 p.NUMBER = std::to_string(10000 + e / kPerPatient) + "/07/П";
                 p.FIRSTNAME = "Пациент" + std::to_string(e / kPerPatient);
                 p.SECONDNAME = "Иван";
                 p.SEX = 1;
-                p.BIRTHDAY = dict::dayNumber(1962, 1, 1) + e;
+                p.BIRTHDAY = dictionary::dayNumber(1962, 1, 1) + e;
                 auto id = tables->persons().insert(p);
                 if (!id) std::abort();
                 patient = {*id, p};
             }
-            dict::InspectionRecord r;
+            dictionary::InspectionRecord r;
             r.NUMBER = patient.record.NUMBER;
-            r.RESDATE = dict::dayNumber(2007, 1, 1) + e % 365;
-            r.RESTIME = dict::clockValue(9, e % 60, 0);
+            r.RESDATE = dictionary::dayNumber(2007, 1, 1) + e % 365;
+            r.RESTIME = dictionary::clockValue(9, e % 60, 0);
             r.THEME = "Фон";
             r.COMMENT = "Запись в покое.";
             const bool withBlob = e % kBlobEvery == kBlobEvery - 1;
@@ -116,10 +116,10 @@ struct Database {
         fs::remove_all(root);
     }
     fs::path root;
-    dict::TablePaths paths;
-    std::unique_ptr<dict::Session> tables;
-    dict::Stored<dict::PersonRecord> patient;
-    std::vector<std::pair<dict::Stored<dict::PersonRecord>, dict::RowId>> opened;
+    dictionary::TablePaths paths;
+    std::unique_ptr<dictionary::Session> tables;
+    dictionary::Stored<dictionary::PersonRecord> patient;
+    std::vector<std::pair<dictionary::Stored<dictionary::PersonRecord>, dictionary::RowId>> opened;
 };
 
 Database& database() {
@@ -134,7 +134,7 @@ Database& database() {
 static void BM_OpenResultsWindow(benchmark::State& state) {
     app();
     Database& db = database();
-    settings::Settings settings(db.root / "Korvan.INI");
+    dictionary::settings::Settings settings(db.root / "Korvan.INI");
     desktop::ScriptedDesktop desktop;
     desktop::RecordingHelpService help;
     platform::VirtualClock clock;

@@ -93,7 +93,7 @@ int main(int argc, char** argv) {
 
     shell::ScriptedSession scripted((root + "/Korvan.INI").toStdString(), root.toStdString());
     shell::Session& session = scripted.session;
-    auto tables = dict::Session::open(dict::tablePaths("DataBase", "DataBase1"));
+    auto tables = dictionary::Session::open(dictionary::tablePaths("DataBase", "DataBase1"));
     if (!tables) {
         std::fprintf(stderr, "cannot open the tables: %s\n", tables.error().message.c_str());
         return 1;
@@ -109,13 +109,13 @@ int main(int argc, char** argv) {
     bool ok = true;
     for (const Case& c : cases) {
         auto p = (*tables)->persons().fetchByNumber(c.number);
-        auto x = (*tables)->inspections().fetchByKey(c.number, dict::dayNumber(c.y, c.m, c.d),
-                                                     dict::clockValue(c.hh, c.mm, 0));
+        auto x = (*tables)->inspections().fetchByKey(c.number, dictionary::dayNumber(c.y, c.m, c.d),
+                                                     dictionary::clockValue(c.hh, c.mm, 0));
         if (!p || !*p || !x || !*x) {
             std::fprintf(stderr, "the demo folder has no %s examination\n", c.name);
             return 1;
         }
-        dict::Stored<dict::PersonRecord> patient = **p;
+        dictionary::Stored<dictionary::PersonRecord> patient = **p;
         if (c.noBirthday) patient.record.BIRTHDAY = 0;
         results::ResultsWindow window(services, **tables, patient, (*x)->id, hooks);
         if (!window.isOpen()) return 1;

@@ -60,7 +60,7 @@ int main(int argc, char** argv) {
     if (!demo) return 1;
     const QString root = QString::fromStdString(demo->root().string());
     shell::ScriptedSession scripted((root + "/Korvan.INI").toStdString(), root.toStdString());
-    auto tables = dict::Session::open(dict::tablePaths("DataBase", "DataBase1"));
+    auto tables = dictionary::Session::open(dictionary::tablePaths("DataBase", "DataBase1"));
     if (!tables) {
         std::fprintf(stderr, "cannot open the tables: %s\n", tables.error().message.c_str());
         return 1;
@@ -70,8 +70,8 @@ int main(int argc, char** argv) {
     hooks.startReport = [](results::ResultsWindow&) {};  // "Отчет" as the program has it
     const char* number = kbseed::demo_patients::kPremature;
     auto p = (*tables)->persons().fetchByNumber(number);
-    auto x = (*tables)->inspections().fetchByKey(number, dict::dayNumber(2026, 3, 19),
-                                                 dict::clockValue(11, 15, 0));
+    auto x = (*tables)->inspections().fetchByKey(number, dictionary::dayNumber(2026, 3, 19),
+                                                 dictionary::clockValue(11, 15, 0));
     if (!p || !*p || !x || !*x) {
         std::fprintf(stderr, "the demo folder has no examination of %s\n", number);
         return 1;

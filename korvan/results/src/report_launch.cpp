@@ -14,7 +14,7 @@
 
 namespace korvan::results {
 
-QStringList reportArguments(const dict::InspectionRecord& r, const QString& settingsFile) {
+QStringList reportArguments(const dictionary::InspectionRecord& r, const QString& settingsFile) {
     return {QString::fromStdString(std::string(platform::text::clip(r.NUMBER))),
             QString::number(r.RESDATE), QString::number(r.RESTIME), settingsFile};
 }
@@ -46,7 +46,7 @@ std::function<void(ResultsWindow&)> reportStarter(shell::Services& services, Pro
     return [&services, run](ResultsWindow& window) {
         shell::Session& shell = services.shell();
         // The record as the operator sees it; the key fields are not editable.
-        const dict::InspectionRecord record = window.editedRecord();
+        const dictionary::InspectionRecord record = window.editedRecord();
         QString folder = QString::fromStdString(shell.workingFolder().string());
         if (folder.isEmpty()) folder = QDir::currentPath();
         const QString name = QString::fromLatin1(kReportProgram);

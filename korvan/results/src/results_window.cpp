@@ -94,20 +94,20 @@ class StatisticsDelegate final : public QStyledItemDelegate {
 
 // Each attribute's "..." button, caption and tip on the "Дополнительно" page.
 struct AttributeControls {
-    dict::Attribute attribute;
+    dictionary::Attribute attribute;
     const char* button;
     const char* caption;
     const char* tip;
 };
 constexpr AttributeControls kAttributeControls[] = {
-    {dict::Attribute::Theme, "BUTTON100", "Тема:", "Список тем"},
-    {dict::Attribute::GroupName, "BUTTON101", "Группа:", "Список групп"},
-    {dict::Attribute::Factor, "BUTTON102", "Фактор:", "Список факторов"},
-    {dict::Attribute::Reserve1, "BUTTON103", "1:", "Дополнительные параметры"},
-    {dict::Attribute::Reserve2, "BUTTON104", "2:", "Дополнительные параметры"},
-    {dict::Attribute::Reserve3, "BUTTON105", "3:", "Дополнительные параметры"},
+    {dictionary::Attribute::Theme, "BUTTON100", "Тема:", "Список тем"},
+    {dictionary::Attribute::GroupName, "BUTTON101", "Группа:", "Список групп"},
+    {dictionary::Attribute::Factor, "BUTTON102", "Фактор:", "Список факторов"},
+    {dictionary::Attribute::Reserve1, "BUTTON103", "1:", "Дополнительные параметры"},
+    {dictionary::Attribute::Reserve2, "BUTTON104", "2:", "Дополнительные параметры"},
+    {dictionary::Attribute::Reserve3, "BUTTON105", "3:", "Дополнительные параметры"},
 };
-static_assert(dict::inAttributeOrder(kAttributeControls));
+static_assert(dictionary::inAttributeOrder(kAttributeControls));
 
 const char* const kPageTitles[] = {"Состояние",   nullptr,  "Интервалограмма",
                                    "Гистограмма", "Спектр", "Скатерограмма"};
@@ -123,9 +123,9 @@ QWidget* withHelp(QWidget* tab, const char* page) {
 
 }  // namespace
 
-ResultsWindow::ResultsWindow(shell::Services& services, dict::Session& tables,
-                             const dict::Stored<dict::PersonRecord>& patient,
-                             dict::RowId examination, ResultsHooks hooks, QWidget* parent)
+ResultsWindow::ResultsWindow(shell::Services& services, dictionary::Session& tables,
+                             const dictionary::Stored<dictionary::PersonRecord>& patient,
+                             dictionary::RowId examination, ResultsHooks hooks, QWidget* parent)
     : QDialog(parent), services_(services), tables_(tables), hooks_(std::move(hooks)) {
     setObjectName(QString::fromLatin1(kSection));
     shell::Session& shell = services_.shell();
@@ -141,7 +141,7 @@ ResultsWindow::ResultsWindow(shell::Services& services, dict::Session& tables,
         return;
     }
     auto tree = std::make_unique<exam::InterpretationTree>(tables_);
-    if (dict::Status st = tree->expandAll(); !st) {
+    if (dictionary::Status st = tree->expandAll(); !st) {
         shell.desktop().inform(parent, shell::tableErrorText(st.error()),
                                desktop::MessageIcon::Exclamation);
         return;
@@ -181,10 +181,10 @@ ResultsWindow::~ResultsWindow() = default;
 // ---- building --------------------------------------------------------------------------------
 
 void ResultsWindow::buildWindow() {
-    const dict::InspectionRecord& insp = exam_->inspection.record;
+    const dictionary::InspectionRecord& insp = exam_->inspection.record;
     setWindowTitle(QStringLiteral("Анализ состояния: ") +
-                   QString::fromStdString(dict::formatDate(insp.RESDATE)) + QLatin1Char(' ') +
-                   QString::fromStdString(dict::formatTimeHms(insp.RESTIME)));
+                   QString::fromStdString(dictionary::formatDate(insp.RESDATE)) + QLatin1Char(' ') +
+                   QString::fromStdString(dictionary::formatTimeHms(insp.RESTIME)));
     resize(1080, 860);
 
     // Top: photo, names, birth date, the examination comment.
@@ -197,7 +197,7 @@ void ResultsWindow::buildWindow() {
     photo_->setAlignment(Qt::AlignCenter);
     photo_->setGeometry(panel->rect().adjusted(2, 2, -2, -2));
 
-    const dict::PersonRecord& p = exam_->patient.record;
+    const dictionary::PersonRecord& p = exam_->patient.record;
     auto* names = new QHBoxLayout;
     for (const auto& [field, value] :
          {std::pair{"FIRSTNAME", &p.FIRSTNAME}, std::pair{"SECONDNAME", &p.SECONDNAME},
@@ -210,7 +210,7 @@ void ResultsWindow::buildWindow() {
     names->addSpacing(12);
     names->addWidget(new QLabel(QStringLiteral("Дата рождения:"), this));
     QLineEdit* birthday = shell::lineField(this, "BIRTHDAY", 10);
-    birthday->setText(QString::fromStdString(dict::formatDate(p.BIRTHDAY)));
+    birthday->setText(QString::fromStdString(dictionary::formatDate(p.BIRTHDAY)));
     birthday->setReadOnly(true);
     names->addWidget(birthday);
     names->addStretch(1);
@@ -219,7 +219,7 @@ void ResultsWindow::buildWindow() {
     comment_->setObjectName(QStringLiteral("COMMENT"));
     comment_->setPlainText(shownText(insp.COMMENT));
     comment_->setTabChangesFocus(true);
-    shell::limitLength(comment_, dict::width::kInspectionComment);
+    shell::limitLength(comment_, dictionary::width::kInspectionComment);
 
     auto* identity = new QVBoxLayout;
     identity->addLayout(names);
@@ -384,7 +384,7 @@ QWidget* ResultsWindow::buildStatisticsTab() {
 
 QWidget* ResultsWindow::buildExtraTab() {
     auto* tab = new QWidget(this);
-    const dict::InspectionRecord& insp = exam_->inspection.record;
+    const dictionary::InspectionRecord& insp = exam_->inspection.record;
 
     auto* main = new QGroupBox(QStringLiteral("Основные параметры"), tab);
     auto* extra = new QGroupBox(QStringLiteral("Дополнительные параметры"), tab);
@@ -392,11 +392,11 @@ QWidget* ResultsWindow::buildExtraTab() {
     auto* extraGrid = new QGridLayout(extra);
     for (std::size_t i = 0; i < std::size(kAttributeControls); ++i) {
         const AttributeControls& c = kAttributeControls[i];
-        const dict::AttributePickList& a = dict::pickListOf(c.attribute);
+        const dictionary::AttributePickList& a = dictionary::pickListOf(c.attribute);
         QGroupBox* box = i < 3 ? main : extra;
         QGridLayout* grid = i < 3 ? mainGrid : extraGrid;
         const int row = int(i % 3);
-        QLineEdit* e = shell::lineField(box, a.field, dict::width::kAttribute, 12);
+        QLineEdit* e = shell::lineField(box, a.field, dictionary::width::kAttribute, 12);
         e->setText(QString::fromStdString(insp.*a.inspection));
         QToolButton* b = shell::ellipsisButton(box, c.button, QString::fromUtf8(c.tip));
         const char* field = a.field;
@@ -534,7 +534,7 @@ void ResultsWindow::treeExpanded(QTreeWidgetItem* item) {
     if (treeBuilding_) return;
     const auto r = rowOf(item);
     if (!r || treeModel_->rows()[*r].loaded) return;
-    if (dict::Status st = treeModel_->expand(*r); !st) return treeFailed(st.error());
+    if (dictionary::Status st = treeModel_->expand(*r); !st) return treeFailed(st.error());
     const auto& rows = treeModel_->rows();
     std::size_t end = *r + 1;
     while (end < rows.size() && std::abs(rows[end].level) > rows[*r].node.level) ++end;
@@ -548,7 +548,7 @@ void ResultsWindow::treeCollapsed(QTreeWidgetItem* item) {
     if (treeBuilding_) return;
     const auto r = rowOf(item);
     if (!r) return;
-    if (dict::Status st = treeModel_->collapse(*r); !st) return treeFailed(st.error());
+    if (dictionary::Status st = treeModel_->collapse(*r); !st) return treeFailed(st.error());
     treeBuilding_ = true;
     const bool selectedInside = tree_->currentItem() && tree_->currentItem() != item && [&] {
         for (auto* p = tree_->currentItem()->parent(); p; p = p->parent()) {
@@ -598,7 +598,7 @@ void ResultsWindow::showNodeText() {
     nodeText_->setPlainText(shownText(*text));
 }
 
-void ResultsWindow::treeFailed(const dict::Error& error) {
+void ResultsWindow::treeFailed(const dictionary::Error& error) {
     services_.shell().desktop().inform(this, shell::tableErrorText(error),
                                        desktop::MessageIcon::Exclamation);
     QMetaObject::invokeMethod(this, &QDialog::reject, Qt::QueuedConnection);
@@ -674,18 +674,19 @@ QPushButton* ResultsWindow::button(const char* name) const {
 }
 
 void ResultsWindow::pickAttribute(const char* field) {
-    for (const dict::AttributePickList& a : dict::kAttributePickLists) {
+    for (const dictionary::AttributePickList& a : dictionary::kAttributePickLists) {
         if (std::string_view(a.field) != field) continue;
         const QString picked = services_.desktop().pickList(this, QString::fromLatin1(a.fileName),
-                                                            dict::width::kAttribute);
-        if (!picked.isEmpty()) attribute(field)->setText(picked.left(dict::width::kAttribute));
+                                                            dictionary::width::kAttribute);
+        if (!picked.isEmpty())
+            attribute(field)->setText(picked.left(dictionary::width::kAttribute));
         return;
     }
 }
 
-dict::InspectionRecord ResultsWindow::editedRecord() const {
-    dict::InspectionRecord r = opened_;
-    for (const dict::AttributePickList& a : dict::kAttributePickLists) {
+dictionary::InspectionRecord ResultsWindow::editedRecord() const {
+    dictionary::InspectionRecord r = opened_;
+    for (const dictionary::AttributePickList& a : dictionary::kAttributePickLists) {
         r.*a.inspection = shell::clipped(attribute(a.field)->text()).toStdString();
     }
     for (int v = 1; v <= 3; ++v) {
@@ -706,9 +707,10 @@ void ResultsWindow::removeOpeningFiles() {
 
 void ResultsWindow::done(int r) {
     if (exam_ && !closing_) {
-        const dict::InspectionRecord now = editedRecord();
+        const dictionary::InspectionRecord now = editedRecord();
         if (exam::inspectionChanged(opened_, now)) {
-            if (dict::Status st = tables_.inspections().update(exam_->inspection.id, now); !st) {
+            if (dictionary::Status st = tables_.inspections().update(exam_->inspection.id, now);
+                !st) {
                 desktop::MessageBoxRequest ask;
                 ask.text = shell::tableErrorText(st.error()) +
                            QStringLiteral(
@@ -733,9 +735,10 @@ void ResultsWindow::done(int r) {
     QDialog::done(r);
 }
 
-shell::Response viewResults(shell::Services& services, dict::Session& tables,
-                            const dict::Stored<dict::PersonRecord>& patient,
-                            dict::RowId examination, const ResultsHooks& hooks, QWidget* parent) {
+shell::Response viewResults(shell::Services& services, dictionary::Session& tables,
+                            const dictionary::Stored<dictionary::PersonRecord>& patient,
+                            dictionary::RowId examination, const ResultsHooks& hooks,
+                            QWidget* parent) {
     ResultsWindow window(services, tables, patient, examination, hooks, parent);
     if (!window.isOpen()) return shell::Response::Cancelled;
     services.desktop().exec(window);
@@ -744,9 +747,9 @@ shell::Response viewResults(shell::Services& services, dict::Session& tables,
 
 decltype(shell::EntryPoints::viewExamination) viewExaminationEntry(shell::Services& services,
                                                                    ResultsHooks hooks) {
-    return [&services, hooks](QWidget* parent, dict::Session& tables,
-                              const dict::Stored<dict::PersonRecord>& patient,
-                              dict::RowId examination) {
+    return [&services, hooks](QWidget* parent, dictionary::Session& tables,
+                              const dictionary::Stored<dictionary::PersonRecord>& patient,
+                              dictionary::RowId examination) {
         return viewResults(services, tables, patient, examination, hooks, parent);
     };
 }

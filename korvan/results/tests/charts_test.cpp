@@ -47,33 +47,33 @@ class ResultsCharts : public ::testing::Test, public shell::testing::TablesFixtu
         hooks = chartHooks();
     }
 
-    dict::Stored<dict::PersonRecord> patient() {
-        dict::PersonRecord p;
+    dictionary::Stored<dictionary::PersonRecord> patient() {
+        dictionary::PersonRecord p;
         p.NUMBER = "00017/07/П";
         p.FIRSTNAME = "Петрова";
         p.SECONDNAME = "Анна";
         p.LASTNAME = "Ивановна";
         p.SEX = 2;
-        p.BIRTHDAY = dict::dayNumber(1962, 8, 30);
+        p.BIRTHDAY = dictionary::dayNumber(1962, 8, 30);
         p.F00 = "Тверь";
         p.LOMTANGROUP.REZULT122 = kSynthesis;
         auto id = tables().persons().insert(p);
         EXPECT_TRUE(id) << id.error().message;
         auto stored = tables().persons().fetch(id ? *id : 0);
-        return stored && *stored ? **stored : dict::Stored<dict::PersonRecord>{};
+        return stored && *stored ? **stored : dictionary::Stored<dictionary::PersonRecord>{};
     }
 
     // An analysed 5-minute examination (a premature beat with its pause every 61 beats), its
     // group changed first by `change`; `blob` replaces it.
-    dict::RowId examination(const std::function<void(pulvek::KorvanGroup&)>& change = {},
-                            std::optional<std::vector<std::uint8_t>> blob = std::nullopt) {
+    dictionary::RowId examination(const std::function<void(pulvek::KorvanGroup&)>& change = {},
+                                  std::optional<std::vector<std::uint8_t>> blob = std::nullopt) {
         auto a = analyse(2, 44);
         group = std::make_unique<pulvek::KorvanGroup>(a.library->korvan());
         if (change) change(*group);
-        dict::InspectionRecord r;
+        dictionary::InspectionRecord r;
         r.NUMBER = "00017/07/П";
-        r.RESDATE = dict::dayNumber(2007, 3, 14);
-        r.RESTIME = dict::clockValue(9, 30, ++minute);
+        r.RESDATE = dictionary::dayNumber(2007, 3, 14);
+        r.RESTIME = dictionary::clockValue(9, 30, ++minute);
         r.THEME = "Фон";
         r.FACTORMODE = 1;
         const auto analysis =
@@ -83,7 +83,8 @@ class ResultsCharts : public ::testing::Test, public shell::testing::TablesFixtu
         return id ? *id : 0;
     }
 
-    std::unique_ptr<ResultsWindow> open(const dict::Stored<dict::PersonRecord>& p, dict::RowId id) {
+    std::unique_ptr<ResultsWindow> open(const dictionary::Stored<dictionary::PersonRecord>& p,
+                                        dictionary::RowId id) {
         auto w = std::make_unique<ResultsWindow>(services, tables(), p, id, hooks);
         EXPECT_TRUE(w->isOpen());
         shell::testing::showActive(w.get());
@@ -214,7 +215,7 @@ TEST_F(ResultsCharts, StaircaseMarksTheExaminationsStepInTheColourOfTheCriteriaS
     };
     const auto p = patient();
     for (const Case& c : cases) {
-        const dict::RowId id = examination(
+        const dictionary::RowId id = examination(
             [&c](pulvek::KorvanGroup& k) {
                 k.PARS = c.pars;
                 for (std::size_t i = 0; i < 5; ++i) k.NSR[i + 1] = c.nsr[i];
@@ -337,8 +338,8 @@ TEST_F(ResultsCharts, F2WritesTheShownExaminationsRrFile) {
     EXPECT_EQ(c.patientLines[0], "00017/07/П  ");
     EXPECT_EQ(c.patientLines[1], "Петрова");
     EXPECT_EQ(c.patientLines[8], "Тверь");
-    EXPECT_EQ(c.resdate, dict::dayNumber(2007, 3, 14));
-    EXPECT_EQ(c.restime, dict::clockValue(9, 30, 1));
+    EXPECT_EQ(c.resdate, dictionary::dayNumber(2007, 3, 14));
+    EXPECT_EQ(c.restime, dictionary::clockValue(9, 30, 1));
     ASSERT_EQ(int(c.rr.size()), group->N_RR);
     ASSERT_EQ(int(c.rrM.size()), group->N_RR_M);
     ASSERT_EQ(int(c.rrV.size()), group->N_RR_V);
@@ -360,7 +361,7 @@ TEST_F(ResultsCharts, F2WritesTheShownExaminationsRrFile) {
 TEST_F(ResultsCharts, ChaosgramCheckBoxSwitchesTheFigureAndIsKeptInTheSettings) {
     ASSERT_TRUE(settings.writeChaosByte(0));
     const auto p = patient();
-    const dict::RowId id = examination();
+    const dictionary::RowId id = examination();
     auto w = open(p, id);
     showTab(*w, QStringLiteral("Скатерограмма"));
     auto* box = w->findChild<QCheckBox*>(QStringLiteral("CHAOSBYTE"));
@@ -465,7 +466,7 @@ class FaultResultsWindow : public ResultsCharts {};
 
 TEST_F(FaultResultsWindow, EveryPageOfADamagedAnalysisDraws) {
     const auto p = patient();
-    const dict::RowId id = examination();
+    const dictionary::RowId id = examination();
     auto stored = tables().inspections().readAnalysis(id);
     ASSERT_TRUE(stored);
     struct Case {

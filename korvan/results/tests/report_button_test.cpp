@@ -35,11 +35,11 @@ class ReportButton : public ::testing::Test, public shell::testing::TablesFixtur
         patient_.record.NUMBER = kNumber;
         patient_.record.FIRSTNAME = "Петрова";
         patient_.record.SEX = 2;
-        patient_.record.BIRTHDAY = dict::dayNumber(1962, 8, 30);
+        patient_.record.BIRTHDAY = dictionary::dayNumber(1962, 8, 30);
         auto pid = tables().persons().insert(patient_.record);
         ASSERT_TRUE(pid);
         patient_.id = *pid;
-        dict::InspectionRecord r;
+        dictionary::InspectionRecord r;
         r.NUMBER = kNumber;
         r.RESDATE = kDate;
         r.RESTIME = kTime;
@@ -80,13 +80,13 @@ class ReportButton : public ::testing::Test, public shell::testing::TablesFixtur
     }
 
     static inline const std::string kNumber = "17 07/П";  // a blank inside stays inside
-    const std::int32_t kDate = dict::dayNumber(2007, 3, 14);
-    const std::int32_t kTime = dict::clockValue(9, 30, 5);
+    const std::int32_t kDate = dictionary::dayNumber(2007, 3, 14);
+    const std::int32_t kTime = dictionary::clockValue(9, 30, 5);
     std::vector<Call> calls;
     const fs::path installed_ = platform::testing::temporaryFolder();
     QByteArray path_;
-    dict::Stored<dict::PersonRecord> patient_;
-    dict::RowId examination_ = 0;
+    dictionary::Stored<dictionary::PersonRecord> patient_;
+    dictionary::RowId examination_ = 0;
 };
 
 TEST_F(ReportButton, StartsTheGeneratorWithTheExaminationsKeyAndGivesTheFocusBack) {

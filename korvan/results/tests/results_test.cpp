@@ -36,28 +36,28 @@ class Results : public ::testing::Test, public shell::testing::TablesFixture {
         exam::testing::buildKnowledge(paths().knowledge);
     }
 
-    dict::Stored<dict::PersonRecord> patient(std::vector<std::uint8_t> photo = {}) {
-        dict::PersonRecord p;
+    dictionary::Stored<dictionary::PersonRecord> patient(std::vector<std::uint8_t> photo = {}) {
+        dictionary::PersonRecord p;
         p.NUMBER = "00017/07/П";
         p.FIRSTNAME = "Петрова";
         p.SECONDNAME = "Анна";
         p.LASTNAME = "Ивановна";
         p.SEX = 2;
-        p.BIRTHDAY = dict::dayNumber(1962, 8, 30);
+        p.BIRTHDAY = dictionary::dayNumber(1962, 8, 30);
         p.COMMENT = "Аллергия на пенициллин.";
         p.LOMTANGROUP.REZULT121 = {36, 101, 20, 21, 25, 25, 23, 26, 26, 30, 25, 26};
         if (!photo.empty()) p.PHOTO = photo;
         auto id = tables().persons().insert(p);
         EXPECT_TRUE(id) << id.error().message;
         auto stored = tables().persons().fetch(id ? *id : 0);
-        return stored && *stored ? **stored : dict::Stored<dict::PersonRecord>{};
+        return stored && *stored ? **stored : dictionary::Stored<dictionary::PersonRecord>{};
     }
 
-    dict::RowId examination(const std::vector<std::uint8_t>& blob, std::int32_t time,
-                            const std::string& comment = "Запись в покое.") {
-        dict::InspectionRecord r;
+    dictionary::RowId examination(const std::vector<std::uint8_t>& blob, std::int32_t time,
+                                  const std::string& comment = "Запись в покое.") {
+        dictionary::InspectionRecord r;
         r.NUMBER = "00017/07/П";
-        r.RESDATE = dict::dayNumber(2007, 3, 14);
+        r.RESDATE = dictionary::dayNumber(2007, 3, 14);
         r.RESTIME = time;
         r.THEME = "Фон";
         r.FACTORMODE = 1;
@@ -78,15 +78,15 @@ class Results : public ::testing::Test, public shell::testing::TablesFixture {
         return blobOf(*k, a.library->extremum());
     }
 
-    std::unique_ptr<ResultsWindow> open(const dict::Stored<dict::PersonRecord>& p, dict::RowId id,
-                                        ResultsHooks hooks = {}) {
+    std::unique_ptr<ResultsWindow> open(const dictionary::Stored<dictionary::PersonRecord>& p,
+                                        dictionary::RowId id, ResultsHooks hooks = {}) {
         auto w = std::make_unique<ResultsWindow>(services, tables(), p, id, std::move(hooks));
         EXPECT_TRUE(w->isOpen());
         return w;
     }
 
-    std::optional<dict::InspectionRecord> stored(dict::RowId id) {
-        auto s = dict::Session::open(paths());  // another workstation's view of the file
+    std::optional<dictionary::InspectionRecord> stored(dictionary::RowId id) {
+        auto s = dictionary::Session::open(paths());  // another workstation's view of the file
         auto r = (*s)->inspections().fetch(id);
         if (!r || !*r) return std::nullopt;
         return (**r).record;
@@ -114,7 +114,7 @@ std::vector<std::string> shownRows(const QTableView* view) {
 
 TEST_F(Results, ShowsTheExaminationWithItsFortyEightRowsColouredByTheirNorms) {
     const auto p = patient();
-    const dict::RowId id = examination(analysedBlob(), dict::clockValue(9, 30, 5));
+    const dictionary::RowId id = examination(analysedBlob(), dictionary::clockValue(9, 30, 5));
     auto w = open(p, id);
     shell::testing::showActive(w.get());
     EXPECT_EQ(w->windowTitle(), QStringLiteral("Анализ состояния: 14.03.2007 09:30:05"));
@@ -170,8 +170,8 @@ TEST_F(Results, ShowsTheExaminationWithItsFortyEightRowsColouredByTheirNorms) {
 // a line over the statistics says so. With a known age there is no line.
 TEST_F(Results, NormsOfAnUnknownAgeAreSaidNotToBeAgeMatched) {
     auto p = patient();
-    const dict::RowId id = examination(analysedBlob(), dict::clockValue(9, 30, 5));
-    const std::int32_t date = dict::dayNumber(2007, 3, 14);
+    const dictionary::RowId id = examination(analysedBlob(), dictionary::clockValue(9, 30, 5));
+    const std::int32_t date = dictionary::dayNumber(2007, 3, 14);
     const struct {
         std::int32_t birthday;
         QString note;
@@ -179,7 +179,7 @@ TEST_F(Results, NormsOfAnUnknownAgeAreSaidNotToBeAgeMatched) {
         {0, QStringLiteral("Нормы не соответствуют возрасту: дата рождения не указана.")},
         {date + 1,
          QStringLiteral("Нормы не соответствуют возрасту: дата рождения позже даты обследования.")},
-        {dict::dayNumber(1962, 8, 30), QString()},
+        {dictionary::dayNumber(1962, 8, 30), QString()},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.birthday);
@@ -218,8 +218,8 @@ TEST_F(Results, WarningOfQualityOrExtrasystolesBesideTheTree) {
     const auto p = patient();
     int minute = 0;
     for (const auto& c : cases) {
-        const dict::RowId id =
-            examination(analysedBlob(c.change), dict::clockValue(9, ++minute, 0));
+        const dictionary::RowId id =
+            examination(analysedBlob(c.change), dictionary::clockValue(9, ++minute, 0));
         auto w = open(p, id);
         shell::testing::showActive(w.get());
         EXPECT_EQ(w->warningArea()->isVisible(), !c.text.isEmpty()) << c.what;
@@ -236,13 +236,13 @@ TEST_F(Results, WarningOfQualityOrExtrasystolesBesideTheTree) {
 
 TEST_F(Results, ClosingWithoutAChangeWritesNothing) {
     const auto p = patient();
-    const dict::RowId id =
-        examination(analysedBlob(), dict::clockValue(9, 30, 0), "Две строки\r\nкомментария");
+    const dictionary::RowId id =
+        examination(analysedBlob(), dictionary::clockValue(9, 30, 0), "Две строки\r\nкомментария");
     auto w = open(p, id);
     shell::testing::showActive(w.get());
     // Meanwhile another workstation changes the comment: a write from this window would undo it.
-    auto other = dict::Session::open(paths());
-    dict::InspectionRecord changed = *stored(id);
+    auto other = dictionary::Session::open(paths());
+    dictionary::InspectionRecord changed = *stored(id);
     changed.COMMENT = "Изменено на другом рабочем месте";
     ASSERT_TRUE((*other)->inspections().update(id, changed));
     w->reject();
@@ -254,7 +254,7 @@ TEST_F(Results, EachKindOfChangeIsStoredOnClosing) {
     struct Case {
         const char* what;
         void (*edit)(ResultsWindow&);
-        void (*check)(const dict::InspectionRecord&);
+        void (*check)(const dictionary::InspectionRecord&);
     };
     const Case cases[] = {
         {"one character of the comment",
@@ -262,19 +262,20 @@ TEST_F(Results, EachKindOfChangeIsStoredOnClosing) {
              w.comment()->moveCursor(QTextCursor::End);
              shell::testing::typeText(w.comment(), QStringLiteral("!"));
          },
-         [](const dict::InspectionRecord& r) { EXPECT_EQ(r.COMMENT, "Запись в покое.!"); }},
+         [](const dictionary::InspectionRecord& r) { EXPECT_EQ(r.COMMENT, "Запись в покое.!"); }},
         {"the stage", [](ResultsWindow& w) { w.stage(3)->click(); },
-         [](const dict::InspectionRecord& r) {
+         [](const dictionary::InspectionRecord& r) {
              EXPECT_EQ(r.FACTORMODE, 3);
              EXPECT_EQ(r.COMMENT, "Запись в покое.") << "the rest as it was";
          }},
         {"a reserve typed in", [](ResultsWindow& w) { w.attribute("RESERVE2")->setText("Б-2"); },
-         [](const dict::InspectionRecord& r) { EXPECT_EQ(r.RESERVE2, "Б-2"); }},
+         [](const dictionary::InspectionRecord& r) { EXPECT_EQ(r.RESERVE2, "Б-2"); }},
     };
     const auto p = patient();
     int minute = 0;
     for (const auto& c : cases) {
-        const dict::RowId id = examination(analysedBlob(), dict::clockValue(10, ++minute, 0));
+        const dictionary::RowId id =
+            examination(analysedBlob(), dictionary::clockValue(10, ++minute, 0));
         auto w = open(p, id);
         shell::testing::showActive(w.get());
         c.edit(*w);
@@ -286,7 +287,7 @@ TEST_F(Results, EachKindOfChangeIsStoredOnClosing) {
 
 TEST_F(Results, PickListsFillTheAttributes) {
     const auto p = patient();
-    const dict::RowId id = examination(analysedBlob(), dict::clockValue(9, 30, 0));
+    const dictionary::RowId id = examination(analysedBlob(), dictionary::clockValue(9, 30, 0));
     auto w = open(p, id);
     desktop.pickListAnswers = {QStringLiteral("Ортопроба"), QString()};
     w->findChild<QAbstractButton*>(QStringLiteral("BUTTON100"))->click();
@@ -307,18 +308,18 @@ TEST_F(Results, EachAttributeHasItsOwnListFieldAndMember) {
         const char* button;
         const char* list;
         const char* field;
-        std::string dict::InspectionRecord::*member;
+        std::string dictionary::InspectionRecord::*member;
     };
     const Case cases[] = {
-        {"BUTTON100", "Theme.txt", "THEME", &dict::InspectionRecord::THEME},
-        {"BUTTON101", "Group.txt", "GROUPNAME", &dict::InspectionRecord::GROUPNAME},
-        {"BUTTON102", "Factor.txt", "FACTOR", &dict::InspectionRecord::FACTOR},
-        {"BUTTON103", "Reserve1.txt", "RESERVE1", &dict::InspectionRecord::RESERVE1},
-        {"BUTTON104", "Reserve2.txt", "RESERVE2", &dict::InspectionRecord::RESERVE2},
-        {"BUTTON105", "Reserve3.txt", "RESERVE3", &dict::InspectionRecord::RESERVE3},
+        {"BUTTON100", "Theme.txt", "THEME", &dictionary::InspectionRecord::THEME},
+        {"BUTTON101", "Group.txt", "GROUPNAME", &dictionary::InspectionRecord::GROUPNAME},
+        {"BUTTON102", "Factor.txt", "FACTOR", &dictionary::InspectionRecord::FACTOR},
+        {"BUTTON103", "Reserve1.txt", "RESERVE1", &dictionary::InspectionRecord::RESERVE1},
+        {"BUTTON104", "Reserve2.txt", "RESERVE2", &dictionary::InspectionRecord::RESERVE2},
+        {"BUTTON105", "Reserve3.txt", "RESERVE3", &dictionary::InspectionRecord::RESERVE3},
     };
     const auto p = patient();
-    const dict::RowId id = examination(analysedBlob(), dict::clockValue(9, 30, 0));
+    const dictionary::RowId id = examination(analysedBlob(), dictionary::clockValue(9, 30, 0));
     auto w = open(p, id);
     for (const Case& c : cases) {
         SCOPED_TRACE(c.button);
@@ -329,7 +330,7 @@ TEST_F(Results, EachAttributeHasItsOwnListFieldAndMember) {
         EXPECT_EQ(w->attribute(c.field)->text(), QString::fromLatin1(c.list).chopped(4));
     }
     w->reject();
-    const std::optional<dict::InspectionRecord> record = stored(id);
+    const std::optional<dictionary::InspectionRecord> record = stored(id);
     ASSERT_TRUE(record);
     for (const Case& c : cases) {
         const std::string list = c.list;
@@ -339,12 +340,12 @@ TEST_F(Results, EachAttributeHasItsOwnListFieldAndMember) {
 
 TEST_F(Results, AFailedWriteIsReportedAndTheWindowMayStayOpenWithTheEdits) {
     const auto p = patient();
-    const dict::RowId id = examination(analysedBlob(), dict::clockValue(9, 30, 0));
+    const dictionary::RowId id = examination(analysedBlob(), dictionary::clockValue(9, 30, 0));
     auto w = open(p, id);
     shell::testing::showActive(w.get());
     w->comment()->setPlainText(QStringLiteral("Новый комментарий"));
     // The examination is deleted on another workstation before the window closes.
-    auto other = dict::Session::open(paths());
+    auto other = dictionary::Session::open(paths());
     ASSERT_TRUE((*other)->inspections().remove(id));
 
     desktop.queue(desktop::MessageButton::No);
@@ -363,9 +364,10 @@ TEST_F(Results, AFailedWriteIsReportedAndTheWindowMayStayOpenWithTheEdits) {
 
 TEST_F(Results, ASecondWindowChangesNothingInTheFirst) {
     const auto p = patient();
-    const dict::RowId first = examination(analysedBlob(), dict::clockValue(9, 0, 0));
-    const dict::RowId second = examination(analysedBlob(nullptr, 640), dict::clockValue(9, 10, 0));
-    const dict::RowId broken = examination({}, dict::clockValue(9, 20, 0));
+    const dictionary::RowId first = examination(analysedBlob(), dictionary::clockValue(9, 0, 0));
+    const dictionary::RowId second =
+        examination(analysedBlob(nullptr, 640), dictionary::clockValue(9, 10, 0));
+    const dictionary::RowId broken = examination({}, dictionary::clockValue(9, 20, 0));
 
     auto a = open(p, first);
     const auto before = shownRows(a->statistics());
@@ -398,9 +400,9 @@ QTreeWidgetItem* itemNamed(QTreeWidget* tree, const QString& text) {
 
 TEST_F(Results, TreeExpandsCollapsesAndRemembersAcrossARebuild) {
     const auto p = patient();
-    const dict::RowId id = examination(
+    const dictionary::RowId id = examination(
         analysedBlob([](pulvek::KorvanGroup& k) { k.NSR[1] = -1, k.NSR[2] = 0, k.SO = 65; }),
-        dict::clockValue(9, 30, 0));
+        dictionary::clockValue(9, 30, 0));
     auto w = open(p, id);
     shell::testing::showActive(w.get());
     QTreeWidget* tree = w->tree();
@@ -455,7 +457,7 @@ TEST_F(Results, TreeExpandsCollapsesAndRemembersAcrossARebuild) {
 
 TEST_F(Results, ReportButtonAndRrExportAreHooksAndChartPagesWaitForTheirCharts) {
     const auto p = patient();
-    const dict::RowId id = examination(analysedBlob(), dict::clockValue(9, 30, 0));
+    const dictionary::RowId id = examination(analysedBlob(), dictionary::clockValue(9, 30, 0));
     {
         auto w = open(p, id);
         shell::testing::showActive(w.get());
@@ -498,7 +500,7 @@ TEST_F(Results, FilesOfTheOpenWindowAndItsSettings) {
     std::ofstream(folder() / "Template" / "Graph3.png") << "chart";
     ASSERT_TRUE(settings.writeChaosByte(1));
     const auto p = patient();
-    const dict::RowId id = examination(analysedBlob(), dict::clockValue(9, 30, 0));
+    const dictionary::RowId id = examination(analysedBlob(), dictionary::clockValue(9, 30, 0));
     auto w = open(p, id);
     shell::testing::showActive(w.get());
     EXPECT_EQ(w->chaosByte(), 1);
@@ -523,14 +525,14 @@ TEST_F(Results, ThePhotoFillsItsPanelOrThePanelStaysEmpty) {
     buffer.open(QIODevice::WriteOnly);
     img.save(&buffer, "PNG");
     const auto withPhoto = patient({bytes.begin(), bytes.end()});
-    const dict::RowId id = examination(analysedBlob(), dict::clockValue(9, 30, 0));
+    const dictionary::RowId id = examination(analysedBlob(), dictionary::clockValue(9, 30, 0));
     auto w = open(withPhoto, id);
     shell::testing::showActive(w.get());
     EXPECT_TRUE(w->photo()->isVisible());
     EXPECT_EQ(w->photo()->geometry(), w->photo()->parentWidget()->rect().adjusted(2, 2, -2, -2));
     w->reject();
 
-    dict::Stored<dict::PersonRecord> without = withPhoto;
+    dictionary::Stored<dictionary::PersonRecord> without = withPhoto;
     without.record.PHOTO = std::vector<std::uint8_t>{};
     auto v = open(without, id);
     shell::testing::showActive(v.get());
@@ -540,7 +542,7 @@ TEST_F(Results, ThePhotoFillsItsPanelOrThePanelStaysEmpty) {
 
 TEST_F(Results, TheRegistryEntryRunsTheWindowOrReportsWhyItCannot) {
     const auto p = patient();
-    const dict::RowId id = examination(analysedBlob(), dict::clockValue(9, 30, 0));
+    const dictionary::RowId id = examination(analysedBlob(), dictionary::clockValue(9, 30, 0));
     QString shownTitle;
     desktop.onExec = [&](QDialog& d) {
         shownTitle = d.windowTitle();
@@ -552,7 +554,7 @@ TEST_F(Results, TheRegistryEntryRunsTheWindowOrReportsWhyItCannot) {
 
     // The knowledge base gone: the operator is told, and no window is run.
     fs::remove(paths().knowledge);
-    auto s = dict::Session::open(paths());
+    auto s = dictionary::Session::open(paths());
     ASSERT_TRUE(s);
     desktop.dialogsRun = 0;
     EXPECT_EQ(entry(nullptr, **s, p, id), shell::Response::Cancelled);

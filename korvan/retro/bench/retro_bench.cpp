@@ -47,8 +47,8 @@ QGuiApplication& app() {
 
 struct Fixture {
     fs::path root;
-    dict::TablePaths paths;
-    dict::bench::GeneratedData data;
+    dictionary::TablePaths paths;
+    dictionary::bench::GeneratedData data;
 
     Fixture() {
         app();
@@ -57,11 +57,11 @@ struct Fixture {
                ("korvan_retro_bench_" + std::to_string(::getpid()));
         fs::create_directories(root / "DataBase");
         fs::create_directories(root / "DataBase1");
-        paths = dict::tablePaths((root / "DataBase").string(), (root / "DataBase1").string());
-        auto tables = dict::Session::open(paths);
+        paths = dictionary::tablePaths((root / "DataBase").string(), (root / "DataBase1").string());
+        auto tables = dictionary::Session::open(paths);
         if (!tables) std::abort();
         const char* n = std::getenv("KORVAN_BENCH_PATIENTS");
-        auto generated = dict::bench::generate(**tables, n ? std::atoi(n) : 10000, 10);
+        auto generated = dictionary::bench::generate(**tables, n ? std::atoi(n) : 10000, 10);
         if (!generated) std::abort();
         data = std::move(*generated);
     }
@@ -78,7 +78,8 @@ Fixture& fixture() {
 
 // One whole search as the window runs it, through the worker's session kept from the search
 // before; the examinations found.
-retro::ResultQueue runSearch(const dict::TablePaths& paths, const dict::SearchCriteria& c) {
+retro::ResultQueue runSearch(const dictionary::TablePaths& paths,
+                             const dictionary::SearchCriteria& c) {
     static retro::SearchTables kept;
     retro::SearchRun run(kept, paths, c);
     QEventLoop loop;
@@ -94,7 +95,7 @@ void BM_SearchOnePatient(benchmark::State& state) {
     std::uniform_int_distribution<std::size_t> pick(0, f.data.numbers.size() - 1);
     std::size_t found = 0;
     for (auto _ : state) {
-        dict::SearchCriteria c;
+        dictionary::SearchCriteria c;
         c.number = f.data.numbers[pick(rng)];
         found = runSearch(f.paths, c).size();
     }
@@ -113,7 +114,7 @@ BENCHMARK(BM_SearchAllExaminations)->Unit(benchmark::kMillisecond)->UseRealTime(
 // The data layer alone, for comparison: the statement and the rows, no worker.
 void BM_DataLayerSearchAll(benchmark::State& state) {
     Fixture& f = fixture();
-    auto tables = dict::Session::open(f.paths);
+    auto tables = dictionary::Session::open(f.paths);
     std::size_t found = 0;
     for (auto _ : state) {
         auto result = (*tables)->inspections().search({});

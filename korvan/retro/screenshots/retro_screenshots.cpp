@@ -46,7 +46,7 @@ int main(int argc, char** argv) {
     session.globals().folders = {"DataBase", "DataBase1"};
     session.buildTablePaths();
 
-    auto tables = dict::Session::open(session.globals().tables);
+    auto tables = dictionary::Session::open(session.globals().tables);
     if (!tables) {
         std::fprintf(stderr, "cannot open the demo tables: %s\n", tables.error().message.c_str());
         return 1;
@@ -61,7 +61,7 @@ int main(int argc, char** argv) {
     }
     const auto latest = (*tables)->inspections().fetch(latestRow->front().id);
     if (!latest || !*latest) return 1;
-    const dict::PersonRecord skier = (*featured)->record;
+    const dictionary::PersonRecord skier = (*featured)->record;
     // Nothing runs modally.
     shell::Services services(session);
     retro::RetroState state;
@@ -88,7 +88,7 @@ int main(int argc, char** argv) {
         retro::CriteriaForm form;
         form.number = skier.NUMBER;
         form.ticks.byDate = true;
-        form.resdateFrom = dict::dayNumber(2026, 1, 1);
+        form.resdateFrom = dictionary::dayNumber(2026, 1, 1);
         retro::SearchTables searchTables;
         retro::SearchProgress progress(services, searchTables, session.globals().tables,
                                        retro::searchCriteria(form),
@@ -101,7 +101,7 @@ int main(int argc, char** argv) {
     }
     {
         // What the search of the patient's year finds, charted.
-        dict::SearchCriteria c;
+        dictionary::SearchCriteria c;
         c.number = skier.NUMBER;
         auto found = (*tables)->inspections().search(c);
         retro::ResultQueue queue;

@@ -32,7 +32,7 @@ constexpr AttributeFilter kAttributeFilters[] = {
     {Attribute::Factor, "Insp:Factor"},     {Attribute::Reserve1, "Insp:Reserve1"},
     {Attribute::Reserve2, "Insp:Reserve2"}, {Attribute::Reserve3, "Insp:Reserve3"},
 };
-static_assert(dict::inAttributeOrder(kAttributeFilters));
+static_assert(dictionary::inAttributeOrder(kAttributeFilters));
 
 // Birthday and sex count only while their ticks can be changed.
 bool birthdayApplies(const CriteriaForm& f) {
@@ -53,8 +53,8 @@ CriteriaForm openingForm(SearchTicks& ticks, const Highlighted& highlighted,
     std::uint8_t sex = highlighted.patient.SEX;
     if (preselection) {
         f.number = preselection->number;
-        const dict::PersonRecord blank;
-        const dict::PersonRecord& p = preselection->patient ? *preselection->patient : blank;
+        const dictionary::PersonRecord blank;
+        const dictionary::PersonRecord& p = preselection->patient ? *preselection->patient : blank;
         f.surname = p.FIRSTNAME;
         birthday = preselection->patient ? p.BIRTHDAY : 0;
         sex = preselection->patient ? p.SEX : 0;
@@ -62,8 +62,8 @@ CriteriaForm openingForm(SearchTicks& ticks, const Highlighted& highlighted,
         f.number = highlighted.patient.NUMBER;
         f.surname = highlighted.patient.FIRSTNAME;
     }
-    f.number = std::string(text::leftChars(f.number, dict::width::kNumber));
-    f.surname = std::string(text::leftChars(f.surname, dict::width::kName));
+    f.number = std::string(text::leftChars(f.number, dictionary::width::kNumber));
+    f.surname = std::string(text::leftChars(f.surname, dictionary::width::kName));
     f.resdateFrom = f.resdateTo = highlighted.examination.RESDATE;
     f.restimeFrom = f.restimeTo = highlighted.examination.RESTIME;
     f.birthdayFrom = f.birthdayTo = birthday;
@@ -87,8 +87,8 @@ EnabledControls enabledControls(const CriteriaForm& f) {
     return e;
 }
 
-dict::SearchCriteria searchCriteria(const CriteriaForm& f) {
-    dict::SearchCriteria c;
+dictionary::SearchCriteria searchCriteria(const CriteriaForm& f) {
+    dictionary::SearchCriteria c;
     const auto bound = [](std::int32_t v) {
         return v != 0 ? std::optional<std::int32_t>(v) : std::nullopt;
     };
@@ -107,7 +107,7 @@ dict::SearchCriteria searchCriteria(const CriteriaForm& f) {
     }
     for (int a = 0; a < kAttributes; ++a) {
         const AttributeCriterion& ac = f.attributes[std::size_t(a)];
-        if (ac.on) c.*dict::pickListOf(Attribute(a)).criterion = clipped(ac.value);
+        if (ac.on) c.*dictionary::pickListOf(Attribute(a)).criterion = clipped(ac.value);
     }
     if (f.factorModeOn) c.factorMode = f.factorMode;
     if (sexApplies(f)) c.sex = f.sex;

@@ -15,7 +15,7 @@ const char* const kGroupTitles[kIndicatorGroups] = {
 
 namespace {
 
-using X = dict::ExaminationIndices;
+using X = dictionary::ExaminationIndices;
 
 // The norms are in the unit of the value charted. rNN and SDNN are charted in ms, as stored, so
 // their bounds (0.8 .. 1 s and 0.04 .. 0.08 s) are stated in ms too; the variation range is
@@ -100,7 +100,7 @@ std::string normText(double lower, double upper) {
     return "- Норма (" + plainNumber(lower) + " - " + plainNumber(upper) + ")";
 }
 
-double chartValue(const Indicator& indicator, const dict::ExaminationIndices& indices) {
+double chartValue(const Indicator& indicator, const dictionary::ExaminationIndices& indices) {
     const double v = indicator.value(indices);
     return indicator.decimals < 0 ? v : roundedTo(v, indicator.decimals);
 }
@@ -118,12 +118,12 @@ DynamicsChart dynamicsChart(const ResultQueue& queue, const Indicator& indicator
         DynamicsColumn c;
         c.value = chartValue(indicator, e.indices);
         c.colour = withinNorm(indicator, c.value) ? kNodeGreen : kNodeRed;
-        const std::string date = dict::formatDate(e.RESDATE);
+        const std::string date = dictionary::formatDate(e.RESDATE);
         const auto [it, added] = clusterOf.try_emplace(date, chart.clusters.size());
         if (added) chart.clusters.push_back(date);
         c.cluster = it->second;
         c.name = std::string(platform::text::clip(e.patient->FULLNAME)) + " - " + date + " " +
-                 dict::formatTimeHms(e.RESTIME);
+                 dictionary::formatTimeHms(e.RESTIME);
         chart.columns.push_back(std::move(c));
     }
     return chart;

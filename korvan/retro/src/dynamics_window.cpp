@@ -18,7 +18,7 @@
 namespace korvan::retro {
 namespace {
 
-const char* const kSection = settings::section::kShowRetro;
+const char* const kSection = dictionary::settings::section::kShowRetro;
 
 // A small filled square of the legend.
 QLabel* legendBox(QWidget* parent, std::uint32_t colour) {

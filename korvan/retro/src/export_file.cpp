@@ -124,13 +124,13 @@ ExportLine columnCaptions() {
 }
 
 ExportLine dataCells(const QueueEntry& e) {
-    const dict::ExaminationIndices& x = e.indices;
-    const dict::ExaminationAttributes& a = *e.attributes;
+    const dictionary::ExaminationIndices& x = e.indices;
+    const dictionary::ExaminationAttributes& a = *e.attributes;
     return {
         textCell(e.patient->NUMBER),
         textCell(e.patient->FULLNAME),
-        dict::formatDate(e.RESDATE),
-        dict::formatTimeHm(e.RESTIME),
+        dictionary::formatDate(e.RESDATE),
+        dictionary::formatTimeHm(e.RESTIME),
         textCell(a.THEME),
         textCell(a.GROUPNAME),
         textCell(a.FACTOR),

@@ -16,7 +16,7 @@ void Module::preselectPatient(std::string registrationNumber) {
     state_.requestedPatient = std::move(registrationNumber);
 }
 
-bool Module::search(QWidget* parent, dict::Session& tables, const Highlighted& highlighted) {
+bool Module::search(QWidget* parent, dictionary::Session& tables, const Highlighted& highlighted) {
     std::optional<Preselection> preselection;
     if (state_.requestedPatient) {
         preselection = Preselection{*state_.requestedPatient, std::nullopt};
@@ -28,7 +28,8 @@ bool Module::search(QWidget* parent, dict::Session& tables, const Highlighted& h
     return state_.found && !state_.queue.empty();
 }
 
-void Module::showDynamics(QWidget* parent, dict::Session& tables, const Highlighted& highlighted) {
+void Module::showDynamics(QWidget* parent, dictionary::Session& tables,
+                          const Highlighted& highlighted) {
     state_.queue.clear();
     if (search(parent, tables, highlighted)) {
         DynamicsWindow window(services_, state_.queue, parent);
@@ -37,7 +38,8 @@ void Module::showDynamics(QWidget* parent, dict::Session& tables, const Highligh
     state_.queue.clear();
 }
 
-void Module::exportIndices(QWidget* parent, dict::Session& tables, const Highlighted& highlighted) {
+void Module::exportIndices(QWidget* parent, dictionary::Session& tables,
+                           const Highlighted& highlighted) {
     state_.queue.clear();
     if (search(parent, tables, highlighted)) {
         // F1 in the file dialog and in the messages of the export opens the export's page.
@@ -61,14 +63,14 @@ void Module::exportIndices(QWidget* parent, dict::Session& tables, const Highlig
 }
 
 void Module::fill(shell::EntryPoints& entries) {
-    entries.showDynamics = [this](QWidget* parent, dict::Session& tables,
-                                  const dict::PersonRecord& patient,
-                                  const dict::InspectionRecord& examination) {
+    entries.showDynamics = [this](QWidget* parent, dictionary::Session& tables,
+                                  const dictionary::PersonRecord& patient,
+                                  const dictionary::InspectionRecord& examination) {
         showDynamics(parent, tables, Highlighted{patient, examination});
     };
-    entries.exportIndices = [this](QWidget* parent, dict::Session& tables,
-                                   const dict::PersonRecord& patient,
-                                   const dict::InspectionRecord& examination) {
+    entries.exportIndices = [this](QWidget* parent, dictionary::Session& tables,
+                                   const dictionary::PersonRecord& patient,
+                                   const dictionary::InspectionRecord& examination) {
         exportIndices(parent, tables, Highlighted{patient, examination});
     };
 }

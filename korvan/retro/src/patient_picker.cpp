@@ -20,11 +20,11 @@
 namespace korvan::retro {
 namespace {
 
-const char* const kSection = settings::section::kSelectPers;
+const char* const kSection = dictionary::settings::section::kSelectPers;
 
 }  // namespace
 
-PatientPicker::PatientPicker(shell::Services& services, dict::Session& tables,
+PatientPicker::PatientPicker(shell::Services& services, dictionary::Session& tables,
                              const std::string& current, QWidget* parent)
     : QDialog(parent), services_(services), tables_(tables), persons_(tables), current_(current) {
     setObjectName(QStringLiteral("SelectPers"));
@@ -41,7 +41,7 @@ PatientPicker::PatientPicker(shell::Services& services, dict::Session& tables,
     list_->setSource(&persons_);
     locator_ = new QLineEdit(this);
     locator_->setObjectName(QStringLiteral("LOCATORSTR"));
-    locator_->setMaxLength(dict::width::kName);
+    locator_->setMaxLength(dictionary::width::kName);
     locator_->setPlaceholderText(QStringLiteral("Начало фамилии"));
     locator_->setClearButtonEnabled(true);
     auto* locatorLabel = new QLabel(QStringLiteral("&Поиск по фамилии:"), this);
@@ -90,7 +90,7 @@ void PatientPicker::showEvent(QShowEvent* event) {
     if (opened_) return;
     opened_ = true;
     desktop::restorePlacement(this, services_.shell().settings(), kSection);
-    const settings::ListSettings list =
+    const dictionary::settings::ListSettings list =
         services_.shell().settings().readList(kSection, list_->designFormat().toStdString());
     list_->applyFormat(QString::fromStdString(list.listFormat));
     tabs_->setCurrentIndex(list.currentTab == 2 ? 1 : 0);
@@ -98,7 +98,7 @@ void PatientPicker::showEvent(QShowEvent* event) {
 
 void PatientPicker::orderFollowsTab() {
     // Keep the highlighted patient (at first, the one the search had chosen).
-    std::optional<dict::RowId> keep;
+    std::optional<dictionary::RowId> keep;
     if (const int row = list_->currentRow(); row >= 0) {
         if (const auto p = persons_.rowAt(std::size_t(row))) keep = p->id;
     } else if (!current_.empty()) {
@@ -136,7 +136,7 @@ void PatientPicker::choose() {
 }
 
 void PatientPicker::done(int r) {
-    settings::ListSettings list;
+    dictionary::settings::ListSettings list;
     list.listFormat = list_->format().toStdString();
     list.currentTab = tabs_->currentIndex() + 1;
     (void)services_.shell().settings().writeList(kSection, list);

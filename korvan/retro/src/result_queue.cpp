@@ -26,12 +26,12 @@ std::shared_ptr<const QueuePatient> noPatient() {
     return none;
 }
 
-std::shared_ptr<const dict::ExaminationAttributes> noAttributes() {
-    static const auto none = std::make_shared<const dict::ExaminationAttributes>();
+std::shared_ptr<const dictionary::ExaminationAttributes> noAttributes() {
+    static const auto none = std::make_shared<const dictionary::ExaminationAttributes>();
     return none;
 }
 
-std::size_t EntryMaker::Hash::operator()(const dict::ExaminationAttributes& a) const {
+std::size_t EntryMaker::Hash::operator()(const dictionary::ExaminationAttributes& a) const {
     std::size_t h = a.FACTORMODE;
     for (const std::string* s :
          {&a.THEME, &a.GROUPNAME, &a.FACTOR, &a.RESERVE1, &a.RESERVE2, &a.RESERVE3}) {
@@ -40,8 +40,8 @@ std::size_t EntryMaker::Hash::operator()(const dict::ExaminationAttributes& a) c
     return h;
 }
 
-QueueEntry EntryMaker::entryOf(dict::SearchRow&& row) {
-    dict::InspectionRecord& i = row.inspection;
+QueueEntry EntryMaker::entryOf(dictionary::SearchRow&& row) {
+    dictionary::InspectionRecord& i = row.inspection;
     if (!patient_ || i.NUMBER != patient_->NUMBER || row.FIRSTNAME != FIRSTNAME_ ||
         row.SECONDNAME != SECONDNAME_ || row.LASTNAME != LASTNAME_) {
         patient_ = std::make_shared<const QueuePatient>(QueuePatient{
@@ -50,19 +50,20 @@ QueueEntry EntryMaker::entryOf(dict::SearchRow&& row) {
         SECONDNAME_ = std::move(row.SECONDNAME);
         LASTNAME_ = std::move(row.LASTNAME);
     }
-    dict::ExaminationAttributes a{
+    dictionary::ExaminationAttributes a{
         std::move(i.THEME),    std::move(i.GROUPNAME), std::move(i.FACTOR),  i.FACTORMODE,
         std::move(i.RESERVE1), std::move(i.RESERVE2),  std::move(i.RESERVE3)};
     auto shared = attributes_.find(a);
     if (shared == attributes_.end()) {
         shared =
-            attributes_.insert(std::make_shared<const dict::ExaminationAttributes>(std::move(a)))
+            attributes_
+                .insert(std::make_shared<const dictionary::ExaminationAttributes>(std::move(a)))
                 .first;
     }
     return QueueEntry{row.id, i.RESDATE, i.RESTIME, patient_, *shared, row.indices};
 }
 
-QueueEntry entryOf(dict::SearchRow row) {
+QueueEntry entryOf(dictionary::SearchRow row) {
     return EntryMaker().entryOf(std::move(row));
 }
 

@@ -29,7 +29,7 @@
 namespace korvan::retro {
 namespace {
 
-const char* const kSection = settings::section::kSearchForRetro;
+const char* const kSection = dictionary::settings::section::kSearchForRetro;
 
 QString qs(const std::string& s) {
     return QString::fromStdString(s);
@@ -44,10 +44,10 @@ constexpr AttributeTick kAttributeTicks[] = {
     {Attribute::Theme, "Тема"},  {Attribute::GroupName, "Группа"}, {Attribute::Factor, "Фактор"},
     {Attribute::Reserve1, "1:"}, {Attribute::Reserve2, "2:"},      {Attribute::Reserve3, "3:"},
 };
-static_assert(dict::inAttributeOrder(kAttributeTicks));
+static_assert(dictionary::inAttributeOrder(kAttributeTicks));
 
 const char* controlName(int attribute) {
-    return dict::pickListOf(Attribute(attribute)).field;
+    return dictionary::pickListOf(Attribute(attribute)).field;
 }
 
 }  // namespace
@@ -65,7 +65,7 @@ TimeField::TimeField(QWidget* parent) : QLineEdit(parent) {
 
 void TimeField::setClock(std::int32_t clock) {
     clock_ = clock;
-    setText(qs(dict::formatTimeHm(clock)));
+    setText(qs(dictionary::formatTimeHm(clock)));
 }
 
 void TimeField::parse(const QString& text) {
@@ -74,13 +74,14 @@ void TimeField::parse(const QString& text) {
     if (parts.size() != 2 || parts[1].size() != 2) return;
     bool okH = false, okM = false;
     const int h = parts[0].toInt(&okH), m = parts[1].toInt(&okM);
-    if (okH && okM && h >= 0 && h < 24 && m >= 0 && m < 60) clock_ = dict::clockValue(h, m, 0);
+    if (okH && okM && h >= 0 && h < 24 && m >= 0 && m < 60)
+        clock_ = dictionary::clockValue(h, m, 0);
 }
 
 // ---- SearchDialog ----------------------------------------------------------------------------
 
-SearchDialog::SearchDialog(shell::Services& services, RetroState& state, dict::Session& tables,
-                           const Highlighted& highlighted,
+SearchDialog::SearchDialog(shell::Services& services, RetroState& state,
+                           dictionary::Session& tables, const Highlighted& highlighted,
                            const std::optional<Preselection>& preselection, QWidget* parent)
     : QDialog(parent), services_(services), state_(state), tables_(tables) {
     setObjectName(QStringLiteral("Search_For_Retro"));
@@ -125,10 +126,10 @@ SearchDialog::SearchDialog(shell::Services& services, RetroState& state, dict::S
     // The patient.
     QCheckBox* byPatient =
         makeTick("BYTEFIRSTNAME", QStringLiteral("По фамилии"), f.ticks.byPatient);
-    number_ = shell::lineField(this, "LOC_NUMBER", dict::width::kNumber);
+    number_ = shell::lineField(this, "LOC_NUMBER", dictionary::width::kNumber);
     number_->setReadOnly(true);
     number_->setText(qs(f.number));
-    surname_ = shell::lineField(this, "LOC_FIRSTNAME", dict::width::kName);
+    surname_ = shell::lineField(this, "LOC_FIRSTNAME", dictionary::width::kName);
     surname_->setReadOnly(true);
     surname_->setText(qs(f.surname));
     QToolButton* lookup =
@@ -216,7 +217,8 @@ SearchDialog::SearchDialog(shell::Services& services, RetroState& state, dict::S
         const QByteArray name(controlName(a));
         attributeTicks_[a] = makeTick((name + "CHECK").constData(),
                                       QString::fromUtf8(kAttributeTicks[a].caption), ac.on);
-        attributeValues_[a] = shell::lineField(this, controlName(a), dict::width::kAttribute, 12);
+        attributeValues_[a] =
+            shell::lineField(this, controlName(a), dictionary::width::kAttribute, 12);
         attributeValues_[a]->setText(qs(ac.value));
         QToolButton* pick = shell::ellipsisButton(this, (name + "Button").constData(),
                                                   QStringLiteral("Выбор из списка"));
@@ -393,8 +395,9 @@ void SearchDialog::pickDate(shell::DateField* field, const QString& title) {
 }
 
 void SearchDialog::pickAttribute(Attribute a) {
-    const QString picked = services_.desktop().pickList(
-        this, QString::fromLatin1(dict::pickListOf(a).fileName), dict::width::kAttribute);
+    const QString picked =
+        services_.desktop().pickList(this, QString::fromLatin1(dictionary::pickListOf(a).fileName),
+                                     dictionary::width::kAttribute);
     // Closing the list without a choice keeps what the field held.
     if (!picked.isEmpty()) attributeValues_[int(a)]->setText(picked);
 }

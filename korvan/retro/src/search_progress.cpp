@@ -15,12 +15,12 @@
 namespace korvan::retro {
 namespace {
 
-const char* const kSection = settings::section::kSearchRetroProc;
+const char* const kSection = dictionary::settings::section::kSearchRetroProc;
 
 }  // namespace
 
 SearchProgress::SearchProgress(shell::Services& services, SearchTables& tables,
-                               dict::TablePaths paths, dict::SearchCriteria criteria,
+                               dictionary::TablePaths paths, dictionary::SearchCriteria criteria,
                                const QString& filterText, QWidget* parent, std::size_t batchRows)
     : QDialog(parent),
       services_(services),

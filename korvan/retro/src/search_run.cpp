@@ -7,24 +7,24 @@ namespace korvan::retro {
 SearchTables::SearchTables() = default;
 SearchTables::~SearchTables() = default;
 
-std::unique_ptr<dict::Session> SearchTables::take(const dict::TablePaths& paths) {
+std::unique_ptr<dictionary::Session> SearchTables::take(const dictionary::TablePaths& paths) {
     if (!session_ || session_->paths() != paths) return nullptr;
     return std::move(session_);
 }
 
-void SearchTables::keep(std::unique_ptr<dict::Session> session) {
+void SearchTables::keep(std::unique_ptr<dictionary::Session> session) {
     session_ = std::move(session);
 }
 
-SearchRun::SearchRun(dict::TablePaths paths, dict::SearchCriteria criteria, std::size_t batchRows,
-                     QObject* parent)
+SearchRun::SearchRun(dictionary::TablePaths paths, dictionary::SearchCriteria criteria,
+                     std::size_t batchRows, QObject* parent)
     : QObject(parent),
       paths_(std::move(paths)),
       criteria_(std::move(criteria)),
       batchRows_(batchRows) {}
 
-SearchRun::SearchRun(SearchTables& tables, dict::TablePaths paths, dict::SearchCriteria criteria,
-                     std::size_t batchRows, QObject* parent)
+SearchRun::SearchRun(SearchTables& tables, dictionary::TablePaths paths,
+                     dictionary::SearchCriteria criteria, std::size_t batchRows, QObject* parent)
     : SearchRun(std::move(paths), std::move(criteria), batchRows, parent) {
     kept_ = &tables;
 }
@@ -56,7 +56,7 @@ void SearchRun::cancel() {
 // session, which the GUI thread leaves alone until the worker has ended; results travel to the
 // object's thread as queued calls, which Qt drops if the object is gone.
 void SearchRun::work() {
-    struct Sink final : dict::SearchSink {
+    struct Sink final : dictionary::SearchSink {
         SearchRun* run;
         std::int64_t total = 0;
         std::int64_t done = 0;
@@ -66,10 +66,11 @@ void SearchRun::work() {
             QMetaObject::invokeMethod(
                 run, [r = run, t] { r->arrive({}, 0, t); }, Qt::QueuedConnection);
         }
-        bool take(std::vector<dict::SearchRow>&& rows) override {
+        bool take(std::vector<dictionary::SearchRow>&& rows) override {
             ResultQueue entries;
             entries.reserve(rows.size());
-            for (dict::SearchRow& row : rows) entries.push_back(maker.entryOf(std::move(row)));
+            for (dictionary::SearchRow& row : rows)
+                entries.push_back(maker.entryOf(std::move(row)));
             done += std::int64_t(entries.size());
             QMetaObject::invokeMethod(
                 run,
@@ -85,7 +86,7 @@ void SearchRun::work() {
 
     SearchSummary summary;
     if (!session_) {
-        auto opened = dict::Session::open(paths_);
+        auto opened = dictionary::Session::open(paths_);
         if (opened) {
             session_ = std::move(*opened);
         } else {

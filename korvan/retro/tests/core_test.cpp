@@ -87,8 +87,8 @@ TEST(ResultQueue, EntriesOfOneSearchShareOnlyWhatIsEqual) {
         {"00001/07/П", "Иванов", "Спорт", 2}, {"00002/07/П", "Петров", "Спорт", 1},
         {"00001/07/П", "Иванов", "Спорт", 1}, {"00001/07/П", "Сидоров", "", 1},
     };
-    auto rowOf = [](const Row& r, dict::RowId id) {
-        dict::SearchRow row;
+    auto rowOf = [](const Row& r, dictionary::RowId id) {
+        dictionary::SearchRow row;
         row.id = id;
         row.inspection.NUMBER = r.number;
         row.inspection.THEME = r.theme;
@@ -101,8 +101,8 @@ TEST(ResultQueue, EntriesOfOneSearchShareOnlyWhatIsEqual) {
     EntryMaker maker;
     std::vector<QueueEntry> shared;
     for (std::size_t i = 0; i < std::size(rows); ++i) {
-        shared.push_back(maker.entryOf(rowOf(rows[i], dict::RowId(i + 1))));
-        const QueueEntry alone = entryOf(rowOf(rows[i], dict::RowId(i + 1)));
+        shared.push_back(maker.entryOf(rowOf(rows[i], dictionary::RowId(i + 1))));
+        const QueueEntry alone = entryOf(rowOf(rows[i], dictionary::RowId(i + 1)));
         const QueueEntry& e = shared.back();
         EXPECT_EQ(e.id, alone.id) << i;
         EXPECT_EQ(*e.patient, *alone.patient) << i;
@@ -129,11 +129,11 @@ Highlighted highlighted() {
     Highlighted h;
     h.patient.NUMBER = "00012/07/П";
     h.patient.FIRSTNAME = "Иванов";
-    h.patient.BIRTHDAY = dict::dayNumber(1970, 5, 20);
+    h.patient.BIRTHDAY = dictionary::dayNumber(1970, 5, 20);
     h.patient.SEX = 2;
     h.examination.NUMBER = "00012/07/П";
-    h.examination.RESDATE = dict::dayNumber(2007, 3, 14);
-    h.examination.RESTIME = dict::clockValue(10, 42, 17, 50);
+    h.examination.RESDATE = dictionary::dayNumber(2007, 3, 14);
+    h.examination.RESTIME = dictionary::clockValue(10, 42, 17, 50);
     return h;
 }
 
@@ -146,11 +146,11 @@ TEST(Criteria, OpeningTakesTheHighlightedPatientAndExaminationAsSinglePoints) {
     EXPECT_FALSE(ticks.byPatient);
     EXPECT_EQ(f.number, "00012/07/П");
     EXPECT_EQ(f.surname, "Иванов");
-    EXPECT_EQ(f.resdateFrom, dict::dayNumber(2007, 3, 14));
-    EXPECT_EQ(f.resdateTo, dict::dayNumber(2007, 3, 14));
-    EXPECT_EQ(f.restimeFrom, dict::clockValue(10, 42, 17, 50)) << "seconds are kept";
+    EXPECT_EQ(f.resdateFrom, dictionary::dayNumber(2007, 3, 14));
+    EXPECT_EQ(f.resdateTo, dictionary::dayNumber(2007, 3, 14));
+    EXPECT_EQ(f.restimeFrom, dictionary::clockValue(10, 42, 17, 50)) << "seconds are kept";
     EXPECT_EQ(f.restimeTo, f.restimeFrom);
-    EXPECT_EQ(f.birthdayFrom, dict::dayNumber(1970, 5, 20));
+    EXPECT_EQ(f.birthdayFrom, dictionary::dayNumber(1970, 5, 20));
     EXPECT_EQ(f.birthdayTo, f.birthdayFrom);
     EXPECT_EQ(f.sex, 2);
     for (const AttributeCriterion& a : f.attributes) EXPECT_EQ(a, AttributeCriterion{});
@@ -162,10 +162,10 @@ TEST(Criteria, OpeningTakesTheHighlightedPatientAndExaminationAsSinglePoints) {
 }
 
 TEST(Criteria, ACallingProgramsPatientIsPreselected) {
-    dict::PersonRecord requested;
+    dictionary::PersonRecord requested;
     requested.NUMBER = "00005/06/П";
     requested.FIRSTNAME = "Сидорова";
-    requested.BIRTHDAY = dict::dayNumber(1980, 1, 2);
+    requested.BIRTHDAY = dictionary::dayNumber(1980, 1, 2);
     requested.SEX = 2;
     {
         SearchTicks ticks;
@@ -176,8 +176,9 @@ TEST(Criteria, ACallingProgramsPatientIsPreselected) {
         EXPECT_TRUE(f.ticks.byPatient);
         EXPECT_EQ(f.number, "00005/06/П");
         EXPECT_EQ(f.surname, "Сидорова");
-        EXPECT_EQ(f.birthdayFrom, dict::dayNumber(1980, 1, 2));
-        EXPECT_EQ(f.resdateFrom, dict::dayNumber(2007, 3, 14)) << "dates still from the registry";
+        EXPECT_EQ(f.birthdayFrom, dictionary::dayNumber(1980, 1, 2));
+        EXPECT_EQ(f.resdateFrom, dictionary::dayNumber(2007, 3, 14))
+            << "dates still from the registry";
     }
     {
         // Not registered: his number, and not the highlighted patient's surname beside it.
@@ -308,16 +309,16 @@ TEST(Criteria, FilterTextAndSearchCriteriaStateTheSameConditions) {
     for (const Case& c : cases) EXPECT_EQ(filterText(c.f), c.text) << c.what;
 
     // The criteria carry the same values as the text.
-    const dict::SearchCriteria none = searchCriteria(cases[0].f);
+    const dictionary::SearchCriteria none = searchCriteria(cases[0].f);
     EXPECT_FALSE(none.number || none.resdateFrom || none.resdateTo || none.restimeFrom ||
                  none.birthdayFrom || none.sex || none.theme || none.factorMode);
-    const dict::SearchCriteria cleared = searchCriteria(cases[2].f);
+    const dictionary::SearchCriteria cleared = searchCriteria(cases[2].f);
     EXPECT_EQ(cleared.number, "00012/07/П");
     EXPECT_EQ(cleared.resdateFrom, std::nullopt);
     EXPECT_EQ(cleared.resdateTo, 80010);
-    const dict::SearchCriteria hidden = searchCriteria(cases[5].f);
+    const dictionary::SearchCriteria hidden = searchCriteria(cases[5].f);
     EXPECT_FALSE(hidden.birthdayFrom || hidden.birthdayTo || hidden.sex);
-    const dict::SearchCriteria quoted = searchCriteria(cases[7].f);
+    const dictionary::SearchCriteria quoted = searchCriteria(cases[7].f);
     EXPECT_EQ(quoted.theme, "O'Brien") << "the value itself, bound as it is";
 }
 
@@ -339,7 +340,7 @@ TEST(Criteria, EveryTickWithLongValuesKeepsEveryClauseWhole) {
         "Insp:Reserve1='Юяабвгдежз' AND Insp:Reserve2='Ийклмнопрс' AND "
         "Insp:Reserve3='Туфхцчшщъы'";
     EXPECT_EQ(filterText(f), expected);
-    const dict::SearchCriteria c = searchCriteria(f);
+    const dictionary::SearchCriteria c = searchCriteria(f);
     EXPECT_EQ(c.reserve3, "Туфхцчшщъы") << "the last criterion still applies";
     EXPECT_EQ(c.restimeTo, 8640000);
 }
@@ -365,7 +366,7 @@ TEST(Dynamics, NormTexts) {
 TEST(Dynamics, ChartedValuesAreRoundedAndColouredByTheirNorm) {
     struct Case {
         int code;
-        void (*set)(dict::ExaminationIndices&);
+        void (*set)(dictionary::ExaminationIndices&);
         double value;
         bool green;
         const char* norm;
@@ -397,7 +398,7 @@ TEST(Dynamics, ChartedValuesAreRoundedAndColouredByTheirNorm) {
     for (const Case& c : cases) {
         const Indicator* ind = indicatorByCode(c.code);
         ASSERT_NE(ind, nullptr) << c.code;
-        dict::ExaminationIndices x;
+        dictionary::ExaminationIndices x;
         c.set(x);
         const double v = chartValue(*ind, x);
         EXPECT_NEAR(v, c.value, 1e-9) << ind->caption;
@@ -426,7 +427,7 @@ TEST(Dynamics, ExaminationsOfOneDayShareTheirCluster) {
     QueueEntry a = test::firstExamination();   // 14.03.2007 09:05:30
     QueueEntry b = test::secondExamination();  // 01.12.2006 16:40:00
     QueueEntry c = a;
-    c.RESTIME = dict::clockValue(15, 0, 0);
+    c.RESTIME = dictionary::clockValue(15, 0, 0);
     test::ownPatient(c).FULLNAME = "Сидоров А.Б.";
     c.indices.PNN50 = 60;
     const DynamicsChart chart = dynamicsChart({a, b, c}, *indicatorByCode(29));

@@ -82,7 +82,7 @@ TEST(ExportFile, CellsKeepTheirPlaceWhateverTheValues) {
          [](QueueEntry& e) { test::ownAttributes(e).FACTORMODE = 0; }, 8, ""},
         {"reserves stay in place after an empty stage",
          [](QueueEntry& e) {
-             dict::ExaminationAttributes& a = test::ownAttributes(e);
+             dictionary::ExaminationAttributes& a = test::ownAttributes(e);
              a.FACTORMODE = 7, a.RESERVE1 = "R1";
          },
          9, "R1"},
@@ -99,7 +99,7 @@ TEST(ExportFile, CellsKeepTheirPlaceWhateverTheValues) {
         {"a value that rounds to zero has no minus", [](QueueEntry& e) { e.indices.EX = -0.004; },
          25, "0,00"},
         {"an hour below ten has its leading zero",
-         [](QueueEntry& e) { e.RESTIME = dict::clockValue(7, 3, 0); }, 4, "07:03"},
+         [](QueueEntry& e) { e.RESTIME = dictionary::clockValue(7, 3, 0); }, 4, "07:03"},
         {"a TAB in a text is a blank", [](QueueEntry& e) { test::ownAttributes(e).THEME = "a\tb"; },
          5, "a b"},
         {"leading blanks of a text go",

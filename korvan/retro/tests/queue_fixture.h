@@ -17,8 +17,8 @@ inline QueuePatient& ownPatient(QueueEntry& e) {
     return *own;
 }
 
-inline dict::ExaminationAttributes& ownAttributes(QueueEntry& e) {
-    auto own = std::make_shared<dict::ExaminationAttributes>(*e.attributes);
+inline dictionary::ExaminationAttributes& ownAttributes(QueueEntry& e) {
+    auto own = std::make_shared<dictionary::ExaminationAttributes>(*e.attributes);
     e.attributes = own;
     return *own;
 }
@@ -27,16 +27,16 @@ inline QueueEntry firstExamination() {
     QueueEntry e;
     e.id = 1;
     ownPatient(e) = {"00012/07/П", "Иванов П.С."};
-    e.RESDATE = dict::dayNumber(2007, 3, 14);
-    e.RESTIME = dict::clockValue(9, 5, 30);
-    dict::ExaminationAttributes& a = ownAttributes(e);
+    e.RESDATE = dictionary::dayNumber(2007, 3, 14);
+    e.RESTIME = dictionary::clockValue(9, 5, 30);
+    dictionary::ExaminationAttributes& a = ownAttributes(e);
     a.THEME = "Спорт";
     a.GROUPNAME = "А-1";
     a.FACTOR = "Нагрузка";
     a.FACTORMODE = 2;
     a.RESERVE1 = "р1";
     a.RESERVE3 = "x";
-    dict::ExaminationIndices& x = e.indices;
+    dictionary::ExaminationIndices& x = e.indices;
     x.TESTINGTIME = 300000, x.VALIDTESTING = 3, x.NTRUE = 372, x.NN50 = 41;
     x.PNN50 = 11.021505376, x.CSS = 74.5, x.PARS = 3;
     x.MATO = 805.125, x.SKO = 48.3, x.RMSSD = 36.457, x.SDSD = 36.2, x.CV = 5.9991;
@@ -56,12 +56,12 @@ inline QueueEntry secondExamination() {
     QueueEntry e;
     e.id = 2;
     ownPatient(e) = {"00003/06/П", "Петрова  . ."};
-    e.RESDATE = dict::dayNumber(2006, 12, 1);
-    e.RESTIME = dict::clockValue(16, 40, 0);
-    dict::ExaminationAttributes& a = ownAttributes(e);
+    e.RESDATE = dictionary::dayNumber(2006, 12, 1);
+    e.RESTIME = dictionary::clockValue(16, 40, 0);
+    dictionary::ExaminationAttributes& a = ownAttributes(e);
     a.FACTORMODE = 0;
     a.RESERVE2 = "Р\t2";
-    dict::ExaminationIndices& x = e.indices;
+    dictionary::ExaminationIndices& x = e.indices;
     x.TESTINGTIME = 120000, x.VALIDTESTING = 12, x.NTRUE = 1234, x.NN50 = 0;
     x.PNN50 = 0, x.CSS = 96.49, x.PARS = 7;
     x.MATO = 621.8, x.SKO = 12.3, x.RMSSD = 8.01, x.SDSD = 7.9, x.CV = 1.98;

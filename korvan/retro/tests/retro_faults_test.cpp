@@ -32,10 +32,10 @@ TEST(FaultRetrospective, DamagedAnalysesThroughTheSearchTheDynamicsAndTheExport)
     const fs::path root = dir.path().toStdString();
     fs::create_directories(root / "DataBase");
     fs::create_directories(root / "DataBase1");
-    auto s = dict::Session::open(
-        dict::tablePaths((root / "DataBase").string(), (root / "DataBase1").string()));
+    auto s = dictionary::Session::open(
+        dictionary::tablePaths((root / "DataBase").string(), (root / "DataBase1").string()));
     ASSERT_TRUE(s) << s.error().message;
-    dict::PersonRecord p;
+    dictionary::PersonRecord p;
     p.NUMBER = "00001/07/П";
     p.FIRSTNAME = "Иванов";
     ASSERT_TRUE((*s)->persons().insert(p));
@@ -46,10 +46,10 @@ TEST(FaultRetrospective, DamagedAnalysesThroughTheSearchTheDynamicsAndTheExport)
     const pulvek::ExtremumGroup peaks;
     int stored = 0, refused = 0, minute = 0;
     for (const FieldDamage& d : exam::testing::fieldDamages()) {
-        dict::InspectionRecord r;
+        dictionary::InspectionRecord r;
         r.NUMBER = p.NUMBER;
-        r.RESDATE = dict::dayNumber(2007, 3, 14);
-        r.RESTIME = dict::clockValue(minute / 60, minute % 60, 0);
+        r.RESDATE = dictionary::dayNumber(2007, 3, 14);
+        r.RESTIME = dictionary::clockValue(minute / 60, minute % 60, 0);
         ++minute;
         const auto damaged =
             pulvek::decodeAnalysisBlob(exam::testing::damagedBlob(*korvan, peaks, d));
@@ -60,12 +60,12 @@ TEST(FaultRetrospective, DamagedAnalysesThroughTheSearchTheDynamicsAndTheExport)
     ASSERT_GT(stored, 250);
     EXPECT_GT(refused, 0);
 
-    const auto found = (*s)->inspections().search(dict::SearchCriteria{});
+    const auto found = (*s)->inspections().search(dictionary::SearchCriteria{});
     ASSERT_TRUE(found) << found.error().message;
     EXPECT_EQ(std::int64_t(found->rows.size()) + found->skipped, stored);
     EXPECT_GT(found->skipped, 0) << "indices that are not finite are left out";
     ResultQueue queue;
-    for (const dict::SearchRow& row : found->rows) queue.push_back(entryOf(row));
+    for (const dictionary::SearchRow& row : found->rows) queue.push_back(entryOf(row));
 
     for (const Indicator& indicator : indicators()) {
         const DynamicsChart chart = dynamicsChart(queue, indicator);
@@ -115,7 +115,7 @@ TEST(FaultExport, TextCellsThatReadAsFormulasAreNeutralised) {
     for (const Case& c : cases) {
         QueueEntry e = test::firstExamination();
         test::ownPatient(e) = {c.text, c.text};
-        dict::ExaminationAttributes& a = test::ownAttributes(e);
+        dictionary::ExaminationAttributes& a = test::ownAttributes(e);
         a.THEME = a.GROUPNAME = a.FACTOR = c.text;
         a.RESERVE1 = a.RESERVE2 = a.RESERVE3 = c.text;
         e.indices.AS = -0.5;

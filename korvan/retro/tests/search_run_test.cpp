@@ -34,7 +34,7 @@ QCoreApplication& app() {
 
 // An analysis BLOB whose mean interval tells the examinations apart.
 std::vector<std::uint8_t> blobWithMato(double mato) {
-    dict::ExaminationIndices x;
+    dictionary::ExaminationIndices x;
     x.TESTINGTIME = 120000;
     x.MATO = mato;
     return test::blobWith(x);
@@ -47,10 +47,11 @@ class SearchRunTest : public ::testing::Test {
         root_ = fs::path(dir_.path().toStdString());
         fs::create_directories(root_ / "DataBase");
         fs::create_directories(root_ / "DataBase1");
-        paths_ = dict::tablePaths((root_ / "DataBase").string(), (root_ / "DataBase1").string());
-        auto s = dict::Session::open(paths_);
+        paths_ =
+            dictionary::tablePaths((root_ / "DataBase").string(), (root_ / "DataBase1").string());
+        auto s = dictionary::Session::open(paths_);
         ASSERT_TRUE(s) << s.error().message;
-        dict::PersonRecord p;
+        dictionary::PersonRecord p;
         p.NUMBER = "00001/07/П";
         p.FIRSTNAME = "Иванов";
         p.SECONDNAME = "Пётр";
@@ -58,10 +59,10 @@ class SearchRunTest : public ::testing::Test {
         ASSERT_TRUE((*s)->persons().insert(p));
         // Five examinations on five days, one of them stored without analysis.
         for (int k = 0; k < 5; ++k) {
-            dict::InspectionRecord r;
+            dictionary::InspectionRecord r;
             r.NUMBER = p.NUMBER;
-            r.RESDATE = dict::dayNumber(2007, 3, 1 + k);
-            r.RESTIME = dict::clockValue(10, 0, 0);
+            r.RESDATE = dictionary::dayNumber(2007, 3, 1 + k);
+            r.RESTIME = dictionary::clockValue(10, 0, 0);
             const auto blob = k == 2 ? std::vector<std::uint8_t>() : blobWithMato(800 + k);
             const auto analysis = pulvek::decodeAnalysisBlob(blob);
             ASSERT_TRUE((*s)->inspections().insert(r, analysis ? &*analysis : nullptr));
@@ -85,7 +86,7 @@ class SearchRunTest : public ::testing::Test {
 
     QTemporaryDir dir_;
     fs::path root_;
-    dict::TablePaths paths_;
+    dictionary::TablePaths paths_;
 };
 
 TEST_F(SearchRunTest, DeliversEveryExaminationInOrderWithItsProgress) {
@@ -119,8 +120,8 @@ TEST_F(SearchRunTest, CancelKeepsExactlyWhatHadArrived) {
 }
 
 TEST_F(SearchRunTest, CriteriaNarrowTheRun) {
-    dict::SearchCriteria c;
-    c.resdateFrom = dict::dayNumber(2007, 3, 4);
+    dictionary::SearchCriteria c;
+    c.resdateFrom = dictionary::dayNumber(2007, 3, 4);
     SearchRun run(paths_, c);
     run.start();
     ASSERT_TRUE(waitFor(run));
@@ -129,36 +130,36 @@ TEST_F(SearchRunTest, CriteriaNarrowTheRun) {
 }
 
 TEST_F(SearchRunTest, AFolderThatCannotBeOpenedIsAnError) {
-    dict::TablePaths missing =
-        dict::tablePaths((root_ / "nowhere").string(), (root_ / "DataBase1").string());
+    dictionary::TablePaths missing =
+        dictionary::tablePaths((root_ / "nowhere").string(), (root_ / "DataBase1").string());
     SearchRun run(missing, {});
     run.start();
     ASSERT_TRUE(waitFor(run));
     ASSERT_TRUE(run.summary().error.has_value());
-    EXPECT_EQ(run.summary().error->code, dict::ErrorCode::FolderMissing);
+    EXPECT_EQ(run.summary().error->code, dictionary::ErrorCode::FolderMissing);
     EXPECT_TRUE(run.found().empty());
 }
 
 TEST_F(SearchRunTest, DestroyingARunningSearchStopsItAndReleasesTheFiles) {
-    auto run = std::make_unique<SearchRun>(paths_, dict::SearchCriteria{}, 1);
+    auto run = std::make_unique<SearchRun>(paths_, dictionary::SearchCriteria{}, 1);
     run->start();
     run.reset();  // joins the worker; nothing it posted reaches the dead object
     QCoreApplication::processEvents();
     // No read of the worker's stays open: a writer gets its lock at once.
-    auto s = dict::Session::open(paths_);
+    auto s = dictionary::Session::open(paths_);
     ASSERT_TRUE(s);
     auto t = (*s)->begin();
     ASSERT_TRUE(t) << t.error().message;
-    dict::InspectionRecord r;
+    dictionary::InspectionRecord r;
     r.NUMBER = "00001/07/П";
-    r.RESDATE = dict::dayNumber(2007, 4, 1);
+    r.RESDATE = dictionary::dayNumber(2007, 4, 1);
     EXPECT_TRUE((*s)->inspections().insert(r, {}));
     EXPECT_TRUE(t->commit());
 }
 
 TEST_F(SearchRunTest, AKeptSessionServesTheNextSearchAndSeesWhatOthersWroteMeanwhile) {
     SearchTables kept;
-    const auto search = [&](dict::TablePaths paths) {
+    const auto search = [&](dictionary::TablePaths paths) {
         SearchRun run(kept, std::move(paths), {});
         run.start();
         EXPECT_TRUE(waitFor(run));
@@ -166,29 +167,29 @@ TEST_F(SearchRunTest, AKeptSessionServesTheNextSearchAndSeesWhatOthersWroteMeanw
         return matos(run.found());
     };
     EXPECT_EQ(search(paths_), (std::vector<double>{804, 803, 801, 800}));
-    std::unique_ptr<dict::Session> first = kept.take(paths_);
+    std::unique_ptr<dictionary::Session> first = kept.take(paths_);
     ASSERT_TRUE(first) << "the worker's session is kept";
-    const dict::Session* session = first.get();
+    const dictionary::Session* session = first.get();
     kept.keep(std::move(first));
     {
-        auto other = dict::Session::open(paths_);
+        auto other = dictionary::Session::open(paths_);
         ASSERT_TRUE(other);
-        dict::InspectionRecord r;
+        dictionary::InspectionRecord r;
         r.NUMBER = "00001/07/П";
-        r.RESDATE = dict::dayNumber(2007, 3, 9);
+        r.RESDATE = dictionary::dayNumber(2007, 3, 9);
         const auto analysis = pulvek::decodeAnalysisBlob(blobWithMato(809));
         ASSERT_TRUE((*other)->inspections().insert(r, &*analysis));
     }
     EXPECT_EQ(search(paths_), (std::vector<double>{809, 804, 803, 801, 800}));
-    std::unique_ptr<dict::Session> second = kept.take(paths_);
+    std::unique_ptr<dictionary::Session> second = kept.take(paths_);
     EXPECT_EQ(second.get(), session) << "the same session served both";
     kept.keep(std::move(second));
 
     // Other files get a session of their own, which is kept in its place.
     const fs::path elsewhere = root_ / "Elsewhere";
     fs::create_directories(elsewhere);
-    const dict::TablePaths otherPaths =
-        dict::tablePaths(elsewhere.string(), (root_ / "DataBase1").string());
+    const dictionary::TablePaths otherPaths =
+        dictionary::tablePaths(elsewhere.string(), (root_ / "DataBase1").string());
     EXPECT_TRUE(search(otherPaths).empty());
     EXPECT_EQ(kept.take(paths_), nullptr);
     EXPECT_NE(kept.take(otherPaths), nullptr);
@@ -198,7 +199,7 @@ TEST_F(SearchRunTest, AFailedSearchKeepsNoSession) {
     SearchTables kept;
     {
         // Someone has taken the index table away.
-        auto other = dict::Session::open(paths_);
+        auto other = dictionary::Session::open(paths_);
         ASSERT_TRUE(other);
         ASSERT_TRUE((*other)->connection().exec("DROP TABLE insp.inspection_indices"));
     }

@@ -49,17 +49,18 @@ std::string slurp(const std::string& path) {
 struct TwoPatients {
     explicit TwoPatients(RetroFixture& f) {
         ivanov = f.addPatient("00012/07/П", "Иванов", "Пётр", "Сергеевич",
-                              dict::dayNumber(1970, 5, 20), 1);
-        petrova = f.addPatient("00003/06/П", "Петрова", "", "", dict::dayNumber(1985, 2, 1), 2);
-        const auto day = [](int d) { return dict::dayNumber(2007, 3, d); };
-        f.addExamination(ivanov.NUMBER, day(1), dict::clockValue(9, 0, 0), 801);
-        f.addExamination(ivanov.NUMBER, day(14), dict::clockValue(9, 5, 30), 814);
-        last = f.addExamination(ivanov.NUMBER, day(14), dict::clockValue(15, 0, 0), 815);
-        f.addExamination(petrova.NUMBER, day(2), dict::clockValue(11, 0, 0), 702);
+                              dictionary::dayNumber(1970, 5, 20), 1);
+        petrova =
+            f.addPatient("00003/06/П", "Петрова", "", "", dictionary::dayNumber(1985, 2, 1), 2);
+        const auto day = [](int d) { return dictionary::dayNumber(2007, 3, d); };
+        f.addExamination(ivanov.NUMBER, day(1), dictionary::clockValue(9, 0, 0), 801);
+        f.addExamination(ivanov.NUMBER, day(14), dictionary::clockValue(9, 5, 30), 814);
+        last = f.addExamination(ivanov.NUMBER, day(14), dictionary::clockValue(15, 0, 0), 815);
+        f.addExamination(petrova.NUMBER, day(2), dictionary::clockValue(11, 0, 0), 702);
     }
     Highlighted highlighted() const { return {ivanov, last}; }
-    dict::PersonRecord ivanov, petrova;
-    dict::InspectionRecord last;
+    dictionary::PersonRecord ivanov, petrova;
+    dictionary::InspectionRecord last;
 };
 
 std::vector<double> matos(const ResultQueue& q) {
@@ -134,7 +135,7 @@ TEST(SearchDialog, PickersFillTheirFields) {
     TwoPatients data(f);
     SearchDialog d(f.services, f.module.state(), f.tables(), data.highlighted(), std::nullopt);
     d.tick("BYTERESDATE")->setChecked(true);
-    f.services.calendarAnswers.push_back(dict::dayNumber(2007, 1, 9));
+    f.services.calendarAnswers.push_back(dictionary::dayNumber(2007, 1, 9));
     d.tool("resdate1Button")->click();
     EXPECT_EQ(d.entry("LOC_RESDATE1")->text(), "09.01.2007");
     d.tick("BYTEFIRSTNAME")->setChecked(false);
@@ -172,7 +173,7 @@ TEST(SearchDialog, ThePatientPickerChoosesAnotherPatient) {
     d.tool("CALLLOOKUP")->click();
     EXPECT_EQ(d.entry("LOC_NUMBER")->text(), "00003/06/П");
     EXPECT_EQ(d.entry("LOC_FIRSTNAME")->text(), "Петрова");
-    EXPECT_EQ(f.settings.readList(settings::section::kSelectPers, "").currentTab, 2)
+    EXPECT_EQ(f.settings.readList(dictionary::settings::section::kSelectPers, "").currentTab, 2)
         << "the picker remembers its tab";
 
     // "Выход" changes nothing.
@@ -232,9 +233,9 @@ TEST(SearchDialog, SearchingClosesOnWhatWasFoundOrStaysWithTheNotice) {
 TEST(SearchDialog, ExaminationsWithoutAnalysisAreSkippedAndCounted) {
     RetroFixture f;
     TwoPatients data(f);
-    dict::InspectionRecord bare;
+    dictionary::InspectionRecord bare;
     bare.NUMBER = data.ivanov.NUMBER;
-    bare.RESDATE = dict::dayNumber(2007, 3, 20);
+    bare.RESDATE = dictionary::dayNumber(2007, 3, 20);
     f.addExamination(bare, {}, false);
     SearchDialog d(f.services, f.module.state(), f.tables(), data.highlighted(), std::nullopt);
     d.button("search")->click();
@@ -267,7 +268,7 @@ TEST(SearchDialog, TheWindowAnswersWhileTheSearchWaitsForTheTables) {
     RetroFixture f;
     TwoPatients data(f);
     // Another program holds the examinations file locked: the worker waits for it.
-    dict::testing::LockHolder other(f.paths().inspection);
+    dictionary::testing::LockHolder other(f.paths().inspection);
     ASSERT_TRUE(other.held());
     SearchDialog d(f.services, f.module.state(), f.tables(), data.highlighted(), std::nullopt);
     bool answered = false;
@@ -310,7 +311,7 @@ TEST(DynamicsWindow, ChartsTheChosenIndexOfEveryExaminationFound) {
     RetroFixture f;
     QueueEntry a = test::firstExamination();  // 14.03.2007, ЧСС 74.5, pNN50 11.02
     QueueEntry b = a;
-    b.RESTIME = dict::clockValue(15, 0, 0);
+    b.RESTIME = dictionary::clockValue(15, 0, 0);
     b.indices.CSS = 80;
     b.indices.TD = 0;
     QueueEntry c = test::secondExamination();  // 01.12.2006, ЧСС 96.49
@@ -348,7 +349,7 @@ TEST(DynamicsWindow, ChartsTheChosenIndexOfEveryExaminationFound) {
     EXPECT_EQ(w.normLabel()->text(), "- Норма (более 0)");
     for (const auto& col : w.chart()->chart().columns) EXPECT_EQ(col.colour, QColor(0, 255, 0));
     w.accept();
-    EXPECT_TRUE(f.settings.fetchPlacement(settings::section::kShowRetro).has_value());
+    EXPECT_TRUE(f.settings.fetchPlacement(dictionary::settings::section::kShowRetro).has_value());
 }
 
 // Indices a damaged analysis leaves in the search's table (the search itself leaves out those
@@ -358,8 +359,8 @@ TEST(FaultDynamicsWindow, ExtremeIndicesAreChartedAndDrawn) {
     ResultQueue queue;
     for (const double v : {1e308, -1e308, DBL_MAX, -DBL_MAX, 4.9e-324, -2.2e-310, 0.0}) {
         QueueEntry e = test::firstExamination();
-        e.RESTIME = dict::clockValue(9, int(queue.size()), 0);
-        dict::ExaminationIndices& x = e.indices;
+        e.RESTIME = dictionary::clockValue(9, int(queue.size()), 0);
+        dictionary::ExaminationIndices& x = e.indices;
         x.PNN50 = x.CSS = x.MATO = x.SKO = x.RMSSD = x.SDSD = x.CV = x.AS = x.EX = x.CD = v;
         x.CSS_CD = x.MO = x.AMO = x.VR = x.IVR = x.PAPR = x.VPR = x.INB = x.SCATTERHEAP = v;
         x.K_30_15 = x.TP = x.SO = x.SM = x.SD = x.SO_MS2 = x.SM_MS2 = x.SD_MS2 = x.SM_SD = v;
@@ -415,8 +416,8 @@ void storeGoldenExaminations(RetroFixture& f) {
     f.addPatient("00012/07/П", "Иванов", "Пётр", "Сергеевич");
     f.addPatient("00003/06/П", "Петрова", "", "");
     for (const QueueEntry& e : {test::firstExamination(), test::secondExamination()}) {
-        dict::InspectionRecord r;
-        const dict::ExaminationAttributes& a = *e.attributes;
+        dictionary::InspectionRecord r;
+        const dictionary::ExaminationAttributes& a = *e.attributes;
         r.NUMBER = e.patient->NUMBER;
         r.RESDATE = e.RESDATE;
         r.RESTIME = e.RESTIME;
@@ -506,8 +507,9 @@ TEST(Registry, DynamicsAndExportStartOnTheHighlightedRows) {
     shell::EntryPoints entries;
     f.module.fill(entries);
     // The dynamics button follows the examination's view button.
-    entries.viewExamination = [](QWidget*, dict::Session&, const dict::Stored<dict::PersonRecord>&,
-                                 dict::RowId) { return shell::Response::Cancelled; };
+    entries.viewExamination = [](QWidget*, dictionary::Session&,
+                                 const dictionary::Stored<dictionary::PersonRecord>&,
+                                 dictionary::RowId) { return shell::Response::Cancelled; };
     std::unique_ptr<registry::PersonsTable> table(
         registry::PersonsTable::open(f.services, entries));
     ASSERT_TRUE(table);

@@ -17,7 +17,7 @@
 
 namespace korvan::shell {
 namespace {
-const char* const kSection = settings::section::kCalendar;
+const char* const kSection = dictionary::settings::section::kCalendar;
 const char* const kMonths[] = {"Январь", "Февраль", "Март",     "Апрель",  "Май",    "Июнь",
                                "Июль",   "Август",  "Сентябрь", "Октябрь", "Ноябрь", "Декабрь"};
 const char* const kWeekdays[] = {"П", "В", "С", "Ч", "П", "С", "В"};
@@ -155,7 +155,7 @@ void CalendarDialog::done(int r) {
 
 std::int32_t calendar(Session& session, QWidget* parent, std::int32_t inDate, const QString& title,
                       std::int32_t setDate) {
-    CalendarDialog dialog(session, inDate, title, setDate, dict::today(), parent);
+    CalendarDialog dialog(session, inDate, title, setDate, dictionary::today(), parent);
     dialog.exec();
     return dialog.chosenDate();
 }

@@ -9,8 +9,8 @@ namespace korvan::shell {
 MonthGrid buildMonthGrid(int year, int month, int selectedDay) {
     MonthGrid g;
     g.selectedDay = selectedDay;
-    const std::int32_t first = dict::dayNumber(year, month, 1);
-    int column = dict::weekday(first);  // 0 is Sunday
+    const std::int32_t first = dictionary::dayNumber(year, month, 1);
+    int column = dictionary::weekday(first);  // 0 is Sunday
     if (column == 0) column = 7;
     int day = 1;
     const auto remember = [&](int row, int col) {
@@ -23,7 +23,7 @@ MonthGrid buildMonthGrid(int year, int month, int selectedDay) {
         if (column == 0) continue;  // the month ended in an earlier row
         for (;;) {
             cells[column - 1] = static_cast<std::uint8_t>(day);
-            if (dict::civilDate(first + day).month != month) {  // day is the month's last
+            if (dictionary::civilDate(first + day).month != month) {  // day is the month's last
                 if (day == g.selectedDay) {
                     remember(row, column);
                 } else if (day < g.selectedDay) {
@@ -48,7 +48,7 @@ MonthGrid buildMonthGrid(int year, int month, int selectedDay) {
 CalendarState::CalendarState(std::int32_t inDate, std::int32_t setDate, std::int32_t today)
     : result_(inDate) {
     const std::int32_t shown = setDate != 0 ? setDate : (inDate != 0 ? inDate : today);
-    const dict::CivilDate d = dict::civilDate(shown);
+    const dictionary::CivilDate d = dictionary::civilDate(shown);
     year_ = std::clamp(d.year, kMinYear, kMaxYear);
     month_ = d.month;
     day_ = d.day;
@@ -87,7 +87,7 @@ bool CalendarState::selectCell(int row, int column) {
 }
 
 std::int32_t CalendarState::apply() {
-    result_ = dict::dayNumber(year_, month_, day_);
+    result_ = dictionary::dayNumber(year_, month_, day_);
     return result_;
 }
 

@@ -29,14 +29,14 @@
 namespace korvan::shell {
 namespace {
 
-const char* const kSection = settings::section::kConfig;
+const char* const kSection = dictionary::settings::section::kConfig;
 const QString kFolderDialogTitle = QStringLiteral("Укажите каталог данных");
 constexpr int kFolderChars = 255;
 
 std::vector<std::string> loadHistory(const std::filesystem::path& path) {
     // A missing or unreadable list (no "DataBase" folder yet) leaves the drop list empty; the
     // file is created when a folder is first applied.
-    auto file = dict::TextListFile::open(path, false);
+    auto file = dictionary::TextListFile::open(path, false);
     if (!file) return {};
     auto lines = file->readLines(kFolderLineChars);
     return lines ? std::move(lines.value()) : std::vector<std::string>{};
@@ -44,12 +44,12 @@ std::vector<std::string> loadHistory(const std::filesystem::path& path) {
 
 // Rewrites the list; when it cannot, the reason goes to the log.
 void saveHistory(const std::filesystem::path& path, const std::vector<std::string>& lines) {
-    auto file = dict::TextListFile::open(path, true);
+    auto file = dictionary::TextListFile::open(path, true);
     if (!file) {
         desktop::logFailure(file.error());
         return;
     }
-    const dict::Status written = file->rewrite(lines);
+    const dictionary::Status written = file->rewrite(lines);
     if (!written) desktop::logFailure(written.error());
 }
 
@@ -206,7 +206,7 @@ QWidget* ConfigDialog::buildTestingTab() {
     timeLayout->addStretch(1);
 
     const auto filterGroup = [&](const QString& title, const char* name, std::uint8_t on,
-                                 std::uint8_t settings::FilterSettings::*flag) {
+                                 std::uint8_t dictionary::settings::FilterSettings::*flag) {
         auto* g = new QGroupBox(title, page);
         g->setObjectName(QString::fromLatin1(name));
         g->setCheckable(true);
@@ -223,7 +223,7 @@ QWidget* ConfigDialog::buildTestingTab() {
         return f;
     };
     const auto realField = [&](QWidget* parent, const char* name, int decimals, double max,
-                               double value, double settings::FilterSettings::*member) {
+                               double value, double dictionary::settings::FilterSettings::*member) {
         auto* s = new QDoubleSpinBox(parent);
         s->setObjectName(QString::fromLatin1(name));
         s->setDecimals(decimals);
@@ -237,7 +237,7 @@ QWidget* ConfigDialog::buildTestingTab() {
         return s;
     };
     const auto wholeField = [&](QWidget* parent, const char* name, int max, double value,
-                                double settings::FilterSettings::*member) {
+                                double dictionary::settings::FilterSettings::*member) {
         auto* s = new QSpinBox(parent);
         s->setObjectName(QString::fromLatin1(name));
         s->setRange(0, max);
@@ -247,7 +247,7 @@ QWidget* ConfigDialog::buildTestingTab() {
         connect(s, &QSpinBox::valueChanged, this, [this, member](int v) { filters_.*member = v; });
         return s;
     };
-    using F = settings::FilterSettings;
+    using F = dictionary::settings::FilterSettings;
 
     hf_ = filterGroup(QStringLiteral("Фильтр ВЧ"), "highPass", filters_.HF_BYTE, &F::HF_BYTE);
     hfParam3_ = wholeField(hf_, "HF_PARAM3", 9999, filters_.HF_PARAM3, &F::HF_PARAM3);

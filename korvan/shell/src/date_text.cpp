@@ -18,9 +18,9 @@ int number(std::string_view s, std::size_t minDigits, std::size_t maxDigits) {
 
 std::int32_t dateOf(int y, int m, int d) {
     if (y < 1801 || m < 1 || m > 12 || d < 1) return 0;
-    const std::int32_t day = dict::dayNumber(y, m, d);
+    const std::int32_t day = dictionary::dayNumber(y, m, d);
     // A day past the month's end would roll into the next month: not a date.
-    return dict::civilDate(day) == dict::CivilDate{y, m, d} ? day : 0;
+    return dictionary::civilDate(day) == dictionary::CivilDate{y, m, d} ? day : 0;
 }
 
 }  // namespace

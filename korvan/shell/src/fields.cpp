@@ -35,7 +35,7 @@ bool DateField::isValid() const {
 }
 
 void DateField::setDate(std::int32_t dayNumber) {
-    setText(QString::fromStdString(dict::formatDate(dayNumber)));
+    setText(QString::fromStdString(dictionary::formatDate(dayNumber)));
 }
 
 void limitLength(QPlainTextEdit* memo, int maxChars) {

@@ -29,7 +29,7 @@
 namespace korvan::shell {
 namespace {
 
-const char* const kSection = settings::section::kMain;
+const char* const kSection = dictionary::settings::section::kMain;
 
 // The empty MDI area: a quiet gradient with the product's mark in the middle. The gradient
 // spans the whole area whatever part of it is repainted (a window closed or moved uncovers a
@@ -119,7 +119,7 @@ MainFrame::MainFrame(Session& session, QWidget* parent) : QMainWindow(parent), s
     desktop::setHelpPage(this, QStringLiteral("index.html"));
     helpKey_ = std::make_unique<desktop::HelpKey>(session_.help(), session_.desktop());
 
-    now_ = [] { return std::make_pair(dict::today(), dict::clockNow()); };
+    now_ = [] { return std::make_pair(dictionary::today(), dictionary::clockNow()); };
     aboutRunner_ = [this](bool splash) { about(session_, this, splash); };
     statusTimer_.setInterval(1000);  // the frame's timer: one second
     connect(&statusTimer_, &QTimer::timeout, this, &MainFrame::refreshStatus);

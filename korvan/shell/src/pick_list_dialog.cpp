@@ -60,7 +60,8 @@ PickLineEditor::PickLineEditor(Session& session, Mode mode, const QString& text,
     layout->addLayout(row);
     layout->addWidget(buttons);
     layout->setSizeConstraint(QLayout::SetFixedSize);
-    desktop::restorePlacement(this, session_.settings(), settings::section::kUpdateTempFile);
+    desktop::restorePlacement(this, session_.settings(),
+                              dictionary::settings::section::kUpdateTempFile);
 }
 
 void PickLineEditor::save() {
@@ -74,7 +75,8 @@ void PickLineEditor::save() {
 }
 
 void PickLineEditor::done(int r) {
-    desktop::savePlacement(this, session_.settings(), settings::section::kUpdateTempFile);
+    desktop::savePlacement(this, session_.settings(),
+                           dictionary::settings::section::kUpdateTempFile);
     QDialog::done(r);
 }
 
@@ -152,7 +154,7 @@ PickListDialog::PickListDialog(Session& session, const QString& fileName, int si
 
     // The file is ours while the window is open; another editor of it is refused. A missing
     // file opens as an empty list and is created when the list is written.
-    auto file = dict::TextListFile::open(path_, false);
+    auto file = dictionary::TextListFile::open(path_, false);
     std::vector<std::string> lines;
     if (file) {
         auto read = file->readLines(PickList::kEntryChars);
@@ -165,14 +167,14 @@ PickListDialog::PickListDialog(Session& session, const QString& fileName, int si
         }
         lines = std::move(read.value());
         file_.emplace(std::move(file.value()));
-    } else if (file.error().code == dict::ErrorCode::Busy) {
+    } else if (file.error().code == dictionary::ErrorCode::Busy) {
         session_.desktop().inform(
             parent,
             QStringLiteral("Список «%1» сейчас изменяется в другом окне или программе.")
                 .arg(clipped(fileName)),
             desktop::MessageIcon::Exclamation);
         return;
-    } else if (file.error().code != dict::ErrorCode::FileMissing) {
+    } else if (file.error().code != dictionary::ErrorCode::FileMissing) {
         desktop::logFailure(file.error());
         session_.desktop().inform(
             parent, QStringLiteral("Не удалось открыть список «%1».").arg(clipped(fileName)),
@@ -182,7 +184,8 @@ PickListDialog::PickListDialog(Session& session, const QString& fileName, int si
     list_ = PickList(std::move(lines));
     open_ = true;
     showList(list_.size() > 0 ? 1 : 0);
-    desktop::restorePlacement(this, session_.settings(), settings::section::kBrowseTempFile);
+    desktop::restorePlacement(this, session_.settings(),
+                              dictionary::settings::section::kBrowseTempFile);
 }
 
 PickListDialog::~PickListDialog() = default;
@@ -275,16 +278,16 @@ void PickListDialog::moveDown() {
 void PickListDialog::done(int r) {
     if (open_) {
         if (list_.changed()) {
-            std::optional<dict::Error> error;
+            std::optional<dictionary::Error> error;
             if (!file_) {
-                auto created = dict::TextListFile::open(path_, true);
+                auto created = dictionary::TextListFile::open(path_, true);
                 if (created)
                     file_.emplace(std::move(created.value()));
                 else
                     error = created.error();
             }
             if (file_) {
-                const dict::Status written = file_->rewrite(list_.entries());
+                const dictionary::Status written = file_->rewrite(list_.entries());
                 if (!written) error = written.error();
             }
             if (error) {
@@ -296,7 +299,8 @@ void PickListDialog::done(int r) {
         }
         file_.reset();
         open_ = false;
-        desktop::savePlacement(this, session_.settings(), settings::section::kBrowseTempFile);
+        desktop::savePlacement(this, session_.settings(),
+                               dictionary::settings::section::kBrowseTempFile);
     }
     QDialog::done(r);
 }

@@ -7,7 +7,7 @@
 
 namespace korvan::shell {
 
-Session::Session(settings::Settings& settings, desktop::Desktop& desktop,
+Session::Session(dictionary::settings::Settings& settings, desktop::Desktop& desktop,
                  desktop::HelpService& help, platform::TimerService& timers)
     : settings_(settings), desktop_(desktop), help_(help), timers_(timers) {
     settings_.setWriteFailureHandler(
@@ -31,11 +31,11 @@ void Session::settingsNotSaved() {
 }
 
 void Session::buildTablePaths() {
-    globals_.tables = dict::tablePaths(globals_.folders.workDir, globals_.folders.workDir1);
+    globals_.tables = dictionary::tablePaths(globals_.folders.workDir, globals_.folders.workDir1);
 }
 
 std::filesystem::path Session::pickListPath(const QString& fileName) const {
-    return dict::pickListPath(globals_.folders.workDir1, fileName.toStdString());
+    return dictionary::pickListPath(globals_.folders.workDir1, fileName.toStdString());
 }
 
 bool Session::postToMainThread(QEvent::Type type) {

@@ -25,7 +25,7 @@ const QColor kActiveKey(255, 255, 196);
 
 // ---- PersonsSource -----------------------------------------------------------------------
 
-void PersonsSource::setOrder(dict::PersonOrder order) {
+void PersonsSource::setOrder(dictionary::PersonOrder order) {
     order_ = order;
     invalidate();
 }
@@ -65,7 +65,7 @@ std::vector<QStringList> PersonsSource::rows(std::size_t first, std::size_t coun
     error_.reset();
     out.reserve(page->size());
     for (std::size_t i = 0; i < page->size(); ++i) {
-        const dict::PersonRow& p = (*page)[i];
+        const dictionary::PersonRow& p = (*page)[i];
         out.push_back({qs(p.NUMBER), qs(p.FIRSTNAME), qs(p.SECONDNAME), qs(p.LASTNAME)});
         seen_[first + i] = p;
     }
@@ -86,7 +86,7 @@ void PersonsSource::setFilterPrefix(const QString& prefix) {
     invalidate();
 }
 
-std::optional<dict::PersonRow> PersonsSource::rowAt(std::size_t row) {
+std::optional<dictionary::PersonRow> PersonsSource::rowAt(std::size_t row) {
     if (const auto it = seen_.find(row); it != seen_.end()) return it->second;
     auto page = tables_.persons().page(order_, filter_, std::int64_t(row), 1);
     if (!page) {
@@ -98,7 +98,7 @@ std::optional<dict::PersonRow> PersonsSource::rowAt(std::size_t row) {
     return page->front();
 }
 
-std::int64_t PersonsSource::rowOf(dict::RowId id) {
+std::int64_t PersonsSource::rowOf(dictionary::RowId id) {
     auto at = tables_.persons().rowOf(order_, filter_, id);
     if (!at) {
         error_ = at.error();
@@ -113,13 +113,13 @@ void orderPatients(BrowseList& list, PersonsSource& persons, QLineEdit& locator,
     active.fill = kActiveKey;
     active.selectedText = kActiveKey;
     if (bySurname) {
-        persons.setOrder(dict::PersonOrder::ByName);
+        persons.setOrder(dictionary::PersonOrder::ByName);
         persons.setFilterPrefix(locator.text());
         list.setFilterLocator(&locator);
         locator.setEnabled(true);
         list.setColumnColors(1, active);
     } else {
-        persons.setOrder(dict::PersonOrder::ByNumber);
+        persons.setOrder(dictionary::PersonOrder::ByNumber);
         list.setFilterLocator(nullptr);
         persons.setFilterPrefix({});
         locator.setEnabled(false);
@@ -170,8 +170,9 @@ std::vector<QStringList> InspectionsSource::rows(std::size_t first, std::size_t 
     }
     error_.reset();
     for (std::size_t i = 0; i < page->size(); ++i) {
-        const dict::InspectionRow& r = (*page)[i];
-        out.push_back({qs(dict::formatDate(r.RESDATE)), qs(dict::formatTimeHm(r.RESTIME))});
+        const dictionary::InspectionRow& r = (*page)[i];
+        out.push_back(
+            {qs(dictionary::formatDate(r.RESDATE)), qs(dictionary::formatTimeHm(r.RESTIME))});
         seen_[first + i] = r;
     }
     return out;
@@ -183,14 +184,14 @@ std::size_t InspectionsSource::locate(const QString& locatorText) {
     const QStringList parts = locatorText.trimmed().split(QLatin1Char('.'));
     const auto newest = rowAt(0);
     if (!newest) return rowCount();
-    dict::CivilDate d = dict::civilDate(newest->RESDATE);
+    dictionary::CivilDate d = dictionary::civilDate(newest->RESDATE);
     bool ok = true;
     if (parts.size() >= 1 && !parts[0].isEmpty()) d.day = parts[0].toInt(&ok);
     if (ok && parts.size() >= 2 && !parts[1].isEmpty()) d.month = parts[1].toInt(&ok);
     if (ok && parts.size() >= 3 && !parts[2].isEmpty()) d.year = parts[2].toInt(&ok);
     if (!ok || d.day < 1 || d.day > 31 || d.month < 1 || d.month > 12) return rowCount();
-    auto at =
-        tables_.inspections().locateDateOfPatient(number_, dict::dayNumber(d.year, d.month, d.day));
+    auto at = tables_.inspections().locateDateOfPatient(
+        number_, dictionary::dayNumber(d.year, d.month, d.day));
     if (!at) {
         error_ = at.error();
         return rowCount();
@@ -198,7 +199,7 @@ std::size_t InspectionsSource::locate(const QString& locatorText) {
     return std::size_t(*at);
 }
 
-std::optional<dict::InspectionRow> InspectionsSource::rowAt(std::size_t row) {
+std::optional<dictionary::InspectionRow> InspectionsSource::rowAt(std::size_t row) {
     if (number_.empty()) return std::nullopt;
     if (const auto it = seen_.find(row); it != seen_.end()) return it->second;
     auto page = tables_.inspections().pageOfPatient(number_, std::int64_t(row), 1);
@@ -211,7 +212,7 @@ std::optional<dict::InspectionRow> InspectionsSource::rowAt(std::size_t row) {
     return page->front();
 }
 
-std::int64_t InspectionsSource::rowOf(dict::RowId id) {
+std::int64_t InspectionsSource::rowOf(dictionary::RowId id) {
     if (number_.empty()) return -1;
     auto at = tables_.inspections().rowOfPatient(number_, id);
     if (!at) {
@@ -223,7 +224,7 @@ std::int64_t InspectionsSource::rowOf(dict::RowId id) {
 
 // ---- CitySource --------------------------------------------------------------------------
 
-void CitySource::setCities(std::vector<dict::Stored<dict::CityRecord>> cities) {
+void CitySource::setCities(std::vector<dictionary::Stored<dictionary::CityRecord>> cities) {
     all_ = std::move(cities);
     keys_.clear();
     keys_.reserve(all_.size());
@@ -262,11 +263,11 @@ void CitySource::applyFilter() {
     }
 }
 
-const dict::Stored<dict::CityRecord>* CitySource::rowAt(std::size_t row) const {
+const dictionary::Stored<dictionary::CityRecord>* CitySource::rowAt(std::size_t row) const {
     return row < visible_.size() ? &all_[visible_[row]] : nullptr;
 }
 
-std::int64_t CitySource::rowOf(dict::RowId id) const {
+std::int64_t CitySource::rowOf(dictionary::RowId id) const {
     for (std::size_t r = 0; r < visible_.size(); ++r) {
         if (all_[visible_[r]].id == id) return std::int64_t(r);
     }

@@ -11,15 +11,15 @@ constexpr std::array<const char*, 7> kDayNames = {"Воскресенье", "П�
 }
 
 std::string dayName(std::int32_t dayNumber) {
-    return kDayNames[dict::weekday(dayNumber)];
+    return kDayNames[dictionary::weekday(dayNumber)];
 }
 
 std::string statusDateText(std::int32_t dayNumber) {
-    return dayName(dayNumber) + ", " + dict::formatDateSlashes(dayNumber);
+    return dayName(dayNumber) + ", " + dictionary::formatDateSlashes(dayNumber);
 }
 
 std::string statusClockText(std::int32_t clockValue) {
-    return dict::formatTimeHms(clockValue);
+    return dictionary::formatTimeHms(clockValue);
 }
 
 }  // namespace korvan::shell

@@ -27,29 +27,29 @@ QString duplicateText(const std::string& key) {
     return QStringLiteral("Попытка дублирования ключа.");
 }
 
-QString headline(const dict::Error& e) {
+QString headline(const dictionary::Error& e) {
     switch (e.code) {
-        case dict::ErrorCode::DuplicateKey:
+        case dictionary::ErrorCode::DuplicateKey:
             return duplicateText(e.key);
-        case dict::ErrorCode::NotOurFile:
+        case dictionary::ErrorCode::NotOurFile:
             return QStringLiteral("Неправильный формат файла данных.");
-        case dict::ErrorCode::FileMissing:
+        case dictionary::ErrorCode::FileMissing:
             return QStringLiteral("Файл не найден.");
-        case dict::ErrorCode::FolderMissing:
+        case dictionary::ErrorCode::FolderMissing:
             return QStringLiteral("Путь не найден.");
-        case dict::ErrorCode::ReadOnly:
+        case dictionary::ErrorCode::ReadOnly:
             return QStringLiteral("Доступ не разрешен.");
-        case dict::ErrorCode::Busy:
+        case dictionary::ErrorCode::Busy:
             return QStringLiteral("Файл захвачен.");
-        case dict::ErrorCode::Damaged:
+        case dictionary::ErrorCode::Damaged:
             return QStringLiteral("Файл данных поврежден. Файл оставлен без изменений.");
-        case dict::ErrorCode::BadBlob:
+        case dictionary::ErrorCode::BadBlob:
             return QStringLiteral("МЕМО-файл поврежден.");
-        case dict::ErrorCode::InvalidValue:
+        case dictionary::ErrorCode::InvalidValue:
             return QStringLiteral("Недопустимое значение поля.");
-        case dict::ErrorCode::NoRecord:
+        case dictionary::ErrorCode::NoRecord:
             return QStringLiteral("Запись не обнаружена.");
-        case dict::ErrorCode::Io:
+        case dictionary::ErrorCode::Io:
             return QStringLiteral("Ошибка файловой системы.");
     }
     return QStringLiteral("Ошибка файловой системы.");
@@ -62,25 +62,26 @@ QString folderName(const std::filesystem::path& file) {
 
 }  // namespace
 
-QString tableErrorText(const dict::Error& error) {
+QString tableErrorText(const dictionary::Error& error) {
     desktop::logFailure(error);
     return headline(error);
 }
 
-QString tableErrorText(const dict::Error& error, const dict::TablePaths& paths) {
+QString tableErrorText(const dictionary::Error& error, const dictionary::TablePaths& paths) {
     QString text = tableErrorText(error);
-    if (error.code != dict::ErrorCode::ReadOnly) return text;
-    for (const dict::FileKind kind :
-         {dict::FileKind::Persons, dict::FileKind::Inspection, dict::FileKind::Diagnosis}) {
-        if (error.table == dict::tableLabel(kind)) {
+    if (error.code != dictionary::ErrorCode::ReadOnly) return text;
+    for (const dictionary::FileKind kind :
+         {dictionary::FileKind::Persons, dictionary::FileKind::Inspection,
+          dictionary::FileKind::Diagnosis}) {
+        if (error.table == dictionary::tableLabel(kind)) {
             return text + QStringLiteral("\nПапка данных: %1").arg(folderName(paths.persons));
         }
     }
     return text;
 }
 
-bool warnWhenNotWritable(Session& shell, dict::Session& tables, QWidget* parent) {
-    const dict::Status access = tables.checkWriteAccess();
+bool warnWhenNotWritable(Session& shell, dictionary::Session& tables, QWidget* parent) {
+    const dictionary::Status access = tables.checkWriteAccess();
     if (access) return true;
     desktop::logFailure(access.error());
     if (!parent) parent = qobject_cast<QWidget*>(shell.mainThread());
@@ -93,9 +94,10 @@ bool warnWhenNotWritable(Session& shell, dict::Session& tables, QWidget* parent)
     return false;
 }
 
-std::unique_ptr<dict::Session> openTables(Session& shell, QWidget* parent) {
+std::unique_ptr<dictionary::Session> openTables(Session& shell, QWidget* parent) {
     const ShellGlobals& g = shell.globals();
-    auto tables = runWhileWaiting([&] { return dict::Session::open(g.tables, g.tableOptions); });
+    auto tables =
+        runWhileWaiting([&] { return dictionary::Session::open(g.tables, g.tableOptions); });
     if (!tables) {
         shell.desktop().inform(parent, tableErrorText(tables.error()),
                                desktop::MessageIcon::Exclamation);

@@ -161,7 +161,7 @@ TEST(SettingsDialog, MissingHistoryIsCreatedWhenAFolderIsApplied) {
 TEST(SettingsDialog, HistoryThatCannotBeWrittenIsNotKeptAndTheSettingsStillApplyInSilence) {
     ShellFixture f;  // no "DataBase" folder under the working folder, as on a shared disk
     startFrom(f);
-    const std::filesystem::path logPath = f.folder() / korvan::settings::kLogFileName;
+    const std::filesystem::path logPath = f.folder() / dictionary::settings::kLogFileName;
     {
         LogFile log(logPath);
         for (int round = 0; round < 2; ++round) {  // every "Применить" alike

@@ -33,7 +33,7 @@ namespace {
 struct LogCapture {
     QTemporaryDir dir;
     std::filesystem::path path =
-        std::filesystem::path(dir.path().toStdString()) / korvan::settings::kLogFileName;
+        std::filesystem::path(dir.path().toStdString()) / dictionary::settings::kLogFileName;
     LogFile log{path};
     std::vector<std::string> lines() const { return korvan::desktop::testing::lines(path); }
 };

@@ -80,7 +80,7 @@ struct ChartSource {
 // The synthesis group read in its second column, except REZULT7, read in its first.
 ChartSource synthesisSource(const platform::lomtan::LomtanGroup& group);
 // The examination's reply record: REZULT2 in its second column, the others as they are.
-ChartSource measuredSource(const korvan::dict::ImportGroup& reply);
+ChartSource measuredSource(const dictionary::ImportGroup& reply);
 
 // The nine queues filled from the values. The two ratio charts divide by the sum S of the four
 // temperament values; a sum of 0 gives both of their bars the value 0.

@@ -20,7 +20,7 @@ namespace mirell {
 inline constexpr const char* kOwnSettingsFile = "Mirell.INI";
 // The section of the report options in the sibling product's settings file, and of the
 // window's place in the program's own.
-using korvan::dict::sibling::kReportSection;
+using dictionary::sibling::kReportSection;
 
 struct CommandLine {
     std::string number;        // the patient number, at most 12 characters

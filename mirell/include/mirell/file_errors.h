@@ -11,6 +11,6 @@ namespace mirell {
 // The text of a file error code ("Файл не найден." for 2); empty for a code without one.
 std::string fileErrorText(int code);
 // The file error code that stands for a failure of the tables.
-int fileErrorCode(korvan::dict::ErrorCode code);
+int fileErrorCode(dictionary::ErrorCode code);
 
 }  // namespace mirell

@@ -19,24 +19,24 @@
 namespace mirell {
 
 // The sibling product's tables, which the dictionary declares.
-using korvan::dict::Error;
-using korvan::dict::ErrorCode;
-using korvan::dict::Result;
-using korvan::dict::Status;
-using korvan::dict::sibling::Blob;
-using korvan::dict::sibling::Database;
-using korvan::dict::sibling::fileLabel;
-using korvan::dict::sibling::HeadingKey;
-using korvan::dict::sibling::HeadingRecord;
-using korvan::dict::sibling::HeadingRow;
-using korvan::dict::sibling::InspectionRecord;
-using korvan::dict::sibling::LevelRecord;
-using korvan::dict::sibling::PersonRecord;
-using korvan::dict::sibling::SiblingFile;
-using korvan::dict::sibling::SiblingPaths;
-using korvan::dict::sibling::siblingPaths;
-using korvan::dict::sibling::ThemeRecord;
-using korvan::dict::sibling::ThemeRow;
+using dictionary::Error;
+using dictionary::ErrorCode;
+using dictionary::Result;
+using dictionary::Status;
+using dictionary::sibling::Blob;
+using dictionary::sibling::Database;
+using dictionary::sibling::fileLabel;
+using dictionary::sibling::HeadingKey;
+using dictionary::sibling::HeadingRecord;
+using dictionary::sibling::HeadingRow;
+using dictionary::sibling::InspectionRecord;
+using dictionary::sibling::LevelRecord;
+using dictionary::sibling::PersonRecord;
+using dictionary::sibling::SiblingFile;
+using dictionary::sibling::SiblingPaths;
+using dictionary::sibling::siblingPaths;
+using dictionary::sibling::ThemeRecord;
+using dictionary::sibling::ThemeRow;
 
 inline constexpr int kSections = 7;
 

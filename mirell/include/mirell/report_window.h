@@ -21,7 +21,7 @@ class QTabWidget;
 class QTreeWidget;
 class QTreeWidgetItem;
 
-namespace korvan::settings {
+namespace dictionary::settings {
 class Settings;
 }
 namespace platform::chart {
@@ -40,7 +40,7 @@ class ReportWindow : public QWidget {
     // `placement` keeps the window's place (Mirell.INI, section LomtanReport).
     ReportWindow(ReportProcedure& procedure, platform::automation::Host& automation,
                  ChartPictureWriter& pictures, korvan::desktop::Desktop& messages,
-                 korvan::settings::Settings& placement, QWidget* parent = nullptr);
+                 dictionary::settings::Settings& placement, QWidget* parent = nullptr);
     ~ReportWindow() override;
 
     // The controls, for the tests and the screenshots.

@@ -32,7 +32,6 @@ class MSWordClass;
 namespace ostrel {
 
 namespace fs = std::filesystem;
-namespace dict = korvan::dict;
 namespace exam = korvan::exam;
 
 // Why no report was written.
@@ -84,8 +83,8 @@ struct Inputs {
     std::unique_ptr<exam::Examination> examination;  // patient, record, groups, norms, rows
     // The knowledge base's texts (SPOC) for the state (1, 0, conclusion), the recommendations
     // (2, 0, conclusion) and criteria 1..5 (1, k, grade); nullopt where the base has none.
-    std::optional<dict::SpocRecord> state, recommendation;
-    std::array<std::optional<dict::SpocRecord>, 5> criteria;
+    std::optional<dictionary::SpocRecord> state, recommendation;
+    std::array<std::optional<dictionary::SpocRecord>, 5> criteria;
 };
 
 // Reads the settings file of the request (relative names from `workingFolder`), the patient,

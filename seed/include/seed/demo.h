@@ -27,13 +27,13 @@ struct DemoTest {
 // Records one test by the acquisition library on a virtual clock, as the library's test host
 // runs one (the same window layout, calls and lead); null when the library did not load or
 // the test did not end.
-std::unique_ptr<korvan::dict::AnalysisGroups> recordDemoTest(const DemoTest& test);
+std::unique_ptr<dictionary::AnalysisGroups> recordDemoTest(const DemoTest& test);
 
 // Records the tests on up to `threads` threads at once, each test with a library, device and
 // clock of its own, and hands each result (null as above) to `take` on the calling thread in
 // the order of `tests`; only a few finished results wait for their turn at a time.
 using TakeRecording =
-    std::function<void(std::size_t index, std::unique_ptr<korvan::dict::AnalysisGroups>)>;
+    std::function<void(std::size_t index, std::unique_ptr<dictionary::AnalysisGroups>)>;
 void recordDemoTests(const std::vector<DemoTest>& tests, unsigned threads,
                      const TakeRecording& take);
 
@@ -48,7 +48,7 @@ std::vector<fs::path> demoSources(const fs::path& sourceDir);
 // number holds. A diagnosis is there when the patient has one of that code from that date, an
 // examination when the patient has one at that date and time. Examinations are recorded on up
 // to `threads` threads (0: as many as the machine has, at most 8).
-Status addDemoPatients(korvan::dict::Session& session, const std::vector<SourceRecord>& records,
+Status addDemoPatients(dictionary::Session& session, const std::vector<SourceRecord>& records,
                        std::vector<std::string>& log, unsigned threads = 0);
 
 }  // namespace kbseed

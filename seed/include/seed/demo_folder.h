@@ -28,7 +28,7 @@ class DemoFolder {
     fs::path dataFolder() const { return root_ / "DataBase"; }
     fs::path knowledgeFolder() const { return root_ / "DataBase1"; }
     // The folder's tables (absolute paths).
-    korvan::dict::Result<std::unique_ptr<korvan::dict::Session>> open() const;
+    dictionary::Result<std::unique_ptr<dictionary::Session>> open() const;
 
     // The day the screenshots are taken on: a week after the demo's last examination.
     static std::int32_t today();

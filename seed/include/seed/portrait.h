@@ -30,7 +30,7 @@ struct Portrait {
 //   "hair=grey bun, skin=1, eyes=blue, clothes=jacket navy, background=grey, glasses"
 // (a colour word and a style word after "hair=", a kind and a colour after "clothes=", in
 // either order). An unknown feature or word is an error that names it.
-korvan::dict::Result<Portrait> parsePortrait(const std::string& text, int sex, int ageYears);
+dictionary::Result<Portrait> parsePortrait(const std::string& text, int sex, int ageYears);
 
 constexpr int kPortraitWidth = 240;
 constexpr int kPortraitHeight = 300;

@@ -16,10 +16,10 @@
 namespace kbseed {
 
 namespace fs = std::filesystem;
-using korvan::dict::Error;
-using korvan::dict::ErrorCode;
-using korvan::dict::Result;
-using korvan::dict::Status;
+using dictionary::Error;
+using dictionary::ErrorCode;
+using dictionary::Result;
+using dictionary::Status;
 
 // One record of a text source:
 //   @TABLE key key ...      starts a record (keys are whole numbers)
@@ -51,11 +51,11 @@ struct ImportStats {
 
 // The national ICD-10 reference (';'-separated, columns ID;REC_CODE;MKB_CODE;MKB_NAME;
 // ID_PARENT;ADDL_CODE;ACTUAL;DATE): current rows in tree order with their depth as level.
-Result<ImportStats> importMkb10Reference(const fs::path& csv, korvan::dict::DatabaseBuilder& out);
+Result<ImportStats> importMkb10Reference(const fs::path& csv, dictionary::DatabaseBuilder& out);
 // The city list (JSON array of {name, coords: {lat, lon}}): decimal degrees become degrees
 // and minutes; a repeated name keeps its first city. A coordinate that is not a number of
 // -90..90 (latitude) or -180..180 (longitude) fails the import, naming the city.
-Result<ImportStats> importCityReference(const fs::path& json, korvan::dict::DatabaseBuilder& out);
+Result<ImportStats> importCityReference(const fs::path& json, dictionary::DatabaseBuilder& out);
 
 // A code of the catalogue as the 6-character field holds it: a block range of one letter
 // ("I10-I15") is written short ("I10-15").

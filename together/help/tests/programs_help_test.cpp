@@ -17,7 +17,7 @@ namespace {
 
 TEST(ProgramsHelp, TheDeletionForACallingProgramOpensTheRequestsPage) {
     shell::testing::TablesFixture f;
-    auto tables = dict::Session::open(f.paths());
+    auto tables = dictionary::Session::open(f.paths());
     ASSERT_TRUE(tables) << tables.error().message;
     // Not shown: shown, it would start deleting.
     requests::DeleteAllRecordsWindow w(f.session, std::move(*tables), "00001/07/П");
@@ -52,7 +52,7 @@ TEST(ProgramsHelp, TheSiblingReportsWindowOpensItsPage) {
     mirell::PngChartPictures pictures;
     desktop::RecordingHelpService help;
     desktop::ScriptedDesktop desktop;
-    settings::Settings placement(sample.folder / "Mirell.INI");
+    dictionary::settings::Settings placement(sample.folder / "Mirell.INI");
     mirell::ReportWindow w(procedure, host, pictures, desktop, placement);
     w.show();
     expectOwnPage(pressF1(w.themeList(), help, desktop), QStringLiteral("mirell.html"), "mirell");

@@ -11,7 +11,7 @@ namespace {
 
 TEST(RecordingHelp, TheWindowAndItsDialogsOpenTheirPartsOfTheRecordingPage) {
     recording::test::RecordingFixture f;
-    const dict::Stored<dict::PersonRecord> patient = f.addPatient();
+    const dictionary::Stored<dictionary::PersonRecord> patient = f.addPatient();
     std::unique_ptr<recording::TestingWindow> window = f.openWindow(patient.record);
     recording::LoadParamDialog attributes(f.services, patient.record);
     recording::SetupCardDialog filters(f.session, window.get());

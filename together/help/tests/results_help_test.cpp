@@ -28,21 +28,21 @@ class ResultsHelp : public ::testing::Test, public shell::testing::TablesFixture
         hooks = results::chartHooks();
     }
 
-    dict::Stored<dict::PersonRecord> patient() {
-        dict::PersonRecord p;
+    dictionary::Stored<dictionary::PersonRecord> patient() {
+        dictionary::PersonRecord p;
         p.NUMBER = "00017/07/П";
         p.SEX = 2;
-        p.BIRTHDAY = dict::dayNumber(1962, 8, 30);
+        p.BIRTHDAY = dictionary::dayNumber(1962, 8, 30);
         auto id = tables().persons().insert(p);
         EXPECT_TRUE(id) << id.error().message;
         return {id ? *id : 0, p};
     }
 
-    dict::RowId examination() {
-        dict::InspectionRecord r;
+    dictionary::RowId examination() {
+        dictionary::InspectionRecord r;
         r.NUMBER = "00017/07/П";
-        r.RESDATE = dict::dayNumber(2007, 3, 14);
-        r.RESTIME = dict::clockValue(9, 30, 0);
+        r.RESDATE = dictionary::dayNumber(2007, 3, 14);
+        r.RESTIME = dictionary::clockValue(9, 30, 0);
         r.FACTORMODE = 1;
         const auto analysis = pulvek::decodeAnalysisBlob(exam::testing::analyse(2, 44).blob);
         auto id = tables().inspections().insert(r, &*analysis);
@@ -117,10 +117,10 @@ TEST_F(ResultsHelp, F1OpensThePageOfTheTabOnViewWhereverTheKeyboardIs) {
 
 TEST_F(ResultsHelp, TheEcgViewerHasItsOwnPage) {
     const exam::testing::Analysed a = exam::testing::analyse(1, 35);
-    dict::PersonRecord person;
+    dictionary::PersonRecord person;
     person.FIRSTNAME = "Иванов";
-    dict::InspectionRecord inspection;
-    inspection.RESDATE = dict::dayNumber(2007, 3, 14);
+    dictionary::InspectionRecord inspection;
+    inspection.RESDATE = dictionary::dayNumber(2007, 3, 14);
     examview::EcgViewer viewer(settings, a.library->korvan(), person, inspection,
                                QStringLiteral("Заключение"), 0);
     showActive(&viewer);

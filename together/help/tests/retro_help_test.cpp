@@ -17,9 +17,9 @@ namespace {
 
 TEST(RetroHelp, EveryWindowOfTheSearchOpensItsOwnPage) {
     retro::test::RetroFixture f;
-    const dict::PersonRecord patient = f.addPatient("00012/07/П", "Иванов");
-    const dict::InspectionRecord examination =
-        f.addExamination(patient.NUMBER, dict::dayNumber(2007, 3, 14), dict::clockValue(9, 0, 0));
+    const dictionary::PersonRecord patient = f.addPatient("00012/07/П", "Иванов");
+    const dictionary::InspectionRecord examination = f.addExamination(
+        patient.NUMBER, dictionary::dayNumber(2007, 3, 14), dictionary::clockValue(9, 0, 0));
     const retro::Highlighted highlighted{patient, examination};
     retro::SearchDialog search(f.services, f.module.state(), f.tables(), highlighted, std::nullopt);
     retro::PatientPicker picker(f.services, f.tables(), patient.NUMBER, &search);
@@ -51,8 +51,9 @@ TEST(RetroHelp, EveryWindowOfTheSearchOpensItsOwnPage) {
 // is its own again.
 TEST(RetroHelp, TheExportsFileDialogOpensTheExportPage) {
     retro::test::RetroFixture f;
-    const dict::PersonRecord patient = f.addPatient("00012/07/П", "Иванов");
-    f.addExamination(patient.NUMBER, dict::dayNumber(2007, 3, 14), dict::clockValue(9, 0, 0));
+    const dictionary::PersonRecord patient = f.addPatient("00012/07/П", "Иванов");
+    f.addExamination(patient.NUMBER, dictionary::dayNumber(2007, 3, 14),
+                     dictionary::clockValue(9, 0, 0));
     QWidget registry;
     desktop::setHelpPage(&registry, QStringLiteral("registry.html"));
     f.desktop.execQueue.push_back([](QDialog& dialog) {

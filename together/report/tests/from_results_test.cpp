@@ -20,14 +20,13 @@ namespace ostrel {
 namespace {
 
 namespace fs = std::filesystem;
-namespace dict = korvan::dict;
 
 const std::string kNumber = "00017/24/П";
 // Day numbers are computed when asked: at static initialisation the calendar is not ready.
 std::int32_t examinationDate() {
-    return dict::dayNumber(2024, 3, 5);
+    return dictionary::dayNumber(2024, 3, 5);
 }
-const std::int32_t kTime = dict::clockValue(10, 15, 0);
+const std::int32_t kTime = dictionary::clockValue(10, 15, 0);
 
 // The operator's road: the report button of a results window starts the built generator (found
 // on the search path, as beside the test program is not where the build puts it) in the working
@@ -51,7 +50,7 @@ TEST_F(FromTheResultsWindow, TheReportButtonMakesTheReportOfTheShownExamination)
     const QByteArray path = qgetenv("PATH");
     qputenv("PATH", QByteArray::fromStdString(bin.string()) + ":" + path);
 
-    dict::PersonRecord person = testing::patient(kNumber, 1);
+    dictionary::PersonRecord person = testing::patient(kNumber, 1);
     person.FIRSTNAME = "Смирнов";
     person.SECONDNAME = "Олег";
     person.LASTNAME = "Петрович";

@@ -196,7 +196,7 @@ TEST(Caller, RequestOneRecordsOnAVirtualClockStoresAndRepliesWithTheExamination)
     folder.tables.addPatient("00001/24/П");
     folder.tables.closeSession();
     const fs::path log = folder.root() / "operator.log";
-    const std::int32_t today = dict::today();
+    const std::int32_t today = dictionary::today();
     const CallerRun r =
         callKorvan(request(folder, 1, "00001/24/П", KORVAN_OPERATED_PROGRAM),
                    QStringLiteral("window:Testing;click:START;click:OK"), log,
@@ -204,7 +204,7 @@ TEST(Caller, RequestOneRecordsOnAVirtualClockStoresAndRepliesWithTheExamination)
                     QStringLiteral("KORVAN_DEVICE=sim:preset=plain,hr=66,rsa=35,seed=21")});
     EXPECT_EQ(r.exitCode, 0) << r.err;
     EXPECT_EQ(logLines(log).size(), 3u) << slurp(log);
-    dict::Session& t = folder.tables.session();
+    dictionary::Session& t = folder.tables.session();
     auto stored = t.inspections().pageOfPatient("00001/24/П", 0, 10);
     ASSERT_TRUE(stored);
     ASSERT_EQ(stored->size(), 1u) << r.err;
@@ -224,12 +224,13 @@ TEST(Caller, RequestOneRecordsOnAVirtualClockStoresAndRepliesWithTheExamination)
     // The record as kept by the caller carries this examination's channel values.
     const std::string kept = slurp(folder.root() / "Reply.bin");
     ASSERT_EQ(kept.size(), 5440u);
-    const dict::ImportGroup g = dict::readImportGroup(std::span<const std::uint8_t, 5440>(
-        reinterpret_cast<const std::uint8_t*>(kept.data()), 5440));
+    const dictionary::ImportGroup g =
+        dictionary::readImportGroup(std::span<const std::uint8_t, 5440>(
+            reinterpret_cast<const std::uint8_t*>(kept.data()), 5440));
     auto groups = t.inspections().readAnalysis(stored->front().id);
     auto spectr = t.knowledge().spectr();
     ASSERT_TRUE(groups && spectr);
-    dict::ImportGroup expected;
+    dictionary::ImportGroup expected;
     exam::fillReplyArrays(expected, groups->extremum, *spectr);
     EXPECT_EQ(g.REZULT122, expected.REZULT122);
     EXPECT_EQ(g.REZULT121, expected.REZULT121);
@@ -263,7 +264,7 @@ TEST(Caller, RequestOneClosedWithoutSavingRepliesWithTheValuesOfTheSameTestSaved
     writeSwingingBeats(ecg);
     struct Outcome {
         std::map<std::string, std::string> fields;
-        dict::ImportGroup group;
+        dictionary::ImportGroup group;
         std::vector<std::string> operatorLog;
         std::int64_t stored = 0;
     };
@@ -289,7 +290,7 @@ TEST(Caller, RequestOneClosedWithoutSavingRepliesWithTheValuesOfTheSameTestSaved
         const std::string kept = slurp(folder.root() / "Reply.bin");
         EXPECT_EQ(kept.size(), 5440u);
         if (kept.size() == 5440u) {
-            o.group = dict::readImportGroup(std::span<const std::uint8_t, 5440>(
+            o.group = dictionary::readImportGroup(std::span<const std::uint8_t, 5440>(
                 reinterpret_cast<const std::uint8_t*>(kept.data()), 5440));
         }
         o.stored = folder.tables.examinationsOf("00001/24/П");
@@ -306,7 +307,8 @@ TEST(Caller, RequestOneClosedWithoutSavingRepliesWithTheValuesOfTheSameTestSaved
     EXPECT_EQ(unsaved.stored, 0) << "No keeps it out of this program's tables";
     EXPECT_NE(unsaved.fields.at("wparam"), "0") << "the test is reported complete";
     EXPECT_EQ(unsaved.fields.at("bytes"), "5440");
-    EXPECT_EQ(unsaved.fields.at("resdate"), std::to_string(dict::today())) << "dated as the test";
+    EXPECT_EQ(unsaved.fields.at("resdate"), std::to_string(dictionary::today()))
+        << "dated as the test";
     expectSameResultArrays(unsaved.group, saved.group);
     EXPECT_EQ(unsaved.fields.at("comment"), saved.fields.at("comment"))
         << "the summary of the same test";

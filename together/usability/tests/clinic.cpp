@@ -46,7 +46,7 @@ Clinic::Clinic()
     session.globals().folders = {(root() / "DataBase").string(), (root() / "DataBase1").string()};
     session.buildTablePaths();
     session.globals().filters = scripted.settings.readFilters();
-    auto opened = dict::Session::open(session.globals().tables);
+    auto opened = dictionary::Session::open(session.globals().tables);
     if (!opened) throw std::runtime_error(opened.error().message);
     tables_ = std::move(*opened);
 
@@ -55,12 +55,13 @@ Clinic::Clinic()
         reportsStarted << QString::fromStdString(w.examination().inspection.record.NUMBER);
     };
     entries.viewExamination = results::viewExaminationEntry(services, hooks);
-    entries.recordExamination = [this](QWidget* parent, dict::Session& tables,
-                                       const dict::Stored<dict::PersonRecord>& patient) {
+    entries.recordExamination = [this](
+                                    QWidget* parent, dictionary::Session& tables,
+                                    const dictionary::Stored<dictionary::PersonRecord>& patient) {
         return recording::recordExamination(recordingServices, parent, tables, patient);
     };
-    entries.deleteExamination = [this](QWidget* parent, dict::Session& tables,
-                                       dict::RowId examination) {
+    entries.deleteExamination = [this](QWidget* parent, dictionary::Session& tables,
+                                       dictionary::RowId examination) {
         return recording::deleteExamination(recordingServices, parent, tables, examination);
     };
     retro.fill(entries);
@@ -73,13 +74,13 @@ Clinic::~Clinic() {
     KillKorvanLibrary();
 }
 
-dict::Stored<dict::PersonRecord> Clinic::patient(const char* number) {
+dictionary::Stored<dictionary::PersonRecord> Clinic::patient(const char* number) {
     auto p = tables_->persons().fetchByNumber(number);
     if (!p || !*p) throw std::runtime_error(std::string("no demo patient ") + number);
     return **p;
 }
 
-dict::RowId Clinic::latestExamination(const char* number) {
+dictionary::RowId Clinic::latestExamination(const char* number) {
     auto rows = tables_->inspections().pageOfPatient(number, 0, 1);
     if (!rows || rows->empty())
         throw std::runtime_error(std::string("no examination of ") + number);

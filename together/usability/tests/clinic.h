@@ -62,10 +62,10 @@ class Clinic {
     Clinic& operator=(const Clinic&) = delete;
 
     const std::filesystem::path& root() const { return demo_->root(); }
-    dict::Session& tables() { return *tables_; }
+    dictionary::Session& tables() { return *tables_; }
     // A demo patient (kbseed::demo_patients) and his latest examination.
-    dict::Stored<dict::PersonRecord> patient(const char* number);
-    dict::RowId latestExamination(const char* number);
+    dictionary::Stored<dictionary::PersonRecord> patient(const char* number);
+    dictionary::RowId latestExamination(const char* number);
 
     // The registry in a frame of its own, as the program opens it: the parent of the windows
     // it opens. Both live until closeRegistry() (call it once those windows are gone).
@@ -101,7 +101,7 @@ class Clinic {
     shell::EntryPoints entries;
 
   private:
-    std::unique_ptr<dict::Session> tables_;
+    std::unique_ptr<dictionary::Session> tables_;
     std::unique_ptr<QWidget> frame_;
 };
 

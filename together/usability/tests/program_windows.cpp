@@ -79,7 +79,7 @@ struct SiblingParts {
     }
     platform::automation::AutomationHost automation;
     desktop::ScriptedDesktop desktop;
-    settings::Settings placement;
+    dictionary::settings::Settings placement;
     mirell::ReportSettings settings;
     std::unique_ptr<mirell::Database> db;
     std::unique_ptr<mirell::ReportProcedure> procedure;
@@ -108,11 +108,11 @@ std::unique_ptr<QWidget> make(A&&... a) {
 std::vector<WindowRow> programWindows() {
     return {
         {"the frame",
-         settings::section::kMain,
+         dictionary::settings::section::kMain,
          [](Clinic& c) { return make<shell::MainFrame>(c.session); },
          {}},
         {"the registry in the frame",
-         settings::section::kPersonsTable,
+         dictionary::settings::section::kPersonsTable,
          [](Clinic& c) {
              auto frame = std::make_unique<shell::MainFrame>(c.session);
              frame->show();
@@ -123,7 +123,7 @@ std::vector<WindowRow> programWindows() {
          {"INSERT2", "CHANGE2", "DELETE2", "BUTTON10", "INSERT", "CHANGE", "DELETE", "BUTTON8",
           "CLOSE"}},
         {"the patient form",
-         settings::section::kUpdatePersons,
+         dictionary::settings::section::kUpdatePersons,
          [](Clinic& c) {
              auto form = std::make_unique<registry::PatientForm>(
                  c.services, c.tables(), shell::Request::Change, c.patient(demo::kSkier).id);
@@ -132,62 +132,62 @@ std::vector<WindowRow> programWindows() {
          },
          {"save", "cancel"}},
         {"the diagnosis form",
-         settings::section::kUpdateDiagnosis,
+         dictionary::settings::section::kUpdateDiagnosis,
          [](Clinic& c) {
-             dict::DiagnosisRecord r;
+             dictionary::DiagnosisRecord r;
              r.NUMBER = demo::kSkier;
              return make<registry::DiagnosisForm>(
                  c.services, c.tables(), shell::Request::Insert, r,
-                 [](const dict::DiagnosisRecord&) { return dict::Status{}; });
+                 [](const dictionary::DiagnosisRecord&) { return dictionary::Status{}; });
          },
          {"save", "cancel"}},
         {"the ICD-10 picker",
-         settings::section::kSelectDiagnosis,
+         dictionary::settings::section::kSelectDiagnosis,
          [](Clinic& c) {
              return make<registry::IcdPickerDialog>(c.session, *c.tables().mkb10().all());
          },
          {"select", "close"}},
         {"the city list",
-         settings::section::kBrowseCity,
+         dictionary::settings::section::kBrowseCity,
          [](Clinic& c) { return make<registry::CityListDialog>(c.services, c.tables()); },
          {"select", "close"}},
         {"the city form",
-         settings::section::kUpdateCity,
+         dictionary::settings::section::kUpdateCity,
          [](Clinic& c) {
              return make<registry::CityForm>(c.services, c.tables(), shell::Request::Insert,
-                                             dict::Stored<dict::CityRecord>{});
+                                             dictionary::Stored<dictionary::CityRecord>{});
          },
          {"save", "cancel"}},
         {"the choice of report",
-         settings::section::kGetReportNumber,
+         dictionary::settings::section::kGetReportNumber,
          [](Clinic& c) { return make<registry::ReportKindDialog>(c.services); },
          {}},
         {"the pre-test dialog",
-         settings::section::kLoadParam,
+         dictionary::settings::section::kLoadParam,
          [](Clinic& c) {
              return make<recording::LoadParamDialog>(c.recordingServices,
                                                      c.patient(demo::kSkier).record);
          },
          {}},
         {"the recording window",
-         settings::section::kTesting,
+         dictionary::settings::section::kTesting,
          [](Clinic& c) {
              return make<recording::TestingWindow>(c.recordingServices, c.tables(),
                                                    c.patient(demo::kSkier).record, c.registry());
          },
          {"START", "OPTIONS", "OK", "CANCEL"}},
         {"the filter settings",
-         settings::section::kSetupCard,
+         dictionary::settings::section::kSetupCard,
          [](Clinic& c) { return make<recording::SetupCardDialog>(c.session); },
          {"APPLY", "CLOSE"}},
         {"the results window",
-         settings::section::kViewRezult,
+         dictionary::settings::section::kViewRezult,
          [](Clinic& c) {
              return std::unique_ptr<QWidget>(c.resultsWindow(demo::kPremature).release());
          },
          {"CLOSE", "BUTTON9", "BUTTON5"}},
         {"the ECG viewer",
-         settings::section::kViewCardio,
+         dictionary::settings::section::kViewCardio,
          [](Clinic& c) {
              auto results = c.resultsWindow(demo::kPremature);
              const exam::Examination& e = results->examination();
@@ -199,11 +199,11 @@ std::vector<WindowRow> programWindows() {
          },
          {}},
         {"the program's settings",
-         settings::section::kConfig,
+         dictionary::settings::section::kConfig,
          [](Clinic& c) { return make<shell::ConfigDialog>(c.session); },
          {}},
         {"the calendar",
-         settings::section::kCalendar,
+         dictionary::settings::section::kCalendar,
          [](Clinic& c) {
              return make<shell::CalendarDialog>(c.session, kbseed::DemoFolder::today(),
                                                 QStringLiteral("Дата рождения"), 0,
@@ -211,13 +211,13 @@ std::vector<WindowRow> programWindows() {
          },
          {}},
         {"a pick list",
-         settings::section::kBrowseTempFile,
+         dictionary::settings::section::kBrowseTempFile,
          [](Clinic& c) {
              return make<shell::PickListDialog>(c.session, QStringLiteral("Theme.txt"), 10);
          },
          {"close"}},
         {"a pick list's line",
-         settings::section::kUpdateTempFile,
+         dictionary::settings::section::kUpdateTempFile,
          [](Clinic& c) {
              return make<shell::PickLineEditor>(c.session, shell::PickLineEditor::Mode::Add,
                                                 QString(), 10);
@@ -228,7 +228,7 @@ std::vector<WindowRow> programWindows() {
          [](Clinic& c) { return make<shell::AboutWindow>(c.session, false); },
          {}},
         {"the retrospective search",
-         settings::section::kSearchForRetro,
+         dictionary::settings::section::kSearchForRetro,
          [](Clinic& c) {
              const retro::Highlighted h{c.patient(demo::kSkier).record, {}};
              return keeping(std::make_unique<retro::RetroState>(), [&](retro::RetroState& state) {
@@ -238,23 +238,23 @@ std::vector<WindowRow> programWindows() {
          },
          {"search", "close"}},
         {"the choice of patient",
-         settings::section::kSelectPers,
+         dictionary::settings::section::kSelectPers,
          [](Clinic& c) {
              return make<retro::PatientPicker>(c.services, c.tables(), std::string(demo::kSkier));
          },
          {}},
         {"the search progress",
-         settings::section::kSearchRetroProc,
+         dictionary::settings::section::kSearchRetroProc,
          [](Clinic& c) {
-             return make<retro::SearchProgress>(c.services, c.retro.state().searchTables,
-                                                c.session.globals().tables, dict::SearchCriteria{},
-                                                QStringLiteral("Все"));
+             return make<retro::SearchProgress>(
+                 c.services, c.retro.state().searchTables, c.session.globals().tables,
+                 dictionary::SearchCriteria{}, QStringLiteral("Все"));
          },
          {}},
         {"the index dynamics",
-         settings::section::kShowRetro,
+         dictionary::settings::section::kShowRetro,
          [](Clinic& c) {
-             dict::SearchCriteria criteria;
+             dictionary::SearchCriteria criteria;
              criteria.number = demo::kSkier;
              retro::ResultQueue queue;
              if (auto found = c.tables().inspections().search(criteria)) {

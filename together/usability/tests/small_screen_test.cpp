@@ -25,7 +25,8 @@ using desktop::testing::expectWithinScreen;
 using desktop::testing::forEveryPage;
 
 // What a window that kept its place on a 1700x1250 desktop finds on the small one.
-constexpr settings::WindowPlacement kLargeScreenPlace{false, false, -40, -30, 1700, 1250};
+constexpr dictionary::settings::WindowPlacement kLargeScreenPlace{false, false, -40,
+                                                                  -30,   1700,  1250};
 
 }  // namespace
 

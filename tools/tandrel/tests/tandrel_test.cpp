@@ -13,8 +13,6 @@
 #include "platform/testing/captions.h"
 #include "report.h"
 
-namespace dict = korvan::dict;
-
 namespace {
 QApplication& app() {
     return platform::testing::application("tandrel_tests");
@@ -38,10 +36,10 @@ TEST(TandrelReports, ShowThePatientsSynthesisValuesOrSayWhyNot) {
     QDir(dir.path()).mkpath("DataBase");
     QDir(dir.path()).mkpath("DataBase1");
     {
-        auto session =
-            dict::Session::open(dict::tablePaths(root + "/DataBase", root + "/DataBase1"));
+        auto session = dictionary::Session::open(
+            dictionary::tablePaths(root + "/DataBase", root + "/DataBase1"));
         ASSERT_TRUE(session.ok()) << session.error().message;
-        dict::PersonRecord p;
+        dictionary::PersonRecord p;
         p.NUMBER = "00007/26/П";
         p.FIRSTNAME = "Орлова";
         p.SECONDNAME = "Анна";

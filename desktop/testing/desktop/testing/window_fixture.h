@@ -30,7 +30,7 @@ class WindowFixture {
   public:
     // `caption`: what the program's message boxes carry.
     explicit WindowFixture(const QString& caption = {},
-                           const char* settingsFile = settings::kFileName)
+                           const char* settingsFile = dictionary::settings::kFileName)
         : folder_((app(), platform::testing::temporaryFolder())),
           settings(folder_ / settingsFile),
           desktop(caption),
@@ -45,7 +45,7 @@ class WindowFixture {
     std::filesystem::path folder_;
 
   public:
-    settings::Settings settings;
+    dictionary::settings::Settings settings;
     ScriptedDesktop desktop;
     RecordingHelpService help;
     platform::VirtualClock clock;

@@ -12,7 +12,7 @@
 
 struct sqlite3;
 
-namespace korvan::dict::testing {
+namespace dictionary::testing {
 
 // Another program's hold on a file: an exclusive lock, kept until release() or until the
 // object goes.
@@ -56,4 +56,4 @@ std::int64_t rootPage(const std::filesystem::path& file, const std::string& name
 // read with a read-only connection of its own; -1 when it gives none.
 std::int64_t queryNumber(const std::filesystem::path& file, const std::string& sql);
 
-}  // namespace korvan::dict::testing
+}  // namespace dictionary::testing

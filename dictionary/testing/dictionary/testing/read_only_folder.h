@@ -11,7 +11,7 @@
 
 #include <filesystem>
 
-namespace korvan::dict::testing {
+namespace dictionary::testing {
 
 class ReadOnlyFolder {
   public:
@@ -25,4 +25,4 @@ class ReadOnlyFolder {
     bool readOnly() const;
 };
 
-}  // namespace korvan::dict::testing
+}  // namespace dictionary::testing

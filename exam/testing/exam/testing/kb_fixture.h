@@ -15,17 +15,17 @@
 
 namespace korvan::exam::testing {
 
-inline dict::SpocRecord spocText(std::int16_t r, std::int16_t o, std::int16_t s,
-                                 const std::string& text) {
-    dict::SpocRecord x;
+inline dictionary::SpocRecord spocText(std::int16_t r, std::int16_t o, std::int16_t s,
+                                       const std::string& text) {
+    dictionary::SpocRecord x;
     x.NUM_R = r, x.NUM_O = o, x.NUM_S = s;
     x.MEM = text;
     return x;
 }
 
-inline dict::PncOcenkaRecord subItem(std::int16_t r, std::int16_t o, std::int16_t p,
-                                     const std::string& name) {
-    dict::PncOcenkaRecord x;
+inline dictionary::PncOcenkaRecord subItem(std::int16_t r, std::int16_t o, std::int16_t p,
+                                           const std::string& name) {
+    dictionary::PncOcenkaRecord x;
     x.NUM_R = r, x.NUM_O = o, x.NUM_PNC = p;
     x.NAME_PNC = name;
     for (int m = 0; m < 5; ++m) x.MEMO[std::size_t(m)] = name + " " + std::to_string(m + 1);
@@ -34,16 +34,16 @@ inline dict::PncOcenkaRecord subItem(std::int16_t r, std::int16_t o, std::int16_
 
 // Writes the knowledge-base file of the fixture.
 inline void buildKnowledge(const std::filesystem::path& file) {
-    auto b = dict::DatabaseBuilder::create(file, dict::FileKind::Knowledge);
+    auto b = dictionary::DatabaseBuilder::create(file, dictionary::FileKind::Knowledge);
     ASSERT_TRUE(b) << b.error().message;
     auto& kb = **b;
-    ASSERT_TRUE(kb.add(dict::RubrRecord{1, "Функциональное состояние", ""}));
-    ASSERT_TRUE(kb.add(dict::RubrRecord{2, "Рекомендации", ""}));
-    ASSERT_TRUE(kb.add(dict::RubrRecord{3, "Третья рубрика", ""}));
-    ASSERT_TRUE(kb.add(dict::OcenkaRecord{1, 7, "Лишний показатель", ""}));
-    ASSERT_TRUE(kb.add(dict::OcenkaRecord{1, 5, "Подкорковые центры", ""}));
-    ASSERT_TRUE(kb.add(dict::OcenkaRecord{1, 1, "Суммарный эффект", ""}));
-    ASSERT_TRUE(kb.add(dict::OcenkaRecord{3, 2, "Автоматизм", ""}));
+    ASSERT_TRUE(kb.add(dictionary::RubrRecord{1, "Функциональное состояние", ""}));
+    ASSERT_TRUE(kb.add(dictionary::RubrRecord{2, "Рекомендации", ""}));
+    ASSERT_TRUE(kb.add(dictionary::RubrRecord{3, "Третья рубрика", ""}));
+    ASSERT_TRUE(kb.add(dictionary::OcenkaRecord{1, 7, "Лишний показатель", ""}));
+    ASSERT_TRUE(kb.add(dictionary::OcenkaRecord{1, 5, "Подкорковые центры", ""}));
+    ASSERT_TRUE(kb.add(dictionary::OcenkaRecord{1, 1, "Суммарный эффект", ""}));
+    ASSERT_TRUE(kb.add(dictionary::OcenkaRecord{3, 2, "Автоматизм", ""}));
     ASSERT_TRUE(kb.add(subItem(1, 5, 3, "HF")));
     ASSERT_TRUE(kb.add(subItem(1, 5, 1, "VLF")));
     ASSERT_TRUE(kb.add(subItem(1, 5, 2, "LF")));
@@ -55,7 +55,7 @@ inline void buildKnowledge(const std::filesystem::path& file) {
     }
     ASSERT_TRUE(kb.add(spocText(3, 2, 3, "Автоматизм 3")));
     for (std::int32_t k = 1; k <= 12; ++k) {
-        dict::FsysRecord f;
+        dictionary::FsysRecord f;
         f.NUMBERCHANELL = k;
         const std::string n = std::to_string(k);
         f.MEMTXTMP = "гипер м" + n;
@@ -66,7 +66,7 @@ inline void buildKnowledge(const std::filesystem::path& file) {
     }
     // The spectral grid of 0.005 Hz, each point on one channel, with its three texts.
     for (int i = 1; i <= 80; ++i) {
-        dict::SpectrRecord r;
+        dictionary::SpectrRecord r;
         r.FREQUENCY = i * 0.005;
         r.NUMBERCHANELL = {(i - 1) % 12 + 1, 0, 0, 0};
         r.VALUECHANELL = {1, 0, 0, 0};
@@ -85,25 +85,25 @@ class KnowledgeFolder {
         const std::filesystem::path root = dir_.path().toStdString();
         std::filesystem::create_directories(root / "DataBase");
         std::filesystem::create_directories(root / "DataBase1");
-        paths = dict::tablePaths((root / "DataBase").string(), (root / "DataBase1").string());
+        paths = dictionary::tablePaths((root / "DataBase").string(), (root / "DataBase1").string());
     }
 
     void build() { buildKnowledge(paths.knowledge); }
 
-    dict::Session& tables() {
+    dictionary::Session& tables() {
         if (!session_) {
-            auto s = dict::Session::open(paths);
+            auto s = dictionary::Session::open(paths);
             if (!s) ADD_FAILURE() << s.error().message;
             session_ = std::move(*s);
         }
         return *session_;
     }
 
-    dict::TablePaths paths;
+    dictionary::TablePaths paths;
 
   private:
     QTemporaryDir dir_;
-    std::unique_ptr<dict::Session> session_;
+    std::unique_ptr<dictionary::Session> session_;
 };
 
 }  // namespace korvan::exam::testing

@@ -25,7 +25,7 @@ namespace detail {
 
 // Runs `sql` with the BLOB bound as parameter 1 (or zeroblob(bytes) when `blob` is null) and
 // the row id as parameter 2; exactly one row must change.
-inline void updateStoredBlob(const std::filesystem::path& inspectionFile, dict::RowId id,
+inline void updateStoredBlob(const std::filesystem::path& inspectionFile, dictionary::RowId id,
                              const char* sql, const std::vector<std::uint8_t>* blob, int bytes) {
     sqlite3* h = nullptr;
     ASSERT_EQ(sqlite3_open(inspectionFile.c_str(), &h), SQLITE_OK);
@@ -77,7 +77,7 @@ inline constexpr bool kByteField = sizeof(typename Leaf<std::remove_cvref_t<Fiel
 }  // namespace detail
 
 // Replaces the BLOB with `bytes` zero bytes.
-inline void resizeStoredBlob(const std::filesystem::path& inspectionFile, dict::RowId id,
+inline void resizeStoredBlob(const std::filesystem::path& inspectionFile, dictionary::RowId id,
                              int bytes) {
     detail::updateStoredBlob(inspectionFile, id,
                              "UPDATE inspection_blob SET korvangroup = zeroblob(?) WHERE id = ?",
@@ -183,7 +183,7 @@ inline std::vector<std::uint8_t> damagedBlob(const pulvek::KorvanGroup& korvan,
 }
 
 // Replaces the stored BLOB with `blob` (of any size).
-inline void replaceStoredBlob(const std::filesystem::path& inspectionFile, dict::RowId id,
+inline void replaceStoredBlob(const std::filesystem::path& inspectionFile, dictionary::RowId id,
                               const std::vector<std::uint8_t>& blob) {
     detail::updateStoredBlob(inspectionFile, id,
                              "UPDATE inspection_blob SET korvangroup = ? WHERE id = ?", &blob, 0);

@@ -16,7 +16,6 @@
 namespace ostrel::testing {
 
 namespace fs = std::filesystem;
-namespace dict = korvan::dict;
 
 // The knowledge base's texts, each naming its key, so a report shows which were chosen.
 std::string stateName(int zakl);           // SPO:SUBNAM_O of (1, 0, zakl)
@@ -46,26 +45,26 @@ class WorkingFolder {
     // Korvan.INI with these folders and band convention.
     void writeSettings(const std::string& workDir, const std::string& workDir1,
                        int standartByte = 0);
-    dict::Session& tables();
+    dictionary::Session& tables();
     // Stores a patient with the number; the record as stored.
-    dict::Stored<dict::PersonRecord> addPatient(dict::PersonRecord p);
-    dict::RowId addExamination(const dict::InspectionRecord& r,
-                               const std::vector<std::uint8_t>& blob);
+    dictionary::Stored<dictionary::PersonRecord> addPatient(dictionary::PersonRecord p);
+    dictionary::RowId addExamination(const dictionary::InspectionRecord& r,
+                                     const std::vector<std::uint8_t>& blob);
     // Replaces an examination's BLOB by `bytes` zero bytes, past the data layer.
-    void damageBlob(dict::RowId id, int bytes);
+    void damageBlob(dictionary::RowId id, int bytes);
     // Replaces it by `blob` (a damaged one of the stored size), past the data layer.
-    void replaceBlob(dict::RowId id, const std::vector<std::uint8_t>& blob);
+    void replaceBlob(dictionary::RowId id, const std::vector<std::uint8_t>& blob);
 
   private:
     fs::path path_;
-    std::unique_ptr<dict::Session> session_;
+    std::unique_ptr<dictionary::Session> session_;
 };
 
 // A patient of the fixture.
-dict::PersonRecord patient(const std::string& number, std::uint8_t sex = 2);
+dictionary::PersonRecord patient(const std::string& number, std::uint8_t sex = 2);
 // An examination of that patient.
-dict::InspectionRecord examination(const std::string& number, std::int32_t resdate,
-                                   std::int32_t restime);
+dictionary::InspectionRecord examination(const std::string& number, std::int32_t resdate,
+                                         std::int32_t restime);
 
 // A result group with chosen regulation values and indices, every other field zero: an
 // examination whose report is known in advance.

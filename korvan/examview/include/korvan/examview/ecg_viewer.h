@@ -22,7 +22,7 @@ class QLabel;
 class QRadioButton;
 class QSlider;
 
-namespace korvan::dict {
+namespace dictionary {
 class Session;
 }
 namespace korvan::shell {
@@ -33,12 +33,13 @@ namespace korvan::examview {
 
 // The conclusion shown over the trace: the knowledge base's text of row (1, 0, conclusion);
 // empty when there is none or it cannot be read.
-QString conclusionText(dict::Session& tables, std::uint8_t zakl);
+QString conclusionText(dictionary::Session& tables, std::uint8_t zakl);
 // Its colour: green for conclusion 1, yellow for 2 to 5, red for 6 to 8; none otherwise (the
 // label keeps its own).
 std::optional<QColor> conclusionColour(std::uint8_t zakl);
 // "Иванов П.С. 01.02.2024 10:15:00 - электрокардиограмма"
-QString cardioCaption(const dict::PersonRecord& person, const dict::InspectionRecord& inspection);
+QString cardioCaption(const dictionary::PersonRecord& person,
+                      const dictionary::InspectionRecord& inspection);
 
 // The trace region with room for the two reference markers at its left and top.
 class TraceView : public QWidget {
@@ -89,9 +90,10 @@ class EcgViewer : public QDialog {
   public:
     enum class Nav { First, PageBack, Back, Forward, PageForward, Last };
 
-    EcgViewer(settings::Settings& settings, const pulvek::KorvanGroup& group,
-              const dict::PersonRecord& person, const dict::InspectionRecord& inspection,
-              const QString& conclusion, double startSeconds, QWidget* parent = nullptr);
+    EcgViewer(dictionary::settings::Settings& settings, const pulvek::KorvanGroup& group,
+              const dictionary::PersonRecord& person,
+              const dictionary::InspectionRecord& inspection, const QString& conclusion,
+              double startSeconds, QWidget* parent = nullptr);
     ~EcgViewer() override;
 
     const EcgPageModel& model() const { return *model_; }
@@ -113,7 +115,7 @@ class EcgViewer : public QDialog {
     void showReadouts();
     void blankReadouts();
 
-    settings::Settings& settings_;
+    dictionary::settings::Settings& settings_;
     std::unique_ptr<EcgPageModel> model_;
     TraceView* trace_ = nullptr;
     QLabel* startTime_ = nullptr;
@@ -128,8 +130,8 @@ class EcgViewer : public QDialog {
 };
 
 // Opens the viewer modally over `parent` at `startSeconds` and returns when it is closed.
-void viewCardio(QWidget* parent, shell::Session& shell, dict::Session& tables,
-                const pulvek::KorvanGroup& group, const dict::PersonRecord& person,
-                const dict::InspectionRecord& inspection, double startSeconds);
+void viewCardio(QWidget* parent, shell::Session& shell, dictionary::Session& tables,
+                const pulvek::KorvanGroup& group, const dictionary::PersonRecord& person,
+                const dictionary::InspectionRecord& inspection, double startSeconds);
 
 }  // namespace korvan::examview

@@ -20,7 +20,8 @@ namespace korvan::examview {
 // whole and says how it went: "Экспорт файла успешно завершен." when it was written, a message
 // naming the file when it was not (the earlier file of that name then stays as it was). True
 // when the file was written; false when cancelled or failed.
-bool exportRrFile(QWidget* parent, desktop::Desktop& desktop, const dict::PersonRecord& person,
-                  const dict::InspectionRecord& inspection, const pulvek::KorvanGroup& group);
+bool exportRrFile(QWidget* parent, desktop::Desktop& desktop,
+                  const dictionary::PersonRecord& person,
+                  const dictionary::InspectionRecord& inspection, const pulvek::KorvanGroup& group);
 
 }  // namespace korvan::examview

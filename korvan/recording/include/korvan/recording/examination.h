@@ -18,15 +18,15 @@
 namespace korvan::recording {
 
 // The attributes the pre-test dialog starts from: the patient's usual ones.
-dict::ExaminationAttributes attributesOf(const dict::PersonRecord& patient);
+dictionary::ExaminationAttributes attributesOf(const dictionary::PersonRecord& patient);
 // A pick-list entry as an attribute field takes it: its first 10 characters; nothing when the
 // pick list returned nothing (the field then keeps what was typed).
 std::optional<std::string> attributeChoice(std::string_view picked);
 // The new record before its test: the patient's number, the date and time of the recording
 // and the attributes; doctor and comment blank.
-dict::InspectionRecord primeExamination(std::string_view number, std::int32_t resdate,
-                                        std::int32_t restime,
-                                        const dict::ExaminationAttributes& attributes);
+dictionary::InspectionRecord primeExamination(std::string_view number, std::int32_t resdate,
+                                              std::int32_t restime,
+                                              const dictionary::ExaminationAttributes& attributes);
 
 // What the window keeps of a finished test.
 struct FinishedTest {

@@ -18,7 +18,7 @@ class Services;
 class LoadParamDialog final : public QDialog {
     Q_OBJECT
   public:
-    LoadParamDialog(Services& services, const dict::PersonRecord& patient,
+    LoadParamDialog(Services& services, const dictionary::PersonRecord& patient,
                     QWidget* parent = nullptr);
 
     QLineEdit* field(const char* name) const;

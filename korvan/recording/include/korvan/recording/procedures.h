@@ -14,10 +14,10 @@ namespace korvan::recording {
 class Services;
 
 // Completed when an examination was recorded and stored.
-shell::Response recordExamination(Services& services, QWidget* parent, dict::Session& tables,
-                                  const dict::Stored<dict::PersonRecord>& patient);
+shell::Response recordExamination(Services& services, QWidget* parent, dictionary::Session& tables,
+                                  const dictionary::Stored<dictionary::PersonRecord>& patient);
 // Completed when the examination (with its comment and analysis) was deleted.
-shell::Response deleteExamination(Services& services, QWidget* parent, dict::Session& tables,
-                                  dict::RowId examination);
+shell::Response deleteExamination(Services& services, QWidget* parent, dictionary::Session& tables,
+                                  dictionary::RowId examination);
 
 }  // namespace korvan::recording

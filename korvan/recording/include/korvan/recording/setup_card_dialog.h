@@ -26,7 +26,7 @@ class SetupCardDialog final : public QDialog {
     explicit SetupCardDialog(shell::Session& session, QWidget* parent = nullptr);
 
     // The dialog's local copies as its fields hold them now.
-    settings::FilterSettings values() const;
+    dictionary::settings::FilterSettings values() const;
     QCheckBox* flag(const char* name) const;
     QWidget* field(const char* name) const;
 
@@ -36,7 +36,7 @@ class SetupCardDialog final : public QDialog {
 
   private:
     shell::Session& session_;
-    settings::FilterSettings local_;
+    dictionary::settings::FilterSettings local_;
     bool placed_ = false;
 };
 

@@ -42,15 +42,16 @@ class TestingWindow final : public QDialog {
     enum class Caller { Registry, CallingProgram };
 
     // A new examination of the patient, dated now; its attributes are GLO:PARAM.
-    TestingWindow(Services& services, dict::Session& tables, const dict::PersonRecord& patient,
-                  QWidget* parent = nullptr, Caller caller = Caller::Registry);
+    TestingWindow(Services& services, dictionary::Session& tables,
+                  const dictionary::PersonRecord& patient, QWidget* parent = nullptr,
+                  Caller caller = Caller::Registry);
     ~TestingWindow() override;
 
     const TestingModel& model() const { return model_; }
     // The new record as it stands (the comment as last stored into it).
-    const dict::InspectionRecord& record() const { return record_; }
+    const dictionary::InspectionRecord& record() const { return record_; }
     // The stored examination, once saved.
-    std::optional<dict::RowId> storedId() const { return storedId_; }
+    std::optional<dictionary::RowId> storedId() const { return storedId_; }
     // The finished test, once the library reported its end.
     const FinishedTest* finishedTest() const { return finished_ ? &*finished_ : nullptr; }
 
@@ -82,7 +83,7 @@ class TestingWindow final : public QDialog {
     bool eventFilter(QObject* watched, QEvent* event) override;
 
   private:
-    void buildControls(const dict::PersonRecord& patient);
+    void buildControls(const dictionary::PersonRecord& patient);
     void loadLibrary();
     void startPressed();
     void optionsPressed();
@@ -96,13 +97,13 @@ class TestingWindow final : public QDialog {
     void completeReply();
 
     Services& services_;
-    dict::Session& tables_;
+    dictionary::Session& tables_;
     Caller caller_;
-    dict::PersonRecord patient_;
-    dict::InspectionRecord record_;
+    dictionary::PersonRecord patient_;
+    dictionary::InspectionRecord record_;
     TestingModel model_;
     std::optional<FinishedTest> finished_;
-    std::optional<dict::RowId> storedId_;
+    std::optional<dictionary::RowId> storedId_;
     std::int32_t modaX_ = 3, modaY_ = 1, gtype_ = 1;
 
     platform::DrawingSurface* surface_ = nullptr;

@@ -25,14 +25,14 @@ namespace korvan::registry {
 class CityForm final : public shell::RecordForm {
     Q_OBJECT
   public:
-    CityForm(shell::Services& services, dict::Session& tables, shell::Request request,
-             const dict::Stored<dict::CityRecord>& city, QWidget* parent = nullptr);
+    CityForm(shell::Services& services, dictionary::Session& tables, shell::Request request,
+             const dictionary::Stored<dictionary::CityRecord>& city, QWidget* parent = nullptr);
 
     QLineEdit* nameField() const { return name_; }
     // F01..F04: longitude degrees and minutes, latitude degrees and minutes.
     QSpinBox* coordinate(int n) const { return coords_[n - 1]; }
     // The row of the stored city after a save.
-    dict::RowId storedId() const { return stored_.id; }
+    dictionary::RowId storedId() const { return stored_.id; }
 
     void done(int r) override;
 
@@ -41,20 +41,21 @@ class CityForm final : public shell::RecordForm {
 
   private:
     shell::Services& services_;
-    dict::Session& tables_;
-    dict::Stored<dict::CityRecord> stored_;
+    dictionary::Session& tables_;
+    dictionary::Stored<dictionary::CityRecord> stored_;
     QLineEdit* name_;
     QSpinBox* coords_[4];
 };
 
 // The class library's confirmation, then the city is deleted. True when deleted.
-bool deleteCity(shell::Services& services, dict::Session& tables, dict::RowId city,
+bool deleteCity(shell::Services& services, dictionary::Session& tables, dictionary::RowId city,
                 QWidget* parent);
 
 class CityListDialog final : public QDialog {
     Q_OBJECT
   public:
-    CityListDialog(shell::Services& services, dict::Session& tables, QWidget* parent = nullptr);
+    CityListDialog(shell::Services& services, dictionary::Session& tables,
+                   QWidget* parent = nullptr);
     ~CityListDialog() override;
 
     // False when the city table could not be read (the operator has been told).
@@ -71,7 +72,7 @@ class CityListDialog final : public QDialog {
     void change();
     void remove();
     // The city chosen with "Выбрать".
-    const std::optional<dict::CityRecord>& chosen() const { return chosen_; }
+    const std::optional<dictionary::CityRecord>& chosen() const { return chosen_; }
 
     void done(int r) override;
 
@@ -80,21 +81,21 @@ class CityListDialog final : public QDialog {
 
   private:
     // Re-reads the table, keeps the filter, selects that city when given.
-    bool reload(std::optional<dict::RowId> select = std::nullopt);
-    const dict::Stored<dict::CityRecord>* current() const;
+    bool reload(std::optional<dictionary::RowId> select = std::nullopt);
+    const dictionary::Stored<dictionary::CityRecord>* current() const;
     void updateButtons();
 
     shell::Services& services_;
-    dict::Session& tables_;
+    dictionary::Session& tables_;
     shell::CitySource* source_;
     shell::BrowseList* list_;
     QLineEdit* locator_;
     bool open_ = false;
-    std::optional<dict::CityRecord> chosen_;
+    std::optional<dictionary::CityRecord> chosen_;
 };
 
 // BROWSECITY(): the chosen city, or nothing when the list was closed without a choice.
-std::optional<dict::CityRecord> browseCity(shell::Services& services, dict::Session& tables,
-                                           QWidget* parent);
+std::optional<dictionary::CityRecord> browseCity(shell::Services& services,
+                                                 dictionary::Session& tables, QWidget* parent);
 
 }  // namespace korvan::registry

@@ -27,15 +27,15 @@ class DiagnosisForm final : public shell::RecordForm {
     Q_OBJECT
   public:
     // Stores the record as the form saves it; a failure keeps the form open.
-    using Store = std::function<dict::Status(const dict::DiagnosisRecord&)>;
+    using Store = std::function<dictionary::Status(const dictionary::DiagnosisRecord&)>;
 
     // An insert starts with the patient's number and today as the date established (the
     // caller's record gives the number).
-    DiagnosisForm(shell::Services& services, dict::Session& tables, shell::Request request,
-                  dict::DiagnosisRecord record, Store store, QWidget* parent = nullptr);
+    DiagnosisForm(shell::Services& services, dictionary::Session& tables, shell::Request request,
+                  dictionary::DiagnosisRecord record, Store store, QWidget* parent = nullptr);
 
     // The record as saved.
-    const dict::DiagnosisRecord& record() const { return record_; }
+    const dictionary::DiagnosisRecord& record() const { return record_; }
 
     QLineEdit* codeField() const { return code_; }
     QLineEdit* nameField() const { return name_; }
@@ -71,11 +71,11 @@ class DiagnosisForm final : public shell::RecordForm {
     // empty withdrawal date with today.
     void removalFieldsFollowFlag();
     // The catalogue row of the code in the field when it lies below the chapters.
-    std::optional<dict::Mkb10Record> catalogueRow();
+    std::optional<dictionary::Mkb10Record> catalogueRow();
 
     shell::Services& services_;
-    dict::Session& tables_;
-    dict::DiagnosisRecord record_;
+    dictionary::Session& tables_;
+    dictionary::DiagnosisRecord record_;
     Store store_;
     QLineEdit* code_;
     QLineEdit* name_;

@@ -20,7 +20,7 @@ namespace korvan::shell {
 class Services;
 class Session;
 }  // namespace korvan::shell
-namespace korvan::dict {
+namespace dictionary {
 class Session;
 }
 
@@ -32,7 +32,7 @@ class IcdTreeList;
 class IcdPickerDialog final : public QDialog {
     Q_OBJECT
   public:
-    IcdPickerDialog(shell::Session& shell, const std::vector<dict::Mkb10Record>& catalogue,
+    IcdPickerDialog(shell::Session& shell, const std::vector<dictionary::Mkb10Record>& catalogue,
                     QWidget* parent = nullptr);
     ~IcdPickerDialog() override;
 
@@ -72,7 +72,7 @@ class IcdPickerDialog final : public QDialog {
 
 // SELECTDIAGNOSIS(code, name): on a choice sets both and returns true; otherwise leaves them.
 // A catalogue that cannot be read is reported to the operator and nothing is chosen.
-bool selectDiagnosis(shell::Services& services, dict::Session& tables, QWidget* parent,
+bool selectDiagnosis(shell::Services& services, dictionary::Session& tables, QWidget* parent,
                      std::string& code, std::string& name);
 
 }  // namespace korvan::registry

@@ -23,7 +23,7 @@ class IcdQueue {
   public:
     IcdQueue() = default;
     // Rows as loaded, every node expanded; call collapseAll() for the opening state.
-    explicit IcdQueue(const std::vector<dict::Mkb10Record>& catalogue);
+    explicit IcdQueue(const std::vector<dictionary::Mkb10Record>& catalogue);
 
     std::size_t size() const { return rows_.size(); }
     const IcdRow& at(std::size_t i) const { return rows_[i]; }

@@ -25,8 +25,9 @@ struct NumberRule {
 // one, the number typed into the record is kept and only the running number is drawn. The
 // diagnoses take the number the patient is stored under. On success `record` holds the stored
 // running and registration numbers; on failure nothing is stored.
-dict::Result<dict::RowId> storeNewPatient(dict::Session& tables, dict::PersonRecord& record,
-                                          const std::optional<NumberRule>& generated,
-                                          std::span<const dict::DiagnosisRecord> diagnoses = {});
+dictionary::Result<dictionary::RowId> storeNewPatient(
+    dictionary::Session& tables, dictionary::PersonRecord& record,
+    const std::optional<NumberRule>& generated,
+    std::span<const dictionary::DiagnosisRecord> diagnoses = {});
 
 }  // namespace korvan::registry

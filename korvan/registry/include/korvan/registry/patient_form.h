@@ -43,13 +43,13 @@ class PatientForm final : public shell::RecordForm {
   public:
     // Insert primes a new record (next running number, today as the last visit); change and
     // view read the patient's row.
-    PatientForm(shell::Services& services, dict::Session& tables, shell::Request request,
-                std::optional<dict::RowId> patient = std::nullopt, QWidget* parent = nullptr);
+    PatientForm(shell::Services& services, dictionary::Session& tables, shell::Request request,
+                std::optional<dictionary::RowId> patient = std::nullopt, QWidget* parent = nullptr);
 
     // False when the patient could not be read or primed (the operator has been told).
     bool isOpen() const { return open_; }
     // The patient's row once stored.
-    dict::RowId storedId() const { return id_; }
+    dictionary::RowId storedId() const { return id_; }
 
     QTabWidget* tabs() const { return tabs_; }
     // Controls by their field names ("NUMBER", "FIRSTNAME", "BIRTHDAY", "F01", ...).
@@ -65,7 +65,7 @@ class PatientForm final : public shell::RecordForm {
     QPushButton* button(const char* name) const;
     QToolButton* tool(const char* name) const;
     shell::BrowseList* diagnosisList() const { return diagnosisList_; }
-    const std::vector<dict::Stored<dict::DiagnosisRecord>>& shownDiagnoses() const {
+    const std::vector<dictionary::Stored<dictionary::DiagnosisRecord>>& shownDiagnoses() const {
         return diagnosisSource_.records();
     }
     PhotoPanel* photoPanel() const { return photoPanel_; }
@@ -100,7 +100,7 @@ class PatientForm final : public shell::RecordForm {
     void pickAttribute(const char* field);
 
     // The record as the fields hold it, with the synthesis values recomputed (CREATEINFOLOMTAN).
-    dict::PersonRecord recordFromFields() const;
+    dictionary::PersonRecord recordFromFields() const;
 
     void done(int r) override;
 
@@ -128,23 +128,23 @@ class PatientForm final : public shell::RecordForm {
     void buildOtherTab(QWidget* tab);
     void showRecord();
     void showPhoto();
-    void reloadDiagnoses(std::optional<dict::RowId> select = std::nullopt);
-    std::optional<dict::Stored<dict::DiagnosisRecord>> currentDiagnosis() const;
+    void reloadDiagnoses(std::optional<dictionary::RowId> select = std::nullopt);
+    std::optional<dictionary::Stored<dictionary::DiagnosisRecord>> currentDiagnosis() const;
     // The number that diagnoses of this patient carry.
     std::string currentNumber() const;
-    bool insertPatient(dict::PersonRecord& record);
+    bool insertPatient(dictionary::PersonRecord& record);
 
     shell::Services& services_;
-    dict::Session& tables_;
+    dictionary::Session& tables_;
     bool open_ = false;
-    dict::RowId id_ = 0;
-    dict::PersonRecord loaded_;  // as read or primed; fields no window shows come from here
-    QString generatedNumber_;    // the number CREATENUMBER last showed
+    dictionary::RowId id_ = 0;
+    dictionary::PersonRecord loaded_;  // as read or primed; fields no window shows come from here
+    QString generatedNumber_;          // the number CREATENUMBER last showed
     std::vector<std::uint8_t> photo_;
     bool photoChanged_ = false;
     // Diagnoses of a patient being registered: stored with him, dropped when he is not saved.
-    std::vector<dict::Stored<dict::DiagnosisRecord>> pending_;
-    dict::RowId nextPendingId_ = 1;
+    std::vector<dictionary::Stored<dictionary::DiagnosisRecord>> pending_;
+    dictionary::RowId nextPendingId_ = 1;
 
     QTabWidget* tabs_;
     QCheckBox* paid_;
@@ -152,12 +152,12 @@ class PatientForm final : public shell::RecordForm {
     QButtonGroup* stageGroup_;
     PhotoPanel* photoPanel_;
     shell::BrowseList* diagnosisList_;
-    shell::RecordListSource<dict::Stored<dict::DiagnosisRecord>> diagnosisSource_;
+    shell::RecordListSource<dictionary::Stored<dictionary::DiagnosisRecord>> diagnosisSource_;
 };
 
 // UPDATEPERSONS with a delete request: the class library's confirmation, then the patient is
 // deleted with his diagnoses and examinations. True when deleted.
-bool deletePatient(shell::Services& services, dict::Session& tables, dict::RowId patient,
-                   QWidget* parent);
+bool deletePatient(shell::Services& services, dictionary::Session& tables,
+                   dictionary::RowId patient, QWidget* parent);
 
 }  // namespace korvan::registry

@@ -40,7 +40,7 @@ class PersonsTable final : public QWidget {
                               QWidget* parent = nullptr);
     ~PersonsTable() override;
 
-    dict::Session& tables() { return *tables_; }
+    dictionary::Session& tables() { return *tables_; }
     QLineEdit* locator() const { return locator_; }
     QTabBar* tabs() const { return tabs_; }
     shell::BrowseList* patients() const { return patients_; }
@@ -54,8 +54,8 @@ class PersonsTable final : public QWidget {
     void selectTab(int tab);
 
     // The selected patient and examination, read from the tables.
-    std::optional<dict::Stored<dict::PersonRecord>> currentPatient();
-    std::optional<dict::RowId> currentExamination();
+    std::optional<dictionary::Stored<dictionary::PersonRecord>> currentPatient();
+    std::optional<dictionary::RowId> currentExamination();
 
     // The commands of the buttons.
     void insertPatient();
@@ -76,22 +76,22 @@ class PersonsTable final : public QWidget {
 
   private:
     PersonsTable(shell::Services& services, const shell::EntryPoints& entryPoints,
-                 std::unique_ptr<dict::Session> tables, QWidget* parent);
+                 std::unique_ptr<dictionary::Session> tables, QWidget* parent);
     void patientSelected();
     void examinationSelected();
     void orderFollowsTab();
     void updateButtons();
-    void reloadPatients(std::optional<dict::RowId> select);
-    void reloadExaminations(std::optional<dict::RowId> select);
+    void reloadPatients(std::optional<dictionary::RowId> select);
+    void reloadExaminations(std::optional<dictionary::RowId> select);
     // The selected examination's record (blank when none).
-    dict::InspectionRecord highlightedExamination();
-    void report(const std::optional<dict::Error>& error);
+    dictionary::InspectionRecord highlightedExamination();
+    void report(const std::optional<dictionary::Error>& error);
     void leave();
 
     shell::Services& services_;
     shell::Session& shell_;
     const shell::EntryPoints& entry_;
-    std::unique_ptr<dict::Session> tables_;
+    std::unique_ptr<dictionary::Session> tables_;
     shell::PersonsSource persons_;
     shell::InspectionsSource inspections_;
 
@@ -101,7 +101,7 @@ class PersonsTable final : public QWidget {
     shell::BrowseList* examinations_;
     QPlainTextEdit* comment_;
     // The examination whose comment the comment field holds.
-    std::optional<dict::RowId> commentOf_;
+    std::optional<dictionary::RowId> commentOf_;
     bool opened_ = false;
     bool registered_ = false;
 };

@@ -32,7 +32,7 @@ class DeleteAllRecordsWindow final : public QWidget {
     // to close down and nothing is returned.
     static DeleteAllRecordsWindow* open(shell::Session& shell, const std::string& number,
                                         QWidget* parent = nullptr);
-    DeleteAllRecordsWindow(shell::Session& shell, std::unique_ptr<dict::Session> tables,
+    DeleteAllRecordsWindow(shell::Session& shell, std::unique_ptr<dictionary::Session> tables,
                            const std::string& number, QWidget* parent = nullptr);
     ~DeleteAllRecordsWindow() override;
 
@@ -54,7 +54,7 @@ class DeleteAllRecordsWindow final : public QWidget {
     void end(bool closeWindow = true);
 
     shell::Session& shell_;
-    std::unique_ptr<dict::Session> tables_;
+    std::unique_ptr<dictionary::Session> tables_;
     DeleteAllRun run_;
     QTimer timer_;
     QProgressBar* thermometer_ = nullptr;

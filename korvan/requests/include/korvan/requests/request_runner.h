@@ -54,19 +54,19 @@ class RequestRunner {
 
   private:
     // The requested patient, or nothing after the operator was told that there is none.
-    std::optional<dict::Stored<dict::PersonRecord>> requestedPatient(QWidget* parent,
-                                                                     dict::Session& tables);
+    std::optional<dictionary::Stored<dictionary::PersonRecord>> requestedPatient(
+        QWidget* parent, dictionary::Session& tables);
     // The examination of the request's number, date and time, or nothing after "Запись не
     // найдена !" (or a table error) was shown.
-    std::optional<dict::Stored<dict::InspectionRecord>> requestedExamination(QWidget* parent,
-                                                                             dict::Session& tables);
+    std::optional<dictionary::Stored<dictionary::InspectionRecord>> requestedExamination(
+        QWidget* parent, dictionary::Session& tables);
     // The program ends without having done anything: the reply says so.
     void closeDown();
 
-    void record(shell::MainFrame& frame, std::unique_ptr<dict::Session> tables,
-                const dict::Stored<dict::PersonRecord>& patient);
-    void view(shell::MainFrame& frame, std::unique_ptr<dict::Session> tables);
-    void remove(shell::MainFrame& frame, dict::Session& tables);
+    void record(shell::MainFrame& frame, std::unique_ptr<dictionary::Session> tables,
+                const dictionary::Stored<dictionary::PersonRecord>& patient);
+    void view(shell::MainFrame& frame, std::unique_ptr<dictionary::Session> tables);
+    void remove(shell::MainFrame& frame, dictionary::Session& tables);
 
     shell::Session& shell_;
     shell::Services& registry_;

@@ -22,7 +22,7 @@ class DeleteAllRun {
     enum class State { Running, Finished, Failed, Stopped };
 
     // `number`: the patient's registration number as stored (PERS:NUMBER).
-    DeleteAllRun(dict::Session& tables, std::string number);
+    DeleteAllRun(dictionary::Session& tables, std::string number);
 
     // Takes the keys of the examinations to delete; Failed when they cannot be read.
     State start();
@@ -38,17 +38,17 @@ class DeleteAllRun {
     std::int64_t deleted() const { return deleted_; }
     // Whole per cent done, 0..100 (100 once finished, also when there was nothing to do).
     int percent() const;
-    const std::optional<dict::Error>& error() const { return error_; }
+    const std::optional<dictionary::Error>& error() const { return error_; }
 
   private:
-    dict::Session& tables_;
+    dictionary::Session& tables_;
     std::string number_;
     State state_ = State::Running;
-    std::vector<dict::InspectionRow> listed_;
+    std::vector<dictionary::InspectionRow> listed_;
     std::size_t next_ = 0;
     std::int64_t deleted_ = 0;
     bool started_ = false;
-    std::optional<dict::Error> error_;
+    std::optional<dictionary::Error> error_;
 };
 
 }  // namespace korvan::requests

@@ -27,7 +27,7 @@ class QLocalSocket;
 namespace korvan::requests {
 
 inline constexpr std::size_t kReplyHeaderBytes = 8;
-inline constexpr std::size_t kReplyMessageBytes = kReplyHeaderBytes + dict::kImportGroupBytes;
+inline constexpr std::size_t kReplyMessageBytes = kReplyHeaderBytes + dictionary::kImportGroupBytes;
 // How long the closing frame may spend on the reply at most.
 inline constexpr std::chrono::milliseconds kReplyTimeLimit{5000};
 
@@ -44,14 +44,14 @@ std::optional<QString> replySocketPath(std::int32_t handle, bool create,
                                        QString* problem = nullptr);
 
 // The message: wParam, the record's length, the record's bytes.
-QByteArray encodeReply(std::uint32_t wParam, const dict::ImportGroup& group);
+QByteArray encodeReply(std::uint32_t wParam, const dictionary::ImportGroup& group);
 
 struct ReceivedReply {
     std::uint32_t wParam = 0;
     std::uint32_t declaredBytes = 0;  // the length the sender announced
     QByteArray record;                // the record's bytes as they arrived
     // The record read back, when exactly 5,440 bytes arrived as announced.
-    std::optional<dict::ImportGroup> group() const;
+    std::optional<dictionary::ImportGroup> group() const;
 };
 // A message as it arrived (the sender closed after it); nullopt when not even its header came.
 std::optional<ReceivedReply> decodeReply(const QByteArray& message);
@@ -63,7 +63,8 @@ struct SendOutcome {
 // Connects to the caller's socket, checks its owner, sends the message and waits for the
 // caller to close its side having taken it, all within `limit`. A caller that closes without
 // taking the whole message (or does not close within the limit) is a failure.
-SendOutcome sendReply(std::int32_t handle, std::uint32_t wParam, const dict::ImportGroup& group,
+SendOutcome sendReply(std::int32_t handle, std::uint32_t wParam,
+                      const dictionary::ImportGroup& group,
                       std::chrono::milliseconds limit = kReplyTimeLimit);
 
 // True when the process at the other end of the connected local socket runs as this user.

@@ -38,10 +38,10 @@ struct ExternalRequest {
     std::int32_t restime = 0;       // and clock value (Restime)
     // GLO:PARAM of the examination to record: read for request 1 only (FactorMode 1 when
     // absent); doctor and comment are not part of a request.
-    dict::ExaminationAttributes param;
+    dictionary::ExaminationAttributes param;
     // [Config] WorkDir and WorkDir1 of the request file: read for a non-zero request only;
     // blank when absent.
-    settings::DataFolders folders;
+    dictionary::settings::DataFolders folders;
 
     bool active() const { return number != 0; }
     // The requests that concern one of the caller's patients.
@@ -69,8 +69,8 @@ ExternalRequest readRequest(const std::vector<std::string>& arguments,
 // The data folders while a request is active: each folder of the request file, or where the
 // file leaves it blank the settings file's (its default name when that is blank too). The
 // settings file is only read.
-settings::DataFolders requestFolders(const ExternalRequest& request,
-                                     const settings::Settings& settings);
+dictionary::settings::DataFolders requestFolders(const ExternalRequest& request,
+                                                 const dictionary::settings::Settings& settings);
 
 // The registration number the request names, as a key to look the patient up by: nullopt
 // when it cannot name exactly one patient (blank, or longer than a registration number, whose

@@ -25,7 +25,8 @@ inline constexpr const char* kReportProgram = "ostrel";
 
 // The generator's arguments for an examination: the registration number without trailing
 // blanks, the day number and the clock value as plain integers, and the settings file.
-QStringList reportArguments(const dict::InspectionRecord& examination, const QString& settingsFile);
+QStringList reportArguments(const dictionary::InspectionRecord& examination,
+                            const QString& settingsFile);
 
 // How a program that was waited for ended.
 struct ProgramEnd {

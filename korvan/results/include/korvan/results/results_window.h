@@ -75,18 +75,19 @@ class ResultsWindow final : public QDialog {
     // Reads the examination `examination` of `patient` through `tables` (the caller's session,
     // which outlives the window). When it cannot be read the operator is told and isOpen() is
     // false: the window is not to be shown.
-    ResultsWindow(shell::Services& services, dict::Session& tables,
-                  const dict::Stored<dict::PersonRecord>& patient, dict::RowId examination,
-                  ResultsHooks hooks = {}, QWidget* parent = nullptr);
+    ResultsWindow(shell::Services& services, dictionary::Session& tables,
+                  const dictionary::Stored<dictionary::PersonRecord>& patient,
+                  dictionary::RowId examination, ResultsHooks hooks = {},
+                  QWidget* parent = nullptr);
     ~ResultsWindow() override;
 
     bool isOpen() const { return bool(exam_); }
     const exam::Examination& examination() const { return *exam_; }
     // The services and the table session the window was opened with (they outlive it).
     shell::Services& services() const { return services_; }
-    dict::Session& tables() const { return tables_; }
+    dictionary::Session& tables() const { return tables_; }
     // The attributes and comment as the operator has them now.
-    dict::InspectionRecord editedRecord() const;
+    dictionary::InspectionRecord editedRecord() const;
 
     // Chart pages: empty containers (with a vertical layout) until filled; showChartPage puts
     // a page's tab at its place (ChannelCharts: shows the area under the texts).
@@ -147,16 +148,16 @@ class ResultsWindow final : public QDialog {
     void showNodeText();
     std::optional<std::size_t> rowOf(const QTreeWidgetItem* item) const;
     // A table error while reading the tree ends the window, after the operator is told.
-    void treeFailed(const dict::Error& error);
+    void treeFailed(const dictionary::Error& error);
     void removeOpeningFiles();
     int tabIndexFor(ChartPage page) const;
 
     shell::Services& services_;
-    dict::Session& tables_;
+    dictionary::Session& tables_;
     ResultsHooks hooks_;
     std::unique_ptr<exam::Examination> exam_;
     std::unique_ptr<exam::InterpretationTree> treeModel_;
-    dict::InspectionRecord opened_;  // the record as opened, to tell whether it changed
+    dictionary::InspectionRecord opened_;  // the record as opened, to tell whether it changed
     std::uint8_t chaosByte_ = 0;
     bool deactivated_ = false;
     bool closing_ = false;
@@ -180,9 +181,10 @@ class ResultsWindow final : public QDialog {
 
 // The results window as the registry opens it: modal over `parent`, on the registry's own
 // table session. Completed when it was shown and closed, Cancelled when it could not open.
-shell::Response viewResults(shell::Services& services, dict::Session& tables,
-                            const dict::Stored<dict::PersonRecord>& patient,
-                            dict::RowId examination, const ResultsHooks& hooks, QWidget* parent);
+shell::Response viewResults(shell::Services& services, dictionary::Session& tables,
+                            const dictionary::Stored<dictionary::PersonRecord>& patient,
+                            dictionary::RowId examination, const ResultsHooks& hooks,
+                            QWidget* parent);
 
 // The registry's entry for the results window (EntryPoints::viewExamination).
 decltype(shell::EntryPoints::viewExamination) viewExaminationEntry(shell::Services& services,

@@ -26,8 +26,8 @@ struct SearchTicks {
 
 // The attributes in the order of the dialog and of the filter text (their pick lists and the
 // criteria they set: dictionary/pick_lists.h).
-using Attribute = dict::Attribute;
-inline constexpr int kAttributes = dict::kAttributeCount;
+using Attribute = dictionary::Attribute;
+inline constexpr int kAttributes = dictionary::kAttributeCount;
 
 struct AttributeCriterion {
     bool on = false;
@@ -54,15 +54,15 @@ struct CriteriaForm {
 
 // What the registry had highlighted when the command started (blank records when nothing).
 struct Highlighted {
-    dict::PersonRecord patient;
-    dict::InspectionRecord examination;
+    dictionary::PersonRecord patient;
+    dictionary::InspectionRecord examination;
 };
 
 // A calling program's request to search one patient: his number, and his record when it was
 // found under that number.
 struct Preselection {
     std::string number;
-    std::optional<dict::PersonRecord> patient;
+    std::optional<dictionary::PersonRecord> patient;
 };
 
 // The form at an opening: the ticks as left, every range a single point at the highlighted
@@ -89,7 +89,7 @@ EnabledControls enabledControls(const CriteriaForm& form);
 
 // The criteria the form states. A tick the operator cannot change (birthday and sex while a
 // patient is chosen) adds nothing: the patient's own examinations are what is asked for.
-dict::SearchCriteria searchCriteria(const CriteriaForm& form);
+dictionary::SearchCriteria searchCriteria(const CriteriaForm& form);
 
 // The same criteria written as a filter expression ("Insp:Number='…' AND
 // Insp:Resdate>=…"), every clause whole, quotes inside values doubled. For display only.

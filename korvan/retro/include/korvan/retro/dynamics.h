@@ -26,7 +26,7 @@ struct Indicator {
     int decimals = 0;          // places the charted value is rounded to; -1: taken as it is
     double lower = 0;          // norm, in the unit of the charted value; both 0: no norm
     double upper = 0;
-    double (*value)(const dict::ExaminationIndices&) = nullptr;
+    double (*value)(const dictionary::ExaminationIndices&) = nullptr;
 
     bool hasNorm() const { return lower != 0 || upper != 0; }
 };
@@ -49,7 +49,7 @@ inline constexpr std::uint32_t kLegendGreen = 0x00C800;
 inline constexpr std::uint32_t kLegendRed = 0x0000FF;
 
 // The value charted for one examination: rounded to the row's places, sign kept.
-double chartValue(const Indicator& indicator, const dict::ExaminationIndices& indices);
+double chartValue(const Indicator& indicator, const dictionary::ExaminationIndices& indices);
 // Within [lower, upper] under the REAL comparison rule, or no norm at all.
 bool withinNorm(const Indicator& indicator, double chartedValue);
 

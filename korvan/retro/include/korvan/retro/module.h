@@ -32,11 +32,12 @@ class Module {
 
     // SEARCH_FOR_RETRO: the criteria dialog. True when it closed on a search that found
     // examinations; they are then in state().queue.
-    bool search(QWidget* parent, dict::Session& tables, const Highlighted& highlighted);
+    bool search(QWidget* parent, dictionary::Session& tables, const Highlighted& highlighted);
     // SHOW_RETRO: the search, then the chart of the indices of what it found.
-    void showDynamics(QWidget* parent, dict::Session& tables, const Highlighted& highlighted);
+    void showDynamics(QWidget* parent, dictionary::Session& tables, const Highlighted& highlighted);
     // SHOW_EXPORT: the search, then the file to write them to, then the file.
-    void exportIndices(QWidget* parent, dict::Session& tables, const Highlighted& highlighted);
+    void exportIndices(QWidget* parent, dictionary::Session& tables,
+                       const Highlighted& highlighted);
 
     // The registry's "Динамика" and "Экспорт" open this module's windows.
     void fill(shell::EntryPoints& entries);

@@ -25,12 +25,12 @@ class PatientPicker final : public QDialog {
     Q_OBJECT
   public:
     // `current`: the registration number highlighted when the list opens, when he is listed.
-    PatientPicker(shell::Services& services, dict::Session& tables, const std::string& current,
-                  QWidget* parent = nullptr);
+    PatientPicker(shell::Services& services, dictionary::Session& tables,
+                  const std::string& current, QWidget* parent = nullptr);
     ~PatientPicker() override;
 
     // The patient chosen with "Выбрать"; nothing after "Выход".
-    const std::optional<dict::PersonRecord>& chosen() const { return chosen_; }
+    const std::optional<dictionary::PersonRecord>& chosen() const { return chosen_; }
 
     QTabBar* tabs() const { return tabs_; }
     shell::BrowseList* list() const { return list_; }
@@ -49,13 +49,13 @@ class PatientPicker final : public QDialog {
     void orderFollowsTab();
 
     shell::Services& services_;
-    dict::Session& tables_;
+    dictionary::Session& tables_;
     shell::PersonsSource persons_;
     std::string current_;
     QTabBar* tabs_;
     shell::BrowseList* list_;
     QLineEdit* locator_;
-    std::optional<dict::PersonRecord> chosen_;
+    std::optional<dictionary::PersonRecord> chosen_;
     bool opened_ = false;
 };
 

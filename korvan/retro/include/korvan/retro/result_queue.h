@@ -27,18 +27,18 @@ struct QueuePatient {
 
 // Empty ones, shared by every entry made without its own.
 std::shared_ptr<const QueuePatient> noPatient();
-std::shared_ptr<const dict::ExaminationAttributes> noAttributes();
+std::shared_ptr<const dictionary::ExaminationAttributes> noAttributes();
 
 // `patient` and `attributes` are never null, and never changed once an entry holds them: other
 // entries may hold the same. FACTORMODE of the attributes: 1 background, 2 during, 3 after;
 // others as stored.
 struct QueueEntry {
-    dict::RowId id = 0;
+    dictionary::RowId id = 0;
     std::int32_t RESDATE = 0;  // day number
     std::int32_t RESTIME = 0;  // clock value
     std::shared_ptr<const QueuePatient> patient = noPatient();
-    std::shared_ptr<const dict::ExaminationAttributes> attributes = noAttributes();
-    dict::ExaminationIndices indices;
+    std::shared_ptr<const dictionary::ExaminationAttributes> attributes = noAttributes();
+    dictionary::ExaminationIndices indices;
 };
 
 using ResultQueue = std::vector<QueueEntry>;
@@ -56,14 +56,14 @@ std::string fullName(std::string_view surname, std::string_view givenName,
 // The entries outlive it.
 class EntryMaker {
   public:
-    QueueEntry entryOf(dict::SearchRow&& row);
+    QueueEntry entryOf(dictionary::SearchRow&& row);
 
   private:
-    using Attributes = std::shared_ptr<const dict::ExaminationAttributes>;
+    using Attributes = std::shared_ptr<const dictionary::ExaminationAttributes>;
     // Looked up by value, so that a row's attributes are not copied to be found.
     struct Hash {
         using is_transparent = void;
-        std::size_t operator()(const dict::ExaminationAttributes& a) const;
+        std::size_t operator()(const dictionary::ExaminationAttributes& a) const;
         std::size_t operator()(const Attributes& a) const { return (*this)(*a); }
     };
     struct Equal {
@@ -72,10 +72,11 @@ class EntryMaker {
         bool operator()(const A& a, const B& b) const {
             return value(a) == value(b);
         }
-        static const dict::ExaminationAttributes& value(const dict::ExaminationAttributes& a) {
+        static const dictionary::ExaminationAttributes& value(
+            const dictionary::ExaminationAttributes& a) {
             return a;
         }
-        static const dict::ExaminationAttributes& value(const Attributes& a) { return *a; }
+        static const dictionary::ExaminationAttributes& value(const Attributes& a) { return *a; }
     };
 
     std::shared_ptr<const QueuePatient> patient_;    // of the row before
@@ -84,7 +85,7 @@ class EntryMaker {
 };
 
 // One entry alone, sharing nothing.
-QueueEntry entryOf(dict::SearchRow row);
+QueueEntry entryOf(dictionary::SearchRow row);
 
 // The stage of the experiment as the export writes it: "Фон", "Во время эксперимента",
 // "После эксперимента"; empty for any other value.

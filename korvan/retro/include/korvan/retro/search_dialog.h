@@ -43,7 +43,7 @@ class TimeField final : public QLineEdit {
 class SearchDialog final : public QDialog {
     Q_OBJECT
   public:
-    SearchDialog(shell::Services& services, RetroState& state, dict::Session& tables,
+    SearchDialog(shell::Services& services, RetroState& state, dictionary::Session& tables,
                  const Highlighted& highlighted, const std::optional<Preselection>& preselection,
                  QWidget* parent = nullptr);
 
@@ -76,7 +76,7 @@ class SearchDialog final : public QDialog {
 
     shell::Services& services_;
     RetroState& state_;
-    dict::Session& tables_;
+    dictionary::Session& tables_;
     QLineEdit* number_;
     QLineEdit* surname_;
     shell::DateField* resdate1_;

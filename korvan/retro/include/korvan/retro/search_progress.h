@@ -24,8 +24,8 @@ class SearchProgress final : public QDialog {
   public:
     // `filterText` states the criteria in the window's text line; the search reads through the
     // session `tables` keeps.
-    SearchProgress(shell::Services& services, SearchTables& tables, dict::TablePaths paths,
-                   dict::SearchCriteria criteria, const QString& filterText,
+    SearchProgress(shell::Services& services, SearchTables& tables, dictionary::TablePaths paths,
+                   dictionary::SearchCriteria criteria, const QString& filterText,
                    QWidget* parent = nullptr, std::size_t batchRows = 256);
 
     SearchRun& run() { return run_; }

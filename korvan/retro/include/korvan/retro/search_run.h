@@ -20,10 +20,10 @@
 namespace korvan::retro {
 
 struct SearchSummary {
-    std::int64_t found = 0;            // entries in the result
-    std::int64_t skipped = 0;          // examinations passed over for missing or unreadable indices
-    bool cancelled = false;            // the operator stopped the search; the result is partial
-    std::optional<dict::Error> error;  // the tables could not be read
+    std::int64_t found = 0;    // entries in the result
+    std::int64_t skipped = 0;  // examinations passed over for missing or unreadable indices
+    bool cancelled = false;    // the operator stopped the search; the result is partial
+    std::optional<dictionary::Error> error;  // the tables could not be read
 };
 
 // The session the searches read through, kept from one search to the next: opening one checks
@@ -37,25 +37,26 @@ class SearchTables {
     SearchTables& operator=(const SearchTables&) = delete;
 
     // The session kept on those files, handed over; null when there is none.
-    std::unique_ptr<dict::Session> take(const dict::TablePaths& paths);
+    std::unique_ptr<dictionary::Session> take(const dictionary::TablePaths& paths);
     // Keeps a session for the next search (the one kept before is closed).
-    void keep(std::unique_ptr<dict::Session> session);
+    void keep(std::unique_ptr<dictionary::Session> session);
 
   private:
-    std::unique_ptr<dict::Session> session_;
+    std::unique_ptr<dictionary::Session> session_;
 };
 
 class SearchRun final : public QObject {
     Q_OBJECT
   public:
     // The worker opens a session for this run alone.
-    SearchRun(dict::TablePaths paths, dict::SearchCriteria criteria, std::size_t batchRows = 256,
-              QObject* parent = nullptr);
+    SearchRun(dictionary::TablePaths paths, dictionary::SearchCriteria criteria,
+              std::size_t batchRows = 256, QObject* parent = nullptr);
     // The worker reads through the session `tables` keeps (opening one when it has none on
     // these files) and leaves it there afterwards, unless the search failed. `tables` outlives
     // the run.
-    SearchRun(SearchTables& tables, dict::TablePaths paths, dict::SearchCriteria criteria,
-              std::size_t batchRows = 256, QObject* parent = nullptr);
+    SearchRun(SearchTables& tables, dictionary::TablePaths paths,
+              dictionary::SearchCriteria criteria, std::size_t batchRows = 256,
+              QObject* parent = nullptr);
     // Stops a running worker and waits for it.
     ~SearchRun() override;
 
@@ -84,9 +85,9 @@ class SearchRun final : public QObject {
     void returnSession();
 
     SearchTables* kept_ = nullptr;
-    std::unique_ptr<dict::Session> session_;  // the worker's while it runs
-    dict::TablePaths paths_;
-    dict::SearchCriteria criteria_;
+    std::unique_ptr<dictionary::Session> session_;  // the worker's while it runs
+    dictionary::TablePaths paths_;
+    dictionary::SearchCriteria criteria_;
     std::size_t batchRows_;
     std::thread worker_;
     std::atomic<bool> stop_{false};

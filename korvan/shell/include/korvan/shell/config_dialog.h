@@ -64,7 +64,7 @@ class ConfigDialog final : public QDialog {
     Session& session_;
     std::filesystem::path historyData_, historyKnowledge_;
     std::vector<std::string> dataHistory_, knowledgeHistory_;
-    settings::FilterSettings filters_;
+    dictionary::settings::FilterSettings filters_;
 
     QTabWidget* tabs_ = nullptr;
     QComboBox* dataFolder_ = nullptr;

@@ -18,28 +18,31 @@ enum class Response { Completed, Cancelled };
 
 struct EntryPoints {
     // TESTING with an insert request: records a new examination of the patient.
-    std::function<Response(QWidget* parent, dict::Session& tables,
-                           const dict::Stored<dict::PersonRecord>& patient)>
+    std::function<Response(QWidget* parent, dictionary::Session& tables,
+                           const dictionary::Stored<dictionary::PersonRecord>& patient)>
         recordExamination;
     // TESTING with a delete request: deletes one examination after the usual confirmation,
     // without opening a window. Without it the registry deletes the examination itself.
-    std::function<Response(QWidget* parent, dict::Session& tables, dict::RowId examination)>
+    std::function<Response(QWidget* parent, dictionary::Session& tables,
+                           dictionary::RowId examination)>
         deleteExamination;
     // VIEWREZULT with a change request: the results window of one of the patient's
     // examinations.
-    std::function<Response(QWidget* parent, dict::Session& tables,
-                           const dict::Stored<dict::PersonRecord>& patient,
-                           dict::RowId examination)>
+    std::function<Response(QWidget* parent, dictionary::Session& tables,
+                           const dictionary::Stored<dictionary::PersonRecord>& patient,
+                           dictionary::RowId examination)>
         viewExamination;
     // SHOW_RETRO: the retrospective search and the chart of one index over time. Both it and
     // SHOW_EXPORT get the highlighted patient and examination (blank records when there is
     // none), from which the search takes its defaults.
-    std::function<void(QWidget* parent, dict::Session& tables, const dict::PersonRecord& patient,
-                       const dict::InspectionRecord& examination)>
+    std::function<void(QWidget* parent, dictionary::Session& tables,
+                       const dictionary::PersonRecord& patient,
+                       const dictionary::InspectionRecord& examination)>
         showDynamics;
     // SHOW_EXPORT: the export of indices to a tab-separated file.
-    std::function<void(QWidget* parent, dict::Session& tables, const dict::PersonRecord& patient,
-                       const dict::InspectionRecord& examination)>
+    std::function<void(QWidget* parent, dictionary::Session& tables,
+                       const dictionary::PersonRecord& patient,
+                       const dictionary::InspectionRecord& examination)>
         exportIndices;
 };
 

@@ -87,7 +87,7 @@ class PickListDialog final : public QDialog {
     std::filesystem::path path_;
     int sizeChars_;
     // Held (exclusively) from opening to closing; none when the file did not exist yet.
-    std::optional<dict::TextListFile> file_;
+    std::optional<dictionary::TextListFile> file_;
     PickList list_;
     bool open_ = false;
     QString picked_;

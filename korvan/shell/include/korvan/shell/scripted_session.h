@@ -23,7 +23,7 @@ struct ScriptedSession {
     ScriptedSession(const ScriptedSession&) = delete;
     ScriptedSession& operator=(const ScriptedSession&) = delete;
 
-    settings::Settings settings;
+    dictionary::settings::Settings settings;
     desktop::ScriptedDesktop desktop{kProductTitle};
     desktop::RecordingHelpService help;
     platform::VirtualClock clock;

@@ -35,14 +35,14 @@ namespace korvan::shell {
 class MainFrame;
 
 struct ShellGlobals {
-    settings::DataFolders folders;      // GLO:WORKDIR, GLO:WORKDIR1
-    dict::TablePaths tables;            // GLO:FILENAME: where tables opened from now on live
-    dict::OpenOptions tableOptions;     // how long an opening waits for another's lock
-    settings::ConfigOptions options;    // GLO:ABOUTMODE, GLO:TESTINGTIMEBYTE, ...
-    settings::FilterSettings filters;   // the thirteen GLO: filter settings
-    dict::ExaminationAttributes param;  // GLO:PARAM
-    std::int32_t currentChannel = 1;    // GLO:CURRENTCHANNEL: the lead recorded, 1..6, per run
-    dict::ImportGroup importGroup;      // IMPORTGROUP: the reply to a calling program
+    dictionary::settings::DataFolders folders;  // GLO:WORKDIR, GLO:WORKDIR1
+    dictionary::TablePaths tables;         // GLO:FILENAME: where tables opened from now on live
+    dictionary::OpenOptions tableOptions;  // how long an opening waits for another's lock
+    dictionary::settings::ConfigOptions options;   // GLO:ABOUTMODE, GLO:TESTINGTIMEBYTE, ...
+    dictionary::settings::FilterSettings filters;  // the thirteen GLO: filter settings
+    dictionary::ExaminationAttributes param;       // GLO:PARAM
+    std::int32_t currentChannel = 1;      // GLO:CURRENTCHANNEL: the lead recorded, 1..6, per run
+    dictionary::ImportGroup importGroup;  // IMPORTGROUP: the reply to a calling program
     // The calling program's request (EXTERNALREQUEST, PERSONNUMBER, RETURNHANDLE, ...), read
     // when the frame opens; number 0 without one.
     requests::ExternalRequest request;
@@ -54,13 +54,13 @@ class Session {
   public:
     // While the session lives, a failed write of the settings file tells the operator, once
     // a run, that the settings were not saved.
-    Session(settings::Settings& settings, desktop::Desktop& desktop, desktop::HelpService& help,
-            platform::TimerService& timers);
+    Session(dictionary::settings::Settings& settings, desktop::Desktop& desktop,
+            desktop::HelpService& help, platform::TimerService& timers);
     ~Session();
     Session(const Session&) = delete;
     Session& operator=(const Session&) = delete;
 
-    settings::Settings& settings() { return settings_; }
+    dictionary::settings::Settings& settings() { return settings_; }
     ShellGlobals& globals() { return globals_; }
     const ShellGlobals& globals() const { return globals_; }
     desktop::Desktop& desktop() { return desktop_; }
@@ -120,7 +120,7 @@ class Session {
   private:
     void settingsNotSaved();
 
-    settings::Settings& settings_;
+    dictionary::settings::Settings& settings_;
     desktop::Desktop& desktop_;
     desktop::HelpService& help_;
     platform::TimerService& timers_;

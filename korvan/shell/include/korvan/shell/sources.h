@@ -20,10 +20,10 @@ namespace korvan::shell {
 // The patient list of the registry: "Рег. №", "Фамилия", "Имя", "Отчество".
 class PersonsSource final : public BrowseSource {
   public:
-    explicit PersonsSource(dict::Session& tables) : tables_(tables) {}
+    explicit PersonsSource(dictionary::Session& tables) : tables_(tables) {}
 
-    void setOrder(dict::PersonOrder order);
-    dict::PersonOrder order() const { return order_; }
+    void setOrder(dictionary::PersonOrder order);
+    dictionary::PersonOrder order() const { return order_; }
     // Forgets what was read (after the table changed); the list reloads afterwards.
     void invalidate();
 
@@ -36,19 +36,19 @@ class PersonsSource final : public BrowseSource {
     void setFilterPrefix(const QString& prefix) override;
 
     // The patient shown in a row, read when the list has not read it yet.
-    std::optional<dict::PersonRow> rowAt(std::size_t row);
+    std::optional<dictionary::PersonRow> rowAt(std::size_t row);
     // The row of a patient in the current order and filter, or -1.
-    std::int64_t rowOf(dict::RowId id);
+    std::int64_t rowOf(dictionary::RowId id);
     // The last failure of a read, cleared by the next successful one.
-    const std::optional<dict::Error>& lastError() const { return error_; }
+    const std::optional<dictionary::Error>& lastError() const { return error_; }
 
   private:
-    dict::Session& tables_;
-    dict::PersonOrder order_ = dict::PersonOrder::ByNumber;
-    dict::PersonFilter filter_;
+    dictionary::Session& tables_;
+    dictionary::PersonOrder order_ = dictionary::PersonOrder::ByNumber;
+    dictionary::PersonFilter filter_;
     std::optional<std::size_t> count_;
-    std::map<std::size_t, dict::PersonRow> seen_;
-    std::optional<dict::Error> error_;
+    std::map<std::size_t, dictionary::PersonRow> seen_;
+    std::optional<dictionary::Error> error_;
 };
 
 // A patient list put in the order of its tab: by surname, narrowed by the locator, or by number
@@ -58,7 +58,7 @@ void orderPatients(BrowseList& list, PersonsSource& persons, QLineEdit& locator,
 // One patient's examinations in INSP:NUMBER_KEY order (newest first): "Дата", "Время".
 class InspectionsSource final : public BrowseSource {
   public:
-    explicit InspectionsSource(dict::Session& tables) : tables_(tables) {}
+    explicit InspectionsSource(dictionary::Session& tables) : tables_(tables) {}
 
     // The patient whose examinations are listed; a blank number lists none.
     void setPatient(const std::string& number);
@@ -71,16 +71,16 @@ class InspectionsSource final : public BrowseSource {
     // before that date.
     std::size_t locate(const QString& text) override;
 
-    std::optional<dict::InspectionRow> rowAt(std::size_t row);
-    std::int64_t rowOf(dict::RowId id);
-    const std::optional<dict::Error>& lastError() const { return error_; }
+    std::optional<dictionary::InspectionRow> rowAt(std::size_t row);
+    std::int64_t rowOf(dictionary::RowId id);
+    const std::optional<dictionary::Error>& lastError() const { return error_; }
 
   private:
-    dict::Session& tables_;
+    dictionary::Session& tables_;
     std::string number_;
     std::optional<std::size_t> count_;
-    std::map<std::size_t, dict::InspectionRow> seen_;
-    std::optional<dict::Error> error_;
+    std::map<std::size_t, dictionary::InspectionRow> seen_;
+    std::optional<dictionary::Error> error_;
 };
 
 // A short list held whole in memory, in the order given; the step locator searches the first
@@ -121,7 +121,7 @@ class RecordListSource : public BrowseSource {
 // to names beginning with the typed text, letter case ignored.
 class CitySource final : public BrowseSource {
   public:
-    void setCities(std::vector<dict::Stored<dict::CityRecord>> cities);
+    void setCities(std::vector<dictionary::Stored<dictionary::CityRecord>> cities);
 
     std::vector<BrowseColumn> columns() const override;
     std::size_t rowCount() override { return visible_.size(); }
@@ -129,13 +129,13 @@ class CitySource final : public BrowseSource {
     std::size_t locate(const QString& text) override;
     void setFilterPrefix(const QString& prefix) override;
 
-    const dict::Stored<dict::CityRecord>* rowAt(std::size_t row) const;
+    const dictionary::Stored<dictionary::CityRecord>* rowAt(std::size_t row) const;
     // The row of a city among the visible ones, or -1.
-    std::int64_t rowOf(dict::RowId id) const;
+    std::int64_t rowOf(dictionary::RowId id) const;
 
   private:
     void applyFilter();
-    std::vector<dict::Stored<dict::CityRecord>> all_;
+    std::vector<dictionary::Stored<dictionary::CityRecord>> all_;
     std::vector<std::string> keys_;
     std::vector<std::size_t> visible_;
     std::string prefixKey_;

@@ -17,20 +17,20 @@ class Session;
 
 namespace korvan::shell {
 
-QString tableErrorText(const dict::Error& error);
+QString tableErrorText(const dictionary::Error& error);
 // The same; where a patient-data file or its folder refused a write (ReadOnly), the data
 // folder of `paths` follows on a line of its own, so that the operator knows where.
-QString tableErrorText(const dict::Error& error, const dict::TablePaths& paths);
+QString tableErrorText(const dictionary::Error& error, const dictionary::TablePaths& paths);
 
 // When the patient-data folder of the tables cannot be written, tells the operator which
 // folder it is and that nothing registered or recorded there will be stored, before he
 // enters any of it; false then. The window goes on: reading works, and a save is refused
 // with the reason until the folder can be written.
-bool warnWhenNotWritable(Session& shell, dict::Session& tables, QWidget* parent);
+bool warnWhenNotWritable(Session& shell, dictionary::Session& tables, QWidget* parent);
 
 // The tables of the session's data folders on a connection of the caller's own; another
 // workstation's lock is waited for, and the files are checked, off the window thread. Null
 // once the operator has been told why they could not be opened.
-std::unique_ptr<dict::Session> openTables(Session& shell, QWidget* parent);
+std::unique_ptr<dictionary::Session> openTables(Session& shell, QWidget* parent);
 
 }  // namespace korvan::shell

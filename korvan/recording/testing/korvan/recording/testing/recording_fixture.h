@@ -121,8 +121,8 @@ class RecordingFixture : public shell::testing::ShellFixture {
                }),
           services(session, host) {
         useDataFolders();
-        desktop.todayValue = dict::dayNumber(2007, 3, 14);
-        desktop.clockValue = dict::clockValue(11, 15, 30);
+        desktop.todayValue = dictionary::dayNumber(2007, 3, 14);
+        desktop.clockValue = dictionary::clockValue(11, 15, 30);
         writeKnowledge();
     }
     ~RecordingFixture() {
@@ -130,10 +130,10 @@ class RecordingFixture : public shell::testing::ShellFixture {
         KillKorvanLibrary();
     }
 
-    dict::Stored<dict::PersonRecord> addPatient(const std::string& number = "00001/07/П",
-                                                std::int32_t birthday = dict::dayNumber(1970, 5,
-                                                                                        20)) {
-        dict::PersonRecord p;
+    dictionary::Stored<dictionary::PersonRecord> addPatient(
+        const std::string& number = "00001/07/П",
+        std::int32_t birthday = dictionary::dayNumber(1970, 5, 20)) {
+        dictionary::PersonRecord p;
         p.NUMBER = number;
         p.FIRSTNAME = "Иванов";
         p.SECONDNAME = "Иван";
@@ -148,7 +148,7 @@ class RecordingFixture : public shell::testing::ShellFixture {
     }
 
     // The recording window of a patient, shown: its library is loaded (or refused).
-    std::unique_ptr<TestingWindow> openWindow(const dict::PersonRecord& patient) {
+    std::unique_ptr<TestingWindow> openWindow(const dictionary::PersonRecord& patient) {
         auto w = std::make_unique<TestingWindow>(services, tables(), patient);
         w->show();
         return w;
@@ -188,12 +188,13 @@ class RecordingFixture : public shell::testing::ShellFixture {
   private:
     // The conclusions the summary names: rubric 1, grade 0, one text per conclusion number.
     void writeKnowledge() {
-        auto b = dict::DatabaseBuilder::create(paths().knowledge, dict::FileKind::Knowledge);
+        auto b =
+            dictionary::DatabaseBuilder::create(paths().knowledge, dictionary::FileKind::Knowledge);
         ASSERT_TRUE(b) << b.error().message;
-        ASSERT_TRUE((*b)->add(dict::RubrRecord{1, "Заключение", ""}));
-        ASSERT_TRUE((*b)->add(dict::OcenkaRecord{1, 0, "Общее", ""}));
+        ASSERT_TRUE((*b)->add(dictionary::RubrRecord{1, "Заключение", ""}));
+        ASSERT_TRUE((*b)->add(dictionary::OcenkaRecord{1, 0, "Общее", ""}));
         for (std::int16_t k = 1; k <= 12; ++k) {
-            dict::SpocRecord s;
+            dictionary::SpocRecord s;
             s.NUM_R = 1;
             s.NUM_O = 0;
             s.NUM_S = k;

@@ -136,7 +136,8 @@ class CallerThread {
 };
 
 // Two replies carry the same result arrays: the channel values of the same test.
-inline void expectSameResultArrays(const dict::ImportGroup& got, const dict::ImportGroup& want) {
+inline void expectSameResultArrays(const dictionary::ImportGroup& got,
+                                   const dictionary::ImportGroup& want) {
     EXPECT_EQ(got.REZULT2, want.REZULT2);
     EXPECT_EQ(got.REZULT3, want.REZULT3);
     EXPECT_EQ(got.REZULT4, want.REZULT4);
@@ -196,8 +197,8 @@ inline const std::vector<std::uint8_t>& analysedBlob() {
         std::vector<std::string> log;
         const auto st = kbseed::prepareDemo(demo, fs::path(KORVAN_SOURCE_DIR) / "data", log);
         if (!st) ADD_FAILURE() << st.error().message;
-        auto s = dict::Session::open(
-            dict::tablePaths((demo / "DataBase").string(), (demo / "DataBase1").string()));
+        auto s = dictionary::Session::open(
+            dictionary::tablePaths((demo / "DataBase").string(), (demo / "DataBase1").string()));
         std::vector<std::uint8_t> out;
         if (!s) return out;
         auto rows = (*s)->inspections().pageByDate(0, 1);
@@ -271,10 +272,11 @@ class Program {
         app();
         session.setWorkingFolder(folder.root());
         entries.viewExamination = results::viewExaminationEntry(retroServices, hooks);
-        entries.recordExamination = [this](QWidget* parent, dict::Session& tables,
-                                           const dict::Stored<dict::PersonRecord>& patient) {
-            return recording::recordExamination(recordingServices, parent, tables, patient);
-        };
+        entries.recordExamination =
+            [this](QWidget* parent, dictionary::Session& tables,
+                   const dictionary::Stored<dictionary::PersonRecord>& patient) {
+                return recording::recordExamination(recordingServices, parent, tables, patient);
+            };
         retro.fill(entries);
         runner.install();
     }
@@ -320,7 +322,7 @@ class Program {
     std::string deviceDescription_;
 
   public:
-    settings::Settings settings;
+    dictionary::settings::Settings settings;
     desktop::ScriptedDesktop desktop{shell::kProductTitle};
     desktop::RecordingHelpService help;
     platform::VirtualClock clock;

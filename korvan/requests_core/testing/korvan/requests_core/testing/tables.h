@@ -34,15 +34,16 @@ class Tables {
         root_ = root;
         std::filesystem::create_directories(root_ / "DataBase");
         std::filesystem::create_directories(root_ / "DataBase1");
-        paths_ = dict::tablePaths((root_ / "DataBase").string(), (root_ / "DataBase1").string());
+        paths_ =
+            dictionary::tablePaths((root_ / "DataBase").string(), (root_ / "DataBase1").string());
     }
 
     const std::filesystem::path& root() const { return root_; }
-    const dict::TablePaths& paths() const { return paths_; }
+    const dictionary::TablePaths& paths() const { return paths_; }
 
-    dict::Session& session() {
+    dictionary::Session& session() {
         if (!session_) {
-            auto s = dict::Session::open(paths_);
+            auto s = dictionary::Session::open(paths_);
             if (!s) ADD_FAILURE() << s.error().message;
             if (s) session_ = std::move(*s);
         }
@@ -50,8 +51,8 @@ class Tables {
     }
     void closeSession() { session_.reset(); }
 
-    dict::RowId addPatient(const std::string& number, const std::string& surname = "Иванов") {
-        dict::PersonRecord p;
+    dictionary::RowId addPatient(const std::string& number, const std::string& surname = "Иванов") {
+        dictionary::PersonRecord p;
         p.NUMBER = number;
         p.FIRSTNAME = surname;
         p.SECONDNAME = "Иван";
@@ -62,10 +63,11 @@ class Tables {
         if (!id) ADD_FAILURE() << id.error().message;
         return id ? *id : 0;
     }
-    dict::RowId addExamination(const std::string& number, std::int32_t date, std::int32_t time,
-                               const std::vector<std::uint8_t>* blob = nullptr,
-                               const std::string& comment = {}) {
-        dict::InspectionRecord r;
+    dictionary::RowId addExamination(const std::string& number, std::int32_t date,
+                                     std::int32_t time,
+                                     const std::vector<std::uint8_t>* blob = nullptr,
+                                     const std::string& comment = {}) {
+        dictionary::InspectionRecord r;
         r.NUMBER = number;
         r.RESDATE = date;
         r.RESTIME = time;
@@ -103,14 +105,14 @@ class Tables {
     }
     // Rows of a table of the examination file, counted by SQLite itself.
     std::int64_t rows(const std::string& table) const {
-        return dict::testing::queryNumber(paths_.inspection, "SELECT count(*) FROM " + table);
+        return dictionary::testing::queryNumber(paths_.inspection, "SELECT count(*) FROM " + table);
     }
 
   private:
     std::unique_ptr<QTemporaryDir> owned_;
     std::filesystem::path root_;
-    dict::TablePaths paths_;
-    std::unique_ptr<dict::Session> session_;
+    dictionary::TablePaths paths_;
+    std::unique_ptr<dictionary::Session> session_;
 };
 
 }  // namespace korvan::requests::test

@@ -12,13 +12,13 @@
 namespace korvan::retro::test {
 
 // The KORVANGROUP whose indices are these (the fields the search copies; the rest zero).
-inline std::unique_ptr<pulvek::KorvanGroup> groupWith(const dict::ExaminationIndices& x) {
+inline std::unique_ptr<pulvek::KorvanGroup> groupWith(const dictionary::ExaminationIndices& x) {
     auto g = std::make_unique<pulvek::KorvanGroup>();
-    dict::forEachStoredIndex([&](const char*, auto at) { at(*g) = at(x); });
+    dictionary::forEachStoredIndex([&](const char*, auto at) { at(*g) = at(x); });
     return g;
 }
 
-inline std::vector<std::uint8_t> blobWith(const dict::ExaminationIndices& x) {
+inline std::vector<std::uint8_t> blobWith(const dictionary::ExaminationIndices& x) {
     const auto g = groupWith(x);
     std::vector<std::uint8_t> kb(pulvek::kKorvanGroupBytes), eb(pulvek::kExtremumGroupBytes);
     pulvek::writeBytes(*g,

@@ -26,12 +26,12 @@ class RetroFixture : public shell::testing::ShellFixture {
   public:
     RetroFixture() : services(session), module(services) { useDataFolders(); }
 
-    dict::PersonRecord addPatient(const std::string& number, const std::string& surname,
-                                  const std::string& name = "Иван",
-                                  const std::string& patronymic = "",
-                                  std::int32_t birthday = dict::dayNumber(1970, 5, 20),
-                                  std::uint8_t sex = 1) {
-        dict::PersonRecord p;
+    dictionary::PersonRecord addPatient(const std::string& number, const std::string& surname,
+                                        const std::string& name = "Иван",
+                                        const std::string& patronymic = "",
+                                        std::int32_t birthday = dictionary::dayNumber(1970, 5, 20),
+                                        std::uint8_t sex = 1) {
+        dictionary::PersonRecord p;
         p.NUMBER = number;
         p.FIRSTNAME = surname;
         p.SECONDNAME = name;
@@ -45,22 +45,22 @@ class RetroFixture : public shell::testing::ShellFixture {
 
     // An examination stored with an analysis whose indices are `indices`; without analysis
     // when `withAnalysis` is false.
-    dict::InspectionRecord addExamination(dict::InspectionRecord r,
-                                          const dict::ExaminationIndices& indices = {},
-                                          bool withAnalysis = true) {
+    dictionary::InspectionRecord addExamination(dictionary::InspectionRecord r,
+                                                const dictionary::ExaminationIndices& indices = {},
+                                                bool withAnalysis = true) {
         const auto blob = withAnalysis ? blobWith(indices) : std::vector<std::uint8_t>();
         const auto analysis = pulvek::decodeAnalysisBlob(blob);
         auto id = tables().inspections().insert(r, analysis ? &*analysis : nullptr);
         if (!id) ADD_FAILURE() << id.error().message;
         return r;
     }
-    dict::InspectionRecord addExamination(const std::string& number, std::int32_t date,
-                                          std::int32_t time, double mato = 800) {
-        dict::InspectionRecord r;
+    dictionary::InspectionRecord addExamination(const std::string& number, std::int32_t date,
+                                                std::int32_t time, double mato = 800) {
+        dictionary::InspectionRecord r;
         r.NUMBER = number;
         r.RESDATE = date;
         r.RESTIME = time;
-        dict::ExaminationIndices x;
+        dictionary::ExaminationIndices x;
         x.MATO = mato;
         return addExamination(r, x);
     }

@@ -46,12 +46,12 @@ class ShellFixture : public desktop::testing::WindowFixture {
                                      (folder() / "DataBase1").string()};
         session.buildTablePaths();
     }
-    const dict::TablePaths& paths() const { return session.globals().tables; }
+    const dictionary::TablePaths& paths() const { return session.globals().tables; }
 
     // A connection of the test's own to the tables (what another window would open).
-    dict::Session& tables() {
+    dictionary::Session& tables() {
         if (!tables_) {
-            auto s = dict::Session::open(paths());
+            auto s = dictionary::Session::open(paths());
             if (!s) ADD_FAILURE() << s.error().message;
             tables_ = std::move(s.value());
         }
@@ -66,7 +66,7 @@ class ShellFixture : public desktop::testing::WindowFixture {
     Session session;
 
   private:
-    std::unique_ptr<dict::Session> tables_;
+    std::unique_ptr<dictionary::Session> tables_;
 };
 
 // Services whose calendar answers from its queue (or as cancelled), whose synthesis windows
@@ -130,7 +130,7 @@ class TablesFixture : public ShellFixture {
   public:
     TablesFixture() {
         useDataFolders();
-        desktop.todayValue = dict::dayNumber(2007, 3, 14);
+        desktop.todayValue = dictionary::dayNumber(2007, 3, 14);
     }
 
     ScriptedServices services{session};
