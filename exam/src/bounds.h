@@ -4,7 +4,7 @@
 
 #include "pulvek/numeric.h"
 
-namespace korvan::exam::detail {
+namespace exam::detail {
 
 inline bool atLeast(double v, double bound) {
     return v > bound || pulvek::realEquals(v, bound);
@@ -19,4 +19,4 @@ inline bool below(double v, double bound) {
     return v < bound && !pulvek::realEquals(v, bound);
 }
 
-}  // namespace korvan::exam::detail
+}  // namespace exam::detail

@@ -4,7 +4,7 @@
 
 #include "pulvek/numeric.h"
 
-namespace korvan::exam {
+namespace exam {
 
 const dictionary::SpectrRecord* spectrRowAt(std::int32_t gridIndex,
                                             std::span<const dictionary::SpectrRecord> spectr) {
@@ -46,4 +46,4 @@ std::array<double, kChannels> channelValues(const pulvek::ExtremumGroup& peaks,
     return value;
 }
 
-}  // namespace korvan::exam
+}  // namespace exam

@@ -8,7 +8,7 @@
 #include "platform/text.h"
 #include "pulvek/numeric.h"
 
-namespace korvan::exam {
+namespace exam {
 
 const char* const kPeakTextWarning =
     "ВНИМАНИЕ ! На информацию  данного  раздела следует обращать внимание, если она "
@@ -220,4 +220,4 @@ ChartData chartDataWithoutAnalysis(const std::array<double, kChannels>& synthesi
     return d;
 }
 
-}  // namespace korvan::exam
+}  // namespace exam

@@ -7,7 +7,7 @@
 #include "exam/somatic.h"
 #include "stored_values.h"
 
-namespace korvan::exam {
+namespace exam {
 
 std::string warningText(Warning w) {
     switch (w) {
@@ -128,4 +128,4 @@ std::vector<std::filesystem::path> chartPicturePaths(const std::filesystem::path
     return out;
 }
 
-}  // namespace korvan::exam
+}  // namespace exam

@@ -5,7 +5,7 @@
 #include "bounds.h"
 #include "pulvek/numeric.h"
 
-namespace korvan::exam {
+namespace exam {
 namespace {
 
 constexpr Rgb kRubricText{0, 0, 128};
@@ -207,4 +207,4 @@ dictionary::Result<std::string> InterpretationTree::text(std::size_t r,
     return std::string();
 }
 
-}  // namespace korvan::exam
+}  // namespace exam

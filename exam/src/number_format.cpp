@@ -6,7 +6,7 @@
 
 #include "pulvek/numeric.h"
 
-namespace korvan::exam {
+namespace exam {
 namespace {
 
 std::string padLeft(std::string text, int width) {
@@ -75,4 +75,4 @@ std::string formatPlain(double value) {
     return s == "-0" ? "0" : s;
 }
 
-}  // namespace korvan::exam
+}  // namespace exam

@@ -4,7 +4,7 @@
 
 #include "pulvek/numeric.h"
 
-namespace korvan::exam {
+namespace exam {
 
 void normaliseByIntegerSum(std::span<double> values, bool sumOfMagnitudes) {
     double sum = 0;
@@ -72,4 +72,4 @@ void fillReplyArrays(dictionary::ImportGroup& reply, const pulvek::ExtremumGroup
     fillReplyArrays(reply, channelValues(peaks, spectr));
 }
 
-}  // namespace korvan::exam
+}  // namespace exam

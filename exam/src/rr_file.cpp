@@ -11,7 +11,7 @@
 #include "platform/text.h"
 #include "platform/whole_file.h"
 
-namespace korvan::exam {
+namespace exam {
 namespace {
 
 namespace text = platform::text;
@@ -223,4 +223,4 @@ RrFileRead readRrFile(const std::filesystem::path& path) {
     return parseRrFile(bytes);
 }
 
-}  // namespace korvan::exam
+}  // namespace exam

@@ -9,7 +9,7 @@
 #include "platform/text.h"
 #include "pulvek/numeric.h"
 
-namespace korvan::exam {
+namespace exam {
 namespace {
 
 using detail::above;
@@ -115,4 +115,4 @@ bool writeSomaticFile(const std::filesystem::path& file, const std::string& text
     return bool(out);
 }
 
-}  // namespace korvan::exam
+}  // namespace exam

@@ -13,7 +13,7 @@
 #include "pulvek/numeric.h"
 #include "stored_values.h"
 
-namespace korvan::exam {
+namespace exam {
 namespace {
 
 using detail::above;
@@ -231,4 +231,4 @@ std::vector<StatisticsRow> statisticsRows(const pulvek::KorvanGroup& stored,
     return rows;
 }
 
-}  // namespace korvan::exam
+}  // namespace exam

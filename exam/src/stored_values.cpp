@@ -7,7 +7,7 @@
 
 #include "exam/number_format.h"
 
-namespace korvan::exam::detail {
+namespace exam::detail {
 namespace {
 
 template <class T, class Pred>
@@ -97,4 +97,4 @@ std::set<std::string_view> impossibleFields(const pulvek::KorvanGroup& korvan,
     return out;
 }
 
-}  // namespace korvan::exam::detail
+}  // namespace exam::detail

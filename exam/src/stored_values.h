@@ -8,7 +8,7 @@
 
 #include "pulvek/groups.h"
 
-namespace korvan::exam::detail {
+namespace exam::detail {
 
 // The names ("KGT:SKO") of the fields that hold a value no analysis stores: a REAL that is not
 // finite or beyond kLargestIndex, or any value outside the field's range (a test of neither
@@ -16,4 +16,4 @@ namespace korvan::exam::detail {
 std::set<std::string_view> impossibleFields(const pulvek::KorvanGroup& korvan,
                                             const pulvek::ExtremumGroup& peaks);
 
-}  // namespace korvan::exam::detail
+}  // namespace exam::detail

@@ -5,7 +5,7 @@
 #include <numeric>
 #include <vector>
 
-namespace korvan::exam {
+namespace exam {
 namespace {
 
 dictionary::SpectrRecord row(double hz, std::int32_t ch1, double w1, std::int32_t ch2 = 0,
@@ -83,4 +83,4 @@ TEST(ChannelValues, TheLargestMagnitudeMayBeNegative) {
 }
 
 }  // namespace
-}  // namespace korvan::exam
+}  // namespace exam

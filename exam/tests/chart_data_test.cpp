@@ -9,7 +9,7 @@
 
 #include "exam/number_format.h"
 
-namespace korvan::exam {
+namespace exam {
 namespace {
 
 using pulvek::KorvanGroup;
@@ -267,4 +267,4 @@ TEST(ChartData, WithoutAnalysisOnlyTheSynthesisValuesShow) {
 }
 
 }  // namespace
-}  // namespace korvan::exam
+}  // namespace exam

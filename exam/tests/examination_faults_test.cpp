@@ -24,7 +24,7 @@
 #include "pulvek/library.h"
 #include "pulvek/norms.h"
 
-namespace korvan::exam {
+namespace exam {
 namespace {
 
 using testing::FieldDamage;
@@ -299,4 +299,4 @@ TEST(FaultStoredAnalysisRanges, NoAnalysisTheProjectMakesIsTakenForDamage) {
 }
 
 }  // namespace
-}  // namespace korvan::exam
+}  // namespace exam

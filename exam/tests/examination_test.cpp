@@ -15,7 +15,7 @@
 #include "pulvek/library.h"
 #include "pulvek/norms.h"
 
-namespace korvan::exam {
+namespace exam {
 namespace {
 
 using testing::analyse;
@@ -455,4 +455,4 @@ TEST(Files, TheWorkingFolderTemplateFiles) {
 }
 
 }  // namespace
-}  // namespace korvan::exam
+}  // namespace exam

@@ -6,7 +6,7 @@
 
 #include "exam/testing/kb_fixture.h"
 
-namespace korvan::exam {
+namespace exam {
 namespace {
 
 using testing::KnowledgeFolder;
@@ -187,4 +187,4 @@ TEST(TreeErrors, AKnowledgeBaseThatCannotBeReadIsReported) {
 }
 
 }  // namespace
-}  // namespace korvan::exam
+}  // namespace exam

@@ -5,7 +5,7 @@
 #include <cmath>
 #include <limits>
 
-namespace korvan::exam {
+namespace exam {
 namespace {
 
 constexpr double kNaN = std::numeric_limits<double>::quiet_NaN();
@@ -82,4 +82,4 @@ TEST(NumberFormat, PlainTextOfNormBounds) {
 }
 
 }  // namespace
-}  // namespace korvan::exam
+}  // namespace exam

@@ -7,7 +7,7 @@
 #include <numeric>
 #include <vector>
 
-namespace korvan::exam {
+namespace exam {
 namespace {
 
 constexpr double kTol = 1e-9;
@@ -239,4 +239,4 @@ TEST(ImportGroupBytes, ACommentLongerThanTheFieldIsCutAtFiveThousandCharacters) 
 }
 
 }  // namespace
-}  // namespace korvan::exam
+}  // namespace exam

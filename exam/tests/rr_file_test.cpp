@@ -13,7 +13,7 @@
 #include <memory>
 #include <sstream>
 
-namespace korvan::exam {
+namespace exam {
 namespace {
 
 namespace fs = std::filesystem;
@@ -288,4 +288,4 @@ TEST(RrFile, MalformedFilesNameTheLineAtFault) {
     EXPECT_TRUE(parseRrFile(lf).content);
 }
 
-}  // namespace korvan::exam
+}  // namespace exam

@@ -11,7 +11,7 @@
 
 namespace {
 
-using korvan::exam::RowKind;
+using exam::RowKind;
 
 class DefaultPatient : public ::testing::TestWithParam<int> {};
 
@@ -41,7 +41,7 @@ TEST_P(DefaultPatient, IsARestingAdultWithinTheNormsOfHisAge) {
 
             int outside = 0;
             std::string which;
-            for (const auto& row : korvan::exam::statisticsRows(k, *recorded->norma))
+            for (const auto& row : exam::statisticsRows(k, *recorded->norma))
                 if (row.kind == RowKind::Outside) {
                     ++outside;
                     which += "\n" + row.caption + ": " + row.value + " (" + row.norm + ")";

@@ -7,7 +7,7 @@
 #include <iterator>
 #include <vector>
 
-namespace korvan::exam {
+namespace exam {
 namespace {
 
 using V = std::array<double, kChannels>;
@@ -127,4 +127,4 @@ TEST(Somatic, FileHoldsTenThousandCharactersAndIsReplaced) {
 }
 
 }  // namespace
-}  // namespace korvan::exam
+}  // namespace exam

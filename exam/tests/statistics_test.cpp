@@ -9,7 +9,7 @@
 
 #include "exam/testing/shown_rows.h"
 
-namespace korvan::exam {
+namespace exam {
 namespace {
 
 using pulvek::KorvanGroup;
@@ -412,4 +412,4 @@ TEST(StatisticsRows, TheLongestCaptionStaysWhole) {
 }
 
 }  // namespace
-}  // namespace korvan::exam
+}  // namespace exam

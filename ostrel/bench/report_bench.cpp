@@ -18,7 +18,7 @@ void BM_WholeReport(benchmark::State& state) {
     const std::int32_t time = dictionary::clockValue(10, 15, 0);
     wf.addPatient(ostrel::testing::patient(number));
     wf.addExamination(ostrel::testing::examination(number, date, time),
-                      korvan::exam::testing::analyse(2, 44).blob);
+                      exam::testing::analyse(2, 44).blob);
     const ostrel::Request request{number, date, time, "Korvan.INI"};
     ostrel::Environment env;
     env.workingFolder = wf.path();

@@ -131,11 +131,11 @@ dictionary::RowId WorkingFolder::addExamination(const dictionary::InspectionReco
 }
 
 void WorkingFolder::damageBlob(dictionary::RowId id, int bytes) {
-    korvan::exam::testing::resizeStoredBlob(path_ / "DataBase" / "Korvan.db", id, bytes);
+    exam::testing::resizeStoredBlob(path_ / "DataBase" / "Korvan.db", id, bytes);
 }
 
 void WorkingFolder::replaceBlob(dictionary::RowId id, const std::vector<std::uint8_t>& blob) {
-    korvan::exam::testing::replaceStoredBlob(path_ / "DataBase" / "Korvan.db", id, blob);
+    exam::testing::replaceStoredBlob(path_ / "DataBase" / "Korvan.db", id, blob);
 }
 
 dictionary::PersonRecord patient(const std::string& number, std::uint8_t sex) {

@@ -27,7 +27,7 @@ struct Folder : WorkingFolder {
         addPatient(testing::patient(kNumber));
         const auto g = testing::chosenResult(2, {1, 0, 0, 0, 0}, 3);
         addExamination(testing::examination(kNumber, date(), kTime),
-                       korvan::exam::testing::blobOf(*g, pulvek::ExtremumGroup{}));
+                       exam::testing::blobOf(*g, pulvek::ExtremumGroup{}));
     }
     // Day numbers are computed when asked: at static initialisation the calendar is not ready.
     static std::int32_t date() { return dictionary::dayNumber(2024, 3, 5); }

@@ -53,7 +53,7 @@ class Program : public ::testing::Test {
         wf.addPatient(testing::patient(kNumber));
         const auto g = testing::chosenResult(3, {1, 0, 0, -1, 0}, 3);
         wf.addExamination(testing::examination(kNumber, examinationDate(), kTime),
-                          korvan::exam::testing::blobOf(*g, pulvek::ExtremumGroup{}));
+                          exam::testing::blobOf(*g, pulvek::ExtremumGroup{}));
     }
     int run(const QStringList& args) {
         return runProgram(
@@ -204,8 +204,8 @@ TEST_F(FaultProgram, ADamagedAnalysisIsToldAndEndsWithOneWithoutAReport) {
     ASSERT_TRUE(stored && *stored);
     auto groups = wf.tables().inspections().readAnalysis((*stored)->id);
     ASSERT_TRUE(groups);
-    korvan::exam::testing::damageEveryReal(*groups->korvan, groups->extremum, 1e308);
-    wf.replaceBlob((*stored)->id, korvan::exam::testing::blobOf(*groups->korvan, groups->extremum));
+    exam::testing::damageEveryReal(*groups->korvan, groups->extremum, 1e308);
+    wf.replaceBlob((*stored)->id, exam::testing::blobOf(*groups->korvan, groups->extremum));
 
     EXPECT_EQ(run(arguments()), app::kNoReport);
     static_assert(app::kNoReport == 1);

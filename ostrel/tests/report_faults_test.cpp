@@ -13,7 +13,7 @@
 namespace ostrel {
 namespace {
 
-namespace exam = korvan::exam;
+namespace exam = exam;
 using exam::testing::FieldDamage;
 using testing::WorkingFolder;
 

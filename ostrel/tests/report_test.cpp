@@ -120,7 +120,7 @@ class Report : public ::testing::Test {
                              std::uint8_t zakl) {
         const auto g = testing::chosenResult(pars, criteria, zakl);
         return wf.addExamination(testing::examination(kNumber, examinationDate(), kTime),
-                                 korvan::exam::testing::blobOf(*g, pulvek::ExtremumGroup{}));
+                                 exam::testing::blobOf(*g, pulvek::ExtremumGroup{}));
     }
     WorkingFolder wf;
 };
@@ -255,7 +255,7 @@ TEST_F(Report, NormsOfAnUnknownAgeAreSaidNotToBeAgeMatched) {
         person.BIRTHDAY = c.birthday;
         folder.addPatient(person);
         folder.addExamination(testing::examination(kNumber, examinationDate(), kTime),
-                              korvan::exam::testing::analyse(2, 44).blob);
+                              exam::testing::analyse(2, 44).blob);
         const ReportRun r = run(folder, request());
         ASSERT_TRUE(r.ok()) << why(r);
         const auto doc = parsePart(**r.outcome, "word/document.xml");
@@ -300,7 +300,7 @@ TEST_F(Report, StateRowByTheSum) {
         ++time;
         const auto g = testing::chosenResult(pars, {0, 0, 0, 0, 0}, 1);
         wf.addExamination(testing::examination(kNumber, examinationDate(), time),
-                          korvan::exam::testing::blobOf(*g, pulvek::ExtremumGroup{}));
+                          exam::testing::blobOf(*g, pulvek::ExtremumGroup{}));
         const ReportRun r = run(wf, request(time));
         if (digit < 0) {
             ASSERT_FALSE(r.ok()) << "PARS " << pars;
@@ -319,7 +319,7 @@ TEST_F(Report, StateRowByTheSum) {
 // The norms follow the band convention of the settings file, as the results window's do.
 TEST_F(Report, NormsFollowTheResultsWindowsBandConvention) {
     const auto p = patient(1);
-    const auto analysed = korvan::exam::testing::analyse(1, 44);
+    const auto analysed = exam::testing::analyse(1, 44);
     const dictionary::RowId id =
         wf.addExamination(testing::examination(kNumber, examinationDate(), kTime), analysed.blob);
     const auto convention0 = windowRows(wf, p, id, 0);
@@ -350,7 +350,7 @@ dictionary::RowId storeChosen(WorkingFolder& wf) {
     wf.addPatient(testing::patient(kNumber));
     const auto g = testing::chosenResult(2, {1, 0, 0, 0, 0}, 3);
     return wf.addExamination(testing::examination(kNumber, examinationDate(), kTime),
-                             korvan::exam::testing::blobOf(*g, pulvek::ExtremumGroup{}));
+                             exam::testing::blobOf(*g, pulvek::ExtremumGroup{}));
 }
 
 // The shipped template's parts with one text changed.
@@ -486,13 +486,13 @@ TEST(ReportText, LibreOfficeReadsTheReportsAsTheyWereFilled) {
     // A recording analysed by the library, and the chosen examination with the tricky texts.
     WorkingFolder analysedFolder, trickyFolder;
     const auto p = analysedFolder.addPatient(testing::patient(kNumber, 2));
-    const auto analysed = korvan::exam::testing::analyse(2, 44);
+    const auto analysed = exam::testing::analyse(2, 44);
     const dictionary::RowId id = analysedFolder.addExamination(
         testing::examination(kNumber, examinationDate(), kTime), analysed.blob);
     trickyFolder.addPatient(testing::patient(kNumber, 1));
     const auto g = testing::chosenResult(5, {-2, -1, 2, 0, 0}, testing::kTrickyConclusion);
     trickyFolder.addExamination(testing::examination(kNumber, examinationDate(), kTime),
-                                korvan::exam::testing::blobOf(*g, pulvek::ExtremumGroup{}));
+                                exam::testing::blobOf(*g, pulvek::ExtremumGroup{}));
     const ReportRun a = run(analysedFolder, request());
     ASSERT_TRUE(a.ok()) << why(a);
     const ReportRun t = run(trickyFolder, request());

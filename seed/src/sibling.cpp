@@ -131,7 +131,7 @@ std::optional<dictionary::ImportGroup> recordReply(
     // A quality of 50 or less is a test the recording window cannot store.
     if (!recorded || 100 - recorded->uncovered <= 50) return std::nullopt;
     dictionary::ImportGroup reply;
-    korvan::exam::fillReplyArrays(reply, *recorded->extremum, spectr);
+    exam::fillReplyArrays(reply, *recorded->extremum, spectr);
     return reply;
 }
 

@@ -386,7 +386,7 @@ TEST_F(Seed, DemoExaminationsAreRecordedByTheLibrary) {
         ASSERT_TRUE(x && x->has_value());
         EXPECT_EQ((**x).MATO, groups->korvan->MATO) << "the indices are the BLOB's";
         EXPECT_GE(groups->korvan->ZAKL, 1);
-        EXPECT_FALSE(korvan::exam::storedValuesDamaged(*groups->korvan, groups->extremum))
+        EXPECT_FALSE(exam::storedValuesDamaged(*groups->korvan, groups->extremum))
             << "an analysis as the program makes it is not taken for damage";
         const double premature = deviceValue(src.device, "premature");
         const double dropped = deviceValue(src.device, "dropped");

@@ -9,7 +9,7 @@
 #include "dictionary/records.h"
 #include "pulvek/groups.h"
 
-namespace korvan::exam {
+namespace exam {
 
 inline constexpr int kChannels = 12;
 
@@ -24,4 +24,4 @@ std::array<double, kChannels> channelValues(const pulvek::ExtremumGroup& peaks,
 const dictionary::SpectrRecord* spectrRowAt(std::int32_t gridIndex,
                                             std::span<const dictionary::SpectrRecord> spectr);
 
-}  // namespace korvan::exam
+}  // namespace exam

@@ -14,7 +14,7 @@
 #include "exam/channels.h"
 #include "pulvek/groups.h"
 
-namespace korvan::exam {
+namespace exam {
 
 struct Rgb {
     std::uint8_t r = 0, g = 0, b = 0;
@@ -99,4 +99,4 @@ ChartData chartData(const pulvek::KorvanGroup& korvan, const pulvek::ExtremumGro
 // stay empty, the peak texts hold their warning only, the synthesis values still show.
 ChartData chartDataWithoutAnalysis(const std::array<double, kChannels>& synthesisValues);
 
-}  // namespace korvan::exam
+}  // namespace exam

@@ -18,7 +18,7 @@
 #include "platform/lomtan.h"
 #include "pulvek/groups.h"
 
-namespace korvan::exam {
+namespace exam {
 
 // The warning of the conclusion tab.
 enum class Warning { None, PoorQuality, Extrasystoles };
@@ -99,4 +99,4 @@ bool inspectionChanged(const dictionary::InspectionRecord& opened,
 std::filesystem::path somaticFilePath(const std::filesystem::path& workingFolder);
 std::vector<std::filesystem::path> chartPicturePaths(const std::filesystem::path& workingFolder);
 
-}  // namespace korvan::exam
+}  // namespace exam

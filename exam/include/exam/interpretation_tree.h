@@ -16,7 +16,7 @@
 #include "exam/chart_data.h"
 #include "pulvek/groups.h"
 
-namespace korvan::exam {
+namespace exam {
 
 // A node: its level (1 rubric, 2 indicator, 3 sub-item) and its key in its table.
 struct TreeNode {
@@ -80,4 +80,4 @@ class InterpretationTree {
 // finite.
 std::optional<int> shareTextNumber(std::int16_t subItem, double sharePercent);
 
-}  // namespace korvan::exam
+}  // namespace exam

@@ -7,7 +7,7 @@
 #include <cstdint>
 #include <string>
 
-namespace korvan::exam {
+namespace exam {
 
 inline constexpr const char* kNoValue = "-";
 
@@ -32,4 +32,4 @@ std::string formatInteger(std::int64_t value, int width, bool grouped = false);
 // decimals and no trailing zeros, the leading zero kept ("0.5", "-1", "711.1111").
 std::string formatPlain(double value);
 
-}  // namespace korvan::exam
+}  // namespace exam

@@ -11,7 +11,7 @@
 #include "exam/channels.h"
 #include "pulvek/groups.h"
 
-namespace korvan::exam {
+namespace exam {
 
 // Normalises by the integer sum: S runs over the elements (or their magnitudes), truncated
 // toward zero after every addition, then every element := element / S * 100. A sum of 0
@@ -27,4 +27,4 @@ void fillReplyArrays(dictionary::ImportGroup& reply, const std::array<double, kC
 void fillReplyArrays(dictionary::ImportGroup& reply, const pulvek::ExtremumGroup& peaks,
                      std::span<const dictionary::SpectrRecord> spectr);
 
-}  // namespace korvan::exam
+}  // namespace exam

@@ -16,7 +16,7 @@
 #include "dictionary/records.h"
 #include "pulvek/groups.h"
 
-namespace korvan::exam {
+namespace exam {
 
 inline constexpr std::size_t kRrLineChars = 20;  // RR:F1 STRING(20)
 
@@ -72,4 +72,4 @@ struct RrFileRead {
 RrFileRead parseRrFile(std::string_view bytes);
 RrFileRead readRrFile(const std::filesystem::path& path);
 
-}  // namespace korvan::exam
+}  // namespace exam

@@ -13,7 +13,7 @@
 #include "dictionary/records.h"
 #include "exam/channels.h"
 
-namespace korvan::exam {
+namespace exam {
 
 inline constexpr int kSomaticTextChars = 10000;
 
@@ -41,4 +41,4 @@ std::string somaticText(const std::array<double, kChannels>& values, std::uint8_
 // characters, blank-padded, no line end. False when it could not be written.
 bool writeSomaticFile(const std::filesystem::path& file, const std::string& text);
 
-}  // namespace korvan::exam
+}  // namespace exam

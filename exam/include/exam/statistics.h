@@ -10,7 +10,7 @@
 
 #include "pulvek/groups.h"
 
-namespace korvan::exam {
+namespace exam {
 
 inline constexpr int kStatisticsRows = 48;
 
@@ -43,4 +43,4 @@ struct StatisticsRow {
 std::vector<StatisticsRow> statisticsRows(const pulvek::KorvanGroup& stored,
                                           const std::optional<pulvek::NormaGroup>& norma);
 
-}  // namespace korvan::exam
+}  // namespace exam

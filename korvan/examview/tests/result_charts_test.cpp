@@ -13,7 +13,7 @@
 
 using namespace korvan::examview;
 using platform::chart::Chart;
-namespace exam = korvan::exam;
+namespace exam = exam;
 
 namespace {
 

@@ -32,7 +32,7 @@ class MSWordClass;
 namespace ostrel {
 
 namespace fs = std::filesystem;
-namespace exam = korvan::exam;
+namespace exam = exam;
 
 // Why no report was written.
 struct Failure {

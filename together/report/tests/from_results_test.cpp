@@ -56,7 +56,7 @@ TEST_F(FromTheResultsWindow, TheReportButtonMakesTheReportOfTheShownExamination)
     person.LASTNAME = "Петрович";
     auto pid = tables().persons().insert(person);
     ASSERT_TRUE(pid);
-    const auto analysis = pulvek::decodeAnalysisBlob(korvan::exam::testing::analyse(1, 45).blob);
+    const auto analysis = pulvek::decodeAnalysisBlob(exam::testing::analyse(1, 45).blob);
     auto id = tables().inspections().insert(testing::examination(kNumber, examinationDate(), kTime),
                                             &*analysis);
     ASSERT_TRUE(id);

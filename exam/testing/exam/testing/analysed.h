@@ -12,7 +12,7 @@
 #include "pulvek/groups.h"
 #include "pulvek/library.h"
 
-namespace korvan::exam::testing {
+namespace exam::testing {
 
 // `meanMs` sets the heart rate.
 inline std::vector<std::int32_t> series(double meanMs = 850) {
@@ -46,4 +46,4 @@ inline Analysed analyse(std::uint8_t sex, std::int32_t age, double meanMs = 850)
     return a;
 }
 
-}  // namespace korvan::exam::testing
+}  // namespace exam::testing

@@ -5,7 +5,7 @@
 
 #include "pulvek/groups.h"
 
-namespace korvan::exam::testing {
+namespace exam::testing {
 
 // The BLOB of groups as given: an examination with chosen values.
 inline std::vector<std::uint8_t> blobOf(const pulvek::KorvanGroup& korvan,
@@ -13,4 +13,4 @@ inline std::vector<std::uint8_t> blobOf(const pulvek::KorvanGroup& korvan,
     return pulvek::encodeAnalysisBlob(korvan, extremum);
 }
 
-}  // namespace korvan::exam::testing
+}  // namespace exam::testing

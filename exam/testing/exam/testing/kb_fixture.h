@@ -13,7 +13,7 @@
 #include "dictionary/builder.h"
 #include "dictionary/session.h"
 
-namespace korvan::exam::testing {
+namespace exam::testing {
 
 inline dictionary::SpocRecord spocText(std::int16_t r, std::int16_t o, std::int16_t s,
                                        const std::string& text) {
@@ -106,4 +106,4 @@ class KnowledgeFolder {
     std::unique_ptr<dictionary::Session> session_;
 };
 
-}  // namespace korvan::exam::testing
+}  // namespace exam::testing

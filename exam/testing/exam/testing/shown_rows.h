@@ -8,7 +8,7 @@
 #include "exam/statistics.h"
 #include "platform/text.h"
 
-namespace korvan::exam::testing {
+namespace exam::testing {
 
 inline std::string padded(const std::string& text, int width) {
     const int chars = int(platform::text::charCount(text));
@@ -21,4 +21,4 @@ inline std::string shownNorm(const StatisticsRow& r) {
     return padded(r.norm, r.normWidth);
 }
 
-}  // namespace korvan::exam::testing
+}  // namespace exam::testing

@@ -19,7 +19,7 @@
 #include "exam/testing/blob_of.h"
 #include "pulvek/groups.h"
 
-namespace korvan::exam::testing {
+namespace exam::testing {
 
 namespace detail {
 
@@ -189,4 +189,4 @@ inline void replaceStoredBlob(const std::filesystem::path& inspectionFile, dicti
                              "UPDATE inspection_blob SET korvangroup = ? WHERE id = ?", &blob, 0);
 }
 
-}  // namespace korvan::exam::testing
+}  // namespace exam::testing
