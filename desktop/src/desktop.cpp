@@ -8,7 +8,7 @@
 #include "desktop/help.h"
 #include "dictionary/dates.h"
 
-namespace korvan::desktop {
+namespace desktop {
 namespace {
 
 // The next answer of a queue: an engaged text, or nothing for a null one or an empty queue.
@@ -203,4 +203,4 @@ bool ScriptedDesktop::exec(QDialog& dialog) {
     return onExec ? onExec(dialog) : false;
 }
 
-}  // namespace korvan::desktop
+}  // namespace desktop

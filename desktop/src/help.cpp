@@ -13,7 +13,7 @@
 #include "desktop/log.h"
 #include "platform/opener.h"
 
-namespace korvan::desktop {
+namespace desktop {
 
 QString helpFailureText(const HelpFailure& f) {
     QString why;
@@ -223,4 +223,4 @@ bool HelpKey::eventFilter(QObject* watched, QEvent* event) {
     return false;
 }
 
-}  // namespace korvan::desktop
+}  // namespace desktop

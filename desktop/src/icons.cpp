@@ -6,7 +6,7 @@
 #include <QPixmap>
 #include <algorithm>
 
-namespace korvan::desktop::icons {
+namespace desktop::icons {
 namespace {
 template <class Paint>
 QIcon drawn(Paint paint) {
@@ -98,4 +98,4 @@ QIcon logo() {
     return drawn([](QPainter& p) { paintLogo(p, QRectF(0, 0, 16, 16)); });
 }
 
-}  // namespace korvan::desktop::icons
+}  // namespace desktop::icons

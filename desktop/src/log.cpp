@@ -9,7 +9,7 @@
 #include <cstring>
 #include <mutex>
 
-namespace korvan::desktop {
+namespace desktop {
 
 Q_LOGGING_CATEGORY(failureLog, "korvan.failure")
 
@@ -127,4 +127,4 @@ void LogFile::handle(QtMsgType type, const QMessageLogContext& context, const QS
                            context.category ? context.category : "default", message));
 }
 
-}  // namespace korvan::desktop
+}  // namespace desktop

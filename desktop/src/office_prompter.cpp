@@ -2,7 +2,7 @@
 
 #include "desktop/desktop.h"
 
-namespace korvan::desktop {
+namespace desktop {
 namespace {
 
 QString fromUtf8(std::string_view text) {
@@ -29,4 +29,4 @@ void OfficePrompter::inform(std::string_view text, std::string_view caption) {
     desktop_.show(parent_, r);
 }
 
-}  // namespace korvan::desktop
+}  // namespace desktop

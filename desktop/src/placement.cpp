@@ -10,7 +10,7 @@
 #include <optional>
 #include <string>
 
-namespace korvan::desktop {
+namespace desktop {
 namespace {
 
 // The widget whose geometry is the window's place: the MDI sub-window around an MDI child.
@@ -221,4 +221,4 @@ void savePlacement(QWidget* window, dictionary::settings::Settings& settings, co
     settings.updatePlacement(section, p);
 }
 
-}  // namespace korvan::desktop
+}  // namespace desktop

@@ -3,7 +3,7 @@
 #include <QFileDialog>
 #include <QRegularExpression>
 
-namespace korvan::desktop {
+namespace desktop {
 
 QString filterSuffix(const QString& filter) {
     static const QRegularExpression pattern(QStringLiteral("\\*\\.([A-Za-z0-9]+)"));
@@ -33,4 +33,4 @@ std::optional<QString> chooseFileToSave(QWidget* parent, const SaveDialogRequest
     return file;
 }
 
-}  // namespace korvan::desktop
+}  // namespace desktop

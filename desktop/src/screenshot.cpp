@@ -13,7 +13,7 @@
 #include "desktop/translations.h"
 #include "desktop/window_habits.h"
 
-namespace korvan::desktop::screenshot {
+namespace desktop::screenshot {
 
 std::optional<QString> begin(QApplication& application, int argc, char** argv, bool russian) {
     if (argc < 2) {
@@ -76,4 +76,4 @@ bool save(const QImage& image, const QString& folder, const char* name) {
     return true;
 }
 
-}  // namespace korvan::desktop::screenshot
+}  // namespace desktop::screenshot

@@ -4,7 +4,7 @@
 #include <QLocale>
 #include <QTranslator>
 
-namespace korvan::desktop {
+namespace desktop {
 namespace {
 
 // Texts that Qt draws but its Russian catalogue (Qt 6.4) leaves out: the file dialog's "Type"
@@ -43,4 +43,4 @@ QTranslator* installRussianTexts(QCoreApplication& application) {
     return qt;
 }
 
-}  // namespace korvan::desktop
+}  // namespace desktop

@@ -11,7 +11,7 @@
 
 #include "desktop/placement.h"
 
-namespace korvan::desktop {
+namespace desktop {
 namespace {
 
 const char* const kHabitsName = "korvanWindowHabits";
@@ -185,4 +185,4 @@ void installWindowHabits(QApplication& application) {
     application.installEventFilter(habits);
 }
 
-}  // namespace korvan::desktop
+}  // namespace desktop

@@ -15,7 +15,7 @@
 #include "desktop/window_habits.h"
 #include "platform/testing/application.h"
 
-namespace korvan::desktop::testing {
+namespace desktop::testing {
 namespace {
 
 QRect inWindow(const QWidget* w, const QWidget* window) {
@@ -140,4 +140,4 @@ void expectMnemonicsApart(QWidget& window) {
     }
 }
 
-}  // namespace korvan::desktop::testing
+}  // namespace desktop::testing

@@ -24,7 +24,7 @@
 #include "platform/testing/application.h"
 #include "platform/testing/temporary_folder.h"
 
-namespace korvan::desktop {
+namespace desktop {
 namespace {
 
 namespace fs = std::filesystem;
@@ -227,4 +227,4 @@ TEST(HelpFailure, AnOpenerStillRunningWhenTheProgramClosesIsStoppedSilently) {
 }
 
 }  // namespace
-}  // namespace korvan::desktop
+}  // namespace desktop

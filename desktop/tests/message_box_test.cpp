@@ -17,7 +17,7 @@
 #include "desktop/testing/window_fixture.h"
 #include "platform/testing/qstring_print.h"
 
-using namespace korvan::desktop;
+using namespace desktop;
 
 TEST(MessageBoxes, ScriptedAnswersInOrderThenTheDefault) {
     ScriptedDesktop m;
@@ -32,7 +32,7 @@ TEST(MessageBoxes, ScriptedAnswersInOrderThenTheDefault) {
 }
 
 TEST(MessageBoxes, TheDesktopsBoxCarriesItsCaptionButtonsAndAnswer) {
-    korvan::desktop::testing::app();
+    desktop::testing::app();
     struct Case {
         const char* what;
         QtDesktop::ButtonTexts texts;

@@ -15,7 +15,7 @@
 #include "platform/automation/recording_host.h"
 #include "platform/testing/qstring_print.h"
 
-using namespace korvan::desktop;
+using namespace desktop;
 using platform::automation::RecordingHost;
 
 namespace {
@@ -39,7 +39,7 @@ struct Outlook {
 }  // namespace
 
 TEST(OfficePrompter, SendAsksInTheDesktopsBoxAndSendsOnlyOnYes) {
-    korvan::desktop::testing::app();
+    desktop::testing::app();
     struct Case {
         const char* what;
         MessageButton answer;

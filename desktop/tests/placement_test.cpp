@@ -15,8 +15,8 @@
 #include "desktop/testing/window_fixture.h"
 #include "dictionary/settings.h"
 
-using namespace korvan::desktop;
-using namespace korvan::desktop::testing;
+using namespace desktop;
+using namespace desktop::testing;
 
 namespace {
 

@@ -15,7 +15,7 @@
 
 #include "platform/testing/application.h"
 
-using namespace korvan::desktop;
+using namespace desktop;
 
 namespace {
 

@@ -11,8 +11,8 @@
 
 #include "desktop/testing/window_fixture.h"
 
-using namespace korvan::desktop;
-using namespace korvan::desktop::testing;
+using namespace desktop;
+using namespace desktop::testing;
 
 TEST(QtTexts, QtsOwnTextsReadRussianOnceInstalled) {
     app();

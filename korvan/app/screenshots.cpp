@@ -29,7 +29,7 @@
 #include "platform/virtual_time.h"
 
 using namespace korvan;
-using namespace korvan::desktop::screenshot;
+using namespace desktop::screenshot;
 
 int main(int argc, char** argv) {
     QApplication application(argc, argv);

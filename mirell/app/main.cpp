@@ -25,18 +25,18 @@
 
 namespace {
 
-int run(const mirell::CommandLine& command, korvan::desktop::Desktop& messages,
+int run(const mirell::CommandLine& command, desktop::Desktop& messages,
         dictionary::settings::Settings& own, QApplication& app) {
     std::string problem;
     const mirell::ReportSettings settings =
         mirell::readReportSettings(command.settingsFile, &problem);
     if (!problem.empty()) {
         // The folders it names are not known: nothing is opened, nothing created.
-        korvan::desktop::logFailure({command.settingsFile, "read", problem});
+        desktop::logFailure({command.settingsFile, "read", problem});
         messages.inform(nullptr,
                         QStringLiteral("Файл настроек %1 не читается.\nОтчет не построен.")
                             .arg(QString::fromStdString(command.settingsFile)),
-                        korvan::desktop::MessageIcon::Hand);
+                        desktop::MessageIcon::Hand);
         return 1;
     }
     const mirell::SiblingPaths paths = mirell::siblingPaths(settings.workDir, settings.workDir1);
@@ -48,12 +48,12 @@ int run(const mirell::CommandLine& command, korvan::desktop::Desktop& messages,
             table == mirell::fileLabel(mirell::SiblingFile::Persons)      ? paths.persons
             : table == mirell::fileLabel(mirell::SiblingFile::Inspection) ? paths.inspection
                                                                           : paths.knowledge;
-        korvan::desktop::logFailure(db.error());
+        desktop::logFailure(db.error());
         messages.inform(
             nullptr,
             QString::fromStdString(mirell::fileErrorText(mirell::fileErrorCode(db.error().code))) +
                 QStringLiteral("\nФайл: %1").arg(QString::fromStdString(file.string())),
-            korvan::desktop::MessageIcon::Hand);
+            desktop::MessageIcon::Hand);
         return 1;
     }
 
@@ -74,11 +74,11 @@ int run(const mirell::CommandLine& command, korvan::desktop::Desktop& messages,
     window.show();
     const int status = app.exec();
     if (notShown) {
-        korvan::desktop::logFailure({"Mirell", "show the report", notShown->second});
+        desktop::logFailure({"Mirell", "show the report", notShown->second});
         messages.inform(nullptr,
                         QString::fromStdString(platform::wordserver::notShownMessage(
                             notShown->first, notShown->second)),
-                        korvan::desktop::MessageIcon::Exclamation);
+                        desktop::MessageIcon::Exclamation);
     }
     return status;
 }
@@ -91,20 +91,19 @@ int main(int argc, char** argv) {
     if (!command) return 0;
 
     QApplication app(argc, argv);
-    korvan::desktop::installRussianTexts(app);
-    korvan::desktop::installWindowHabits(app);
-    korvan::desktop::LogFile log("Mirell.log");
-    korvan::desktop::QtDesktop desktop = mirell::programDesktop();
+    desktop::installRussianTexts(app);
+    desktop::installWindowHabits(app);
+    desktop::LogFile log("Mirell.log");
+    desktop::QtDesktop desktop = mirell::programDesktop();
     // F1 opens the help page of the report window.
-    korvan::desktop::DesktopHelpService help(korvan::desktop::DesktopHelpService::locateFolder());
-    korvan::desktop::HelpKey helpKey(help, desktop);
+    desktop::DesktopHelpService help(desktop::DesktopHelpService::locateFolder());
+    desktop::HelpKey helpKey(help, desktop);
     dictionary::settings::Settings own(mirell::kOwnSettingsFile);
     // The report build tells of memory that runs out itself; this is for what lies around it.
     try {
         return run(*command, desktop, own, app);
     } catch (const std::bad_alloc& e) {
-        korvan::desktop::logFailure(
-            {"Mirell", "report", std::string("out of memory: ") + e.what()});
+        desktop::logFailure({"Mirell", "report", std::string("out of memory: ") + e.what()});
         return 1;
     }
 }

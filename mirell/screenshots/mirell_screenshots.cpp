@@ -25,7 +25,7 @@
 #include "seed/seed.h"
 #include "seed/sibling.h"
 
-using namespace korvan::desktop::screenshot;
+using namespace desktop::screenshot;
 namespace fs = std::filesystem;
 
 namespace {
@@ -83,7 +83,7 @@ int main(int argc, char** argv) {
     platform::wordserver::Options options;
     options.showDocument = [](const fs::path&) {};
     platform::wordserver::registerWordServer(automation, options);
-    korvan::desktop::ScriptedDesktop desktop;
+    desktop::ScriptedDesktop desktop;
     dictionary::settings::Settings placement(folder / "Mirell.INI");
     mirell::ReportProcedure procedure(command, settingsFile, settings, **db, folder);
     mirell::PngChartPictures pictures;

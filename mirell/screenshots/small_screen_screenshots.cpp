@@ -22,7 +22,7 @@
 #include "seed/seed.h"
 #include "seed/sibling.h"
 
-using namespace korvan::desktop::screenshot;
+using namespace desktop::screenshot;
 namespace fs = std::filesystem;
 
 namespace {
@@ -76,7 +76,7 @@ int main(int argc, char** argv) {
     }
     platform::automation::AutomationHost automation;
     platform::wordserver::registerWordServer(automation);
-    korvan::desktop::ScriptedDesktop desktop;
+    desktop::ScriptedDesktop desktop;
     dictionary::settings::Settings placement(folder / mirell::kOwnSettingsFile);
     mirell::ReportProcedure procedure({"Д-0101", 82105, 3420001, settingsFile.string()},
                                       settingsFile, settings, **db, folder);
@@ -85,7 +85,7 @@ int main(int argc, char** argv) {
     window.show();
     settle();
     // Where a desktop's frame would leave it: its title bar on the screen.
-    korvan::desktop::keepOnScreen(&window);
+    desktop::keepOnScreen(&window);
     settle();
     const QRect frame = window.frameGeometry();
     std::printf("window %d,%d %dx%d\n", frame.x(), frame.y(), frame.width(), frame.height());

@@ -134,13 +134,13 @@ class WindowObserver final : public BuildObserver {
 
 }  // namespace
 
-korvan::desktop::QtDesktop programDesktop() {
-    return korvan::desktop::QtDesktop(QStringLiteral("Корван - Трево"),
-                                      korvan::desktop::QtDesktop::ButtonTexts::RussianContinue);
+desktop::QtDesktop programDesktop() {
+    return desktop::QtDesktop(QStringLiteral("Корван - Трево"),
+                              desktop::QtDesktop::ButtonTexts::RussianContinue);
 }
 
 ReportWindow::ReportWindow(ReportProcedure& procedure, platform::automation::Host& automation,
-                           ChartPictureWriter& pictures, korvan::desktop::Desktop& messages,
+                           ChartPictureWriter& pictures, desktop::Desktop& messages,
                            dictionary::settings::Settings& placement, QWidget* parent)
     : QWidget(parent),
       procedure_(procedure),
@@ -148,11 +148,11 @@ ReportWindow::ReportWindow(ReportProcedure& procedure, platform::automation::Hos
       pictures_(pictures),
       messages_(messages) {
     setWindowTitle(QStringLiteral("Подготовка отчета"));
-    korvan::desktop::setHelpPage(this, QStringLiteral("mirell.html"));
+    desktop::setHelpPage(this, QStringLiteral("mirell.html"));
     setWindowIcon(printerIcon());
     buildPages();
     resize(sizeHint().expandedTo(QSize(900, 560)));
-    korvan::desktop::keepPlacement(this, placement, kReportSection);
+    desktop::keepPlacement(this, placement, kReportSection);
     sectionChanged(0);
 }
 
@@ -174,7 +174,7 @@ void ReportWindow::buildPages() {
     sections_->setExpanding(false);
     sections_->setUsesScrollButtons(true);
     sections_->setElideMode(Qt::ElideNone);
-    korvan::desktop::compactTabs(sections_);
+    desktop::compactTabs(sections_);
     for (const SectionDef& s : kSectionDefs) sections_->addTab(q(s.tab));
     page1->addWidget(sections_);
     auto* lists = new QHBoxLayout;
@@ -369,17 +369,17 @@ bool ReportWindow::build() {
 }
 
 void ReportWindow::tableFailure(const Error& error) {
-    korvan::desktop::logFailure(error);
+    desktop::logFailure(error);
     messages_.inform(this,
                      q(fileErrorText(fileErrorCode(error.code))) +
                          QStringLiteral("\nТаблица: %1").arg(q(error.table)),
-                     korvan::desktop::MessageIcon::Hand);
+                     desktop::MessageIcon::Hand);
 }
 
 void ReportWindow::buildFailure(const BuildError& error) {
     const CommandLine& c = procedure_.command();
-    korvan::desktop::MessageBoxRequest box;
-    box.icon = korvan::desktop::MessageIcon::Exclamation;
+    desktop::MessageBoxRequest box;
+    box.icon = desktop::MessageIcon::Exclamation;
     const QString notBuilt = QStringLiteral("Отчет не построен.");
     switch (error.kind) {
         case BuildFailure::PatientMissing:
@@ -395,7 +395,7 @@ void ReportWindow::buildFailure(const BuildError& error) {
                        notBuilt;
             break;
         case BuildFailure::Table:
-            box.icon = korvan::desktop::MessageIcon::Hand;
+            box.icon = desktop::MessageIcon::Hand;
             box.text = q(fileErrorText(fileErrorCode(error.table ? error.table->code
                                                                  : dictionary::ErrorCode::Io))) +
                        (error.table ? QStringLiteral("\nТаблица: %1").arg(q(error.table->table))
@@ -418,14 +418,14 @@ void ReportWindow::buildFailure(const BuildError& error) {
                        notBuilt;
             break;
         case BuildFailure::OutOfMemory:
-            box.icon = korvan::desktop::MessageIcon::Hand;
+            box.icon = desktop::MessageIcon::Hand;
             box.text = QStringLiteral("Недостаточно памяти для построения отчета.\n") + notBuilt;
             break;
     }
     if (error.table) {
-        korvan::desktop::logFailure(*error.table);
+        desktop::logFailure(*error.table);
     } else {
-        korvan::desktop::logFailure({"Mirell", "report", error.detail});
+        desktop::logFailure({"Mirell", "report", error.detail});
     }
     messages_.show(this, box);
 }
@@ -445,10 +445,9 @@ void ReportWindow::closeEvent(QCloseEvent* e) {
         closed_ = true;
         const platform::IniWriteResult written = procedure_.close(true);
         if (!written) {
-            korvan::desktop::logFailure(
-                {procedure_.command().settingsFile, "write", written.message});
+            desktop::logFailure({procedure_.command().settingsFile, "write", written.message});
             messages_.inform(this, QStringLiteral("Настройки отчета не сохранены."),
-                             korvan::desktop::MessageIcon::Exclamation);
+                             desktop::MessageIcon::Exclamation);
         }
     }
     QWidget::closeEvent(e);

@@ -24,7 +24,7 @@
 namespace mirell {
 namespace {
 
-using namespace korvan::desktop::testing;
+using namespace desktop::testing;
 namespace fs = std::filesystem;
 
 // The window over a copy of the sample, its place kept in a Mirell.INI of its own.
@@ -46,7 +46,7 @@ struct Opened {
     std::unique_ptr<Database> db;
     platform::automation::AutomationHost host;
     PngChartPictures pictures;
-    korvan::desktop::ScriptedDesktop desktop;
+    desktop::ScriptedDesktop desktop;
     dictionary::settings::Settings placement{sample.folder / kOwnSettingsFile};
     std::unique_ptr<ReportProcedure> procedure;
     std::unique_ptr<ReportWindow> window;

@@ -86,7 +86,7 @@ struct Window : ::testing::Test {
     platform::automation::AutomationHost host;
     std::vector<fs::path> shown;
     PngChartPictures pictures;
-    korvan::desktop::ScriptedDesktop desktop;
+    desktop::ScriptedDesktop desktop;
     wordtest::TempDir placementDir;
     dictionary::settings::Settings placement{placementDir / "Mirell.INI"};
     std::string settingsFile;
@@ -274,7 +274,7 @@ TEST(WindowBoxes, TheProgramsBoxReadsContinueUnderTheSiblingProductsCaption) {
     ReportProcedure procedure({mirelltest::kMan, mirelltest::kManDate, 1, ""}, "", {}, *db,
                               sample.folder);
     PngChartPictures pictures;
-    korvan::desktop::QtDesktop desktop = programDesktop();
+    desktop::QtDesktop desktop = programDesktop();
     wordtest::TempDir dir;
     dictionary::settings::Settings placement{dir / "Mirell.INI"};
     ReportWindow window(procedure, host, pictures, desktop, placement);
@@ -312,11 +312,11 @@ TEST(FaultWindow, AReadOnlyReportFileIsToldWithItsPathAndKeptAsItWas) {
     ReportProcedure procedure({mirelltest::kMan, mirelltest::kManDate, mirelltest::kManTime, ""},
                               "", {}, *db, sample.folder);
     PngChartPictures pictures;
-    korvan::desktop::ScriptedDesktop desktop;
+    desktop::ScriptedDesktop desktop;
     wordtest::TempDir dir;
     dictionary::settings::Settings placement{dir / "Mirell.INI"};
     const fs::path logFile = dir / "Mirell.log";
-    korvan::desktop::LogFile log(logFile);
+    desktop::LogFile log(logFile);
     ReportWindow window(procedure, host, pictures, desktop, placement);
     window.show();
     QTest::mouseClick(window.applyButton(), Qt::LeftButton);
@@ -324,7 +324,7 @@ TEST(FaultWindow, AReadOnlyReportFileIsToldWithItsPathAndKeptAsItWas) {
     EXPECT_EQ(desktop.shown()[0].text,
               QStringLiteral("Не удалось записать файл отчета %1.\nОтчет не построен.")
                   .arg(QString::fromStdString(report.string())));
-    EXPECT_EQ(desktop.shown()[0].icon, korvan::desktop::MessageIcon::Exclamation);
+    EXPECT_EQ(desktop.shown()[0].icon, desktop::MessageIcon::Exclamation);
     EXPECT_TRUE(window.isVisible());
     EXPECT_EQ(window.sheet()->currentIndex(), 0);
     EXPECT_TRUE(shown.empty());
@@ -345,11 +345,11 @@ TEST(FaultWindow, MemoryThatRunsOutIsToldAndLoggedAndTheWindowStays) {
     ReportProcedure procedure({mirelltest::kMan, mirelltest::kManDate, mirelltest::kManTime, ""},
                               "", {}, *db, sample.folder);
     StarvedPictures pictures;
-    korvan::desktop::ScriptedDesktop desktop;
+    desktop::ScriptedDesktop desktop;
     wordtest::TempDir dir;
     dictionary::settings::Settings placement{dir / "Mirell.INI"};
     const fs::path logFile = dir / "Mirell.log";
-    korvan::desktop::LogFile log(logFile);
+    desktop::LogFile log(logFile);
     ReportWindow window(procedure, host, pictures, desktop, placement);
     window.show();
     QTest::mouseClick(window.applyButton(), Qt::LeftButton);

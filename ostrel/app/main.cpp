@@ -18,21 +18,20 @@ int main(int argc, char** argv) {
     QApplication application(argc, argv);
     application.setApplicationName(QStringLiteral("ostrel"));
     // Started in the main program's working folder: failures go to its log file too.
-    korvan::desktop::LogFile log(dictionary::settings::kLogFileName);
-    korvan::desktop::installRussianTexts(application);
-    korvan::desktop::installWindowHabits(application);
-    korvan::desktop::QtDesktop desktop(ostrel::app::kCaption);
+    desktop::LogFile log(dictionary::settings::kLogFileName);
+    desktop::installRussianTexts(application);
+    desktop::installWindowHabits(application);
+    desktop::QtDesktop desktop(ostrel::app::kCaption);
     // F1 opens the help page of the report window.
-    korvan::desktop::DesktopHelpService help(korvan::desktop::DesktopHelpService::locateFolder());
-    korvan::desktop::HelpKey helpKey(help, desktop);
+    desktop::DesktopHelpService help(desktop::DesktopHelpService::locateFolder());
+    desktop::HelpKey helpKey(help, desktop);
     QStringList arguments = QCoreApplication::arguments();
     arguments.removeFirst();
     // The report itself tells of memory that ran out; this is for what lies around it.
     try {
         return ostrel::app::runProgram(arguments, {desktop, std::filesystem::current_path(), {}});
     } catch (const std::bad_alloc& e) {
-        korvan::desktop::logFailure(
-            {"ostrel", "report", std::string("out of memory: ") + e.what()});
+        desktop::logFailure({"ostrel", "report", std::string("out of memory: ") + e.what()});
         return ostrel::app::kNoReport;
     }
 }

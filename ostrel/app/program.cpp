@@ -16,7 +16,7 @@
 
 namespace ostrel::app {
 
-namespace desktop = korvan::desktop;
+namespace desktop = desktop;
 namespace settings = dictionary::settings;
 
 int runProgram(const QStringList& arguments, const ProgramServices& services) {

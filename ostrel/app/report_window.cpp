@@ -16,7 +16,7 @@ namespace ostrel::app {
 ReportWindow::ReportWindow(QWidget* parent) : QDialog(parent) {
     setObjectName(QString::fromLatin1(kSection));
     setWindowTitle(QStringLiteral("Подготовка отчета"));
-    korvan::desktop::setHelpPage(this, QStringLiteral("report.html"));
+    desktop::setHelpPage(this, QStringLiteral("report.html"));
     setWindowIcon(QIcon::fromTheme(QStringLiteral("document-print"),
                                    style()->standardIcon(QStyle::SP_FileIcon)));
     setWindowFlag(Qt::WindowContextHelpButtonHint, false);

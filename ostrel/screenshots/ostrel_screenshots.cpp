@@ -16,7 +16,7 @@
 #include "ostrel/report_window.h"
 #include "seed/seed.h"
 
-using namespace korvan::desktop::screenshot;
+using namespace desktop::screenshot;
 
 namespace {
 

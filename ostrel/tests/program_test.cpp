@@ -28,7 +28,7 @@ namespace {
 namespace fs = std::filesystem;
 using app::runProgram;
 using testing::WorkingFolder;
-namespace desktop = korvan::desktop;
+namespace desktop = desktop;
 
 const std::string kNumber = "00017/24/П";
 // Day numbers are computed when asked: at static initialisation the calendar is not ready.
@@ -38,7 +38,7 @@ std::int32_t examinationDate() {
 const std::int32_t kTime = dictionary::clockValue(10, 15, 0);
 
 QApplication& application() {
-    return korvan::desktop::testing::app();
+    return desktop::testing::app();
 }
 
 QStringList arguments(std::int32_t time = kTime) {

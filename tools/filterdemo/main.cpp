@@ -90,8 +90,8 @@ int main(int argc, char** argv) {
 
     if (command == "edit") {
         QApplication application(argc, argv);
-        korvan::desktop::installWindowHabits(application);
-        korvan::desktop::QtDesktop desktop({}, korvan::desktop::QtDesktop::ButtonTexts::Qt);
+        desktop::installWindowHabits(application);
+        desktop::QtDesktop desktop({}, desktop::QtDesktop::ButtonTexts::Qt);
         EditorWindow window(file, app, proc, sql, desktop);
         window.resize(820, 560);
         window.show();

@@ -14,7 +14,7 @@
 #include "filterbuilder/widgets/query_dialogs.h"
 
 using namespace korvan::filter;
-using namespace korvan::desktop::screenshot;
+using namespace desktop::screenshot;
 
 int main(int argc, char** argv) {
     QApplication application(argc, argv);
@@ -24,7 +24,7 @@ int main(int argc, char** argv) {
 
     QTemporaryDir work;
     const std::filesystem::path ini = (work.path() + "/Korvan.INI").toStdString();
-    korvan::desktop::ScriptedDesktop desktop;
+    desktop::ScriptedDesktop desktop;
     bool ok = true;
 
     {

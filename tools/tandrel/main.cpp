@@ -25,11 +25,11 @@ int main(int argc, char** argv) {
         return 2;
     }
     // Started in the main program's working folder: failures go to its log file too.
-    std::optional<korvan::desktop::LogFile> log;
+    std::optional<desktop::LogFile> log;
     if (!print) {
         log.emplace(dictionary::settings::kLogFileName);
-        korvan::desktop::installRussianTexts(*app);
-        korvan::desktop::installWindowHabits(static_cast<QApplication&>(*app));
+        desktop::installRussianTexts(*app);
+        desktop::installWindowHabits(static_cast<QApplication&>(*app));
     }
     const int kind = tandrel::reportKindOf(args[0]);
     QString error;

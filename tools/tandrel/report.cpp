@@ -45,13 +45,13 @@ std::optional<Report> buildReport(int kind, const QString& number, const QString
     auto session =
         dictionary::Session::open(dictionary::tablePaths(folders.workDir, folders.workDir1));
     if (!session) {
-        korvan::desktop::logFailure(session.error());
+        desktop::logFailure(session.error());
         if (error) *error = QStringLiteral("Не удалось открыть базу данных пациентов.");
         return std::nullopt;
     }
     auto found = (*session)->persons().fetchByNumber(number.toStdString());
     if (!found) {
-        korvan::desktop::logFailure(found.error());
+        desktop::logFailure(found.error());
         if (error) *error = QStringLiteral("Не удалось прочитать данные пациента %1.").arg(number);
         return std::nullopt;
     }

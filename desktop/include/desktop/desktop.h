@@ -18,7 +18,7 @@
 class QDialog;
 class QWidget;
 
-namespace korvan::desktop {
+namespace desktop {
 
 class Desktop {
   public:
@@ -155,4 +155,4 @@ class ScriptedDesktop final : public Desktop {
     std::vector<MessageBoxRequest> shown_;
 };
 
-}  // namespace korvan::desktop
+}  // namespace desktop

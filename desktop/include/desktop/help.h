@@ -14,7 +14,7 @@
 
 #include "platform/opener.h"
 
-namespace korvan::desktop {
+namespace desktop {
 
 class Desktop;
 
@@ -126,4 +126,4 @@ class RecordingHelpService final : public HelpService {
     QStringList opened_;
 };
 
-}  // namespace korvan::desktop
+}  // namespace desktop

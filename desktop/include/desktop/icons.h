@@ -7,7 +7,7 @@
 class QPainter;
 class QRectF;
 
-namespace korvan::desktop::icons {
+namespace desktop::icons {
 
 QIcon add();   // a green plus
 QIcon edit();  // a pencil
@@ -16,4 +16,4 @@ QIcon logo();  // the mark as a window icon
 // The mark, a heart with an electrocardiogram trace, drawn into `rect`.
 void paintLogo(QPainter& painter, const QRectF& rect);
 
-}  // namespace korvan::desktop::icons
+}  // namespace desktop::icons

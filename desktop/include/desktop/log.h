@@ -14,7 +14,7 @@
 
 #include "dictionary/result.h"
 
-namespace korvan::desktop {
+namespace desktop {
 
 Q_DECLARE_LOGGING_CATEGORY(failureLog)
 
@@ -61,4 +61,4 @@ class LogFile {
     mutable bool toldUnwritable_ = false;  // under the handler's lock
 };
 
-}  // namespace korvan::desktop
+}  // namespace desktop

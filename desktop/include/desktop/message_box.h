@@ -6,7 +6,7 @@
 #include <QString>
 #include <optional>
 
-namespace korvan::desktop {
+namespace desktop {
 
 enum class MessageIcon { None, Information, Exclamation, Question, Hand };
 
@@ -23,4 +23,4 @@ struct MessageBoxRequest {
     MessageButton defaultButton = MessageButton::Ok;
 };
 
-}  // namespace korvan::desktop
+}  // namespace desktop

@@ -9,7 +9,7 @@
 
 #include "office/outlook_class.h"
 
-namespace korvan::desktop {
+namespace desktop {
 
 class Desktop;
 
@@ -29,4 +29,4 @@ class OfficePrompter final : public office::Prompter {
     QPointer<QWidget> parent_;
 };
 
-}  // namespace korvan::desktop
+}  // namespace desktop

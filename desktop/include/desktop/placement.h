@@ -10,7 +10,7 @@
 
 #include "dictionary/settings.h"
 
-namespace korvan::desktop {
+namespace desktop {
 
 // Restores the window's remembered place, if any; false when the section holds none (the
 // window keeps its design size). A place entirely off every screen is not restored. Any other
@@ -50,4 +50,4 @@ void keepOnScreen(QWidget* window);
 // long captions still fits a window as wide as a 1024x768 screen (a narrower one scrolls).
 void compactTabs(QTabBar* tabs);
 
-}  // namespace korvan::desktop
+}  // namespace desktop

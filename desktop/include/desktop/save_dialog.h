@@ -9,7 +9,7 @@
 
 class QFileDialog;
 
-namespace korvan::desktop {
+namespace desktop {
 
 // The extension a filter gives a bare name, in lower case: "xls" for "Файлы Excel (*.xls)",
 // "txt" for "Текстовый файл (*.TXT)"; empty for "Все файлы (*)" or no pattern.
@@ -30,4 +30,4 @@ std::unique_ptr<QFileDialog> makeSaveDialog(QWidget* parent, const SaveDialogReq
 // Runs that dialog; the chosen file, or nothing when cancelled.
 std::optional<QString> chooseFileToSave(QWidget* parent, const SaveDialogRequest& request);
 
-}  // namespace korvan::desktop
+}  // namespace desktop

@@ -11,7 +11,7 @@
 
 class QApplication;
 
-namespace korvan::desktop::screenshot {
+namespace desktop::screenshot {
 
 // The renderer's one argument, the output folder (made absolute and created), or nothing once
 // the usage is printed; and the look of every picture whatever the desktop: the Fusion style
@@ -26,4 +26,4 @@ inline QImage grab(QWidget& w) {
     return w.grab().toImage();
 }
 
-}  // namespace korvan::desktop::screenshot
+}  // namespace desktop::screenshot

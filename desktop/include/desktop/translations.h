@@ -5,11 +5,11 @@
 #include <QCoreApplication>
 #include <QTranslator>
 
-namespace korvan::desktop {
+namespace desktop {
 
 // Sets the default locale to Russian and installs Qt's Russian translations, with the few texts
 // Qt's catalogue lacks, owned by the application; null when they are not on this machine (Qt's
 // texts then stay English). Deleting the returned one takes both out.
 QTranslator* installRussianTexts(QCoreApplication& application);
 
-}  // namespace korvan::desktop
+}  // namespace desktop

@@ -22,7 +22,7 @@
 class QApplication;
 class QWidget;
 
-namespace korvan::desktop {
+namespace desktop {
 
 // Installs the habits once; later calls do nothing.
 void installWindowHabits(QApplication& application);
@@ -31,4 +31,4 @@ void installWindowHabits(QApplication& application);
 // MDI sub-window it is in.
 QWidget* habitWindow(QWidget* widget);
 
-}  // namespace korvan::desktop
+}  // namespace desktop

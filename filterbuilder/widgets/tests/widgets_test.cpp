@@ -27,7 +27,7 @@
 #include "platform/testing/temporary_folder.h"
 
 using namespace korvan::filter;
-using korvan::desktop::MessageButton;
+using desktop::MessageButton;
 namespace fs = std::filesystem;
 
 namespace {
@@ -54,7 +54,7 @@ class Windows : public ::testing::Test {
     fs::path dir_;
     std::unique_ptr<platform::IniFile> ini_;
     std::unique_ptr<QueryStore> store_;
-    korvan::desktop::ScriptedDesktop desktop_;
+    desktop::ScriptedDesktop desktop_;
 };
 
 QString labelText(QWidget& w) {

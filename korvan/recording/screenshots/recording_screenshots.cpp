@@ -33,7 +33,7 @@
 #include "seed/demo_folder.h"
 
 using namespace korvan;
-using namespace korvan::desktop::screenshot;
+using namespace desktop::screenshot;
 
 namespace {
 

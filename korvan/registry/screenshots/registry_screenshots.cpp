@@ -36,7 +36,7 @@
 #include "seed/demo_folder.h"
 
 using namespace korvan;
-using namespace korvan::desktop::screenshot;
+using namespace desktop::screenshot;
 
 int main(int argc, char** argv) {
     QApplication application(argc, argv);

@@ -19,7 +19,7 @@
 #include "korvan/shell/session.h"
 
 using namespace korvan;
-using namespace korvan::desktop::screenshot;
+using namespace desktop::screenshot;
 
 int main(int argc, char** argv) {
     QApplication application(argc, argv);

@@ -13,9 +13,9 @@
 #include "korvan/shell/testing/shell_fixture.h"
 
 using namespace korvan::shell;
-using namespace korvan::desktop;
+using namespace desktop;
 using namespace korvan::shell::testing;
-using namespace korvan::desktop::testing;
+using namespace desktop::testing;
 using korvan::shell::test::refDay;
 
 namespace {

@@ -16,13 +16,13 @@
 #include "korvan/shell/testing/shell_fixture.h"
 
 using namespace korvan::shell;
-using namespace korvan::desktop;
+using namespace desktop;
 using namespace korvan::shell::testing;
-using namespace korvan::desktop::testing;
+using namespace desktop::testing;
 
 namespace {
 
-using korvan::desktop::testing::placeText;
+using desktop::testing::placeText;
 
 void settle() {
     for (int i = 0; i < 3; ++i) QCoreApplication::processEvents();

@@ -18,9 +18,9 @@
 #include "platform/testing/captions.h"
 
 using namespace korvan::shell;
-using namespace korvan::desktop;
+using namespace desktop;
 using namespace korvan::shell::testing;
-using namespace korvan::desktop::testing;
+using namespace desktop::testing;
 using korvan::shell::test::refDay;
 
 namespace {

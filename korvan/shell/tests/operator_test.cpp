@@ -22,9 +22,9 @@
 
 using namespace korvan;
 using namespace korvan::shell;
-using namespace korvan::desktop;
+using namespace desktop;
 using namespace korvan::shell::testing;
-using namespace korvan::desktop::testing;
+using namespace desktop::testing;
 using korvan::shell::test::refDay;
 
 namespace {
@@ -35,7 +35,7 @@ struct LogCapture {
     std::filesystem::path path =
         std::filesystem::path(dir.path().toStdString()) / dictionary::settings::kLogFileName;
     LogFile log{path};
-    std::vector<std::string> lines() const { return korvan::desktop::testing::lines(path); }
+    std::vector<std::string> lines() const { return desktop::testing::lines(path); }
 };
 
 }  // namespace

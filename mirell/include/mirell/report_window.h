@@ -32,14 +32,14 @@ namespace mirell {
 
 // The desktop the program's boxes show on: the main program's title as their caption, and
 // the buttons under the names the program's own locale gives them ("Продолжить", "Отменить").
-korvan::desktop::QtDesktop programDesktop();
+desktop::QtDesktop programDesktop();
 
 class ReportWindow : public QWidget {
     Q_OBJECT
   public:
     // `placement` keeps the window's place (Mirell.INI, section LomtanReport).
     ReportWindow(ReportProcedure& procedure, platform::automation::Host& automation,
-                 ChartPictureWriter& pictures, korvan::desktop::Desktop& messages,
+                 ChartPictureWriter& pictures, desktop::Desktop& messages,
                  dictionary::settings::Settings& placement, QWidget* parent = nullptr);
     ~ReportWindow() override;
 
@@ -79,7 +79,7 @@ class ReportWindow : public QWidget {
     ReportProcedure& procedure_;
     platform::automation::Host& automation_;
     ChartPictureWriter& pictures_;
-    korvan::desktop::Desktop& messages_;
+    desktop::Desktop& messages_;
 
     QTabWidget* sheet_ = nullptr;
     QTabBar* sections_ = nullptr;

@@ -12,7 +12,7 @@
 #include <optional>
 #include <string>
 
-namespace korvan::desktop {
+namespace desktop {
 class Desktop;
 }
 
@@ -27,7 +27,7 @@ inline constexpr int kNoReport = 1;   // the operator was told why
 inline constexpr int kNoRequest = 2;  // no or malformed arguments: nothing is shown
 
 struct ProgramServices {
-    korvan::desktop::Desktop& messages;
+    desktop::Desktop& messages;
     std::filesystem::path workingFolder;
     // Shows the saved report: nothing when shown, else why not (the operator's words); empty:
     // the desktop's viewer.

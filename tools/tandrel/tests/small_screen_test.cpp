@@ -13,7 +13,7 @@
 
 namespace {
 
-using namespace korvan::desktop::testing;
+using namespace desktop::testing;
 
 TEST(TandrelReportWindow, OpensWithinASmallScreenWithItsButtonInViewAndItsLettersApart) {
     smallScreenApplication("tandrel_usability_tests");

@@ -74,7 +74,7 @@ TEST(TandrelReports, ProblemsAreToldInRussianWithTheDetailInTheLog) {
                        << "/DataBase1\n";
     QString error;
     {
-        korvan::desktop::LogFile log(root + "/Korvan.log");
+        desktop::LogFile log(root + "/Korvan.log");
         EXPECT_FALSE(tandrel::buildReport(1, "00007/26/П", QString::fromStdString(ini), &error));
     }
     EXPECT_EQ(error, "Не удалось открыть базу данных пациентов.");

@@ -8,7 +8,7 @@
 #include <string>
 #include <vector>
 
-namespace korvan::desktop::testing {
+namespace desktop::testing {
 
 inline std::string readBytes(const std::filesystem::path& p) {
     QFile f(QString::fromStdString(p.string()));
@@ -74,4 +74,4 @@ inline std::string placeText(std::int64_t x, std::int64_t y, std::int64_t w, std
            "\nWidth=" + std::to_string(w) + "\nHeight=" + std::to_string(h) + "\n";
 }
 
-}  // namespace korvan::desktop::testing
+}  // namespace desktop::testing

@@ -14,7 +14,7 @@
 #include <functional>
 #include <map>
 
-namespace korvan::desktop::testing {
+namespace desktop::testing {
 
 // The screen every window of these tests opens on.
 inline constexpr QSize kSmallScreen(1024, 768);
@@ -47,4 +47,4 @@ std::multimap<QChar, QString> mnemonics(QWidget& window);
 // No two of those take the same letter; a failure per letter names them.
 void expectMnemonicsApart(QWidget& window);
 
-}  // namespace korvan::desktop::testing
+}  // namespace desktop::testing

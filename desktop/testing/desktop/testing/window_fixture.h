@@ -20,7 +20,7 @@
 #include "platform/testing/temporary_folder.h"
 #include "platform/virtual_time.h"
 
-namespace korvan::desktop::testing {
+namespace desktop::testing {
 
 inline QApplication& app() {
     return platform::testing::application("window_tests");
@@ -74,4 +74,4 @@ inline bool accepted(QDialog& d) {
     return d.result() == QDialog::Accepted;
 }
 
-}  // namespace korvan::desktop::testing
+}  // namespace desktop::testing

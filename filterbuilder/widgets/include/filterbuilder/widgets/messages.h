@@ -6,7 +6,7 @@
 
 class QWidget;
 
-namespace korvan::desktop {
+namespace desktop {
 class Desktop;
 }
 

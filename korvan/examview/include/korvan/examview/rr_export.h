@@ -8,7 +8,7 @@
 #include "dictionary/records.h"
 #include "pulvek/groups.h"
 
-namespace korvan::desktop {
+namespace desktop {
 class Desktop;
 }
 

@@ -12,7 +12,7 @@
 #include "platform/vasto2.h"
 #include "platform/winsys.h"
 
-namespace korvan::desktop {
+namespace desktop {
 class Desktop;
 }
 namespace korvan::shell {

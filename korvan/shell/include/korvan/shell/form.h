@@ -16,7 +16,7 @@
 class QHBoxLayout;
 class QPushButton;
 
-namespace korvan::desktop {
+namespace desktop {
 class Desktop;
 }
 

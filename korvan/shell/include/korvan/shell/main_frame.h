@@ -18,7 +18,7 @@
 
 class QLabel;
 
-namespace korvan::desktop {
+namespace desktop {
 class HelpKey;
 }
 

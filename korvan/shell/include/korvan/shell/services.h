@@ -15,7 +15,7 @@
 
 class QWidget;
 
-namespace korvan::desktop {
+namespace desktop {
 class Desktop;
 }
 namespace korvan::shell {

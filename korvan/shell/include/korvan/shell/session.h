@@ -25,10 +25,10 @@ namespace platform {
 class TimerService;
 }
 
-namespace korvan::desktop {
+namespace desktop {
 class Desktop;
 class HelpService;
-}  // namespace korvan::desktop
+}  // namespace desktop
 
 namespace korvan::shell {
 
