@@ -1,6 +1,6 @@
 #include "filterbuilder/examination_columns.h"
 
-namespace korvan::filter {
+namespace filterbuilder {
 
 std::vector<Column> examinationColumns() {
     constexpr std::int32_t kNumber = 3;  // any code but date, time and string
@@ -20,4 +20,4 @@ void addExaminationColumns(IFilter& filter) {
     }
 }
 
-}  // namespace korvan::filter
+}  // namespace filterbuilder

@@ -7,7 +7,7 @@
 #include "filterbuilder/pictures.h"
 #include "platform/text.h"
 
-namespace korvan::filter {
+namespace filterbuilder {
 namespace {
 
 namespace text = platform::text;
@@ -687,4 +687,4 @@ const TypedOperatorTemplate* CFilterBase::findTypedOperator(std::int32_t dataTyp
     return nullptr;
 }
 
-}  // namespace korvan::filter
+}  // namespace filterbuilder

@@ -6,7 +6,7 @@
 #include "filterbuilder/pictures.h"
 #include "platform/text.h"
 
-namespace korvan::filter {
+namespace filterbuilder {
 namespace {
 
 namespace text = platform::text;
@@ -228,4 +228,4 @@ std::string CFilterList::getFilter() {
     return generateFilter() ? SQLFILTERSTR : std::string();
 }
 
-}  // namespace korvan::filter
+}  // namespace filterbuilder

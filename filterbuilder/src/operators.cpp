@@ -4,7 +4,7 @@
 
 #include "platform/text.h"
 
-namespace korvan::filter {
+namespace filterbuilder {
 namespace {
 
 using T = TypedOperatorTemplate;
@@ -155,4 +155,4 @@ bool isTerminator(std::string_view connector) {
     return platform::text::foldUpper(connector).find("DONE") != std::string::npos;
 }
 
-}  // namespace korvan::filter
+}  // namespace filterbuilder

@@ -7,7 +7,7 @@
 #include "dictionary/dates.h"
 #include "platform/text.h"
 
-namespace korvan::filter {
+namespace filterbuilder {
 namespace {
 
 // The order of the date fields and the width of the year.
@@ -268,4 +268,4 @@ std::optional<std::string> convert(std::string_view text, const Picture& from, c
     return writeTime(*t, to);
 }
 
-}  // namespace korvan::filter
+}  // namespace filterbuilder

@@ -6,7 +6,7 @@
 
 #include "platform/text.h"
 
-namespace korvan::filter {
+namespace filterbuilder {
 namespace {
 
 namespace text = platform::text;
@@ -235,4 +235,4 @@ Status QueryStore::remove(int slot) {
     return write(entries);
 }
 
-}  // namespace korvan::filter
+}  // namespace filterbuilder

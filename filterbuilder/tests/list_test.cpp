@@ -6,8 +6,8 @@
 #include "filterbuilder/filter_list.h"
 #include "query_fixture.h"
 
-using namespace korvan::filter;
-using namespace korvan::filter::testing;
+using namespace filterbuilder;
+using namespace filterbuilder::testing;
 
 namespace {
 

@@ -2,7 +2,7 @@
 
 #include <gtest/gtest.h>
 
-using namespace korvan::filter;
+using namespace filterbuilder;
 
 namespace {
 

@@ -8,7 +8,7 @@
 
 #include "filterbuilder/filter_list.h"
 
-namespace korvan::filter::testing {
+namespace filterbuilder::testing {
 
 class ScriptedPrompts final : public FilterPrompts {
   public:
@@ -37,4 +37,4 @@ class ScriptedPrompts final : public FilterPrompts {
     std::vector<std::string> errors;
 };
 
-}  // namespace korvan::filter::testing
+}  // namespace filterbuilder::testing

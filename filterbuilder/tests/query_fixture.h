@@ -6,7 +6,7 @@
 
 #include "filterbuilder/filter_list.h"
 
-namespace korvan::filter::testing {
+namespace filterbuilder::testing {
 
 // NAME text (letter case ignored), CODE text (letter case counts), AGE number,
 // BORN date shown dd.mm.yyyy, AT time shown hh:mm.
@@ -38,4 +38,4 @@ inline std::string expressionOf(bool sql, const std::vector<Condition>& conditio
     return e ? *e : refusal(e.error().code);
 }
 
-}  // namespace korvan::filter::testing
+}  // namespace filterbuilder::testing

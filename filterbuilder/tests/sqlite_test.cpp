@@ -12,7 +12,7 @@
 #include "filterbuilder/examination_columns.h"
 #include "filterbuilder/filter_list.h"
 
-using namespace korvan::filter;
+using namespace filterbuilder;
 namespace fs = std::filesystem;
 
 namespace {

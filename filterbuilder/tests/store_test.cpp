@@ -15,8 +15,8 @@
 #include "prompts.h"
 #include "query_fixture.h"
 
-using namespace korvan::filter;
-using namespace korvan::filter::testing;
+using namespace filterbuilder;
+using namespace filterbuilder::testing;
 namespace fs = std::filesystem;
 
 namespace {

@@ -5,7 +5,8 @@
 
 #include "filterbuilder/examination_columns.h"
 
-namespace korvan::filter {
+namespace filterdemo {
+using namespace filterbuilder;
 
 namespace {
 
@@ -116,4 +117,4 @@ void EditorWindow::update() {
     }
 }
 
-}  // namespace korvan::filter
+}  // namespace filterdemo

@@ -14,7 +14,7 @@
 #include "filterbuilder/widgets/filter_list_view.h"
 #include "filterbuilder/widgets/qt_prompts.h"
 
-namespace korvan::filter {
+namespace filterdemo {
 
 class EditorWindow : public QWidget {
     Q_OBJECT
@@ -23,22 +23,22 @@ class EditorWindow : public QWidget {
                  const std::string& proc, bool sql, desktop::Desktop& desktop,
                  QWidget* parent = nullptr);
 
-    CFilterList& filter() { return list_; }
-    FilterListView* view() const { return view_; }
+    filterbuilder::CFilterList& filter() { return list_; }
+    filterbuilder::FilterListView* view() const { return view_; }
     QPlainTextEdit* expressionPane() const { return expression_; }
     // Shows the query's name and expression again.
     void update();
 
   private:
-    CFilterList list_;
-    QtFilterPrompts prompts_;
-    FilterListView* view_;
+    filterbuilder::CFilterList list_;
+    filterbuilder::QtFilterPrompts prompts_;
+    filterbuilder::FilterListView* view_;
     QLabel* queryName_;
     QPlainTextEdit* expression_;
     QPushButton *load_, *save_, *saveAs_, *reset_;
 };
 
 // The expression of a query for people to read: the text, and for SQL the bound form.
-QString describeExpression(const CFilterBase& filter);
+QString describeExpression(const filterbuilder::CFilterBase& filter);
 
-}  // namespace korvan::filter
+}  // namespace filterdemo

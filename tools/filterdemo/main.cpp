@@ -22,7 +22,8 @@
 #include "filterbuilder/filter_list.h"
 #include "platform/text.h"
 
-using namespace korvan::filter;
+using namespace filterbuilder;
+using namespace filterdemo;
 
 namespace {
 

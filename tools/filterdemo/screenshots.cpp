@@ -13,7 +13,8 @@
 #include "editor_window.h"
 #include "filterbuilder/widgets/query_dialogs.h"
 
-using namespace korvan::filter;
+using namespace filterbuilder;
+using namespace filterdemo;
 using namespace desktop::screenshot;
 
 int main(int argc, char** argv) {

@@ -7,11 +7,11 @@
 #include "filterbuilder/filter_base.h"
 #include "filterbuilder/filter_list.h"
 
-namespace korvan::filter {
+namespace filterbuilder {
 
 // Number (text), Date (day number, shown dd.mm.yyyy), Time (clock value, shown hh:mm),
 // Doctor (text), Theme (text, letter case counts), Mode (the factor mode, a number).
 std::vector<Column> examinationColumns();
 void addExaminationColumns(IFilter& filter);
 
-}  // namespace korvan::filter
+}  // namespace filterbuilder

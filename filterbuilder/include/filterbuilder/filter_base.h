@@ -23,7 +23,7 @@
 #include "filterbuilder/operators.h"
 #include "filterbuilder/outcome.h"
 
-namespace korvan::filter {
+namespace filterbuilder {
 
 // Field widths in characters.
 namespace width {
@@ -121,4 +121,4 @@ class CFilterBase {
     std::optional<Error> lastError_;
 };
 
-}  // namespace korvan::filter
+}  // namespace filterbuilder

@@ -18,7 +18,7 @@
 #include "filterbuilder/query_store.h"
 #include "platform/ini.h"
 
-namespace korvan::filter {
+namespace filterbuilder {
 
 // The texts of the query list's own windows and messages.
 namespace texts {
@@ -138,4 +138,4 @@ class CFilterList : public CFilterBase, public IFilter {
     std::optional<Error> lastStoreError_;
 };
 
-}  // namespace korvan::filter
+}  // namespace filterbuilder

@@ -12,7 +12,7 @@
 #include <string>
 #include <string_view>
 
-namespace korvan::filter {
+namespace filterbuilder {
 
 // Data-type codes of columns; any other code is a number.
 namespace datatype {
@@ -55,4 +55,4 @@ bool isTerminator(std::string_view connector);
 inline constexpr std::string_view kSqlDateText = "strftime('%Y/%m/%d', [COL] + 2378857.5)";
 inline constexpr std::string_view kSqlTimeText = "time(([COL] - 1) / 100, 'unixepoch')";
 
-}  // namespace korvan::filter
+}  // namespace filterbuilder

@@ -6,7 +6,7 @@
 
 #include "platform/result.h"
 
-namespace korvan::filter {
+namespace filterbuilder {
 
 enum class ErrorCode {
     EmptyQuery,          // no conditions
@@ -48,4 +48,4 @@ inline Status ok() {
     return Done{};
 }
 
-}  // namespace korvan::filter
+}  // namespace filterbuilder

@@ -18,7 +18,7 @@
 #include <string>
 #include <string_view>
 
-namespace korvan::filter {
+namespace filterbuilder {
 
 struct Picture {
     enum class Kind { Date, Time };
@@ -42,4 +42,4 @@ std::string writeTime(std::int32_t clockValue, const Picture& picture);
 // date or time picture, their kinds differ, or the text does not read.
 std::optional<std::string> convert(std::string_view text, const Picture& from, const Picture& to);
 
-}  // namespace korvan::filter
+}  // namespace filterbuilder

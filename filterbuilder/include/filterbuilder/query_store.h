@@ -19,7 +19,7 @@
 #include "filterbuilder/outcome.h"
 #include "platform/ini.h"
 
-namespace korvan::filter {
+namespace filterbuilder {
 
 struct StoredQueryName {
     int slot = 0;  // 1-based slot in P_QUERIES
@@ -71,4 +71,4 @@ class QueryStore {
     std::string prefix_;
 };
 
-}  // namespace korvan::filter
+}  // namespace filterbuilder

@@ -10,7 +10,7 @@
 #include <QStandardItemModel>
 #include <QTreeView>
 
-namespace korvan::filter {
+namespace filterbuilder {
 namespace {
 
 QString qs(const std::string& s) {
@@ -294,4 +294,4 @@ void FilterListView::dropEvent(QDropEvent* event) {
     event->acceptProposedAction();
 }
 
-}  // namespace korvan::filter
+}  // namespace filterbuilder

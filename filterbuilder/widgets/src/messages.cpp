@@ -2,7 +2,7 @@
 
 #include "desktop/desktop.h"
 
-namespace korvan::filter {
+namespace filterbuilder {
 
 void showError(desktop::Desktop& desktop, QWidget* parent, const QString& text,
                const QString& caption) {
@@ -17,4 +17,4 @@ bool confirm(desktop::Desktop& desktop, QWidget* parent, const QString& text,
                                  desktop::MessageButton::Yes}) == desktop::MessageButton::Yes;
 }
 
-}  // namespace korvan::filter
+}  // namespace filterbuilder

@@ -5,7 +5,7 @@
 
 #include "filterbuilder/widgets/query_dialogs.h"
 
-namespace korvan::filter {
+namespace filterbuilder {
 
 std::string QtFilterPrompts::askQueryName(const QueryStore& store) {
     QueryNameDialog dialog(store, desktop_, parent_);
@@ -20,9 +20,9 @@ std::optional<std::string> QtFilterPrompts::chooseQuery(QueryStore& store) {
 }
 
 void QtFilterPrompts::showError(std::string_view text, std::string_view caption) {
-    filter::showError(desktop_, parent_.data(),
-                      QString::fromUtf8(text.data(), qsizetype(text.size())),
-                      QString::fromUtf8(caption.data(), qsizetype(caption.size())));
+    filterbuilder::showError(desktop_, parent_.data(),
+                             QString::fromUtf8(text.data(), qsizetype(text.size())),
+                             QString::fromUtf8(caption.data(), qsizetype(caption.size())));
 }
 
 void copyExpressionsToClipboard(CFilterBase& filter) {
@@ -31,4 +31,4 @@ void copyExpressionsToClipboard(CFilterBase& filter) {
     };
 }
 
-}  // namespace korvan::filter
+}  // namespace filterbuilder

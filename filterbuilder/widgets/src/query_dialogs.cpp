@@ -10,7 +10,7 @@
 
 #include "filterbuilder/filter_list.h"
 
-namespace korvan::filter {
+namespace filterbuilder {
 namespace {
 
 QString qs(std::string_view s) {
@@ -138,4 +138,4 @@ void QueryListDialog::onDelete() {
     list_->setFocus();
 }
 
-}  // namespace korvan::filter
+}  // namespace filterbuilder

@@ -26,7 +26,7 @@
 #include "platform/testing/application.h"
 #include "platform/testing/temporary_folder.h"
 
-using namespace korvan::filter;
+using namespace filterbuilder;
 using desktop::MessageButton;
 namespace fs = std::filesystem;
 

@@ -94,7 +94,7 @@ struct FilterParts {
         }
     }
     platform::IniFile file;
-    filter::QueryStore store;
+    filterbuilder::QueryStore store;
     desktop::ScriptedDesktop desktop;
 };
 
@@ -302,7 +302,7 @@ std::vector<WindowRow> programWindows() {
          nullptr,
          [](Clinic& c) {
              return keeping(std::make_unique<FilterParts>(c.root()), [](FilterParts& p) {
-                 return std::make_unique<filter::QueryListDialog>(p.store, p.desktop);
+                 return std::make_unique<filterbuilder::QueryListDialog>(p.store, p.desktop);
              });
          },
          {}},
@@ -310,7 +310,7 @@ std::vector<WindowRow> programWindows() {
          nullptr,
          [](Clinic& c) {
              return keeping(std::make_unique<FilterParts>(c.root()), [](FilterParts& p) {
-                 return std::make_unique<filter::QueryNameDialog>(p.store, p.desktop);
+                 return std::make_unique<filterbuilder::QueryNameDialog>(p.store, p.desktop);
              });
          },
          {}},

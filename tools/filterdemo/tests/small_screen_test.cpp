@@ -15,7 +15,8 @@
 #include "platform/ini.h"
 #include "platform/testing/temporary_folder.h"
 
-namespace korvan::filter {
+namespace filterdemo {
+using namespace filterbuilder;
 namespace {
 
 using namespace desktop::testing;
@@ -42,4 +43,4 @@ TEST(FilterDemoWindow, OpensWithinASmallScreenWithItsButtonsInViewAndItsLettersA
 }
 
 }  // namespace
-}  // namespace korvan::filter
+}  // namespace filterdemo

@@ -16,7 +16,7 @@
 
 #include "filterbuilder/filter_list.h"
 
-namespace korvan::filter {
+namespace filterbuilder {
 
 class ConditionTableModel final : public QAbstractTableModel {
     Q_OBJECT
@@ -79,4 +79,4 @@ class FilterListView : public QTableView {
     QPointer<QLineEdit> valueEditor_;
 };
 
-}  // namespace korvan::filter
+}  // namespace filterbuilder

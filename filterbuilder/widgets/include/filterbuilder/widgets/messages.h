@@ -10,7 +10,7 @@ namespace desktop {
 class Desktop;
 }
 
-namespace korvan::filter {
+namespace filterbuilder {
 
 void showError(desktop::Desktop& desktop, QWidget* parent, const QString& text,
                const QString& caption);
@@ -18,4 +18,4 @@ void showError(desktop::Desktop& desktop, QWidget* parent, const QString& text,
 bool confirm(desktop::Desktop& desktop, QWidget* parent, const QString& text,
              const QString& caption);
 
-}  // namespace korvan::filter
+}  // namespace filterbuilder

@@ -8,7 +8,7 @@
 #include "filterbuilder/filter_list.h"
 #include "filterbuilder/widgets/messages.h"
 
-namespace korvan::filter {
+namespace filterbuilder {
 
 class QtFilterPrompts final : public FilterPrompts {
   public:
@@ -27,4 +27,4 @@ class QtFilterPrompts final : public FilterPrompts {
 // Puts every expression the list generates on the system clipboard while COPYTOCB is set.
 void copyExpressionsToClipboard(CFilterBase& filter);
 
-}  // namespace korvan::filter
+}  // namespace filterbuilder

@@ -13,7 +13,7 @@ class QLineEdit;
 class QPushButton;
 class QTreeWidget;
 
-namespace korvan::filter {
+namespace filterbuilder {
 
 class QueryNameDialog : public QDialog {
     Q_OBJECT
@@ -63,4 +63,4 @@ class QueryListDialog : public QDialog {
     QString chosen_;
 };
 
-}  // namespace korvan::filter
+}  // namespace filterbuilder
