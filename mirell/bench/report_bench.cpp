@@ -29,8 +29,8 @@ void BM_SiblingReport(benchmark::State& state) {
     wordtest::TempDir dir;
     std::vector<std::string> log;
     const fs::path source = fs::path(KORVAN_SOURCE_DIR) / "data";
-    if (!kbseed::prepareDemo(dir.path, source, log) ||
-        !kbseed::prepareSiblingDemo(dir.path, source, log)) {
+    if (!seed::prepareDemo(dir.path, source, log) ||
+        !seed::prepareSiblingDemo(dir.path, source, log)) {
         state.SkipWithError("no sample");
         return;
     }

@@ -59,15 +59,15 @@ int main(int argc, char** argv) {
     const fs::path folder = temp.path().toStdString();
     std::vector<std::string> log;
     const fs::path source = fs::path(KORVAN_SOURCE_DIR) / "data";
-    if (auto s = kbseed::prepareDemo(folder, source, log); !s) {
+    if (auto s = seed::prepareDemo(folder, source, log); !s) {
         std::fprintf(stderr, "%s\n", s.error().message.c_str());
         return 1;
     }
-    if (auto s = kbseed::prepareSiblingDemo(folder, source, log); !s) {
+    if (auto s = seed::prepareSiblingDemo(folder, source, log); !s) {
         std::fprintf(stderr, "%s\n", s.error().message.c_str());
         return 1;
     }
-    const fs::path settingsFile = folder / kbseed::kSiblingSettings;
+    const fs::path settingsFile = folder / seed::kSiblingSettings;
     const mirell::ReportSettings settings = mirell::readReportSettings(settingsFile);
     auto db = mirell::Database::open(mirell::siblingPaths((folder / settings.workDir).string(),
                                                           (folder / settings.workDir1).string()));

@@ -54,19 +54,19 @@ int main(int argc, char** argv) {
     const fs::path source = fs::path(KORVAN_SOURCE_DIR) / "data";
     std::vector<std::string> log;
     // The sample needs the main product's knowledge base beside it.
-    kbseed::BuildOptions knowledge;
+    seed::BuildOptions knowledge;
     knowledge.sourceDir = source;
     knowledge.outDir = folder / "DataBase1";
     fs::create_directories(knowledge.outDir);
-    if (auto s = kbseed::buildKnowledge(knowledge, log); !s) {
+    if (auto s = seed::buildKnowledge(knowledge, log); !s) {
         std::fprintf(stderr, "%s\n", s.error().message.c_str());
         return 1;
     }
-    if (auto s = kbseed::prepareSiblingDemo(folder, source, log); !s) {
+    if (auto s = seed::prepareSiblingDemo(folder, source, log); !s) {
         std::fprintf(stderr, "%s\n", s.error().message.c_str());
         return 1;
     }
-    const fs::path settingsFile = folder / kbseed::kSiblingSettings;
+    const fs::path settingsFile = folder / seed::kSiblingSettings;
     const mirell::ReportSettings settings = mirell::readReportSettings(settingsFile);
     auto db = mirell::Database::open(mirell::siblingPaths((folder / settings.workDir).string(),
                                                           (folder / settings.workDir1).string()));

@@ -26,13 +26,13 @@ QGuiApplication& app() {
 }
 
 void mainKnowledgeBase(const fs::path& folder) {
-    kbseed::BuildOptions o;
+    seed::BuildOptions o;
     o.sourceDir = fs::path(KORVAN_SOURCE_DIR) / "data";
     o.outDir = folder / "DataBase1";
     o.skipExisting = true;
     fs::create_directories(o.outDir);
     std::vector<std::string> log;
-    const auto built = kbseed::buildKnowledge(o, log);
+    const auto built = seed::buildKnowledge(o, log);
     ASSERT_TRUE(built) << built.error().message;
 }
 
@@ -42,7 +42,7 @@ const fs::path& sampleFolder() {
         const fs::path source = fs::path(KORVAN_SOURCE_DIR) / "data";
         std::vector<std::string> log;
         mainKnowledgeBase(dir.path);
-        const auto sibling = kbseed::prepareSiblingDemo(dir.path, source, log);
+        const auto sibling = seed::prepareSiblingDemo(dir.path, source, log);
         EXPECT_TRUE(sibling) << (sibling ? "" : sibling.error().message);
         return dir.path;
     }();

@@ -147,13 +147,13 @@ TEST(MirellSample, ASecondRunKeepsWhatIsThere) {
     const fs::path source = fs::path(KORVAN_SOURCE_DIR) / "data";
     std::vector<std::string> log;
     mirelltest::mainKnowledgeBase(dir.path);
-    ASSERT_TRUE(kbseed::prepareSiblingDemo(dir.path, source, log));
+    ASSERT_TRUE(seed::prepareSiblingDemo(dir.path, source, log));
     const fs::path knowledge = dir / "Dorsen/DataBase1/Dorsen_I.db";
     wordtest::writeFile(dir / "Dorsen.INI", "[Config]\nWorkDir=Elsewhere\n");
     const std::string before = wordtest::readFile(knowledge);
     const std::string templ = wordtest::readFile(dir / "Template/Mirell.doc");
     log.clear();
-    ASSERT_TRUE(kbseed::prepareSiblingDemo(dir.path, source, log));
+    ASSERT_TRUE(seed::prepareSiblingDemo(dir.path, source, log));
     EXPECT_EQ(wordtest::readFile(dir / "Dorsen.INI"), "[Config]\nWorkDir=Elsewhere\n");
     EXPECT_EQ(wordtest::readFile(knowledge), before);
     EXPECT_EQ(wordtest::readFile(dir / "Template/Mirell.doc"), templ);
@@ -176,7 +176,7 @@ TEST(MirellSample, ASourceFaultLeavesNoHalfFilledFiles) {
     patients.replace(patients.find("CITY: Казань"), std::string("CITY: Казань").size(),
                      "CITY: Атлантида");
     wordtest::writeFile(source / "sibling/patients.txt", patients);
-    const auto r = kbseed::prepareSiblingDemo(dir.path, source, log);
+    const auto r = seed::prepareSiblingDemo(dir.path, source, log);
     ASSERT_FALSE(r);
     EXPECT_NE(r.error().message.find("Атлантида"), std::string::npos) << r.error().message;
     EXPECT_NE(r.error().message.find("patients.txt:"), std::string::npos) << r.error().message;
@@ -187,7 +187,7 @@ TEST(MirellSample, ASourceFaultLeavesNoHalfFilledFiles) {
     // Mended, the next run makes the sample.
     fs::remove_all(source / "sibling");
     fs::copy(real / "sibling", source / "sibling", fs::copy_options::recursive);
-    ASSERT_TRUE(kbseed::prepareSiblingDemo(dir.path, source, log));
+    ASSERT_TRUE(seed::prepareSiblingDemo(dir.path, source, log));
     EXPECT_TRUE(fs::exists(dir / "Dorsen/DataBase1/Dorsen_I.db"));
 }
 
@@ -230,7 +230,7 @@ TEST(FaultMirellSample, KilledWhileWritingItLeavesNoneOrWholeFilesAndTheNextRunC
         mirelltest::mainKnowledgeBase(dir.path);
         std::vector<std::string> log;
         const auto start = std::chrono::steady_clock::now();
-        ASSERT_TRUE(kbseed::prepareSiblingDemo(dir.path, kSource, log));
+        ASSERT_TRUE(seed::prepareSiblingDemo(dir.path, kSource, log));
         whole = std::chrono::duration_cast<std::chrono::microseconds>(
             std::chrono::steady_clock::now() - start);
     }
@@ -244,7 +244,7 @@ TEST(FaultMirellSample, KilledWhileWritingItLeavesNoneOrWholeFilesAndTheNextRunC
         ASSERT_GE(child, 0);
         if (child == 0) {
             std::vector<std::string> log;
-            ::_exit(kbseed::prepareSiblingDemo(dir.path, kSource, log) ? 0 : 3);
+            ::_exit(seed::prepareSiblingDemo(dir.path, kSource, log) ? 0 : 3);
         }
         // Spread over the whole run, from its start to a little past its end.
         std::this_thread::sleep_for(
@@ -265,7 +265,7 @@ TEST(FaultMirellSample, KilledWhileWritingItLeavesNoneOrWholeFilesAndTheNextRunC
             expectWholeSample(dir.path);
         }
         std::vector<std::string> log;
-        ASSERT_TRUE(kbseed::prepareSiblingDemo(dir.path, kSource, log));
+        ASSERT_TRUE(seed::prepareSiblingDemo(dir.path, kSource, log));
         expectWholeSample(dir.path);
         EXPECT_FALSE(buildFolderLeft(dir.path)) << "the stopped run's building folder is gone";
     }
@@ -276,12 +276,12 @@ TEST(FaultMirellSample, AMissingFileIsCompletedAndAnEmptySampleMadeAgain) {
     wordtest::TempDir dir;
     mirelltest::mainKnowledgeBase(dir.path);
     std::vector<std::string> log;
-    ASSERT_TRUE(kbseed::prepareSiblingDemo(dir.path, kSource, log));
+    ASSERT_TRUE(seed::prepareSiblingDemo(dir.path, kSource, log));
     const auto files = sampleFiles(dir.path);
     const std::string persons = wordtest::readFile(files[0]);
     fs::remove(files[1]);
     log.clear();
-    ASSERT_TRUE(kbseed::prepareSiblingDemo(dir.path, kSource, log));
+    ASSERT_TRUE(seed::prepareSiblingDemo(dir.path, kSource, log));
     EXPECT_EQ(log.back(), "Dorsen/DataBase, Dorsen/DataBase1: completed");
     EXPECT_EQ(wordtest::readFile(files[0]), persons) << "a file that was there stays as it was";
     expectWholeSample(dir.path);
@@ -291,11 +291,11 @@ TEST(FaultMirellSample, AMissingFileIsCompletedAndAnEmptySampleMadeAgain) {
     ASSERT_TRUE(Database::create(
         siblingPaths((dir / "Dorsen/DataBase").string(), (dir / "Dorsen/DataBase1").string())));
     log.clear();
-    ASSERT_TRUE(kbseed::prepareSiblingDemo(dir.path, kSource, log));
+    ASSERT_TRUE(seed::prepareSiblingDemo(dir.path, kSource, log));
     EXPECT_EQ(log.back(), "Dorsen/DataBase, Dorsen/DataBase1: the empty sample made again");
     expectWholeSample(dir.path);
     log.clear();
-    ASSERT_TRUE(kbseed::prepareSiblingDemo(dir.path, kSource, log));
+    ASSERT_TRUE(seed::prepareSiblingDemo(dir.path, kSource, log));
     EXPECT_EQ(log.back(), "Dorsen/DataBase, Dorsen/DataBase1: kept as they are");
 }
 

@@ -49,7 +49,7 @@ int main(int argc, char** argv) {
     QTemporaryDir work;
     const std::filesystem::path root = work.path().toStdString();
     std::vector<std::string> log;
-    if (auto st = kbseed::prepareDemo(root, std::filesystem::path(KORVAN_SOURCE_DIR) / "data", log);
+    if (auto st = seed::prepareDemo(root, std::filesystem::path(KORVAN_SOURCE_DIR) / "data", log);
         !st) {
         std::fprintf(stderr, "cannot prepare the demo folder: %s\n", st.error().message.c_str());
         return 1;

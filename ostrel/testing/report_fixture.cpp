@@ -77,8 +77,8 @@ void buildKnowledge(const fs::path& file) {
 
 void writeShippedTemplate(const fs::path& workingFolder) {
     const auto st =
-        kbseed::writeTemplate(kbseed::reportTemplateParts(fs::path(KORVAN_SOURCE_DIR) / "data"),
-                              kbseed::reportTemplateFile(workingFolder));
+        seed::writeTemplate(seed::reportTemplateParts(fs::path(KORVAN_SOURCE_DIR) / "data"),
+                            seed::reportTemplateFile(workingFolder));
     EXPECT_TRUE(st) << (st ? "" : st.error().message);
 }
 

@@ -25,8 +25,7 @@ const fs::path kGolden = fs::path(KORVAN_SOURCE_DIR) / "ostrel" / "tests" / "gol
 TEST(ReportGolden, TheReportOfADemoExaminationIsAsPinned) {
     const platform::testing::ScratchFolder folder("korvan-ostrel-golden");
     std::vector<std::string> log;
-    const auto prepared =
-        kbseed::prepareDemo(folder.path, fs::path(KORVAN_SOURCE_DIR) / "data", log);
+    const auto prepared = seed::prepareDemo(folder.path, fs::path(KORVAN_SOURCE_DIR) / "data", log);
     ASSERT_TRUE(prepared) << prepared.error().message;
 
     const std::string number = "00001/24/П";

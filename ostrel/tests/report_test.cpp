@@ -205,7 +205,7 @@ TEST_F(Report, IsFilledWithThePatientTheStateTheTextsAndTheStatistics) {
     }
     // The template is as it was.
     const auto templ =
-        paragraphs(parsePart(kbseed::reportTemplateFile(wf.path()), "word/document.xml"));
+        paragraphs(parsePart(seed::reportTemplateFile(wf.path()), "word/document.xml"));
     EXPECT_NE(std::find(templ.begin(), templ.end(), "Пациент: Fio1 Fio2 Fio3"), templ.end());
 }
 
@@ -356,14 +356,14 @@ dictionary::RowId storeChosen(WorkingFolder& wf) {
 // The shipped template's parts with one text changed.
 void templateWith(WorkingFolder& wf, const std::string& from, const std::string& to) {
     const fs::path parts = wf.path() / "parts";
-    fs::copy(kbseed::reportTemplateParts(fs::path(KORVAN_SOURCE_DIR) / "data"), parts,
+    fs::copy(seed::reportTemplateParts(fs::path(KORVAN_SOURCE_DIR) / "data"), parts,
              fs::copy_options::recursive);
     std::string xml = wordtest::readFile(parts / "word" / "document.xml");
     const auto at = xml.find(from);
     ASSERT_NE(at, std::string::npos);
     xml.replace(at, from.size(), to);
     wordtest::writeFile(parts / "word" / "document.xml", xml);
-    ASSERT_TRUE(kbseed::writeTemplate(parts, kbseed::reportTemplateFile(wf.path())));
+    ASSERT_TRUE(seed::writeTemplate(parts, seed::reportTemplateFile(wf.path())));
 }
 
 TEST_P(ReportFailure, WritesNoReport) {

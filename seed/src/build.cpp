@@ -11,7 +11,7 @@
 #include "platform/whole_file.h"
 #include "seed/seed.h"
 
-namespace kbseed {
+namespace seed {
 
 using dictionary::DatabaseBuilder;
 using dictionary::FileKind;
@@ -261,4 +261,4 @@ Status buildKnowledge(const BuildOptions& o, std::vector<std::string>& log) {
     return {};
 }
 
-}  // namespace kbseed
+}  // namespace seed

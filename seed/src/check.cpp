@@ -9,7 +9,7 @@
 #include "platform/text.h"
 #include "seed/seed.h"
 
-namespace kbseed {
+namespace seed {
 
 namespace {
 
@@ -205,4 +205,4 @@ std::vector<std::string> checkKnowledge(const fs::path& kbDir) {
     return missing;
 }
 
-}  // namespace kbseed
+}  // namespace seed

@@ -6,7 +6,7 @@
 #include "platform/ini.h"
 #include "seed/seed.h"
 
-namespace kbseed {
+namespace seed {
 
 using namespace dictionary;
 
@@ -59,4 +59,4 @@ Status prepareDemo(const fs::path& folder, const fs::path& sourceDir,
     return addDemoPatients(**session, records, log);
 }
 
-}  // namespace kbseed
+}  // namespace seed

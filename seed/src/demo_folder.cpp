@@ -7,7 +7,7 @@
 #include "dictionary/dates.h"
 #include "platform/whole_file.h"
 
-namespace kbseed {
+namespace seed {
 
 std::unique_ptr<DemoFolder> DemoFolder::make(const std::string& ini, const fs::path& sourceDir) {
     std::string pattern = (fs::temp_directory_path() / "korvan-demo-XXXXXX").string();
@@ -51,4 +51,4 @@ std::int32_t DemoFolder::today() {
     return dictionary::dayNumber(2026, 12, 14);
 }
 
-}  // namespace kbseed
+}  // namespace seed

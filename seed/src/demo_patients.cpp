@@ -16,7 +16,7 @@
 #include "seed/demo.h"
 #include "seed/portrait.h"
 
-namespace kbseed {
+namespace seed {
 
 using namespace dictionary;
 
@@ -427,4 +427,4 @@ Status addDemoPatients(Session& s, const std::vector<SourceRecord>& records,
     return {};
 }
 
-}  // namespace kbseed
+}  // namespace seed

@@ -11,7 +11,7 @@
 #include <map>
 #include <sstream>
 
-namespace kbseed {
+namespace seed {
 
 namespace {
 
@@ -589,4 +589,4 @@ std::vector<std::uint8_t> portraitJpeg(const Portrait& portrait) {
     return {bytes.begin(), bytes.end()};
 }
 
-}  // namespace kbseed
+}  // namespace seed

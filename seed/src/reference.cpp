@@ -16,7 +16,7 @@
 #include "platform/text.h"
 #include "seed/seed.h"
 
-namespace kbseed {
+namespace seed {
 
 namespace text = platform::text;
 
@@ -200,4 +200,4 @@ Result<ImportStats> importCityReference(const fs::path& json, dictionary::Databa
     return stats;
 }
 
-}  // namespace kbseed
+}  // namespace seed

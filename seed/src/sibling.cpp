@@ -23,7 +23,7 @@
 #include "platform/whole_file.h"
 #include "pulvek/in_process.h"
 
-namespace kbseed {
+namespace seed {
 
 namespace {
 
@@ -343,4 +343,4 @@ Status prepareSiblingDemo(const fs::path& folder, const fs::path& sourceDir,
     return {};
 }
 
-}  // namespace kbseed
+}  // namespace seed

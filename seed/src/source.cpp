@@ -4,7 +4,7 @@
 #include "platform/text.h"
 #include "seed/seed.h"
 
-namespace kbseed {
+namespace seed {
 
 namespace {
 
@@ -151,4 +151,4 @@ Result<std::vector<std::vector<std::string>>> parseTsv(const fs::path& file) {
     return rows;
 }
 
-}  // namespace kbseed
+}  // namespace seed

@@ -6,7 +6,7 @@
 #include "platform/wordserver/word_server.h"
 #include "seed/seed.h"
 
-namespace kbseed {
+namespace seed {
 
 namespace {
 
@@ -62,4 +62,4 @@ Status writeTemplate(const fs::path& partsFolder, const fs::path& target) {
     return {};
 }
 
-}  // namespace kbseed
+}  // namespace seed

@@ -20,7 +20,7 @@
 #include "seed/portrait.h"
 #include "test_folder.h"
 
-using namespace kbseed;
+using namespace seed;
 
 namespace {
 
@@ -86,7 +86,7 @@ RESTIME: 11:30
 DEVICE: sim:preset=plain,hr=90,seed=4
 )";
 
-class DemoPatients : public kbseed_tests::TestFolder {
+class DemoPatients : public seed::test::TestFolder {
   protected:
     DemoPatients() : TestFolder("kbseed_demo_") {}
     void SetUp() override {

@@ -12,51 +12,51 @@
 namespace {
 
 void BM_ImportFullIcd10(benchmark::State& state) {
-    const kbseed::fs::path csv =
-        kbseed::fs::path(KORVAN_SHARED_DATA) / "mkb10" / "mkb10-nsi-1.2.643.5.1.13.13.11.1005.csv";
-    if (!kbseed::fs::exists(csv)) {
+    const seed::fs::path csv =
+        seed::fs::path(KORVAN_SHARED_DATA) / "mkb10" / "mkb10-nsi-1.2.643.5.1.13.13.11.1005.csv";
+    if (!seed::fs::exists(csv)) {
         state.SkipWithError("shared reference data absent");
         return;
     }
     const auto dir =
-        kbseed::fs::temp_directory_path() / ("kbseed_bench_" + std::to_string(::getpid()));
-    kbseed::fs::create_directories(dir);
+        seed::fs::temp_directory_path() / ("kbseed_bench_" + std::to_string(::getpid()));
+    seed::fs::create_directories(dir);
     for (auto _ : state) {
-        kbseed::fs::remove(dir / "Mkb10.db");
+        seed::fs::remove(dir / "Mkb10.db");
         auto b = dictionary::DatabaseBuilder::create(dir / "Mkb10.db", dictionary::FileKind::Mkb10);
-        auto stats = kbseed::importMkb10Reference(csv, **b);
+        auto stats = seed::importMkb10Reference(csv, **b);
         if (!stats || !(*b)->finish(false)) state.SkipWithError("import failed");
     }
-    kbseed::fs::remove_all(dir);
+    seed::fs::remove_all(dir);
 }
 BENCHMARK(BM_ImportFullIcd10)->Unit(benchmark::kMillisecond)->Iterations(3);
 
-kbseed::fs::path demoFolder() {
-    return kbseed::fs::temp_directory_path() / ("kbseed_demo_bench_" + std::to_string(::getpid()));
+seed::fs::path demoFolder() {
+    return seed::fs::temp_directory_path() / ("kbseed_demo_bench_" + std::to_string(::getpid()));
 }
 
 void BM_PrepareDemoFolder(benchmark::State& state) {
-    const auto data = kbseed::fs::path(KORVAN_SOURCE_DIR) / "data";
+    const auto data = seed::fs::path(KORVAN_SOURCE_DIR) / "data";
     for (auto _ : state) {
         state.PauseTiming();
-        kbseed::fs::remove_all(demoFolder());
+        seed::fs::remove_all(demoFolder());
         state.ResumeTiming();
         std::vector<std::string> log;
-        if (!kbseed::prepareDemo(demoFolder(), data, log)) state.SkipWithError("not prepared");
+        if (!seed::prepareDemo(demoFolder(), data, log)) state.SkipWithError("not prepared");
     }
-    kbseed::fs::remove_all(demoFolder());
+    seed::fs::remove_all(demoFolder());
 }
 BENCHMARK(BM_PrepareDemoFolder)->Unit(benchmark::kMillisecond)->Iterations(3)->UseRealTime();
 
 void BM_PrepareDemoFolderWithNothingMissing(benchmark::State& state) {
-    const auto data = kbseed::fs::path(KORVAN_SOURCE_DIR) / "data";
+    const auto data = seed::fs::path(KORVAN_SOURCE_DIR) / "data";
     std::vector<std::string> log;
-    if (!kbseed::prepareDemo(demoFolder(), data, log)) state.SkipWithError("not prepared");
+    if (!seed::prepareDemo(demoFolder(), data, log)) state.SkipWithError("not prepared");
     for (auto _ : state) {
         log.clear();
-        if (!kbseed::prepareDemo(demoFolder(), data, log)) state.SkipWithError("not prepared");
+        if (!seed::prepareDemo(demoFolder(), data, log)) state.SkipWithError("not prepared");
     }
-    kbseed::fs::remove_all(demoFolder());
+    seed::fs::remove_all(demoFolder());
 }
 BENCHMARK(BM_PrepareDemoFolderWithNothingMissing)->Unit(benchmark::kMillisecond)->UseRealTime();
 

@@ -13,11 +13,11 @@
 #include "seed/sibling.h"
 #include "test_folder.h"
 
-using namespace kbseed;
+using namespace seed;
 
 namespace {
 
-class FaultSeed : public kbseed_tests::TestFolder {
+class FaultSeed : public seed::test::TestFolder {
   protected:
     FaultSeed() : TestFolder("kbseed_faults_") {}
 };

@@ -14,11 +14,11 @@
 #include "exam/examination.h"
 #include "test_folder.h"
 
-using namespace kbseed;
+using namespace seed;
 
 namespace {
 
-class Seed : public kbseed_tests::TestFolder {
+class Seed : public seed::test::TestFolder {
   protected:
     Seed() : TestFolder("kbseed_test_") {}
     // The project's own sources.

@@ -12,7 +12,7 @@
 #include <string>
 #include <utility>
 
-namespace kbseed_tests {
+namespace seed::test {
 
 class TestFolder : public ::testing::Test {
   protected:
@@ -42,4 +42,4 @@ class TestFolder : public ::testing::Test {
     std::string prefix_;
 };
 
-}  // namespace kbseed_tests
+}  // namespace seed::test

@@ -33,7 +33,7 @@ int main(int argc, char** argv) {
     if (argc < 3) return usage();
     const std::string mode = argv[1];
     const std::filesystem::path target = argv[2];
-    kbseed::BuildOptions o;
+    seed::BuildOptions o;
     o.sourceDir = std::filesystem::path(KORVAN_SOURCE_DIR) / "data";
     o.outDir = target;
     for (int i = 3; i < argc; ++i) {
@@ -53,7 +53,7 @@ int main(int argc, char** argv) {
     }
     std::vector<std::string> log;
     if (mode == "build") {
-        const auto st = kbseed::buildKnowledge(o, log);
+        const auto st = seed::buildKnowledge(o, log);
         print(log);
         if (!st) {
             std::fprintf(stderr, "kbseed: %s\n", st.error().message.c_str());
@@ -62,7 +62,7 @@ int main(int argc, char** argv) {
         return 0;
     }
     if (mode == "check") {
-        const auto missing = kbseed::checkKnowledge(target);
+        const auto missing = seed::checkKnowledge(target);
         print(missing);
         if (!missing.empty()) {
             std::fprintf(stderr, "kbseed: %zu problems found\n", missing.size());
@@ -72,8 +72,8 @@ int main(int argc, char** argv) {
         return 0;
     }
     if (mode == "demo") {
-        auto st = kbseed::prepareDemo(target, o.sourceDir, log);
-        if (st) st = kbseed::prepareSiblingDemo(target, o.sourceDir, log);
+        auto st = seed::prepareDemo(target, o.sourceDir, log);
+        if (st) st = seed::prepareSiblingDemo(target, o.sourceDir, log);
         print(log);
         if (!st) {
             std::fprintf(stderr, "kbseed: %s\n", st.error().message.c_str());

@@ -50,7 +50,7 @@ int main(int argc, char** argv) {
     if (!folder) return 2;
     const QString out = *folder;
 
-    auto demo = kbseed::DemoFolder::make("[Config]\nWorkDir=DataBase\nWorkDir1=DataBase1\n");
+    auto demo = seed::DemoFolder::make("[Config]\nWorkDir=DataBase\nWorkDir1=DataBase1\n");
     if (!demo) return 1;
     const QString root = QString::fromStdString(demo->root().string());
 
@@ -77,7 +77,7 @@ int main(int argc, char** argv) {
                                   problem);
     });
     // The demo folder's today at a fixed time; nothing runs modally.
-    scripted.desktop.todayValue = kbseed::DemoFolder::today();
+    scripted.desktop.todayValue = seed::DemoFolder::today();
     scripted.desktop.clockValue = dictionary::clockValue(10, 42, 7);
     recording::Services services(session, host);
     const auto run = [&](std::int64_t ms) {
@@ -88,9 +88,9 @@ int main(int argc, char** argv) {
     };
 
     // The skier, whose examinations the demo holds a year of.
-    const auto stored = (*tables)->persons().fetchByNumber(kbseed::demo_patients::kSkier);
+    const auto stored = (*tables)->persons().fetchByNumber(seed::demo_patients::kSkier);
     if (!stored || !*stored) {
-        std::fprintf(stderr, "the demo folder has no patient %s\n", kbseed::demo_patients::kSkier);
+        std::fprintf(stderr, "the demo folder has no patient %s\n", seed::demo_patients::kSkier);
         return 1;
     }
     const dictionary::PersonRecord patient = (*stored)->record;

@@ -172,7 +172,7 @@ dictionary::Session& catalogue(benchmark::State& state) {
         if (fs::exists(csv)) {
             auto b = dictionary::DatabaseBuilder::create(folders().paths.mkb10,
                                                          dictionary::FileKind::Mkb10);
-            if (b && kbseed::importMkb10Reference(csv, **b) && (*b)->finish(true)) {
+            if (b && seed::importMkb10Reference(csv, **b) && (*b)->finish(true)) {
                 imported = true;
                 source = "national reference";
             }

@@ -44,7 +44,7 @@ int main(int argc, char** argv) {
     if (!folder) return 2;
     const QString out = *folder;
 
-    auto demo = kbseed::DemoFolder::make(
+    auto demo = seed::DemoFolder::make(
         "[Config]\nWorkDir=DataBase\nWorkDir1=DataBase1\nAboutMode=0\nTestingTimeByte=0\n");
     if (!demo) return 1;
     const QString root = QString::fromStdString(demo->root().string());
@@ -52,7 +52,7 @@ int main(int argc, char** argv) {
     shell::ScriptedSession scripted((root + "/Korvan.INI").toStdString(), root.toStdString());
     shell::Session& session = scripted.session;
 
-    const std::int32_t today = kbseed::DemoFolder::today();
+    const std::int32_t today = seed::DemoFolder::today();
     const std::int32_t now = dictionary::clockValue(10, 42, 17);
     auto tables = dictionary::Session::open(dictionary::tablePaths("DataBase", "DataBase1"));
     if (!tables) {
@@ -60,9 +60,9 @@ int main(int argc, char** argv) {
         return 1;
     }
     // The skier: every form of his filled in, a year of examinations.
-    const auto featured = (*tables)->persons().fetchByNumber(kbseed::demo_patients::kSkier);
+    const auto featured = (*tables)->persons().fetchByNumber(seed::demo_patients::kSkier);
     if (!featured || !*featured) {
-        std::fprintf(stderr, "the demo folder has no patient %s\n", kbseed::demo_patients::kSkier);
+        std::fprintf(stderr, "the demo folder has no patient %s\n", seed::demo_patients::kSkier);
         return 1;
     }
     const dictionary::RowId featuredId = (*featured)->id;

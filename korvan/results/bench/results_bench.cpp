@@ -73,10 +73,10 @@ struct Database {
         fs::create_directories(root / "DataBase1");
         paths = dictionary::tablePaths((root / "DataBase").string(), (root / "DataBase1").string());
         std::vector<std::string> log;
-        kbseed::BuildOptions kb;
+        seed::BuildOptions kb;
         kb.sourceDir = fs::path(KORVAN_SOURCE_DIR) / "data";
         kb.outDir = root / "DataBase1";
-        if (!kbseed::buildKnowledge(kb, log)) std::abort();
+        if (!seed::buildKnowledge(kb, log)) std::abort();
 
         auto s = dictionary::Session::open(paths);
         if (!s) std::abort();

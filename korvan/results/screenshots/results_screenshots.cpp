@@ -86,7 +86,7 @@ int main(int argc, char** argv) {
     if (!folder) return 2;
     const QString out = *folder;
 
-    auto demo = kbseed::DemoFolder::make(
+    auto demo = seed::DemoFolder::make(
         "[Config]\nWorkDir=DataBase\nWorkDir1=DataBase1\nAboutMode=0\nTestingTimeByte=1\n");
     if (!demo) return 1;
     const QString root = QString::fromStdString(demo->root().string());
@@ -102,9 +102,9 @@ int main(int argc, char** argv) {
     const results::ResultsHooks hooks = results::chartHooks();
 
     const Case cases[] = {
-        {"healthy", kbseed::demo_patients::kControl, 2026, 8, 10, 9, 0},
-        {"ectopic", kbseed::demo_patients::kPremature, 2026, 3, 19, 11, 15},
-        {"no-birthday", kbseed::demo_patients::kControl, 2026, 8, 10, 9, 0, true},
+        {"healthy", seed::demo_patients::kControl, 2026, 8, 10, 9, 0},
+        {"ectopic", seed::demo_patients::kPremature, 2026, 3, 19, 11, 15},
+        {"no-birthday", seed::demo_patients::kControl, 2026, 8, 10, 9, 0, true},
     };
     bool ok = true;
     for (const Case& c : cases) {

@@ -55,7 +55,7 @@ int main(int argc, char** argv) {
         return 2;
     }
 
-    auto demo = kbseed::DemoFolder::make(
+    auto demo = seed::DemoFolder::make(
         "[Config]\nWorkDir=DataBase\nWorkDir1=DataBase1\nAboutMode=0\nTestingTimeByte=1\n");
     if (!demo) return 1;
     const QString root = QString::fromStdString(demo->root().string());
@@ -68,7 +68,7 @@ int main(int argc, char** argv) {
     shell::Services services(scripted.session);
     results::ResultsHooks hooks = results::chartHooks();
     hooks.startReport = [](results::ResultsWindow&) {};  // "Отчет" as the program has it
-    const char* number = kbseed::demo_patients::kPremature;
+    const char* number = seed::demo_patients::kPremature;
     auto p = (*tables)->persons().fetchByNumber(number);
     auto x = (*tables)->inspections().fetchByKey(number, dictionary::dayNumber(2026, 3, 19),
                                                  dictionary::clockValue(11, 15, 0));

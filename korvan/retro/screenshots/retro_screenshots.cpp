@@ -38,7 +38,7 @@ int main(int argc, char** argv) {
     if (!folder) return 2;
     const QString out = *folder;
 
-    auto demo = kbseed::DemoFolder::make();
+    auto demo = seed::DemoFolder::make();
     if (!demo) return 1;
     const QString root = QString::fromStdString(demo->root().string());
     shell::ScriptedSession scripted((root + "/Korvan.INI").toStdString(), root.toStdString());
@@ -52,11 +52,11 @@ int main(int argc, char** argv) {
         return 1;
     }
     // The skier's year: the patient and his latest examination highlighted in the registry.
-    const auto featured = (*tables)->persons().fetchByNumber(kbseed::demo_patients::kSkier);
+    const auto featured = (*tables)->persons().fetchByNumber(seed::demo_patients::kSkier);
     const auto latestRow =
-        (*tables)->inspections().pageOfPatient(kbseed::demo_patients::kSkier, 0, 1);
+        (*tables)->inspections().pageOfPatient(seed::demo_patients::kSkier, 0, 1);
     if (!featured || !*featured || !latestRow || latestRow->empty()) {
-        std::fprintf(stderr, "the demo folder has no patient %s\n", kbseed::demo_patients::kSkier);
+        std::fprintf(stderr, "the demo folder has no patient %s\n", seed::demo_patients::kSkier);
         return 1;
     }
     const auto latest = (*tables)->inspections().fetch(latestRow->front().id);

@@ -13,7 +13,7 @@
 #include "dictionary/session.h"
 #include "seed/seed.h"
 
-namespace kbseed {
+namespace seed {
 
 // One test as the recording window runs it: the electrocardiograph's device setting, the
 // test's length (2 or 5 minutes), and the patient's sex and age in whole years.
@@ -51,4 +51,4 @@ std::vector<fs::path> demoSources(const fs::path& sourceDir);
 Status addDemoPatients(dictionary::Session& session, const std::vector<SourceRecord>& records,
                        std::vector<std::string>& log, unsigned threads = 0);
 
-}  // namespace kbseed
+}  // namespace seed

@@ -11,7 +11,7 @@
 #include "dictionary/session.h"
 #include "seed/seed.h"
 
-namespace kbseed {
+namespace seed {
 
 class DemoFolder {
   public:
@@ -48,4 +48,4 @@ inline constexpr const char* kPremature = "00007/25/П";
 inline constexpr const char* kControl = "00005/24/Н";
 }  // namespace demo_patients
 
-}  // namespace kbseed
+}  // namespace seed

@@ -9,7 +9,7 @@
 
 #include "dictionary/result.h"
 
-namespace kbseed {
+namespace seed {
 
 struct Portrait {
     int sex = 1;  // 1 male, 2 female
@@ -38,4 +38,4 @@ constexpr int kPortraitHeight = 300;
 // The portrait as a JPEG file (240 x 300 pixels); empty when it could not be encoded.
 std::vector<std::uint8_t> portraitJpeg(const Portrait& portrait);
 
-}  // namespace kbseed
+}  // namespace seed

@@ -13,7 +13,7 @@
 #include "dictionary/builder.h"
 #include "dictionary/result.h"
 
-namespace kbseed {
+namespace seed {
 
 namespace fs = std::filesystem;
 using dictionary::Error;
@@ -104,4 +104,4 @@ inline fs::path reportTemplateFile(const fs::path& workingFolder) {
 Status prepareDemo(const fs::path& folder, const fs::path& sourceDir,
                    std::vector<std::string>& log);
 
-}  // namespace kbseed
+}  // namespace seed

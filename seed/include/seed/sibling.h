@@ -12,7 +12,7 @@
 
 #include "seed/seed.h"
 
-namespace kbseed {
+namespace seed {
 
 // Folder names of the sample inside the working folder.
 inline constexpr const char* kSiblingSettings = "Dorsen.INI";
@@ -26,4 +26,4 @@ inline constexpr const char* kSiblingKnowledge = "Dorsen/DataBase1";
 Status prepareSiblingDemo(const fs::path& folder, const fs::path& sourceDir,
                           std::vector<std::string>& log);
 
-}  // namespace kbseed
+}  // namespace seed

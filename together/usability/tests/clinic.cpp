@@ -25,7 +25,7 @@ bool ModalLog::run(QDialog& dialog) {
 Clinic::Clinic()
     : demo_([] {
           app();
-          auto d = kbseed::DemoFolder::make(
+          auto d = seed::DemoFolder::make(
               "[Config]\nWorkDir=DataBase\nWorkDir1=DataBase1\nAboutMode=0\nTestingTimeByte=0\n");
           if (!d) throw std::runtime_error("the demo folder was not made");
           return d;
@@ -41,7 +41,7 @@ Clinic::Clinic()
       recordingServices(session, library),
       retro(services) {
     // The demo folder's today; a modal dialog goes to the log and its hook.
-    scripted.desktop.todayValue = kbseed::DemoFolder::today();
+    scripted.desktop.todayValue = seed::DemoFolder::today();
     scripted.desktop.onExec = [this](QDialog& dialog) { return modals.run(dialog); };
     session.globals().folders = {(root() / "DataBase").string(), (root() / "DataBase1").string()};
     session.buildTablePaths();

@@ -63,7 +63,7 @@ class Clinic {
 
     const std::filesystem::path& root() const { return demo_->root(); }
     dictionary::Session& tables() { return *tables_; }
-    // A demo patient (kbseed::demo_patients) and his latest examination.
+    // A demo patient (seed::demo_patients) and his latest examination.
     dictionary::Stored<dictionary::PersonRecord> patient(const char* number);
     dictionary::RowId latestExamination(const char* number);
 
@@ -84,7 +84,7 @@ class Clinic {
     void runClock(std::int64_t ms);
 
   private:
-    std::unique_ptr<kbseed::DemoFolder> demo_;
+    std::unique_ptr<seed::DemoFolder> demo_;
 
   public:
     shell::ScriptedSession scripted;

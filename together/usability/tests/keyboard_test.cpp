@@ -127,7 +127,7 @@ std::vector<KeyPress> keyPresses() {
     const auto reportStarted = [](const char* title) {
         return [title](QWidget& w, Clinic& c) {
             EXPECT_EQ(c.reportsStarted,
-                      QStringList{QString::fromUtf8(kbseed::demo_patients::kPremature)});
+                      QStringList{QString::fromUtf8(seed::demo_patients::kPremature)});
             EXPECT_EQ(tabsOf(w)->tabText(tabsOf(w)->currentIndex()), QString::fromUtf8(title))
                 << "the operator stays on his tab";
         };

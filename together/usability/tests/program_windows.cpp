@@ -38,7 +38,7 @@
 namespace korvan::usability {
 namespace {
 
-namespace demo = kbseed::demo_patients;
+namespace demo = seed::demo_patients;
 
 // Things a window needs for as long as it lives, deleted after it (a child of the window's
 // object is deleted once the window's own destructor has run).
@@ -62,11 +62,11 @@ std::unique_ptr<QWidget> keeping(std::unique_ptr<Parts> parts, Make make) {
 struct SiblingParts {
     explicit SiblingParts(const std::filesystem::path& folder) : placement(folder / "Mirell.INI") {
         std::vector<std::string> log;
-        if (!kbseed::prepareSiblingDemo(folder, std::filesystem::path(KORVAN_SOURCE_DIR) / "data",
-                                        log)) {
+        if (!seed::prepareSiblingDemo(folder, std::filesystem::path(KORVAN_SOURCE_DIR) / "data",
+                                      log)) {
             throw std::runtime_error("no sibling sample");
         }
-        const std::filesystem::path file = folder / kbseed::kSiblingSettings;
+        const std::filesystem::path file = folder / seed::kSiblingSettings;
         settings = mirell::readReportSettings(file);
         auto opened = mirell::Database::open(mirell::siblingPaths(
             (folder / settings.workDir).string(), (folder / settings.workDir1).string()));
@@ -205,9 +205,9 @@ std::vector<WindowRow> programWindows() {
         {"the calendar",
          dictionary::settings::section::kCalendar,
          [](Clinic& c) {
-             return make<shell::CalendarDialog>(c.session, kbseed::DemoFolder::today(),
+             return make<shell::CalendarDialog>(c.session, seed::DemoFolder::today(),
                                                 QStringLiteral("Дата рождения"), 0,
-                                                kbseed::DemoFolder::today());
+                                                seed::DemoFolder::today());
          },
          {}},
         {"a pick list",

@@ -177,11 +177,11 @@ inline const fs::path& knowledgeBase() {
         static QTemporaryDir dir;
         const fs::path out = fs::path(dir.path().toStdString()) / "DataBase1";
         fs::create_directories(out);
-        kbseed::BuildOptions o;
+        seed::BuildOptions o;
         o.sourceDir = fs::path(KORVAN_SOURCE_DIR) / "data";
         o.outDir = out;
         std::vector<std::string> log;
-        const auto st = kbseed::buildKnowledge(o, log);
+        const auto st = seed::buildKnowledge(o, log);
         if (!st) ADD_FAILURE() << st.error().message;
         return out;
     }();
@@ -195,7 +195,7 @@ inline const std::vector<std::uint8_t>& analysedBlob() {
         static QTemporaryDir dir;
         const fs::path demo = dir.path().toStdString();
         std::vector<std::string> log;
-        const auto st = kbseed::prepareDemo(demo, fs::path(KORVAN_SOURCE_DIR) / "data", log);
+        const auto st = seed::prepareDemo(demo, fs::path(KORVAN_SOURCE_DIR) / "data", log);
         if (!st) ADD_FAILURE() << st.error().message;
         auto s = dictionary::Session::open(
             dictionary::tablePaths((demo / "DataBase").string(), (demo / "DataBase1").string()));
