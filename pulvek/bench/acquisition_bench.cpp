@@ -16,7 +16,7 @@ namespace {
 
 struct Bench : pulvek::testing::RecordingEnv {
     explicit Bench(const std::string& description) {
-        attach(vasto2::makeDevice(description, clock));
+        attach(platform::vasto2::makeDevice(description, clock));
     }
 };
 

@@ -46,7 +46,7 @@ bool Library::readBlock() {
     Long bytes = 0;
     s_.VT2ERRORCODE =
         env_.device ? env_.device->Vt2Read(s_.VT2DEVICE_ID, t_.COMDATA.data(), kReadBytes, bytes)
-                    : vasto2::kErrNoDevice;
+                    : platform::vasto2::kErrNoDevice;
     if (s_.VT2ERRORCODE != 0) {
         deviceErrorTeardown();
         return false;
@@ -99,7 +99,7 @@ void Library::deriveLead() {
 void Library::AcquisitionTimerProc() {
     if (!s_.LIBRARYISLOADED) return;
     if (!readBlock()) return;
-    if (vasto2::Device* dev = env_.device; dev && t_.COUNTDATA > 0) {
+    if (platform::vasto2::Device* dev = env_.device; dev && t_.COUNTDATA > 0) {
         Long* data = t_.COMDATA.data();
         if (s_.HF_BYTE) dev->HFProcess32(s_.VT2HF_ID, data, data, t_.COUNTDATA);
         if (s_.WF_BYTE) dev->WFProcess32(s_.VT2WF_ID, data, data, t_.COUNTDATA);

@@ -12,7 +12,7 @@ std::optional<InProcessResult> recordInProcess(const InProcessTest& test) {
     platform::MemoryWindowSystem windows;
     platform::ScriptedUi ui;
     if (!test.importFile.empty()) ui.fileAnswers.push_back(test.importFile);
-    auto device = vasto2::makeDevice(test.device, clock);
+    auto device = platform::vasto2::makeDevice(test.device, clock);
     if (!device) return std::nullopt;
     // The recording window's client area with its trace and progress panels.
     const platform::Handle client =

@@ -116,7 +116,7 @@ Byte Library::InitialKorvanLibrary(platform::Handle clientWindow, platform::Hand
     s_.PATIENTSEX = sex;
     s_.PATIENTAGE = age;
 
-    vasto2::Device* dev = env_.device;
+    platform::vasto2::Device* dev = env_.device;
     s_.VT2DEVICE_ID = dev ? dev->Vt2GetID(0) : 0;
     if (s_.VT2DEVICE_ID == 0 && s_.TESTINGTYPE == 0) return kNoDevice;
     if (s_.VT2DEVICE_ID != 0)
@@ -154,7 +154,7 @@ void Library::releaseAll() {
     if (env_.timers && s_.TIMERID) env_.timers->kill(s_.TIMERID);
     s_.TIMERID = 0;
     killCheckSignalTimer();
-    if (vasto2::Device* dev = env_.device) {
+    if (platform::vasto2::Device* dev = env_.device) {
         s_.VT2ERRORCODE = dev->Vt2Stop(s_.VT2DEVICE_ID);
         KillAllFilteres();
         s_.VT2ERRORCODE = dev->Vt2Close(s_.VT2DEVICE_ID);
@@ -198,7 +198,7 @@ void Library::StartTesting(Byte monitor) {
 }
 
 void Library::StartDevice(Byte on) {
-    vasto2::Device* dev = env_.device;
+    platform::vasto2::Device* dev = env_.device;
     if (!dev) return;
     if (on && s_.LIBRARYISLOADED) {
         // A host that stopped the device to change the filter settings restarts it with them:

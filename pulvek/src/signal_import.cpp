@@ -10,8 +10,8 @@ namespace pulvek {
 
 namespace {
 
-using vasto2::Decimal;
-using vasto2::DecimalField;
+using platform::vasto2::Decimal;
+using platform::vasto2::DecimalField;
 
 // A cut field holds at most nine decimals, so the reading is exact.
 constexpr int kMaxScale = 9;
@@ -39,7 +39,8 @@ std::int64_t storedValue(const Decimal& d) {
 }
 
 std::optional<Decimal> field(std::string_view text) {
-    const DecimalField f = vasto2::parseDecimal(text.substr(0, kImportFieldChars), kMaxScale);
+    const DecimalField f =
+        platform::vasto2::parseDecimal(text.substr(0, kImportFieldChars), kMaxScale);
     if (f.status != DecimalField::Status::Ok) return std::nullopt;
     return f.value;
 }
@@ -56,7 +57,7 @@ ImportResult failure(ImportError error, std::size_t line, std::string message) {
 
 ImportResult readSignalImportFile(const std::string& path, int field) {
     std::string why;
-    auto reader = vasto2::SignalTextReader::openFile(path, &why);
+    auto reader = platform::vasto2::SignalTextReader::openFile(path, &why);
     if (!reader) return failure(ImportError::CannotOpen, 0, why);
     ImportResult result;
     const std::size_t valueIndex = field == 2 ? 2 : 1;
@@ -67,7 +68,7 @@ ImportResult readSignalImportFile(const std::string& path, int field) {
         out.push_back(std::int16_t(v));
         return out.size() < kMaxCardio;
     };
-    vasto2::SignalLine line;
+    platform::vasto2::SignalLine line;
     while (reader->next(line)) {
         // A line without a number in its time or value field (a heading, a blank line) is
         // passed over rather than read as zero.

@@ -12,9 +12,9 @@
 
 namespace pulvek::testing {
 
-class FakeDevice final : public vasto2::Device {
+class FakeDevice final : public platform::vasto2::Device {
   public:
-    using Long = vasto2::Long;
+    using Long = platform::vasto2::Long;
     explicit FakeDevice(const platform::Clock& clock) : clock_(clock) {}
 
     Long id = 7;
@@ -28,7 +28,7 @@ class FakeDevice final : public vasto2::Device {
     std::vector<std::string> log;
 
     Long Vt2GetID(Long) override { return attached ? id : 0; }
-    Long Vt2Info(Long i, vasto2::DeviceInfo& info, Long) override {
+    Long Vt2Info(Long i, platform::vasto2::DeviceInfo& info, Long) override {
         log.push_back("Info");
         info.CHANNELS = channels;
         return i == id ? 0 : 1;
@@ -59,7 +59,7 @@ class FakeDevice final : public vasto2::Device {
     Long Vt2Close(Long) override { return note("Close"); }
     Long Vt2Read(Long, Long* buffer, Long bytes, Long& count) override {
         count = 0;
-        if (failReads) return vasto2::kErrDisconnected;
+        if (failReads) return platform::vasto2::kErrDisconnected;
         if (!started_) return 0;
         const Long frameLen = channels + 1;
         const std::int64_t due = clock_.nowMs() - startMs_ - delivered_;

@@ -33,7 +33,7 @@ struct Outcome {
 
 Outcome record(const std::string& device, Byte timeByte, Byte type, const fs::path& importFile) {
     pulvek::testing::RecordingEnv env;
-    env.attach(vasto2::makeDevice(device, env.clock));
+    env.attach(platform::vasto2::makeDevice(device, env.clock));
     if (!importFile.empty()) env.ui.fileAnswers.push_back(importFile.string());
     env.lib->SetTestingTime(timeByte, type);
     env.lib->SetTimerParam(10, 25);

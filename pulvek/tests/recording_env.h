@@ -24,7 +24,7 @@ struct RecordingEnv {
     platform::MemoryWindowSystem windows;
     platform::ScriptedUi ui;
     platform::Handle client = 0, tracePanel = 0, progressPanel = 0;
-    std::unique_ptr<vasto2::Device> device;  // outlives the library, which releases it
+    std::unique_ptr<platform::vasto2::Device> device;  // outlives the library, which releases it
     std::unique_ptr<Library> lib;
     std::vector<platform::PostedMessage> messages;
     std::vector<std::int64_t> messageTimes;

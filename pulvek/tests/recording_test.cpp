@@ -23,7 +23,7 @@ namespace {
 
 struct Recording : pulvek::testing::RecordingEnv {
     explicit Recording(const std::string& deviceDescription) {
-        attach(vasto2::makeDevice(deviceDescription, clock));
+        attach(platform::vasto2::makeDevice(deviceDescription, clock));
     }
     // Records one test and returns when it is complete (or after a time limit).
     void record(Byte timeByte, Byte type = 0, Long lead = 2) {
@@ -69,7 +69,7 @@ TEST_P(SimulatedRecording, DetectsEveryBeatWithinTwoMillisecondsAndReportsInOrde
 
     // Against the simulator's true beats: every beat from the first detected one to the end
     // is found, and each interval is within 2 ms of the true one.
-    const auto& truth = vasto2::simulatorOf(*r.device)->beats();
+    const auto& truth = platform::vasto2::simulatorOf(*r.device)->beats();
     std::vector<std::int64_t> trueSamples;  // frame n is sample n + 1
     for (const auto& b : truth) trueSamples.push_back(std::llround(b.timeMs) + 1);
     const auto peaks = detectedPeaks(*r.lib);
@@ -106,7 +106,7 @@ TEST(SimulatedRecording, ArmingInsideAComplexTakesThatComplexForTheFirstPeak) {
         r.record(0);
         ASSERT_EQ(r.messages.back().message, kMsgTestComplete);
         std::vector<std::int64_t> trueSamples;
-        for (const auto& b : vasto2::simulatorOf(*r.device)->beats())
+        for (const auto& b : platform::vasto2::simulatorOf(*r.device)->beats())
             trueSamples.push_back(std::llround(b.timeMs) + 1);
         const auto next = std::upper_bound(trueSamples.begin(), trueSamples.end(), 4000);
         ASSERT_NE(next, trueSamples.begin());
@@ -205,7 +205,7 @@ TEST(SimulatedRecording, ASignalFreeStartDoesNotLeaveTheDetectorOnNoise) {
     r.record(0);
     ASSERT_EQ(r.messages.back().message, kMsgTestComplete);
     const KorvanGroup& k = r.lib->korvan();
-    const auto& truth = vasto2::simulatorOf(*r.device)->beats();
+    const auto& truth = platform::vasto2::simulatorOf(*r.device)->beats();
     std::vector<std::int64_t> trueSamples;
     for (const auto& b : truth) trueSamples.push_back(std::llround(b.timeMs) + 1);
     // Score only from the third beat after the electrodes went on.

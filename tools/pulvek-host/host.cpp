@@ -163,7 +163,7 @@ Options parseOptions(int argc, char** argv) {
 }
 
 std::string deviceDescription(const Options& opt) {
-    std::string description = vasto2::deviceDescriptionFor(opt.device);
+    std::string description = platform::vasto2::deviceDescriptionFor(opt.device);
     if (opt.unplugAtS > 0) {
         if (description.rfind("sim", 0) != 0)
             throw std::invalid_argument("--unplug-at needs a simulated device");
@@ -316,7 +316,7 @@ int runConsole(const Options& opt, std::ostream& out, std::ostream& err) {
     }
     const std::string description = deviceDescription(opt);
     std::string problem;
-    auto device = vasto2::makeDevice(description, clock, &problem);
+    auto device = platform::vasto2::makeDevice(description, clock, &problem);
     if (!device) {
         err << "pulvek-host: " << problem << "\n";
         return 2;

@@ -76,7 +76,7 @@ int runWindow(const Options& opt, int argc, char** argv) {
     platform::QtWindowSystem windows;
     platform::QtUserInterface ui(&window);
     std::string error;
-    auto device = vasto2::makeDevice(deviceDescription(opt), clock, &error);
+    auto device = platform::vasto2::makeDevice(deviceDescription(opt), clock, &error);
     if (!device) {
         std::cerr << "pulvek-host: " << error << "\n";
         return 2;

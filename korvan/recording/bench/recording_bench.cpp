@@ -51,7 +51,8 @@ struct Workplace {
           session(settings, desktop, help, timers),
           host(windows, timers, ui,
                [this](std::string* problem) {
-                   return vasto2::makeDevice("sim:preset=plain,hr=75,seed=9", clock, problem);
+                   return platform::vasto2::makeDevice("sim:preset=plain,hr=75,seed=9", clock,
+                                                       problem);
                }),
           services(session, host) {
         app();

@@ -73,8 +73,8 @@ int main(int argc, char** argv) {
     platform::QtWindowSystem windows;
     platform::ScriptedUi ui;
     recording::LibraryHost host(windows, timers, ui, [&clock](std::string* problem) {
-        return vasto2::makeDevice("sim:preset=plain,hr=68,rsa=55,slow=30,jitter=14,seed=7", clock,
-                                  problem);
+        return platform::vasto2::makeDevice(
+            "sim:preset=plain,hr=68,rsa=55,slow=30,jitter=14,seed=7", clock, problem);
     });
     // The demo folder's today at a fixed time; nothing runs modally.
     scripted.desktop.todayValue = seed::DemoFolder::today();

@@ -45,10 +45,11 @@ FinishedTest copyFinishedTest(const std::uint8_t* korvanImage, const std::uint8_
     return t;
 }
 
-std::unique_ptr<vasto2::Device> makeConfiguredDevice(const std::string& setting,
-                                                     const platform::Clock& clock,
-                                                     std::string* problem) {
-    return vasto2::makeDevice(vasto2::deviceDescriptionFor(setting), clock, problem);
+std::unique_ptr<platform::vasto2::Device> makeConfiguredDevice(const std::string& setting,
+                                                               const platform::Clock& clock,
+                                                               std::string* problem) {
+    return platform::vasto2::makeDevice(platform::vasto2::deviceDescriptionFor(setting), clock,
+                                        problem);
 }
 
 }  // namespace korvan::recording

@@ -17,7 +17,7 @@ LibraryHost::~LibraryHost() {
 bool LibraryHost::prepare(std::string* problem) {
     if (pulvek::processState().LIBRARYISLOADED) return false;
     std::string why;
-    std::unique_ptr<vasto2::Device> fresh = makeDevice_ ? makeDevice_(&why) : nullptr;
+    std::unique_ptr<platform::vasto2::Device> fresh = makeDevice_ ? makeDevice_(&why) : nullptr;
     if (!fresh && problem) *problem = why.empty() ? "no device is configured" : why;
     if (!pulvek::installEnvironment(pulvek::Environment{&windows_, &timers_, &ui_, fresh.get()}))
         return false;

@@ -1,5 +1,5 @@
-// The device backends behind vasto2::Device and the device setting text that picks one; their
-// behaviour is described in platform/vasto2_sim.h.
+// The device backends behind platform::vasto2::Device and the device setting text that picks one;
+// their behaviour is described in platform/vasto2_sim.h.
 
 #include <algorithm>
 #include <cctype>
@@ -18,7 +18,7 @@
 #include "platform/vasto2_sim.h"
 #include "rounding.h"
 
-namespace vasto2 {
+namespace platform::vasto2 {
 
 namespace {
 
@@ -528,4 +528,4 @@ std::string deviceDescriptionFor(const std::string& setting) {
     return setting;
 }
 
-}  // namespace vasto2
+}  // namespace platform::vasto2

@@ -6,7 +6,7 @@
 #include "platform/vasto2_filters.h"
 #include "rounding.h"
 
-namespace vasto2 {
+namespace platform::vasto2 {
 
 // --- high-pass ----------------------------------------------------------------------------
 
@@ -174,4 +174,4 @@ void MainsCanceller::process(const Long* source, Long* destination, std::size_t 
     for (std::size_t i = 0; i < n; ++i) destination[i] = detail::roundToLong(step(source[i]));
 }
 
-}  // namespace vasto2
+}  // namespace platform::vasto2

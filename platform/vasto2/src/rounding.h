@@ -6,7 +6,7 @@
 #include <cstdint>
 #include <limits>
 
-namespace vasto2::detail {
+namespace platform::vasto2::detail {
 
 inline std::int32_t roundToLong(double x) {
     if (std::isnan(x)) return 0;
@@ -24,4 +24,4 @@ inline std::int32_t roundDiv(std::int64_t a, std::int64_t b) {
     return std::int32_t(q);
 }
 
-}  // namespace vasto2::detail
+}  // namespace platform::vasto2::detail

@@ -4,7 +4,7 @@
 
 #include "platform/vasto2_signal.h"
 
-namespace vasto2 {
+namespace platform::vasto2 {
 
 namespace {
 
@@ -287,4 +287,4 @@ std::vector<std::int32_t> resampleUv(const std::vector<SignalPoint>& points, std
     return out;
 }
 
-}  // namespace vasto2
+}  // namespace platform::vasto2

@@ -7,7 +7,7 @@
 #include "platform/vasto2_sim.h"
 #include "rounding.h"
 
-namespace vasto2 {
+namespace platform::vasto2 {
 
 namespace {
 
@@ -256,4 +256,4 @@ void EcgSimulator::next(Long electrodes[3]) {
     timeS_ = baseTimeS_ + double(sampleCount_ - baseSample_) / rateHz_;
 }
 
-}  // namespace vasto2
+}  // namespace platform::vasto2

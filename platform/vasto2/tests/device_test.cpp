@@ -13,7 +13,7 @@
 #include "platform/virtual_time.h"
 #include "test_support.h"
 
-namespace vasto2 {
+namespace platform::vasto2 {
 namespace {
 
 using testing::Bench;
@@ -377,4 +377,4 @@ TEST(DeviceDescription, EnvironmentOverridesTheSetting) {
 }
 
 }  // namespace
-}  // namespace vasto2
+}  // namespace platform::vasto2

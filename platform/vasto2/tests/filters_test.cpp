@@ -13,7 +13,7 @@
 #include "platform/vasto2_sim.h"
 #include "platform/virtual_time.h"
 
-namespace vasto2 {
+namespace platform::vasto2 {
 namespace {
 
 constexpr double kPi = std::numbers::pi;
@@ -255,4 +255,4 @@ TEST(FilterHandles, UnknownOrForeignHandlesAreErrorsAndUnsetFiltersPassThrough) 
 }
 
 }  // namespace
-}  // namespace vasto2
+}  // namespace platform::vasto2

@@ -17,7 +17,7 @@
 #include "platform/vasto2_signal.h"
 #include "platform/virtual_time.h"
 
-namespace vasto2 {
+namespace platform::vasto2 {
 namespace {
 
 namespace fs = std::filesystem;
@@ -205,4 +205,4 @@ TEST(FaultFuzzSignalText, MutatedRecordingsGiveAnErrorOrASoundSignal) {
 }
 
 }  // namespace
-}  // namespace vasto2
+}  // namespace platform::vasto2

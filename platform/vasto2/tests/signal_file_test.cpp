@@ -7,7 +7,7 @@
 
 #include "platform/vasto2_signal.h"
 
-namespace vasto2 {
+namespace platform::vasto2 {
 namespace {
 
 TEST(SignalText, DecimalsAreReadExactly) {
@@ -83,4 +83,4 @@ TEST(SignalFile, MissingFileIsAnErrorNamingIt) {
 }
 
 }  // namespace
-}  // namespace vasto2
+}  // namespace platform::vasto2

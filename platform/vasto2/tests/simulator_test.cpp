@@ -12,7 +12,7 @@
 #include "platform/vasto2_sim.h"
 #include "test_support.h"
 
-namespace vasto2 {
+namespace platform::vasto2 {
 namespace {
 
 using testing::Bench;
@@ -273,4 +273,4 @@ TEST(SimulatorLeadsOff, OnlyNoiseUntilTheLeadsAreOn) {
 }
 
 }  // namespace
-}  // namespace vasto2
+}  // namespace platform::vasto2

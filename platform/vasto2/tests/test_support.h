@@ -11,7 +11,7 @@
 #include "platform/vasto2.h"
 #include "platform/virtual_time.h"
 
-namespace vasto2::testing {
+namespace platform::vasto2::testing {
 
 struct Electrodes {
     Long r, l, f;
@@ -60,4 +60,4 @@ struct Bench {
     }
 };
 
-}  // namespace vasto2::testing
+}  // namespace platform::vasto2::testing

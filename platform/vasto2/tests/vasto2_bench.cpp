@@ -13,12 +13,12 @@
 
 namespace {
 
-using vasto2::Long;
+using platform::vasto2::Long;
 constexpr int kTestSamples = 305000;
 
 void BM_SimulatorFiveMinuteTest(benchmark::State& state) {
     for (auto _ : state) {
-        vasto2::EcgSimulator sim(vasto2::SimulatorParams{});
+        platform::vasto2::EcgSimulator sim(platform::vasto2::SimulatorParams{});
         Long e[3];
         for (int i = 0; i < kTestSamples; ++i) {
             sim.next(e);
@@ -32,7 +32,7 @@ BENCHMARK(BM_SimulatorFiveMinuteTest)->Unit(benchmark::kMillisecond);
 void BM_DeviceReadFiveMinuteTest(benchmark::State& state) {
     for (auto _ : state) {
         platform::VirtualClock clock;
-        auto device = vasto2::makeDevice("sim", clock);
+        auto device = platform::vasto2::makeDevice("sim", clock);
         const Long id = device->Vt2GetID(0);
         device->Vt2Open(id);
         device->Vt2Start(id);
@@ -72,13 +72,14 @@ void filterBlocks(benchmark::State& state, Configure configure) {
 }
 
 void BM_HighPassBlock(benchmark::State& state) {
-    filterBlocks<vasto2::HighPassFilter>(state, [](auto& f) { f.set(1000, 0, 0.5); });
+    filterBlocks<platform::vasto2::HighPassFilter>(state, [](auto& f) { f.set(1000, 0, 0.5); });
 }
 void BM_MovingAverageBlock(benchmark::State& state) {
-    filterBlocks<vasto2::MovingAverageFilter>(state, [](auto& f) { f.set(1000, 100, 0); });
+    filterBlocks<platform::vasto2::MovingAverageFilter>(state,
+                                                        [](auto& f) { f.set(1000, 100, 0); });
 }
 void BM_MainsCancellerBlock(benchmark::State& state) {
-    filterBlocks<vasto2::MainsCanceller>(state, [](auto& f) { f.set(1000, 50); });
+    filterBlocks<platform::vasto2::MainsCanceller>(state, [](auto& f) { f.set(1000, 50); });
 }
 BENCHMARK(BM_HighPassBlock)->Arg(10)->Arg(250);
 BENCHMARK(BM_MovingAverageBlock)->Arg(10)->Arg(250);

@@ -31,7 +31,7 @@ struct Environment {
     platform::WindowSystem* windows = nullptr;
     platform::TimerService* timers = nullptr;
     platform::UserInterface* ui = nullptr;
-    vasto2::Device* device = nullptr;
+    platform::vasto2::Device* device = nullptr;
 };
 
 // The library state under the names it exports.
@@ -59,7 +59,7 @@ struct LibraryState {
     double BF_PARAM5 = 0, BF_PARAM6 = 0;
     Long VT2DEVICE_ID = 0;
     Long VT2ERRORCODE = 0;
-    vasto2::DeviceInfo VT2_DEVICEINFO;
+    platform::vasto2::DeviceInfo VT2_DEVICEINFO;
     Long VT2_SAMPLING = 0, VT2_RESOLUTION = 0;
     Long VT2HF_ID = 0, VT2WF_ID = 0, VT2AF_ID = 0;
     Long GTYPE = 1;

@@ -95,12 +95,14 @@ TEST(HelpPages, TheSettingsPageChoosesTheDeviceAsTheProgramReadsIt) {
     for (const char* named : {"<code>Device</code>", "<code>[Config]</code>", "Korvan.INI"}) {
         EXPECT_TRUE(section.contains(QString::fromUtf8(named))) << named;
     }
-    EXPECT_TRUE(section.contains(QStringLiteral("<code>%1</code>").arg(vasto2::kDeviceEnvVar)));
+    EXPECT_TRUE(
+        section.contains(QStringLiteral("<code>%1</code>").arg(platform::vasto2::kDeviceEnvVar)));
 
     platform::VirtualClock clock;
     const auto takes = [&](const QString& description) {
         std::string why;
-        const bool made = vasto2::makeDevice(description.toStdString(), clock, &why) != nullptr;
+        const bool made =
+            platform::vasto2::makeDevice(description.toStdString(), clock, &why) != nullptr;
         EXPECT_TRUE(made) << description.toStdString() << ": " << why;
     };
     static const QRegularExpression example(QStringLiteral("Device=([^<\\s]+)"));
@@ -144,19 +146,19 @@ TEST(HelpPages, TheSettingsPageChoosesTheDeviceAsTheProgramReadsIt) {
             ++keys;
             for (const QString& limit : {limits[2 * i], limits[2 * i + 1]}) {
                 std::string why;
-                EXPECT_TRUE(vasto2::parseSimulatorParams(
+                EXPECT_TRUE(platform::vasto2::parseSimulatorParams(
                     (names[i] + QLatin1Char('=') + limit).toStdString(), &why))
                     << why;
             }
             const double past = limits[2 * i + 1].toDouble() * 2 + 1;
-            EXPECT_FALSE(vasto2::parseSimulatorParams(
+            EXPECT_FALSE(platform::vasto2::parseSimulatorParams(
                 (names[i] + QLatin1Char('=') + QString::number(past)).toStdString()));
         }
     }
     EXPECT_GE(keys, 8) << "the page gives the simulator's main keys with their limits";
     for (const char* preset : {"rest", "plain"}) {
         EXPECT_TRUE(section.contains(QStringLiteral("<code>%1</code>").arg(preset))) << preset;
-        EXPECT_TRUE(vasto2::simulatorPreset(preset)) << preset;
+        EXPECT_TRUE(platform::vasto2::simulatorPreset(preset)) << preset;
     }
 }
 

@@ -35,8 +35,8 @@ Clinic::Clinic()
       services(session),
       library(windows, scripted.timers, ui,
               [this](std::string* problem) {
-                  return vasto2::makeDevice("sim:hr=68,rsa=55,slow=30,jitter=14,seed=7",
-                                            scripted.clock, problem);
+                  return platform::vasto2::makeDevice("sim:hr=68,rsa=55,slow=30,jitter=14,seed=7",
+                                                      scripted.clock, problem);
               }),
       recordingServices(session, library),
       retro(services) {

@@ -11,7 +11,7 @@
 
 #include "platform/winsys.h"
 
-namespace vasto2 {
+namespace platform::vasto2 {
 
 using Long = std::int32_t;
 
@@ -76,4 +76,4 @@ class Device {
 std::unique_ptr<Device> makeDevice(const std::string& description, const platform::Clock& clock,
                                    std::string* error = nullptr);
 
-}  // namespace vasto2
+}  // namespace platform::vasto2

@@ -12,7 +12,7 @@
 #include <cstdint>
 #include <vector>
 
-namespace vasto2 {
+namespace platform::vasto2 {
 
 using Long = std::int32_t;
 
@@ -97,4 +97,4 @@ class MainsCanceller {
     std::uint32_t sinceRenormalise_ = 0;
 };
 
-}  // namespace vasto2
+}  // namespace platform::vasto2

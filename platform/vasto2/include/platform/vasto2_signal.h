@@ -14,7 +14,7 @@
 
 #include "platform/text_file.h"
 
-namespace vasto2 {
+namespace platform::vasto2 {
 
 // An exact decimal of the file: numerator / 10^scale.
 struct Decimal {
@@ -102,4 +102,4 @@ std::optional<std::vector<SignalPoint>> readSignalFile(const std::string& path,
 // wins. Covers the first to the last time of the file (a single line gives one sample).
 std::vector<std::int32_t> resampleUv(const std::vector<SignalPoint>& points, std::int32_t rateHz);
 
-}  // namespace vasto2
+}  // namespace platform::vasto2

@@ -39,7 +39,7 @@
 
 #include "platform/vasto2.h"
 
-namespace vasto2 {
+namespace platform::vasto2 {
 
 // Hosts read this environment variable and, when it is set and not blank, use it as the
 // device description instead of their setting (tests and demonstrations pick a simulated patient or
@@ -181,4 +181,4 @@ class EcgSimulator {
 // The simulated patient behind a "sim" device; null for any other device.
 const EcgSimulator* simulatorOf(const Device& device);
 
-}  // namespace vasto2
+}  // namespace platform::vasto2

@@ -42,8 +42,8 @@ FinishedTest copyFinishedTest(const std::uint8_t* korvanImage, const std::uint8_
 // The device a setting names ("sim[:...]", "none", "playback:<file>"), or the one the
 // environment variable KORVAN_DEVICE names when it is set; null with the reason when the text
 // cannot be used.
-std::unique_ptr<vasto2::Device> makeConfiguredDevice(const std::string& setting,
-                                                     const platform::Clock& clock,
-                                                     std::string* problem = nullptr);
+std::unique_ptr<platform::vasto2::Device> makeConfiguredDevice(const std::string& setting,
+                                                               const platform::Clock& clock,
+                                                               std::string* problem = nullptr);
 
 }  // namespace korvan::recording

@@ -27,7 +27,8 @@ class LibraryHost {
   public:
     // Makes the device of the setting as the recording opens; null, with the reason, when the
     // setting names none that can be made.
-    using DeviceFactory = std::function<std::unique_ptr<vasto2::Device>(std::string* problem)>;
+    using DeviceFactory =
+        std::function<std::unique_ptr<platform::vasto2::Device>(std::string* problem)>;
 
     LibraryHost(platform::QtWindowSystem& windows, platform::TimerService& timers,
                 platform::UserInterface& ui, DeviceFactory makeDevice);
@@ -40,14 +41,14 @@ class LibraryHost {
     // the library is loaded. `problem` gets the reason when the setting made no device.
     bool prepare(std::string* problem = nullptr);
     // The device the library was last given (null when the setting made none).
-    vasto2::Device* device() { return device_.get(); }
+    platform::vasto2::Device* device() { return device_.get(); }
 
   private:
     platform::QtWindowSystem& windows_;
     platform::TimerService& timers_;
     platform::UserInterface& ui_;
     DeviceFactory makeDevice_;
-    std::unique_ptr<vasto2::Device> device_;
+    std::unique_ptr<platform::vasto2::Device> device_;
 };
 
 class Services {

@@ -32,70 +32,95 @@ namespace fs = std::filesystem;
 using shell::testing::app;
 
 // A device that passes everything to another and notes how the library sets its filters.
-class FilterSpy final : public vasto2::Device {
+class FilterSpy final : public platform::vasto2::Device {
   public:
-    explicit FilterSpy(std::unique_ptr<vasto2::Device> inner) : inner_(std::move(inner)) {}
+    explicit FilterSpy(std::unique_ptr<platform::vasto2::Device> inner)
+        : inner_(std::move(inner)) {}
     std::vector<std::string> calls;
-    vasto2::Device& inner() { return *inner_; }
+    platform::vasto2::Device& inner() { return *inner_; }
 
-    vasto2::Long Vt2GetID(vasto2::Long i) override { return inner_->Vt2GetID(i); }
-    vasto2::Long Vt2Info(vasto2::Long id, vasto2::DeviceInfo& info, vasto2::Long size) override {
+    platform::vasto2::Long Vt2GetID(platform::vasto2::Long i) override {
+        return inner_->Vt2GetID(i);
+    }
+    platform::vasto2::Long Vt2Info(platform::vasto2::Long id, platform::vasto2::DeviceInfo& info,
+                                   platform::vasto2::Long size) override {
         return inner_->Vt2Info(id, info, size);
     }
-    vasto2::Long Vt2Open(vasto2::Long id) override { return inner_->Vt2Open(id); }
-    vasto2::Long Vt2Reset(vasto2::Long id) override { return inner_->Vt2Reset(id); }
-    vasto2::Long Vt2SetSampling(vasto2::Long id, vasto2::Long rate) override {
+    platform::vasto2::Long Vt2Open(platform::vasto2::Long id) override {
+        return inner_->Vt2Open(id);
+    }
+    platform::vasto2::Long Vt2Reset(platform::vasto2::Long id) override {
+        return inner_->Vt2Reset(id);
+    }
+    platform::vasto2::Long Vt2SetSampling(platform::vasto2::Long id,
+                                          platform::vasto2::Long rate) override {
         return inner_->Vt2SetSampling(id, rate);
     }
-    vasto2::Long Vt2GetSampling(vasto2::Long id, vasto2::Long& rate) override {
+    platform::vasto2::Long Vt2GetSampling(platform::vasto2::Long id,
+                                          platform::vasto2::Long& rate) override {
         return inner_->Vt2GetSampling(id, rate);
     }
-    vasto2::Long Vt2GetResolution(vasto2::Long id, vasto2::Long& r) override {
+    platform::vasto2::Long Vt2GetResolution(platform::vasto2::Long id,
+                                            platform::vasto2::Long& r) override {
         return inner_->Vt2GetResolution(id, r);
     }
-    vasto2::Long Vt2Start(vasto2::Long id) override {
+    platform::vasto2::Long Vt2Start(platform::vasto2::Long id) override {
         calls.push_back("Start");
         return inner_->Vt2Start(id);
     }
-    vasto2::Long Vt2Stop(vasto2::Long id) override {
+    platform::vasto2::Long Vt2Stop(platform::vasto2::Long id) override {
         calls.push_back("Stop");
         return inner_->Vt2Stop(id);
     }
-    vasto2::Long Vt2Read(vasto2::Long id, vasto2::Long* b, vasto2::Long bytes,
-                         vasto2::Long& count) override {
+    platform::vasto2::Long Vt2Read(platform::vasto2::Long id, platform::vasto2::Long* b,
+                                   platform::vasto2::Long bytes,
+                                   platform::vasto2::Long& count) override {
         return inner_->Vt2Read(id, b, bytes, count);
     }
-    vasto2::Long Vt2Close(vasto2::Long id) override { return inner_->Vt2Close(id); }
-    vasto2::Long HFCreate() override { return inner_->HFCreate(); }
-    vasto2::Long HFSet(vasto2::Long h, double rate, double p3, double p4) override {
+    platform::vasto2::Long Vt2Close(platform::vasto2::Long id) override {
+        return inner_->Vt2Close(id);
+    }
+    platform::vasto2::Long HFCreate() override { return inner_->HFCreate(); }
+    platform::vasto2::Long HFSet(platform::vasto2::Long h, double rate, double p3,
+                                 double p4) override {
         calls.push_back("HFSet " + number(rate) + " " + number(p3) + " " + number(p4));
         return inner_->HFSet(h, rate, p3, p4);
     }
-    vasto2::Long HFProcess32(vasto2::Long h, const vasto2::Long* s, vasto2::Long* d,
-                             vasto2::Long n) override {
+    platform::vasto2::Long HFProcess32(platform::vasto2::Long h, const platform::vasto2::Long* s,
+                                       platform::vasto2::Long* d,
+                                       platform::vasto2::Long n) override {
         return inner_->HFProcess32(h, s, d, n);
     }
-    vasto2::Long HFDestroy(vasto2::Long h) override { return inner_->HFDestroy(h); }
-    vasto2::Long WFCreate() override { return inner_->WFCreate(); }
-    vasto2::Long WFSet(vasto2::Long h, double rate, double p3, double p4) override {
+    platform::vasto2::Long HFDestroy(platform::vasto2::Long h) override {
+        return inner_->HFDestroy(h);
+    }
+    platform::vasto2::Long WFCreate() override { return inner_->WFCreate(); }
+    platform::vasto2::Long WFSet(platform::vasto2::Long h, double rate, double p3,
+                                 double p4) override {
         calls.push_back("WFSet " + number(rate) + " " + number(p3) + " " + number(p4));
         return inner_->WFSet(h, rate, p3, p4);
     }
-    vasto2::Long WFProcess32(vasto2::Long h, const vasto2::Long* s, vasto2::Long* d,
-                             vasto2::Long n) override {
+    platform::vasto2::Long WFProcess32(platform::vasto2::Long h, const platform::vasto2::Long* s,
+                                       platform::vasto2::Long* d,
+                                       platform::vasto2::Long n) override {
         return inner_->WFProcess32(h, s, d, n);
     }
-    vasto2::Long WFDestroy(vasto2::Long h) override { return inner_->WFDestroy(h); }
-    vasto2::Long AFCreate() override { return inner_->AFCreate(); }
-    vasto2::Long AFSetEx(vasto2::Long h, double rate, double p3) override {
+    platform::vasto2::Long WFDestroy(platform::vasto2::Long h) override {
+        return inner_->WFDestroy(h);
+    }
+    platform::vasto2::Long AFCreate() override { return inner_->AFCreate(); }
+    platform::vasto2::Long AFSetEx(platform::vasto2::Long h, double rate, double p3) override {
         calls.push_back("AFSetEx " + number(rate) + " " + number(p3));
         return inner_->AFSetEx(h, rate, p3);
     }
-    vasto2::Long AFProcess32(vasto2::Long h, const vasto2::Long* s, vasto2::Long* d,
-                             vasto2::Long n) override {
+    platform::vasto2::Long AFProcess32(platform::vasto2::Long h, const platform::vasto2::Long* s,
+                                       platform::vasto2::Long* d,
+                                       platform::vasto2::Long n) override {
         return inner_->AFProcess32(h, s, d, n);
     }
-    vasto2::Long AFDestroy(vasto2::Long h) override { return inner_->AFDestroy(h); }
+    platform::vasto2::Long AFDestroy(platform::vasto2::Long h) override {
+        return inner_->AFDestroy(h);
+    }
 
   private:
     static std::string number(double x) {
@@ -103,7 +128,7 @@ class FilterSpy final : public vasto2::Device {
         std::snprintf(b, sizeof b, "%g", x);
         return b;
     }
-    std::unique_ptr<vasto2::Device> inner_;
+    std::unique_ptr<platform::vasto2::Device> inner_;
 };
 
 class RecordingFixture : public shell::testing::ShellFixture {
@@ -112,8 +137,8 @@ class RecordingFixture : public shell::testing::ShellFixture {
         std::string device = "sim:preset=plain,hr=72,rsa=45,slow=25,jitter=12,seed=11")
         : deviceDescription(std::move(device)),
           host(windows, timers, ui,
-               [this](std::string* problem) -> std::unique_ptr<vasto2::Device> {
-                   auto d = vasto2::makeDevice(deviceDescription, clock, problem);
+               [this](std::string* problem) -> std::unique_ptr<platform::vasto2::Device> {
+                   auto d = platform::vasto2::makeDevice(deviceDescription, clock, problem);
                    if (!d || !spyOnFilters) return d;
                    auto spy = std::make_unique<FilterSpy>(std::move(d));
                    spy_ = spy.get();
@@ -174,13 +199,13 @@ class RecordingFixture : public shell::testing::ShellFixture {
 
     // The simulated patient's true beat times, ms of patient time.
     std::vector<double> trueBeats() {
-        vasto2::Device* d = host.device();
+        platform::vasto2::Device* d = host.device();
         if (spy_ && d == spy_) d = &spy_->inner();
-        const vasto2::EcgSimulator* sim = d ? vasto2::simulatorOf(*d) : nullptr;
+        const platform::vasto2::EcgSimulator* sim = d ? platform::vasto2::simulatorOf(*d) : nullptr;
         std::vector<double> out;
         if (sim)
             for (const auto& b : sim->beats())
-                if (b.kind != vasto2::BeatKind::Dropped) out.push_back(b.timeMs);
+                if (b.kind != platform::vasto2::BeatKind::Dropped) out.push_back(b.timeMs);
         return out;
     }
     FilterSpy* spy() { return spy_; }

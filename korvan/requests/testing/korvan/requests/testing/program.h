@@ -264,7 +264,7 @@ class Program {
           retroServices(session),
           host(windows, timers, ui,
                [this](std::string* problem) {
-                   return vasto2::makeDevice(deviceDescription_, clock, problem);
+                   return platform::vasto2::makeDevice(deviceDescription_, clock, problem);
                }),
           recordingServices(session, host),
           retro(retroServices),
