@@ -26,7 +26,7 @@ void BM_SiblingReport(benchmark::State& state) {
     static QGuiApplication* app = new QGuiApplication(argc, argv);
     (void)app;
 
-    wordtest::TempDir dir;
+    platform::testing::TempDir dir;
     std::vector<std::string> log;
     const fs::path source = fs::path(KORVAN_SOURCE_DIR) / "data";
     if (!seed::prepareDemo(dir.path, source, log) ||

@@ -11,7 +11,7 @@
 #include "seed/seed.h"
 #include "seed/sibling.h"
 
-namespace mirelltest {
+namespace mirell::testing {
 
 QGuiApplication& app() {
     static int argc = 1;
@@ -37,7 +37,7 @@ void mainKnowledgeBase(const fs::path& folder) {
 }
 
 const fs::path& sampleFolder() {
-    static wordtest::TempDir dir;
+    static platform::testing::TempDir dir;
     static const fs::path folder = [] {
         const fs::path source = fs::path(KORVAN_SOURCE_DIR) / "data";
         std::vector<std::string> log;
@@ -80,4 +80,4 @@ WordOnServer::WordOnServer() {
     word.CONTROL = 1;
 }
 
-}  // namespace mirelltest
+}  // namespace mirell::testing

@@ -15,7 +15,7 @@
 #include "platform/automation/recording_host.h"
 
 using namespace mirell;
-using mirelltest::SampleCopy;
+using mirell::testing::SampleCopy;
 namespace fs = std::filesystem;
 
 namespace {
@@ -47,9 +47,9 @@ struct Built {
 
 Built build(const SampleCopy& sample, Database& db, const CommandLine& command,
             std::uint8_t pictureByte, int countLevel = 1) {
-    mirelltest::app();
+    mirell::testing::app();
     Built out;
-    mirelltest::WordOnServer word;
+    mirell::testing::WordOnServer word;
     ReportSettings settings;
     settings.pictureByte = pictureByte;
     settings.countLevel = std::uint8_t(countLevel);
@@ -60,8 +60,8 @@ Built build(const SampleCopy& sample, Database& db, const CommandLine& command,
     out.countLevel = procedure.countLevel();
     out.document = reportFile(sample.folder);
     if (!out.error && fs::exists(out.document)) {
-        const auto doc = wordtest::parsePart(out.document, "word/document.xml");
-        out.paragraphs = wordtest::paragraphs(doc);
+        const auto doc = platform::testing::parsePart(out.document, "word/document.xml");
+        out.paragraphs = platform::testing::paragraphs(doc);
         out.pictures = int(doc.select_nodes("//a:blip").size());
         for (const std::string& p : out.paragraphs)
             out.pageBreaks += int(std::count(p.begin(), p.end(), '\f'));
@@ -276,11 +276,11 @@ TEST(MirellBuild, TheSampleReportHoldsWhatTheMarksExclusionsSexAndPicturesCallFo
         auto db = sample.open();
         ASSERT_TRUE(db);
         mark(*db, c.marks);
-        const CommandLine command = c.woman
-                                        ? CommandLine{mirelltest::kWoman, mirelltest::kWomanDate,
-                                                      mirelltest::kWomanTime, "Dorsen.INI"}
-                                        : CommandLine{mirelltest::kMan, mirelltest::kManDate,
-                                                      mirelltest::kManTime, "Dorsen.INI"};
+        const CommandLine command =
+            c.woman ? CommandLine{mirell::testing::kWoman, mirell::testing::kWomanDate,
+                                  mirell::testing::kWomanTime, "Dorsen.INI"}
+                    : CommandLine{mirell::testing::kMan, mirell::testing::kManDate,
+                                  mirell::testing::kManTime, "Dorsen.INI"};
         const Built b = build(sample, *db, command, c.pictureByte);
         ASSERT_FALSE(b.error) << b.error->detail;
         EXPECT_TRUE(matches(typedContent(b.paragraphs), c.content));
@@ -303,8 +303,8 @@ TEST(FaultMirellBuild, ExtremeChannelValuesOfTheReplyRecordBuildAReport) {
         {
             auto db = sample.open();
             ASSERT_TRUE(db);
-            auto found =
-                db->inspection(mirelltest::kMan, mirelltest::kManDate, mirelltest::kManTime);
+            auto found = db->inspection(mirell::testing::kMan, mirell::testing::kManDate,
+                                        mirell::testing::kManTime);
             ASSERT_TRUE(found && *found);
             g = (*found)->IMPORTGROUP;
         }
@@ -319,13 +319,14 @@ TEST(FaultMirellBuild, ExtremeChannelValuesOfTheReplyRecordBuildAReport) {
                                     .toStdString();
         sample.exec(sample.paths.inspection,
                     "UPDATE inspection SET importgroup = x'" + hex +
-                        "' WHERE resdate = " + std::to_string(mirelltest::kManDate));
+                        "' WHERE resdate = " + std::to_string(mirell::testing::kManDate));
         auto db = sample.open();
         ASSERT_TRUE(db);
         ASSERT_TRUE(db->setAllMarks(1));
-        const Built b =
-            build(sample, *db,
-                  {mirelltest::kMan, mirelltest::kManDate, mirelltest::kManTime, "Dorsen.INI"}, 1);
+        const Built b = build(sample, *db,
+                              {mirell::testing::kMan, mirell::testing::kManDate,
+                               mirell::testing::kManTime, "Dorsen.INI"},
+                              1);
         ASSERT_FALSE(b.error) << b.error->detail;
         EXPECT_FALSE(b.paragraphs.empty());
         EXPECT_FALSE(b.observer.fillings.empty()) << "the charts were drawn";
@@ -355,16 +356,17 @@ TEST(MirellBuild, ThePatientPlaceholdersAreFilled) {
             sample.exec(sample.paths.persons, "UPDATE persons SET sex = " + std::to_string(*c.sex));
         auto db = sample.open();
         ASSERT_TRUE(db);
-        const Built b =
-            build(sample, *db,
-                  c.woman ? CommandLine{mirelltest::kWoman, mirelltest::kWomanDate,
-                                        mirelltest::kWomanTime, ""}
-                          : CommandLine{"д-0101", mirelltest::kManDate, mirelltest::kManTime, ""},
-                  1);
+        const Built b = build(
+            sample, *db,
+            c.woman
+                ? CommandLine{mirell::testing::kWoman, mirell::testing::kWomanDate,
+                              mirell::testing::kWomanTime, ""}
+                : CommandLine{"д-0101", mirell::testing::kManDate, mirell::testing::kManTime, ""},
+            1);
         ASSERT_FALSE(b.error) << b.error->detail;
-        const auto doc = wordtest::parsePart(b.document, "word/document.xml");
+        const auto doc = platform::testing::parsePart(b.document, "word/document.xml");
         std::vector<std::string> values;
-        for (const auto& row : wordtest::tableRows(doc, 0)) values.push_back(row.at(1));
+        for (const auto& row : platform::testing::tableRows(doc, 0)) values.push_back(row.at(1));
         EXPECT_EQ(values, c.cells);
         EXPECT_EQ(b.paragraphs.front(), "ЗАКЛЮЧЕНИЕ ПО РЕЗУЛЬТАТАМ ОБСЛЕДОВАНИЯ");
     }
@@ -377,16 +379,17 @@ TEST(MirellBuild, NamesHoldingALaterPlaceholderStayAsTheyAre) {
     sample.exec(sample.paths.persons,
                 "UPDATE persons SET firstname = 'Sexton', secondname = 'Data1-Time2', "
                 "lastname = 'DATA2' WHERE number = '" +
-                    std::string(mirelltest::kMan) + "'");
+                    std::string(mirell::testing::kMan) + "'");
     auto db = sample.open();
     ASSERT_TRUE(db);
-    const Built b =
-        build(sample, *db,
-              CommandLine{mirelltest::kMan, mirelltest::kManDate, mirelltest::kManTime, ""}, 1);
+    const Built b = build(sample, *db,
+                          CommandLine{mirell::testing::kMan, mirell::testing::kManDate,
+                                      mirell::testing::kManTime, ""},
+                          1);
     ASSERT_FALSE(b.error) << b.error->detail;
-    const auto doc = wordtest::parsePart(b.document, "word/document.xml");
+    const auto doc = platform::testing::parsePart(b.document, "word/document.xml");
     std::vector<std::string> values;
-    for (const auto& row : wordtest::tableRows(doc, 0)) values.push_back(row.at(1));
+    for (const auto& row : platform::testing::tableRows(doc, 0)) values.push_back(row.at(1));
     EXPECT_EQ(values, (std::vector<std::string>{"Sexton", "Data1-Time2", "DATA2", "Мужской",
                                                 "21.05.1976", "14.10.2025, время 09:30:00"}));
 }
@@ -397,7 +400,8 @@ TEST(MirellBuild, EveryHeadingMarkedPutsEverySectionOnItsOwnPage) {
     ASSERT_TRUE(db);
     ASSERT_TRUE(db->setAllMarks(1));
     const Built b =
-        build(sample, *db, {mirelltest::kMan, mirelltest::kManDate, mirelltest::kManTime, ""}, 1);
+        build(sample, *db,
+              {mirell::testing::kMan, mirell::testing::kManDate, mirell::testing::kManTime, ""}, 1);
     ASSERT_FALSE(b.error) << b.error->detail;
     const std::vector<std::string> content = typedContent(b.paragraphs);
     std::vector<std::string> titles;
@@ -460,7 +464,8 @@ TEST(MirellBuild, AHeadingMarkedWithAnotherValueBringsItsSectionButNotItsLevels)
     auto db = sample.open();
     ASSERT_TRUE(db);
     const Built b =
-        build(sample, *db, {mirelltest::kMan, mirelltest::kManDate, mirelltest::kManTime, ""}, 1);
+        build(sample, *db,
+              {mirell::testing::kMan, mirell::testing::kManDate, mirell::testing::kManTime, ""}, 1);
     ASSERT_FALSE(b.error) << b.error->detail;
     EXPECT_TRUE(matches(typedContent(b.paragraphs), {"ТЕМПЕРАМЕНТ"}));
     EXPECT_EQ(b.pictures, 6);
@@ -482,7 +487,8 @@ TEST(MirellBuild, AHeadingOutsideTheSectionsIsIgnored) {
     auto db = sample.open();
     ASSERT_TRUE(db);
     const Built b =
-        build(sample, *db, {mirelltest::kMan, mirelltest::kManDate, mirelltest::kManTime, ""}, 1);
+        build(sample, *db,
+              {mirell::testing::kMan, mirell::testing::kManDate, mirell::testing::kManTime, ""}, 1);
     ASSERT_FALSE(b.error) << b.error->detail;
     const auto content = typedContent(b.paragraphs);
     ASSERT_FALSE(content.empty());
@@ -497,10 +503,11 @@ TEST(MirellBuild, NothingIsBuiltForAMissingPatientOrExamination) {
         CommandLine command;
         BuildFailure expected;
     } cases[] = {
-        {{"Д-9999", mirelltest::kManDate, mirelltest::kManTime, ""}, BuildFailure::PatientMissing},
-        {{mirelltest::kMan, mirelltest::kManDate, mirelltest::kManTime + 1, ""},
+        {{"Д-9999", mirell::testing::kManDate, mirell::testing::kManTime, ""},
+         BuildFailure::PatientMissing},
+        {{mirell::testing::kMan, mirell::testing::kManDate, mirell::testing::kManTime + 1, ""},
          BuildFailure::InspectionMissing},
-        {{mirelltest::kMan, mirelltest::kWomanDate, mirelltest::kWomanTime, ""},
+        {{mirell::testing::kMan, mirell::testing::kWomanDate, mirell::testing::kWomanTime, ""},
          BuildFailure::InspectionMissing},
         {{"", 0, 0, ""}, BuildFailure::PatientMissing},
     };
@@ -527,14 +534,15 @@ TEST(MirellBuild, NothingIsBuiltForAMissingPatientOrExamination) {
 }
 
 TEST(MirellBuild, AStepThatFailsEndsTheBuildWithItsReason) {
-    mirelltest::app();
+    mirell::testing::app();
     // Word refuses the template.
     {
         SampleCopy sample;
         fs::remove(templateFile(sample.folder));
         auto db = sample.open();
         const Built b = build(
-            sample, *db, {mirelltest::kMan, mirelltest::kManDate, mirelltest::kManTime, ""}, 1);
+            sample, *db,
+            {mirell::testing::kMan, mirell::testing::kManDate, mirell::testing::kManTime, ""}, 1);
         ASSERT_TRUE(b.error);
         EXPECT_EQ(b.error->kind, BuildFailure::Word);
         EXPECT_NE(b.error->detail.find("Mirell.doc"), std::string::npos) << b.error->detail;
@@ -546,15 +554,16 @@ TEST(MirellBuild, AStepThatFailsEndsTheBuildWithItsReason) {
     {
         SampleCopy sample;
         const fs::path report = reportFile(sample.folder);
-        wordtest::writeFile(report, "an earlier report");
+        platform::testing::writeFile(report, "an earlier report");
         fs::permissions(report, fs::perms::owner_read);
         auto db = sample.open();
         const Built b = build(
-            sample, *db, {mirelltest::kMan, mirelltest::kManDate, mirelltest::kManTime, ""}, 1);
+            sample, *db,
+            {mirell::testing::kMan, mirell::testing::kManDate, mirell::testing::kManTime, ""}, 1);
         ASSERT_TRUE(b.error);
         EXPECT_EQ(b.error->kind, BuildFailure::ReportNotSaved);
         EXPECT_EQ(b.error->detail.rfind(report.string() + ": ", 0), 0u) << b.error->detail;
-        EXPECT_EQ(wordtest::readFile(report), "an earlier report");
+        EXPECT_EQ(platform::testing::readFile(report), "an earlier report");
         EXPECT_TRUE(b.shown.empty());
     }
     // No Template folder: the chart pictures cannot be written.
@@ -563,7 +572,8 @@ TEST(MirellBuild, AStepThatFailsEndsTheBuildWithItsReason) {
         fs::remove_all(sample.folder / "Template");
         auto db = sample.open();
         const Built b = build(
-            sample, *db, {mirelltest::kMan, mirelltest::kManDate, mirelltest::kManTime, ""}, 1);
+            sample, *db,
+            {mirell::testing::kMan, mirell::testing::kManDate, mirell::testing::kManTime, ""}, 1);
         ASSERT_TRUE(b.error);
         EXPECT_EQ(b.error->kind, BuildFailure::Picture);
         EXPECT_NE(b.error->detail.find("Lomt2.png"), std::string::npos) << b.error->detail;
@@ -574,7 +584,8 @@ TEST(MirellBuild, AStepThatFailsEndsTheBuildWithItsReason) {
         sample.exec(sample.paths.inspection, "UPDATE inspection SET importgroup = x'00'");
         auto db = sample.open();
         const Built b = build(
-            sample, *db, {mirelltest::kMan, mirelltest::kManDate, mirelltest::kManTime, ""}, 1);
+            sample, *db,
+            {mirell::testing::kMan, mirell::testing::kManDate, mirell::testing::kManTime, ""}, 1);
         ASSERT_TRUE(b.error);
         EXPECT_EQ(b.error->kind, BuildFailure::Table);
         ASSERT_TRUE(b.error->table);
@@ -584,8 +595,8 @@ TEST(MirellBuild, AStepThatFailsEndsTheBuildWithItsReason) {
 
 // What is sent, on a knowledge base of one heading whose text and folder hold quotes and blanks.
 TEST(MirellBuild, TextsAndPicturePathsGoIntoTheCommandsQuoted) {
-    mirelltest::app();
-    wordtest::TempDir dir;
+    mirell::testing::app();
+    platform::testing::TempDir dir;
     const fs::path folder = dir / "Отчёт \"1\", копия";
     fs::create_directories(folder / "Template");
     fs::create_directories(dir / "d");
@@ -655,7 +666,8 @@ TEST(MirellBuild, TextsAndPicturePathsGoIntoTheCommandsQuoted) {
     EXPECT_TRUE(has("get Application.ActiveDocument.SaveAs(" +
                     quote((folder / "Mirell.doc").string()) + ",0,0,\"\",1,\"\",0,0)"));
     // The heading's picture went to its file unchanged.
-    EXPECT_EQ(wordtest::readFile(folder / "Template" / "Temp1.bmp"), std::string("BM\1\2\3", 5));
+    EXPECT_EQ(platform::testing::readFile(folder / "Template" / "Temp1.bmp"),
+              std::string("BM\1\2\3", 5));
     EXPECT_EQ(procedure.picturesWritten(), 1);
     // The heading caption in navy, then the level text in black (Word answers no version here,
     // so colours go by their index: 9 navy, 1 black).
@@ -695,12 +707,12 @@ TEST(MirellClose, SettingsGoBackToTheNamedFileOfAWindowThatOpenedCreatingIt) {
     for (const Case& c : cases) {
         SampleCopy sample;
         const fs::path ini = sample.folder / "Dorsen.INI";
-        const std::string before = wordtest::readFile(ini);
+        const std::string before = platform::testing::readFile(ini);
         if (!c.fileThere) fs::remove(ini);
         auto db = sample.open();
         ReportSettings settings = readReportSettings(c.fileThere ? ini : fs::path());
         settings.countLevel = 12;
-        ReportProcedure procedure({mirelltest::kMan, 0, 0, c.named ? ini.string() : ""},
+        ReportProcedure procedure({mirell::testing::kMan, 0, 0, c.named ? ini.string() : ""},
                                   c.named ? ini : fs::path(), settings, *db, sample.folder);
         procedure.setPictureByte(0);
         const auto r = procedure.close(c.windowOpened);
@@ -711,19 +723,20 @@ TEST(MirellClose, SettingsGoBackToTheNamedFileOfAWindowThatOpenedCreatingIt) {
         EXPECT_EQ(back.pictureByte, c.written ? 0 : 1) << c.name;
         EXPECT_EQ(back.countLevel, c.written ? 12 : 1) << c.name;
         if (!c.written) {
-            EXPECT_EQ(wordtest::readFile(ini), before) << c.name;
+            EXPECT_EQ(platform::testing::readFile(ini), before) << c.name;
         }
     }
     // A file created holds the two options in their section, as any settings file is written.
     SampleCopy sample;
     const fs::path ini = sample.folder / "New.INI";
     auto db = sample.open();
-    ReportProcedure procedure({mirelltest::kMan, 0, 0, ini.string()}, ini, {}, *db, sample.folder);
+    ReportProcedure procedure({mirell::testing::kMan, 0, 0, ini.string()}, ini, {}, *db,
+                              sample.folder);
     ASSERT_TRUE(procedure.close(true));
-    EXPECT_EQ(wordtest::readFile(ini), "[LomtanReport]\nPictureByte=1\nCountLevel=1\n");
+    EXPECT_EQ(platform::testing::readFile(ini), "[LomtanReport]\nPictureByte=1\nCountLevel=1\n");
     // One in a folder that is not there cannot be written, and that is told.
     const fs::path nowhere = sample.folder / "absent" / "Dorsen.INI";
-    ReportProcedure lost({mirelltest::kMan, 0, 0, nowhere.string()}, nowhere, {}, *db,
+    ReportProcedure lost({mirell::testing::kMan, 0, 0, nowhere.string()}, nowhere, {}, *db,
                          sample.folder);
     const auto r = lost.close(true);
     EXPECT_FALSE(r.ok);
@@ -735,11 +748,11 @@ TEST(MirellClose, ThePictureFilesOfTheRunAreDeleted) {
     SampleCopy sample;
     auto db = sample.open();
     ASSERT_TRUE(db->setAllMarks(1));
-    mirelltest::app();
-    mirelltest::WordOnServer word;
+    mirell::testing::app();
+    mirell::testing::WordOnServer word;
     ReportProcedure procedure(
-        {mirelltest::kWoman, mirelltest::kWomanDate, mirelltest::kWomanTime, ""}, "", {}, *db,
-        sample.folder);
+        {mirell::testing::kWoman, mirell::testing::kWomanDate, mirell::testing::kWomanTime, ""}, "",
+        {}, *db, sample.folder);
     PngChartPictures pictures;
     Observer observer;
     ASSERT_FALSE(procedure.build(word.word, pictures, observer));
@@ -760,7 +773,7 @@ TEST(MirellClose, ThePictureFilesOfTheRunAreDeleted) {
 }
 
 TEST(MirellBuild, TheDocumentsConvertWithLibreOffice) {
-    wordtest::TempDir out;
+    platform::testing::TempDir out;
     std::vector<fs::path> documents;
     const struct {
         const char* name;
@@ -773,23 +786,24 @@ TEST(MirellBuild, TheDocumentsConvertWithLibreOffice) {
         if (c.all) {
             ASSERT_TRUE(db->setAllMarks(1));
         }
-        const Built b = build(
-            sample, *db,
-            c.woman ? CommandLine{mirelltest::kWoman, mirelltest::kWomanDate,
-                                  mirelltest::kWomanTime, ""}
-                    : CommandLine{mirelltest::kMan, mirelltest::kManDate, mirelltest::kManTime, ""},
-            1);
+        const Built b =
+            build(sample, *db,
+                  c.woman ? CommandLine{mirell::testing::kWoman, mirell::testing::kWomanDate,
+                                        mirell::testing::kWomanTime, ""}
+                          : CommandLine{mirell::testing::kMan, mirell::testing::kManDate,
+                                        mirell::testing::kManTime, ""},
+                  1);
         ASSERT_FALSE(b.error) << b.error->detail;
         documents.push_back(out / c.name);
         fs::copy_file(b.document, documents.back());
     }
     const fs::path text = out / "text";
     fs::create_directory(text);
-    ASSERT_TRUE(wordtest::convertWithLibreOffice(documents, "txt:Text (encoded):UTF8", text,
-                                                 out / "profile", 180))
-        << wordtest::readFile(text / "soffice.log");
-    const std::string man = wordtest::readFile(text / "man-all.txt");
-    const std::string woman = wordtest::readFile(text / "woman-sample.txt");
+    ASSERT_TRUE(platform::testing::convertWithLibreOffice(documents, "txt:Text (encoded):UTF8",
+                                                          text, out / "profile", 180))
+        << platform::testing::readFile(text / "soffice.log");
+    const std::string man = platform::testing::readFile(text / "man-all.txt");
+    const std::string woman = platform::testing::readFile(text / "woman-sample.txt");
     for (const char* s :
          {"Соколов", "БИНАРНЫЙ ПОРТРЕТ", "СОСТОЯНИЕ МЕРИДИАНОВ",
           "Канал желудка (E): \"ровный\" уровень.", "Иммунная система: важны сон"}) {

@@ -14,7 +14,7 @@
 #include "mirell/testing/support.h"
 
 using namespace mirell;
-using mirelltest::SampleCopy;
+using mirell::testing::SampleCopy;
 namespace fs = std::filesystem;
 
 namespace {
@@ -65,7 +65,7 @@ struct SettingsCase {
 };
 
 TEST(MirellSettings, FoldersAndReportOptionsWithTheirDefaults) {
-    wordtest::TempDir dir;
+    platform::testing::TempDir dir;
     const SettingsCase cases[] = {
         {"no file", nullptr, {"DataBase", "DataBase1", 1, 1}},
         {"empty folders and no report section",
@@ -89,20 +89,20 @@ TEST(MirellSettings, FoldersAndReportOptionsWithTheirDefaults) {
     int n = 0;
     for (const SettingsCase& c : cases) {
         const fs::path file = dir / ("s" + std::to_string(n++) + ".ini");
-        if (c.content) wordtest::writeFile(file, c.content);
+        if (c.content) platform::testing::writeFile(file, c.content);
         EXPECT_EQ(readReportSettings(file), c.expected) << c.name;
     }
     EXPECT_EQ(readReportSettings({}), (ReportSettings{"DataBase", "DataBase1", 1, 1}));
 }
 
 TEST(MirellSettings, TheReportOptionsAreWrittenBackBesideTheOtherLines) {
-    wordtest::TempDir dir;
+    platform::testing::TempDir dir;
     const fs::path file = dir / "Dorsen.INI";
-    wordtest::writeFile(file,
-                        "; the sibling product\n[Config]\nWorkDir=Data\n[LomtanReport]\n"
-                        "CountLevel=1\nOther=x\n");
+    platform::testing::writeFile(file,
+                                 "; the sibling product\n[Config]\nWorkDir=Data\n[LomtanReport]\n"
+                                 "CountLevel=1\nOther=x\n");
     ASSERT_TRUE(writeReportSettings(file, 0, 12));
-    EXPECT_EQ(wordtest::readFile(file),
+    EXPECT_EQ(platform::testing::readFile(file),
               "; the sibling product\n[Config]\nWorkDir=Data\n[LomtanReport]\nCountLevel=12\n"
               "Other=x\nPictureByte=0\n");
     EXPECT_EQ(readReportSettings(file), (ReportSettings{"Data", "DataBase1", 0, 12}));
@@ -219,7 +219,7 @@ TEST(MirellChartQueues, EachRecordIsReadInItsOwnColumns) {
 // --- charts drawn from the queues ---------------------------------------------------------------
 
 TEST(MirellCharts, QueuesBecomeChartsOfTheirKind) {
-    mirelltest::app();
+    mirell::testing::app();
     ChartSource s;
     s.r7 = {1, -2, 3, 4, 5, 6, 7};
     s.r4 = {1, 1, 1, 1};
@@ -265,8 +265,8 @@ TEST(MirellCharts, QueuesBecomeChartsOfTheirKind) {
 }
 
 TEST(MirellCharts, PicturesAreDrawnAtTwiceTheirSizeAndResolution) {
-    mirelltest::app();
-    wordtest::TempDir dir;
+    mirell::testing::app();
+    platform::testing::TempDir dir;
     ChartSource s;
     s.r2 = {30, 70};
     const ChartQueues q = fillQueues(s);
@@ -315,11 +315,11 @@ TEST(MirellMarks, CountedPerSectionOutsideSectionsNothing) {
 }
 
 TEST(MirellBlobWriter, WritesTheBytesUnchangedInSlices) {
-    wordtest::TempDir dir;
+    platform::testing::TempDir dir;
     std::vector<std::uint8_t> big(100000);
     for (std::size_t i = 0; i < big.size(); ++i) big[i] = std::uint8_t(i * 7 + i / 256);
     EXPECT_EQ(writeBlob(dir / "big.bmp", big).code, 0);
-    const std::string back = wordtest::readFile(dir / "big.bmp");
+    const std::string back = platform::testing::readFile(dir / "big.bmp");
     EXPECT_EQ(back, std::string(big.begin(), big.end()));
 
     EXPECT_EQ(writeBlob(dir / "empty.bmp", {}).code, 0);

@@ -11,14 +11,14 @@
 #include "platform/testing/special_files.h"
 
 using namespace mirell;
-using mirelltest::SampleCopy;
-using mirelltest::StarvedPictures;
+using mirell::testing::SampleCopy;
+using mirell::testing::StarvedPictures;
 namespace fs = std::filesystem;
 
 namespace {
 
-const CommandLine kWomanReport{mirelltest::kWoman, mirelltest::kWomanDate, mirelltest::kWomanTime,
-                               "Dorsen.INI"};
+const CommandLine kWomanReport{mirell::testing::kWoman, mirell::testing::kWomanDate,
+                               mirell::testing::kWomanTime, "Dorsen.INI"};
 
 struct Outcome {
     std::optional<BuildError> error;
@@ -27,10 +27,10 @@ struct Outcome {
 
 // Builds on our Word server with every heading marked, and closes as the window does.
 Outcome buildAndClose(const SampleCopy& sample, ChartPictureWriter& pictures, bool close = true) {
-    mirelltest::app();
+    mirell::testing::app();
     auto db = sample.open();
     EXPECT_TRUE(db && db->setAllMarks(1));
-    mirelltest::WordOnServer word;
+    mirell::testing::WordOnServer word;
     ReportProcedure procedure(kWomanReport, sample.folder / "Dorsen.INI", {}, *db, sample.folder);
     BuildObserver observer;
     Outcome run;
@@ -48,9 +48,9 @@ bool isRegularFile(const fs::path& p) {
 
 TEST(FaultMirellLinks, EveryFileTheBuildWritesReplacesALinkOfItsNameAndNeverWritesThroughIt) {
     SampleCopy sample;
-    wordtest::TempDir outside;
+    platform::testing::TempDir outside;
     const fs::path victim = outside / "victim.txt";
-    wordtest::writeFile(victim, "outside");
+    platform::testing::writeFile(victim, "outside");
 
     // The woman's examination with every heading marked writes 9 level pictures.
     std::vector<fs::path> written;
@@ -74,7 +74,7 @@ TEST(FaultMirellLinks, EveryFileTheBuildWritesReplacesALinkOfItsNameAndNeverWrit
     const fs::path settings = sample.folder / "Dorsen.INI";
     const fs::path outsideSettings = outside / "Settings.INI";
     fs::rename(settings, outsideSettings);
-    const std::string settingsBefore = wordtest::readFile(outsideSettings);
+    const std::string settingsBefore = platform::testing::readFile(outsideSettings);
     fs::create_symlink(outsideSettings, settings);
 
     PngChartPictures pictures;
@@ -82,10 +82,10 @@ TEST(FaultMirellLinks, EveryFileTheBuildWritesReplacesALinkOfItsNameAndNeverWrit
     ASSERT_FALSE(run.error) << run.error->detail;
     ASSERT_EQ(run.picturesWritten, 9);
     for (const fs::path& p : written) EXPECT_TRUE(isRegularFile(p)) << p;
-    EXPECT_NE(wordtest::readFile(levelPicture(sample.folder, 1)), "outside");
-    EXPECT_FALSE(
-        wordtest::paragraphs(wordtest::parsePart(reportFile(sample.folder), "word/document.xml"))
-            .empty());
+    EXPECT_NE(platform::testing::readFile(levelPicture(sample.folder, 1)), "outside");
+    EXPECT_FALSE(platform::testing::paragraphs(
+                     platform::testing::parsePart(reportFile(sample.folder), "word/document.xml"))
+                     .empty());
 
     auto db = sample.open();
     ReportProcedure closing(kWomanReport, settings, {}, *db, sample.folder);
@@ -93,14 +93,14 @@ TEST(FaultMirellLinks, EveryFileTheBuildWritesReplacesALinkOfItsNameAndNeverWrit
     EXPECT_TRUE(isRegularFile(settings));
     EXPECT_EQ(readReportSettings(settings).countLevel, 1);
 
-    EXPECT_EQ(wordtest::readFile(victim), "outside");
-    EXPECT_EQ(wordtest::readFile(outsideSettings), settingsBefore);
+    EXPECT_EQ(platform::testing::readFile(victim), "outside");
+    EXPECT_EQ(platform::testing::readFile(outsideSettings), settingsBefore);
     for (const fs::path& p : absent) EXPECT_FALSE(fs::exists(p)) << p;
 }
 
 TEST(FaultMirellInputs, ASettingsFileThatIsNoFileIsToldAndReadsAsTheDefaults) {
     platform::testing::SpecialFiles special;
-    wordtest::TempDir dir;
+    platform::testing::TempDir dir;
     const fs::path zeros = dir / "Dorsen.INI";
     fs::create_symlink("/dev/zero", zeros);
     std::vector<std::pair<fs::path, std::string>> cases = {{zeros, "device"}};
@@ -113,7 +113,7 @@ TEST(FaultMirellInputs, ASettingsFileThatIsNoFileIsToldAndReadsAsTheDefaults) {
         EXPECT_NE(problem.find(word), std::string::npos) << problem;
     }
     std::string problem = "stale";
-    (void)readReportSettings(mirelltest::sampleFolder() / "Dorsen.INI", &problem);
+    (void)readReportSettings(mirell::testing::sampleFolder() / "Dorsen.INI", &problem);
     EXPECT_EQ(problem, "");
     (void)readReportSettings(dir / "absent.INI", &problem);
     EXPECT_EQ(problem, "");
@@ -145,11 +145,12 @@ TEST(FaultMirellInputs, ATemplateThatIsNoFileEndsTheBuildNamingIt) {
 // A template damaged or edited by hand so that its body nests a few hundred thousand levels:
 // the build ends naming it, never the process with a stack overflow.
 TEST(FaultMirellInputs, ATemplateNestedBeyondAnyDocumentEndsTheBuildNamingIt) {
-    for (const wordtest::Nesting& n : wordtest::nestings()) {
+    for (const platform::testing::Nesting& n : platform::testing::nestings()) {
         SCOPED_TRACE(n.what);
         SampleCopy sample;
-        wordtest::prependToBody(templateFile(sample.folder),
-                                wordtest::nestedBody(n, 300000 / n.levels, "Fio1"));
+        platform::testing::prependToBody(
+            templateFile(sample.folder),
+            platform::testing::nestedBody(n, 300000 / n.levels, "Fio1"));
         PngChartPictures pictures;
         const Outcome run = buildAndClose(sample, pictures);
         ASSERT_TRUE(run.error);

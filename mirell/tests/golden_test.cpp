@@ -17,8 +17,8 @@ namespace fs = std::filesystem;
 const fs::path kGolden = fs::path(KORVAN_SOURCE_DIR) / "mirell" / "tests" / "golden";
 
 TEST(MirellGolden, TheSampleReportWithEverySectionMarkedIsAsPinned) {
-    mirelltest::app();
-    const mirelltest::SampleCopy sample;
+    mirell::testing::app();
+    const mirell::testing::SampleCopy sample;
     auto db = sample.open();
     ASSERT_TRUE(db);
     std::string problem;
@@ -26,19 +26,20 @@ TEST(MirellGolden, TheSampleReportWithEverySectionMarkedIsAsPinned) {
         mirell::readReportSettings(sample.folder / "Dorsen.INI", &problem);
     ASSERT_EQ(problem, "");
     mirell::ReportProcedure procedure(
-        {mirelltest::kMan, mirelltest::kManDate, mirelltest::kManTime, "Dorsen.INI"},
+        {mirell::testing::kMan, mirell::testing::kManDate, mirell::testing::kManTime, "Dorsen.INI"},
         sample.folder / "Dorsen.INI", settings, *db, sample.folder);
     ASSERT_TRUE(procedure.markAll());
 
-    mirelltest::WordOnServer word;
+    mirell::testing::WordOnServer word;
     mirell::PngChartPictures pictures;
     mirell::BuildObserver observer;
     const auto failed = procedure.build(word.word, pictures, observer);
     ASSERT_FALSE(failed) << failed->detail;
     const auto document =
-        wordtest::parsePart(mirell::reportFile(sample.folder), "word/document.xml");
-    wordtest::expectGolden(kGolden / "Mirell.doc.txt",
-                           wordtest::withoutDatesAndTimes(wordtest::documentOutline(document)));
+        platform::testing::parsePart(mirell::reportFile(sample.folder), "word/document.xml");
+    platform::testing::expectGolden(
+        kGolden / "Mirell.doc.txt",
+        platform::testing::withoutDatesAndTimes(platform::testing::documentOutline(document)));
 }
 
 }  // namespace

@@ -24,7 +24,7 @@ namespace fs = std::filesystem;
 namespace {
 
 TEST(MirellSample, TheDemoFolderHoldsTheSiblingProductsSample) {
-    const fs::path folder = mirelltest::sampleFolder();
+    const fs::path folder = mirell::testing::sampleFolder();
     const ReportSettings settings = readReportSettings(folder / "Dorsen.INI");
     EXPECT_EQ(settings, (ReportSettings{"Dorsen/DataBase", "Dorsen/DataBase1", 1, 1}));
     auto db = Database::open(
@@ -40,18 +40,18 @@ TEST(MirellSample, TheDemoFolderHoldsTheSiblingProductsSample) {
         std::vector<std::uint8_t> excludedSection4, excludedSection5;
     };
     const Patient patients[] = {
-        {mirelltest::kMan,
+        {mirell::testing::kMan,
          "Соколов",
          1,
-         mirelltest::kManDate,
-         mirelltest::kManTime,
+         mirell::testing::kManDate,
+         mirell::testing::kManTime,
          {0, 0, 0, 0, 0, 0, 0},
          std::vector<std::uint8_t>(12, 0)},
-        {mirelltest::kWoman,
+        {mirell::testing::kWoman,
          "Орлова",
          2,
-         mirelltest::kWomanDate,
-         mirelltest::kWomanTime,
+         mirell::testing::kWomanDate,
+         mirell::testing::kWomanTime,
          {0, 1, 0, 0, 0, 0, 0},
          {0, 0, 0, 0, 0, 0, 0, 1, 0, 0, 0, 0}},
     };
@@ -81,8 +81,8 @@ TEST(MirellSample, TheDemoFolderHoldsTheSiblingProductsSample) {
     auto heading = (*db)->heading({1, 1, 1});
     ASSERT_TRUE(heading && *heading);
     EXPECT_EQ((*heading)->PICTUREM, std::vector<std::uint8_t>([&] {
-                  const std::string b = wordtest::readFile(fs::path(KORVAN_SOURCE_DIR) /
-                                                           "data/sibling/pictures/male.png");
+                  const std::string b = platform::testing::readFile(
+                      fs::path(KORVAN_SOURCE_DIR) / "data/sibling/pictures/male.png");
                   return std::vector<std::uint8_t>(b.begin(), b.end());
               }()));
     auto level = (*db)->level({7, 1, 1}, 3);
@@ -91,13 +91,14 @@ TEST(MirellSample, TheDemoFolderHoldsTheSiblingProductsSample) {
     EXPECT_FALSE((*(*db)->level({7, 1, 1}, 7)).has_value());
 
     // The template is a package whose main part holds the placeholders.
-    const auto doc = wordtest::parsePart(folder / "Template" / "Mirell.doc", "word/document.xml");
+    const auto doc =
+        platform::testing::parsePart(folder / "Template" / "Mirell.doc", "word/document.xml");
     std::string text;
-    for (const std::string& p : wordtest::paragraphs(doc)) text += p + "\n";
+    for (const std::string& p : platform::testing::paragraphs(doc)) text += p + "\n";
     for (const char* placeholder : {"Fio1", "Fio2", "Fio3", "Sex", "Data1", "Data2", "Time2"}) {
         EXPECT_NE(text.find(placeholder), std::string::npos) << placeholder;
     }
-    EXPECT_EQ(wordtest::partNames(folder / "Template" / "Mirell.doc").front(),
+    EXPECT_EQ(platform::testing::partNames(folder / "Template" / "Mirell.doc").front(),
               "[Content_Types].xml");
 }
 
@@ -105,7 +106,7 @@ TEST(MirellSample, TheDemoFolderHoldsTheSiblingProductsSample) {
 // report reads as one person's when its examination keeps one of each, the one its patient's
 // synthesis chart shows largest.
 TEST(MirellSample, EachExaminationKeepsTheOneTypeRoleAndTemperamentOfItsPatient) {
-    const fs::path folder = mirelltest::sampleFolder();
+    const fs::path folder = mirell::testing::sampleFolder();
     const ReportSettings settings = readReportSettings(folder / "Dorsen.INI");
     auto db = Database::open(
         siblingPaths((folder / settings.workDir).string(), (folder / settings.workDir1).string()));
@@ -115,8 +116,11 @@ TEST(MirellSample, EachExaminationKeepsTheOneTypeRoleAndTemperamentOfItsPatient)
         std::int32_t date, time;
         std::array<int, 3> kept;  // the level kept in sections 1, 2 and 3
     } patients[] = {
-        {mirelltest::kMan, mirelltest::kManDate, mirelltest::kManTime, {1, 1, 1}},
-        {mirelltest::kWoman, mirelltest::kWomanDate, mirelltest::kWomanTime, {1, 2, 2}},
+        {mirell::testing::kMan, mirell::testing::kManDate, mirell::testing::kManTime, {1, 1, 1}},
+        {mirell::testing::kWoman,
+         mirell::testing::kWomanDate,
+         mirell::testing::kWomanTime,
+         {1, 2, 2}},
     };
     for (const auto& p : patients) {
         SCOPED_TRACE(p.number);
@@ -143,39 +147,39 @@ TEST(MirellSample, EachExaminationKeepsTheOneTypeRoleAndTemperamentOfItsPatient)
 }
 
 TEST(MirellSample, ASecondRunKeepsWhatIsThere) {
-    wordtest::TempDir dir;
+    platform::testing::TempDir dir;
     const fs::path source = fs::path(KORVAN_SOURCE_DIR) / "data";
     std::vector<std::string> log;
-    mirelltest::mainKnowledgeBase(dir.path);
+    mirell::testing::mainKnowledgeBase(dir.path);
     ASSERT_TRUE(seed::prepareSiblingDemo(dir.path, source, log));
     const fs::path knowledge = dir / "Dorsen/DataBase1/Dorsen_I.db";
-    wordtest::writeFile(dir / "Dorsen.INI", "[Config]\nWorkDir=Elsewhere\n");
-    const std::string before = wordtest::readFile(knowledge);
-    const std::string templ = wordtest::readFile(dir / "Template/Mirell.doc");
+    platform::testing::writeFile(dir / "Dorsen.INI", "[Config]\nWorkDir=Elsewhere\n");
+    const std::string before = platform::testing::readFile(knowledge);
+    const std::string templ = platform::testing::readFile(dir / "Template/Mirell.doc");
     log.clear();
     ASSERT_TRUE(seed::prepareSiblingDemo(dir.path, source, log));
-    EXPECT_EQ(wordtest::readFile(dir / "Dorsen.INI"), "[Config]\nWorkDir=Elsewhere\n");
-    EXPECT_EQ(wordtest::readFile(knowledge), before);
-    EXPECT_EQ(wordtest::readFile(dir / "Template/Mirell.doc"), templ);
+    EXPECT_EQ(platform::testing::readFile(dir / "Dorsen.INI"), "[Config]\nWorkDir=Elsewhere\n");
+    EXPECT_EQ(platform::testing::readFile(knowledge), before);
+    EXPECT_EQ(platform::testing::readFile(dir / "Template/Mirell.doc"), templ);
     EXPECT_EQ(log, (std::vector<std::string>{
                        "Dorsen.INI: kept as it is", "Template/Mirell.doc: kept as it is",
                        "Dorsen/DataBase, Dorsen/DataBase1: kept as they are"}));
 }
 
 TEST(MirellSample, ASourceFaultLeavesNoHalfFilledFiles) {
-    wordtest::TempDir dir;
+    platform::testing::TempDir dir;
     const fs::path real = fs::path(KORVAN_SOURCE_DIR) / "data";
     std::vector<std::string> log;
-    mirelltest::mainKnowledgeBase(dir.path);
+    mirell::testing::mainKnowledgeBase(dir.path);
     // A source folder whose patients name a city the knowledge base does not have.
     const fs::path source = dir / "source";
     fs::create_directories(source);
     fs::copy(real / "sibling", source / "sibling", fs::copy_options::recursive);
     fs::copy(real / "templates", source / "templates", fs::copy_options::recursive);
-    std::string patients = wordtest::readFile(source / "sibling/patients.txt");
+    std::string patients = platform::testing::readFile(source / "sibling/patients.txt");
     patients.replace(patients.find("CITY: Казань"), std::string("CITY: Казань").size(),
                      "CITY: Атлантида");
-    wordtest::writeFile(source / "sibling/patients.txt", patients);
+    platform::testing::writeFile(source / "sibling/patients.txt", patients);
     const auto r = seed::prepareSiblingDemo(dir.path, source, log);
     ASSERT_FALSE(r);
     EXPECT_NE(r.error().message.find("Атлантида"), std::string::npos) << r.error().message;
@@ -209,9 +213,10 @@ void expectWholeSample(const fs::path& folder) {
     auto headings = (*db)->allHeadings();
     ASSERT_TRUE(headings);
     EXPECT_FALSE(headings->empty());
-    auto man = (*db)->inspection(mirelltest::kMan, mirelltest::kManDate, mirelltest::kManTime);
+    auto man = (*db)->inspection(mirell::testing::kMan, mirell::testing::kManDate,
+                                 mirell::testing::kManTime);
     ASSERT_TRUE(man && *man);
-    EXPECT_EQ((*man)->IMPORTGROUP.RESDATE, mirelltest::kManDate);
+    EXPECT_EQ((*man)->IMPORTGROUP.RESDATE, mirell::testing::kManDate);
 }
 
 bool buildFolderLeft(const fs::path& folder) {
@@ -226,8 +231,8 @@ TEST(FaultMirellSample, KilledWhileWritingItLeavesNoneOrWholeFilesAndTheNextRunC
     // How long a whole run takes here, to stop the others anywhere in it.
     std::chrono::microseconds whole{};
     {
-        wordtest::TempDir dir;
-        mirelltest::mainKnowledgeBase(dir.path);
+        platform::testing::TempDir dir;
+        mirell::testing::mainKnowledgeBase(dir.path);
         std::vector<std::string> log;
         const auto start = std::chrono::steady_clock::now();
         ASSERT_TRUE(seed::prepareSiblingDemo(dir.path, kSource, log));
@@ -238,8 +243,8 @@ TEST(FaultMirellSample, KilledWhileWritingItLeavesNoneOrWholeFilesAndTheNextRunC
     int stopped = 0;
     for (int round = 0; round < 8; ++round) {
         SCOPED_TRACE("round " + std::to_string(round));
-        wordtest::TempDir dir;
-        mirelltest::mainKnowledgeBase(dir.path);
+        platform::testing::TempDir dir;
+        mirell::testing::mainKnowledgeBase(dir.path);
         const pid_t child = ::fork();
         ASSERT_GE(child, 0);
         if (child == 0) {
@@ -273,17 +278,18 @@ TEST(FaultMirellSample, KilledWhileWritingItLeavesNoneOrWholeFilesAndTheNextRunC
 }
 
 TEST(FaultMirellSample, AMissingFileIsCompletedAndAnEmptySampleMadeAgain) {
-    wordtest::TempDir dir;
-    mirelltest::mainKnowledgeBase(dir.path);
+    platform::testing::TempDir dir;
+    mirell::testing::mainKnowledgeBase(dir.path);
     std::vector<std::string> log;
     ASSERT_TRUE(seed::prepareSiblingDemo(dir.path, kSource, log));
     const auto files = sampleFiles(dir.path);
-    const std::string persons = wordtest::readFile(files[0]);
+    const std::string persons = platform::testing::readFile(files[0]);
     fs::remove(files[1]);
     log.clear();
     ASSERT_TRUE(seed::prepareSiblingDemo(dir.path, kSource, log));
     EXPECT_EQ(log.back(), "Dorsen/DataBase, Dorsen/DataBase1: completed");
-    EXPECT_EQ(wordtest::readFile(files[0]), persons) << "a file that was there stays as it was";
+    EXPECT_EQ(platform::testing::readFile(files[0]), persons)
+        << "a file that was there stays as it was";
     expectWholeSample(dir.path);
 
     // The three files as an older tool left them when stopped while filling them: empty.

@@ -38,11 +38,12 @@ struct Opened {
         }
         const std::string ini = (sample.folder / "Dorsen.INI").string();
         procedure = std::make_unique<ReportProcedure>(
-            CommandLine{mirelltest::kMan, mirelltest::kManDate, mirelltest::kManTime, ini}, ini,
-            readReportSettings(ini), *db, sample.folder);
+            CommandLine{mirell::testing::kMan, mirell::testing::kManDate, mirell::testing::kManTime,
+                        ini},
+            ini, readReportSettings(ini), *db, sample.folder);
         window = std::make_unique<ReportWindow>(*procedure, host, pictures, desktop, placement);
     }
-    mirelltest::SampleCopy sample;
+    mirell::testing::SampleCopy sample;
     std::unique_ptr<Database> db;
     platform::automation::AutomationHost host;
     PngChartPictures pictures;

@@ -26,16 +26,16 @@
 #include "platform/wordserver/word_server.h"
 
 using namespace mirell;
-using mirelltest::SampleCopy;
-using mirelltest::StarvedPictures;
+using mirell::testing::SampleCopy;
+using mirell::testing::StarvedPictures;
 namespace fs = std::filesystem;
 
 namespace {
 
 struct Window : ::testing::Test {
-    explicit Window(CommandLine command = {mirelltest::kMan, mirelltest::kManDate,
-                                           mirelltest::kManTime, "Dorsen.INI"}) {
-        mirelltest::app();
+    explicit Window(CommandLine command = {mirell::testing::kMan, mirell::testing::kManDate,
+                                           mirell::testing::kManTime, "Dorsen.INI"}) {
+        mirell::testing::app();
         db = sample.open();
         platform::wordserver::Options options;
         options.showDocument = [this](const fs::path& f) { shown.push_back(f); };
@@ -87,7 +87,7 @@ struct Window : ::testing::Test {
     std::vector<fs::path> shown;
     PngChartPictures pictures;
     desktop::ScriptedDesktop desktop;
-    wordtest::TempDir placementDir;
+    platform::testing::TempDir placementDir;
     dictionary::settings::Settings placement{placementDir / "Mirell.INI"};
     std::string settingsFile;
     std::unique_ptr<ReportProcedure> procedure;
@@ -210,7 +210,7 @@ TEST_F(Window, ApplyBuildsTheReportAndCloses) {
     EXPECT_TRUE(desktop.shown().empty());
     EXPECT_FALSE(window->isVisible());
     ASSERT_EQ(shown, std::vector<fs::path>{reportFile(sample.folder)});
-    const auto doc = wordtest::parsePart(shown[0], "word/document.xml");
+    const auto doc = platform::testing::parsePart(shown[0], "word/document.xml");
     // The sample marks three sections: their six chart pairs... and no level pictures.
     EXPECT_EQ(doc.select_nodes("//a:blip").size(), 10u);
     // The progress bar ends full, the charts show the measured results.
@@ -237,7 +237,7 @@ TEST_F(Window, ClosingWithoutABuildKeepsTheOptionsAndBuildsNothing) {
 }
 
 struct MissingExamination : Window {
-    MissingExamination() : Window({mirelltest::kMan, mirelltest::kManDate, 1, ""}) {}
+    MissingExamination() : Window({mirell::testing::kMan, mirell::testing::kManDate, 1, ""}) {}
 };
 
 TEST_F(MissingExamination, IsReportedAndTheWindowStays) {
@@ -265,17 +265,17 @@ TEST_F(Window, AHeadingGoneFromTheTableIsReportedAndLeavesTheList) {
 // The boxes as the operator meets them: the program's desktop, its button under the name the
 // program's locale gives it.
 TEST(WindowBoxes, TheProgramsBoxReadsContinueUnderTheSiblingProductsCaption) {
-    mirelltest::app();
+    mirell::testing::app();
     SampleCopy sample;
     auto db = sample.open();
     ASSERT_TRUE(db);
     platform::automation::AutomationHost host;
     platform::wordserver::registerWordServer(host);
-    ReportProcedure procedure({mirelltest::kMan, mirelltest::kManDate, 1, ""}, "", {}, *db,
-                              sample.folder);
+    ReportProcedure procedure({mirell::testing::kMan, mirell::testing::kManDate, 1, ""}, "", {},
+                              *db, sample.folder);
     PngChartPictures pictures;
     desktop::QtDesktop desktop = programDesktop();
-    wordtest::TempDir dir;
+    platform::testing::TempDir dir;
     dictionary::settings::Settings placement{dir / "Mirell.INI"};
     ReportWindow window(procedure, host, pictures, desktop, placement);
     window.show();
@@ -297,23 +297,24 @@ TEST(WindowBoxes, TheProgramsBoxReadsContinueUnderTheSiblingProductsCaption) {
 // A report of an earlier build that may not be written over: the template served, the report
 // file is what cannot be written, and the operator is told which file that is.
 TEST(FaultWindow, AReadOnlyReportFileIsToldWithItsPathAndKeptAsItWas) {
-    mirelltest::app();
+    mirell::testing::app();
     SampleCopy sample;
     auto db = sample.open();
     ASSERT_TRUE(db);
     const fs::path report = reportFile(sample.folder);
-    wordtest::writeFile(report, "an earlier report");
+    platform::testing::writeFile(report, "an earlier report");
     fs::permissions(report, fs::perms::owner_read | fs::perms::group_read | fs::perms::others_read);
     platform::automation::AutomationHost host;
     std::vector<fs::path> shown;
     platform::wordserver::Options options;
     options.showDocument = [&shown](const fs::path& f) { shown.push_back(f); };
     platform::wordserver::registerWordServer(host, options);
-    ReportProcedure procedure({mirelltest::kMan, mirelltest::kManDate, mirelltest::kManTime, ""},
-                              "", {}, *db, sample.folder);
+    ReportProcedure procedure(
+        {mirell::testing::kMan, mirell::testing::kManDate, mirell::testing::kManTime, ""}, "", {},
+        *db, sample.folder);
     PngChartPictures pictures;
     desktop::ScriptedDesktop desktop;
-    wordtest::TempDir dir;
+    platform::testing::TempDir dir;
     dictionary::settings::Settings placement{dir / "Mirell.INI"};
     const fs::path logFile = dir / "Mirell.log";
     desktop::LogFile log(logFile);
@@ -328,25 +329,26 @@ TEST(FaultWindow, AReadOnlyReportFileIsToldWithItsPathAndKeptAsItWas) {
     EXPECT_TRUE(window.isVisible());
     EXPECT_EQ(window.sheet()->currentIndex(), 0);
     EXPECT_TRUE(shown.empty());
-    EXPECT_EQ(wordtest::readFile(report), "an earlier report");
+    EXPECT_EQ(platform::testing::readFile(report), "an earlier report");
     // The log has the server's own reason beside the file.
-    const std::string logged = wordtest::readFile(logFile);
+    const std::string logged = platform::testing::readFile(logFile);
     EXPECT_NE(logged.find(report.string()), std::string::npos) << logged;
     EXPECT_NE(logged.find("read-only"), std::string::npos) << logged;
 }
 
 TEST(FaultWindow, MemoryThatRunsOutIsToldAndLoggedAndTheWindowStays) {
-    mirelltest::app();
+    mirell::testing::app();
     SampleCopy sample;
     auto db = sample.open();
     ASSERT_TRUE(db);
     platform::automation::AutomationHost host;
     platform::wordserver::registerWordServer(host);
-    ReportProcedure procedure({mirelltest::kMan, mirelltest::kManDate, mirelltest::kManTime, ""},
-                              "", {}, *db, sample.folder);
+    ReportProcedure procedure(
+        {mirell::testing::kMan, mirell::testing::kManDate, mirell::testing::kManTime, ""}, "", {},
+        *db, sample.folder);
     StarvedPictures pictures;
     desktop::ScriptedDesktop desktop;
-    wordtest::TempDir dir;
+    platform::testing::TempDir dir;
     dictionary::settings::Settings placement{dir / "Mirell.INI"};
     const fs::path logFile = dir / "Mirell.log";
     desktop::LogFile log(logFile);
@@ -357,7 +359,7 @@ TEST(FaultWindow, MemoryThatRunsOutIsToldAndLoggedAndTheWindowStays) {
     EXPECT_EQ(desktop.shown()[0].text,
               QStringLiteral("Недостаточно памяти для построения отчета.\nОтчет не построен."));
     EXPECT_TRUE(window.isVisible());
-    EXPECT_NE(wordtest::readFile(logFile).find("out of memory"), std::string::npos);
+    EXPECT_NE(platform::testing::readFile(logFile).find("out of memory"), std::string::npos);
     EXPECT_FALSE(fs::exists(reportFile(sample.folder)));
 }
 

@@ -31,11 +31,11 @@ struct Files {
         for (const char* h : {"Показатель", "Значение", "Нормы"})
             body += std::string("<w:tc><w:p><w:r><w:t>") + h + "</w:t></w:r></w:p></w:tc>";
         body += "</w:tr></w:tbl>";
-        wordtest::writeDocx(templ, body);
-        wordtest::writeFile(chart1, wordtest::png(600, 300));
-        wordtest::writeFile(chart2, wordtest::png(600, 300));
+        platform::testing::writeDocx(templ, body);
+        platform::testing::writeFile(chart1, platform::testing::png(600, 300));
+        platform::testing::writeFile(chart2, platform::testing::png(600, 300));
     }
-    wordtest::TempDir dir;
+    platform::testing::TempDir dir;
     std::filesystem::path templ = dir / "Template.doc", out = dir / "Report.doc";
     std::filesystem::path chart1 = dir / "Graph1.png", chart2 = dir / "Graph3.png";
 };

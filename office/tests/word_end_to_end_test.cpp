@@ -10,8 +10,8 @@
 #include "platform/wordserver/word_server.h"
 
 using namespace office;
-using wordtest::paragraphs;
-using wordtest::parsePart;
+using platform::testing::paragraphs;
+using platform::testing::parsePart;
 
 namespace {
 
@@ -50,7 +50,7 @@ struct WordEndToEnd : ::testing::Test {
     platform::automation::AutomationHost host;
     MSWordClass word;
     std::vector<std::filesystem::path> shown;
-    wordtest::TempDir dir;
+    platform::testing::TempDir dir;
     std::filesystem::path templ = dir / "Ostrel.doc";
     std::filesystem::path out = dir / "Report" / "Ostrel.doc";
 };
@@ -62,7 +62,7 @@ pugi::xml_node runOf(const pugi::xml_document& doc, const std::string& text) {
 }  // namespace
 
 TEST_F(WordEndToEnd, AReportIsFilledAsTheExaminationReportBuilderFillsIt) {
-    wordtest::writeDocx(
+    platform::testing::writeDocx(
         templ, p("Ф.И.О.: Fio1 Fio2 Fio3") + p("Пол: Sex, дата: Data2 Time") +
                    p("Функциональное состояние:") +
                    table(row({"0", "1", "2", "3", "4"}) + row({"5", "6", "7", "8", "9"})) +
@@ -143,7 +143,7 @@ TEST_F(WordEndToEnd, AReportIsFilledAsTheExaminationReportBuilderFillsIt) {
     const auto all = paragraphs(doc);
     EXPECT_EQ(all[0], "Ф.И.О.: Иванов Иван Иванович");
     EXPECT_EQ(all[1], "Пол: Мужской, дата: 05.03.2024 10:15:00");
-    EXPECT_EQ(wordtest::tableRows(doc, 1),
+    EXPECT_EQ(platform::testing::tableRows(doc, 1),
               (std::vector<std::vector<std::string>>{{"Состояние:", "Напряжение \"выраженное\""},
                                                      {"Критерий 1", "Норма"}}));
     const auto memoAt = std::find(all.begin(), all.end(), memo);
@@ -151,7 +151,7 @@ TEST_F(WordEndToEnd, AReportIsFilledAsTheExaminationReportBuilderFillsIt) {
     EXPECT_EQ(*(memoAt + 1), "");
     EXPECT_EQ(*(memoAt + 2), "Рекомендации:");
     EXPECT_NE(std::find(all.begin(), all.end(), "\fСтатистика:"), all.end());
-    EXPECT_EQ(wordtest::tableRows(doc, 2), expectedRows);
+    EXPECT_EQ(platform::testing::tableRows(doc, 2), expectedRows);
     // The three emphasised cells of the state table are bold now; the others are not.
     for (const char* digit : {"7", "8", "9"})
         EXPECT_TRUE(runOf(doc, digit).child("w:rPr").child("w:b")) << digit;
@@ -171,11 +171,11 @@ TEST_F(WordEndToEnd, AReportIsFilledAsTheExaminationReportBuilderFillsIt) {
 }
 
 TEST_F(WordEndToEnd, ASectionWithPicturesIsAppendedAsTheSiblingBuilderAppendsIt) {
-    wordtest::writeDocx(templ, p("Fio1 Fio2"));
+    platform::testing::writeDocx(templ, p("Fio1 Fio2"));
     const auto lomt = dir / "Lomt2.png", dors = dir / "Dors2.png", level = dir / "Temp1.bmp";
-    wordtest::writeFile(lomt, wordtest::png(240, 120));
-    wordtest::writeFile(dors, wordtest::png(240, 120));
-    wordtest::writeFile(level, wordtest::bmp(16, 16, 3780));
+    platform::testing::writeFile(lomt, platform::testing::png(240, 120));
+    platform::testing::writeFile(dors, platform::testing::png(240, 120));
+    platform::testing::writeFile(level, platform::testing::bmp(16, 16, 3780));
     connect();
     ASSERT_TRUE(word.OpenDoc(templ.string(), 1).ok());
     ASSERT_EQ(word.Replace("Fio1", "Петров", 0, 0).value(), 1);
@@ -211,7 +211,8 @@ TEST_F(WordEndToEnd, ASectionWithPicturesIsAppendedAsTheSiblingBuilderAppendsIt)
     }
     EXPECT_EQ(media, (std::vector<std::string>{"media/image1.png", "media/image2.png",
                                                "media/image1.bmp"}));
-    EXPECT_EQ(wordtest::readPart(out, "word/media/image2.png"), wordtest::readFile(dors));
+    EXPECT_EQ(platform::testing::readPart(out, "word/media/image2.png"),
+              platform::testing::readFile(dors));
 }
 
 TEST_F(WordEndToEnd, FailuresComeBackToTheCaller) {
@@ -223,7 +224,7 @@ TEST_F(WordEndToEnd, FailuresComeBackToTheCaller) {
     // Nothing is open, so typing is refused rather than lost.
     EXPECT_FALSE(word.SendText("x").ok());
 
-    wordtest::writeDocx(templ, p("x"));
+    platform::testing::writeDocx(templ, p("x"));
     ASSERT_TRUE(word.OpenDoc(templ.string(), 1).ok());
     const Status overTemplate = word.Save(templ.string());
     ASSERT_FALSE(overTemplate.ok());
@@ -247,7 +248,7 @@ TEST_F(WordEndToEnd, InitStartsWordAndReadTextReadsItBack) {
     EXPECT_EQ(fresh.GetVersion().value(), 9);
     std::string body;
     for (int i = 0; i < 40; ++i) body += p("Абзац номер " + std::to_string(i));
-    wordtest::writeDocx(templ, body);
+    platform::testing::writeDocx(templ, body);
     ASSERT_TRUE(fresh.OpenDoc(templ.string(), 1).ok());
     const Outcome<std::string> whole = fresh.ReadText(0, 0);
     ASSERT_TRUE(whole.ok());

@@ -44,9 +44,9 @@ struct Folder : WorkingFolder {
 };
 
 TEST(FaultReportLinks, TheReportReplacesALinkOfItsNameAndNeverWritesThroughIt) {
-    wordtest::TempDir outside;
+    platform::testing::TempDir outside;
     const fs::path victim = outside / "victim.doc";
-    wordtest::writeFile(victim, "outside");
+    platform::testing::writeFile(victim, "outside");
     for (const fs::path& target : {victim, outside / "absent.doc"}) {
         SCOPED_TRACE(target.string());
         Folder wf;
@@ -56,9 +56,10 @@ TEST(FaultReportLinks, TheReportReplacesALinkOfItsNameAndNeverWritesThroughIt) {
         ASSERT_TRUE(made) << made.error().detail;
         EXPECT_TRUE(fs::is_regular_file(fs::symlink_status(report)));
         EXPECT_FALSE(
-            wordtest::paragraphs(wordtest::parsePart(report, "word/document.xml")).empty());
+            platform::testing::paragraphs(platform::testing::parsePart(report, "word/document.xml"))
+                .empty());
     }
-    EXPECT_EQ(wordtest::readFile(victim), "outside");
+    EXPECT_EQ(platform::testing::readFile(victim), "outside");
     EXPECT_FALSE(fs::exists(outside / "absent.doc"));
 }
 
@@ -108,11 +109,12 @@ TEST(FaultReportInputs, ASettingsFileOrTemplateThatIsNoFileIsRefusedAtOnce) {
 // A clinic's template damaged or edited by hand so that its body nests a few hundred thousand
 // levels: refused as a template that does not open, never a crash.
 TEST(FaultReportInputs, ATemplateNestedBeyondAnyDocumentIsRefused) {
-    for (const wordtest::Nesting& n : wordtest::nestings()) {
+    for (const platform::testing::Nesting& n : platform::testing::nestings()) {
         SCOPED_TRACE(n.what);
         Folder wf;
         const fs::path templ = templatePath(wf.path());
-        wordtest::prependToBody(templ, wordtest::nestedBody(n, 300000 / n.levels, "Fio1"));
+        platform::testing::prependToBody(
+            templ, platform::testing::nestedBody(n, 300000 / n.levels, "Fio1"));
         const Result<fs::path> made = wf.run(wf.request());
         ASSERT_FALSE(made);
         EXPECT_EQ(made.error().kind, Failure::Kind::NoTemplate);

@@ -45,9 +45,10 @@ TEST(ReportGolden, TheReportOfADemoExaminationIsAsPinned) {
     env.showDocument = [](const fs::path&) {};
     const auto saved = runReport(request, env);
     ASSERT_TRUE(saved) << saved.error().detail;
-    const auto document = wordtest::parsePart(*saved, "word/document.xml");
-    wordtest::expectGolden(kGolden / "Ostrel.doc.txt",
-                           wordtest::withoutDatesAndTimes(wordtest::documentOutline(document)));
+    const auto document = platform::testing::parsePart(*saved, "word/document.xml");
+    platform::testing::expectGolden(
+        kGolden / "Ostrel.doc.txt",
+        platform::testing::withoutDatesAndTimes(platform::testing::documentOutline(document)));
 }
 
 }  // namespace

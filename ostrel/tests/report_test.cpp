@@ -19,9 +19,9 @@
 namespace ostrel {
 namespace {
 
+using platform::testing::paragraphs;
+using platform::testing::parsePart;
 using testing::WorkingFolder;
-using wordtest::paragraphs;
-using wordtest::parsePart;
 
 const std::string kNumber = "00017/24/П";
 // Day numbers are computed when asked: at static initialisation the calendar is not ready.
@@ -160,7 +160,7 @@ TEST_F(Report, IsFilledWithThePatientTheStateTheTextsAndTheStatistics) {
     }
 
     // The assessment table: conclusion 8 is not normal (red); criteria 1, 2 and 5 are marked.
-    EXPECT_EQ(wordtest::tableRows(doc, 1),
+    EXPECT_EQ(platform::testing::tableRows(doc, 1),
               (std::vector<std::vector<std::string>>{
                   {"Состояние:", testing::stateName(8)},
                   {"Суммарный эффект регуляции", testing::criterionName(1, 1)},
@@ -186,7 +186,7 @@ TEST_F(Report, IsFilledWithThePatientTheStateTheTextsAndTheStatistics) {
 
     // The statistics on their own page, the window's 48 rows in their colours.
     EXPECT_TRUE(has("\fСтатистика:"));
-    const auto rows = wordtest::tableRows(doc, 2);
+    const auto rows = platform::testing::tableRows(doc, 2);
     auto expected = windowRows(wf, p, id, 0);
     ASSERT_EQ(expected.size(), 48u);
     expected.insert(expected.begin(), {"Показатель", "Значение", "Нормы"});
@@ -259,7 +259,8 @@ TEST_F(Report, NormsOfAnUnknownAgeAreSaidNotToBeAgeMatched) {
         const ReportRun r = run(folder, request());
         ASSERT_TRUE(r.ok()) << why(r);
         const auto doc = parsePart(**r.outcome, "word/document.xml");
-        EXPECT_EQ(wordtest::tableRows(doc, 2).size(), 49u) << "the statistics are all there";
+        EXPECT_EQ(platform::testing::tableRows(doc, 2).size(), 49u)
+            << "the statistics are all there";
         const auto all = paragraphs(doc);
         const auto heading = std::find(all.begin(), all.end(), "\fСтатистика:");
         ASSERT_NE(heading, all.end());
@@ -329,7 +330,7 @@ TEST_F(Report, NormsFollowTheResultsWindowsBandConvention) {
         wf.writeSettings("DataBase", "DataBase1", standart);
         const ReportRun r = run(wf, request());
         ASSERT_TRUE(r.ok()) << why(r);
-        auto rows = wordtest::tableRows(parsePart(**r.outcome, "word/document.xml"), 2);
+        auto rows = platform::testing::tableRows(parsePart(**r.outcome, "word/document.xml"), 2);
         rows.erase(rows.begin());
         EXPECT_EQ(rows, standart ? convention1 : convention0) << "StandartByte " << standart;
     }
@@ -358,11 +359,11 @@ void templateWith(WorkingFolder& wf, const std::string& from, const std::string&
     const fs::path parts = wf.path() / "parts";
     fs::copy(seed::reportTemplateParts(fs::path(KORVAN_SOURCE_DIR) / "data"), parts,
              fs::copy_options::recursive);
-    std::string xml = wordtest::readFile(parts / "word" / "document.xml");
+    std::string xml = platform::testing::readFile(parts / "word" / "document.xml");
     const auto at = xml.find(from);
     ASSERT_NE(at, std::string::npos);
     xml.replace(at, from.size(), to);
-    wordtest::writeFile(parts / "word" / "document.xml", xml);
+    platform::testing::writeFile(parts / "word" / "document.xml", xml);
     ASSERT_TRUE(seed::writeTemplate(parts, seed::reportTemplateFile(wf.path())));
 }
 
@@ -504,11 +505,11 @@ TEST(ReportText, LibreOfficeReadsTheReportsAsTheyWereFilled) {
     const fs::path first = dir / "Analysed.doc", second = dir / "Tricky.doc";
     fs::copy_file(**a.outcome, first);
     fs::copy_file(**t.outcome, second);
-    ASSERT_TRUE(wordtest::convertWithLibreOffice({first, second}, "txt:Text (encoded):UTF8", dir,
-                                                 analysedFolder.path() / "profile"))
-        << wordtest::readFile(dir / "soffice.log");
+    ASSERT_TRUE(platform::testing::convertWithLibreOffice(
+        {first, second}, "txt:Text (encoded):UTF8", dir, analysedFolder.path() / "profile"))
+        << platform::testing::readFile(dir / "soffice.log");
 
-    const std::vector<std::string> text = lines(wordtest::readFile(dir / "Analysed.txt"));
+    const std::vector<std::string> text = lines(platform::testing::readFile(dir / "Analysed.txt"));
     const auto find = [&text](const std::string& s, std::size_t from = 0) {
         return std::size_t(std::find(text.begin() + std::ptrdiff_t(from), text.end(), s) -
                            text.begin());
@@ -569,7 +570,7 @@ TEST(ReportText, LibreOfficeReadsTheReportsAsTheyWereFilled) {
     EXPECT_EQ(rows[1][0], "   Количество NN-интервалов");
     EXPECT_EQ(rows[47][0], "   Пропуски, шт.");
 
-    const std::vector<std::string> tricky = lines(wordtest::readFile(dir / "Tricky.txt"));
+    const std::vector<std::string> tricky = lines(platform::testing::readFile(dir / "Tricky.txt"));
     for (const std::string& s :
          {std::string("Напряжение \"выраженное\"), Selection.TypeText(\"лишнее\"); True, False."),
           std::string("Второй абзац заключения 13."),

@@ -10,7 +10,7 @@
 #include <sstream>
 #include <vector>
 
-namespace wordtest {
+namespace platform::testing {
 
 namespace {
 
@@ -208,4 +208,4 @@ void expectGolden(const std::filesystem::path& golden, const std::string& actual
                   << differences;
 }
 
-}  // namespace wordtest
+}  // namespace platform::testing

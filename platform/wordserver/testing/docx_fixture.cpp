@@ -17,7 +17,7 @@
 
 extern char** environ;
 
-namespace wordtest {
+namespace platform::testing {
 
 void writeZip(const std::filesystem::path& file,
               const std::vector<std::pair<std::string, std::string>>& entries) {
@@ -368,4 +368,4 @@ bool convertWithLibreOffice(const std::vector<std::filesystem::path>& files,
     return WIFEXITED(status) && WEXITSTATUS(status) == 0;
 }
 
-}  // namespace wordtest
+}  // namespace platform::testing

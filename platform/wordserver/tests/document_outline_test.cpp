@@ -10,10 +10,11 @@
 namespace {
 
 std::string outlineOf(std::string_view body) {
-    const wordtest::TempDir dir;
+    const platform::testing::TempDir dir;
     const auto file = dir.path / "outline.docx";
-    wordtest::writeDocx(file, body);
-    return wordtest::documentOutline(wordtest::parsePart(file, "word/document.xml"));
+    platform::testing::writeDocx(file, body);
+    return platform::testing::documentOutline(
+        platform::testing::parsePart(file, "word/document.xml"));
 }
 
 TEST(DocumentOutline, NamesParagraphsRunsTablesAndTheLookOfEachRun) {
@@ -48,7 +49,7 @@ TEST(DocumentOutline, NamesParagraphsRunsTablesAndTheLookOfEachRun) {
 }
 
 TEST(DocumentOutline, DatesAndTimesAreNormalisedNumbersAreNot) {
-    EXPECT_EQ(wordtest::withoutDatesAndTimes(
+    EXPECT_EQ(platform::testing::withoutDatesAndTimes(
                   "05.03.2024, время 10:15:00; 9:05; 1.21 %; 112 - 168; 12.5.2024; 123:45"),
               "DD.MM.YYYY, время hh:mm:ss; hh:mm; 1.21 %; 112 - 168; 12.5.2024; 123:45");
 }

@@ -14,7 +14,7 @@
 #include "platform/wordserver/word_server.h"
 
 using namespace platform::automation;
-using wordtest::TempDir;
+using platform::testing::TempDir;
 
 namespace {
 
@@ -24,7 +24,7 @@ const std::string kTypes =
     "<Types xmlns=\"http://schemas.openxmlformats.org/package/2006/content-types\">"
     "<Default Extension=\"bin\" ContentType=\"application/octet-stream\"/>"
     "<Override PartName=\"/word/document.xml\" ContentType=\"" +
-    std::string(wordtest::kDocumentType) + "\"/></Types>";
+    std::string(platform::testing::kDocumentType) + "\"/></Types>";
 const std::string kRels =
     "<Relationships xmlns=\"http://schemas.openxmlformats.org/package/2006/relationships\">"
     "<Relationship Id=\"rId1\" Type=\"http://schemas.openxmlformats.org/officeDocument/2006/"
@@ -78,7 +78,7 @@ void putLe32(std::string& b, std::size_t at, std::uint32_t v) {
 // Makes the archive claim `size` unpacked bytes for the entry `name`, in its central directory
 // and in its local header alike, as a forged archive would.
 void declareSize(const fs::path& file, const std::string& name, std::uint32_t size) {
-    std::string b = wordtest::readFile(file);
+    std::string b = platform::testing::readFile(file);
     int patched = 0;
     for (std::size_t at = b.find("PK\x01\x02"); at != std::string::npos;
          at = b.find("PK\x01\x02", at + 4)) {
@@ -89,7 +89,7 @@ void declareSize(const fs::path& file, const std::string& name, std::uint32_t si
         ++patched;
     }
     ASSERT_EQ(patched, 1) << name;
-    wordtest::writeFile(file, b);
+    platform::testing::writeFile(file, b);
 }
 
 std::string randomBytes(std::size_t n, unsigned seed) {
@@ -203,7 +203,7 @@ TEST_F(FaultPackage, ATemplateOrPictureThatIsNoFileIsRefusedAtOnce) {
 TEST_F(FaultPackage, ASaveReplacesALinkOfTheReportsNameAndNeverWritesThroughIt) {
     TempDir outside;
     const fs::path victim = outside / "victim.txt";
-    wordtest::writeFile(victim, "outside");
+    platform::testing::writeFile(victim, "outside");
     const fs::path templ = dir / "Template.doc";
     writePackage(templ, documentWith({}, "<w:p><w:r><w:t>Fio1</w:t></w:r></w:p>"));
     ASSERT_TRUE(open(templ).ok());
@@ -215,22 +215,23 @@ TEST_F(FaultPackage, ASaveReplacesALinkOfTheReportsNameAndNeverWritesThroughIt) 
         const Reply saved = host.get(1, "ActiveDocument.SaveAs(" + quote(report.string()) + ")");
         ASSERT_TRUE(saved.ok()) << saved.error->description;
         EXPECT_TRUE(fs::is_regular_file(fs::symlink_status(report)));
-        EXPECT_EQ(wordtest::paragraphs(wordtest::parsePart(report, "word/document.xml"))[0],
+        EXPECT_EQ(platform::testing::paragraphs(
+                      platform::testing::parsePart(report, "word/document.xml"))[0],
                   "Fio1");
     }
-    EXPECT_EQ(wordtest::readFile(victim), "outside");
+    EXPECT_EQ(platform::testing::readFile(victim), "outside");
     EXPECT_FALSE(fs::exists(outside / "absent.doc"));
 }
 
 // A few hundred thousand levels, as a damaged or hand-edited template was found holding: each
 // used to end the process with a stack overflow in the walks over the body.
 TEST_F(FaultPackage, ABodyNestedBeyondAnyDocumentIsRefusedBeforeItIsWalked) {
-    for (const wordtest::Nesting& n : wordtest::nestings()) {
+    for (const platform::testing::Nesting& n : platform::testing::nestings()) {
         SCOPED_TRACE(n.what);
         const fs::path file = dir / "nested.doc";
         // Stored as it is: deflated, its thousandfold packing would be refused on its own.
         std::vector<Part> parts =
-            documentWith({}, wordtest::nestedBody(n, 300000 / n.levels, "Fio1"));
+            documentWith({}, platform::testing::nestedBody(n, 300000 / n.levels, "Fio1"));
         parts.back().stored = true;
         writePackage(file, parts);
         expectRefused(file, "nests its elements more than 1000 levels deep");
@@ -241,10 +242,11 @@ TEST_F(FaultPackage, ABodyNestedBeyondAnyDocumentIsRefusedBeforeItIsWalked) {
 // Nine hundred levels, more than real documents nest: found, replaced (the run that goes takes
 // its whole nest with it) and saved.
 TEST_F(FaultPackage, ABodyNestedAsDeepAsDocumentsGoOpensAndIsFilled) {
-    for (const wordtest::Nesting& n : wordtest::nestings()) {
+    for (const platform::testing::Nesting& n : platform::testing::nestings()) {
         SCOPED_TRACE(n.what);
         const fs::path file = dir / "nested.doc";
-        writePackage(file, documentWith({}, wordtest::nestedBody(n, 900 / n.levels, "Fio1")));
+        writePackage(file,
+                     documentWith({}, platform::testing::nestedBody(n, 900 / n.levels, "Fio1")));
         const Reply opened = open(file);
         ASSERT_TRUE(opened.ok()) << opened.error->description;
         const Reply replaced = host.get(
@@ -254,7 +256,8 @@ TEST_F(FaultPackage, ABodyNestedAsDeepAsDocumentsGoOpensAndIsFilled) {
         const fs::path report = dir / "Report.doc";
         const Reply saved = host.get(1, "ActiveDocument.SaveAs(" + quote(report.string()) + ")");
         ASSERT_TRUE(saved.ok()) << saved.error->description;
-        const std::string xml = wordtest::readPart(report, "word/document.xml").value_or("");
+        const std::string xml =
+            platform::testing::readPart(report, "word/document.xml").value_or("");
         EXPECT_NE(xml.find("Иванов"), std::string::npos);
         EXPECT_EQ(xml.find("Fio1"), std::string::npos);
     }

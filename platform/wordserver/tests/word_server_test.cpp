@@ -10,10 +10,10 @@
 #include "platform/testing/docx_fixture.h"
 
 using namespace platform::automation;
+using platform::testing::paragraphs;
+using platform::testing::parsePart;
+using platform::testing::TempDir;
 using platform::wordserver::registerWordServer;
-using wordtest::paragraphs;
-using wordtest::parsePart;
-using wordtest::TempDir;
 
 namespace {
 
@@ -38,7 +38,7 @@ struct WordServerTest : ::testing::Test {
     }
     // Writes a template with the body, opens it read-only.
     void openTemplate(std::string_view body) {
-        wordtest::writeDocx(templ, body);
+        platform::testing::writeDocx(templ, body);
         ok("Documents.Open(" + quote(templ.string()) + ",0,1)");
     }
     pugi::xml_document saveAndRead() {
@@ -204,7 +204,7 @@ TEST_F(WordServerTest, CellMovesFillAOneRowTableTo49Rows) {
         expected.push_back(cells);
     }
     const auto doc = saveAndRead();
-    EXPECT_EQ(wordtest::tableRows(doc, 0), expected);
+    EXPECT_EQ(platform::testing::tableRows(doc, 0), expected);
     EXPECT_EQ(doc.select_nodes("//w:tblHeader").size(), 1u);  // only the heading row repeats
     EXPECT_EQ(doc.select_nodes("//w:tc/w:tcPr/w:tcW").size(), 49u * 3u);
     EXPECT_EQ(paragraphs(doc).at(49 * 3 + 1), "После");
@@ -228,7 +228,7 @@ TEST_F(WordServerTest, CellMoveSelectsTheNextCellWhichTypingReplaces) {
     const auto doc = saveAndRead();
     const std::vector<std::vector<std::string>> expected = {{"Состояние:", "Напряжение"},
                                                             {"A", "новое"}};
-    EXPECT_EQ(wordtest::tableRows(doc, 0), expected);
+    EXPECT_EQ(platform::testing::tableRows(doc, 0), expected);
     EXPECT_STREQ(
         runHolding(doc, "Напряжение").child("w:rPr").child("w:color").attribute("w:val").value(),
         "FF0000");
@@ -251,10 +251,10 @@ TEST_F(WordServerTest, APageBreakGoesWhereTheCursorStands) {
 TEST_F(WordServerTest, PicturesAreEmbeddedWithTheirRelationshipAndContentType) {
     const auto png = dir / "chart.png", jpg = dir / "photo.jpg", bmp = dir / "level.bmp",
                wide = dir / "wide.png";
-    wordtest::writeFile(png, wordtest::png(192, 96));
-    wordtest::writeFile(jpg, wordtest::jpeg(144, 72, 72));
-    wordtest::writeFile(bmp, wordtest::bmp(4, 2, 0));
-    wordtest::writeFile(wide, wordtest::png(2000, 100));
+    platform::testing::writeFile(png, platform::testing::png(192, 96));
+    platform::testing::writeFile(jpg, platform::testing::jpeg(144, 72, 72));
+    platform::testing::writeFile(bmp, platform::testing::bmp(4, 2, 0));
+    platform::testing::writeFile(wide, platform::testing::png(2000, 100));
     openTemplate(p(r("Картинки:")));
     ok("Selection.EndKey(6)");
     ok("Selection.InLineShapes.AddPicture(" + quote(png.string()) + ",0,1)");
@@ -288,7 +288,9 @@ TEST_F(WordServerTest, PicturesAreEmbeddedWithTheirRelationshipAndContentType) {
         EXPECT_STREQ(rel.attribute("Type").value(),
                      "http://schemas.openxmlformats.org/officeDocument/2006/relationships/image");
         const std::string part = "word/" + std::string(rel.attribute("Target").value());
-        EXPECT_EQ(wordtest::readPart(out, part), wordtest::readFile(expected[i].file)) << part;
+        EXPECT_EQ(platform::testing::readPart(out, part),
+                  platform::testing::readFile(expected[i].file))
+            << part;
         EXPECT_NE(part.find(std::string(".") + expected[i].extension), std::string::npos);
         const auto def = types.select_node(
             ("//Default[@Extension='" + std::string(expected[i].extension) + "']").c_str());
@@ -309,7 +311,7 @@ TEST_F(WordServerTest, PicturesAreEmbeddedWithTheirRelationshipAndContentType) {
 
 TEST_F(WordServerTest, PicturesItCannotEmbedAreRefused) {
     const auto text = dir / "notes.txt";
-    wordtest::writeFile(text, "not a picture");
+    platform::testing::writeFile(text, "not a picture");
     openTemplate(p(r("x")));
     const struct {
         std::string path;
@@ -329,7 +331,7 @@ TEST_F(WordServerTest, PicturesItCannotEmbedAreRefused) {
             << reply.error->description;
     }
     saveAndRead();
-    for (const std::string& name : wordtest::partNames(out))
+    for (const std::string& name : platform::testing::partNames(out))
         EXPECT_EQ(name.find("media/"), std::string::npos) << name;
 }
 
@@ -337,7 +339,7 @@ TEST_F(WordServerTest, WhatIsNotAValidPackageIsRefusedWithAClearError) {
     const std::string goodTypes =
         "<Types xmlns=\"http://schemas.openxmlformats.org/package/2006/content-types\">"
         "<Override PartName=\"/word/document.xml\" ContentType=\"" +
-        std::string(wordtest::kDocumentType) + "\"/></Types>";
+        std::string(platform::testing::kDocumentType) + "\"/></Types>";
     const std::string goodRels =
         "<Relationships xmlns=\"http://schemas.openxmlformats.org/package/2006/relationships\">"
         "<Relationship Id=\"rId1\" Type=\"http://schemas.openxmlformats.org/officeDocument/2006/"
@@ -394,9 +396,9 @@ TEST_F(WordServerTest, WhatIsNotAValidPackageIsRefusedWithAClearError) {
     for (const Case& c : cases) {
         const auto file = dir / "bad.doc";
         if (c.entries.empty())
-            wordtest::writeFile(file, c.bytes);
+            platform::testing::writeFile(file, c.bytes);
         else
-            wordtest::writeZip(file, c.entries);
+            platform::testing::writeZip(file, c.entries);
         const Reply reply = get("Documents.Open(" + quote(file.string()) + ",0,1)");
         ASSERT_FALSE(reply.ok()) << c.name;
         EXPECT_EQ(reply.error->fault, Fault::Exception) << c.name;
@@ -410,7 +412,7 @@ TEST_F(WordServerTest, WhatIsNotAValidPackageIsRefusedWithAClearError) {
 
 TEST_F(WordServerTest, TheTemplateIsNeverWrittenOver) {
     openTemplate(p(r("Fio1")));
-    const std::string before = wordtest::readFile(templ);
+    const std::string before = platform::testing::readFile(templ);
     ok("ActiveDocument.Content.Find.Execute(\"Fio1\",0,0,0,0,0,1,1,0,\"Иванов\",2)");
     std::filesystem::create_symlink(templ, dir / "link.doc");
     const std::string sameFile[] = {templ.string(), (dir / "." / "Template.doc").string(),
@@ -423,7 +425,7 @@ TEST_F(WordServerTest, TheTemplateIsNeverWrittenOver) {
     const Reply save = get("ActiveDocument.Save");
     ASSERT_FALSE(save.ok());
     EXPECT_NE(save.error->description.find("read-only"), std::string::npos);
-    EXPECT_EQ(wordtest::readFile(templ), before);
+    EXPECT_EQ(platform::testing::readFile(templ), before);
 
     ok("ActiveDocument.SaveAs(" + quote(out.string()) + ")");
     EXPECT_EQ(paragraphs(parsePart(out, "word/document.xml"))[0], "Иванов");
@@ -432,7 +434,7 @@ TEST_F(WordServerTest, TheTemplateIsNeverWrittenOver) {
     typeText("д-р ");
     ok("ActiveDocument.SaveAs(" + quote(out.string()) + ")");
     EXPECT_EQ(paragraphs(parsePart(out, "word/document.xml"))[0], "д-р Иванов");
-    EXPECT_EQ(wordtest::readFile(templ), before);
+    EXPECT_EQ(platform::testing::readFile(templ), before);
     EXPECT_EQ(ok("ActiveDocument.Name"), "Report.doc");
 }
 
@@ -604,9 +606,9 @@ TEST_F(WordServerTest, ApplicationMembersAndQuit) {
 // for all the documents, with a profile of its own.
 TEST_F(WordServerTest, LibreOfficeReadsWhatTheServerWrites) {
     const auto png = dir / "chart.png", jpg = dir / "photo.jpg", bmp = dir / "level.bmp";
-    wordtest::writeFile(png, wordtest::png(300, 150, 150));
-    wordtest::writeFile(jpg, wordtest::jpeg(200, 100, 96));
-    wordtest::writeFile(bmp, wordtest::bmp(40, 20, 3780));
+    platform::testing::writeFile(png, platform::testing::png(300, 150, 150));
+    platform::testing::writeFile(jpg, platform::testing::jpeg(200, 100, 96));
+    platform::testing::writeFile(bmp, platform::testing::bmp(40, 20, 3780));
     const std::string cell = "<w:tc><w:tcPr><w:tcW w:w=\"3000\" w:type=\"dxa\"/></w:tcPr>";
     openTemplate(p(r("Фамилия: Fio1 Fio2")) + p(r("Статистика:")) +
                  "<w:tbl><w:tblGrid><w:gridCol w:w=\"3000\"/><w:gridCol w:w=\"3000\"/></w:tblGrid>"
@@ -646,11 +648,12 @@ TEST_F(WordServerTest, LibreOfficeReadsWhatTheServerWrites) {
     const auto text = dir / "text", pdf = dir / "pdf";
     std::filesystem::create_directory(text);
     std::filesystem::create_directory(pdf);
-    ASSERT_TRUE(wordtest::convertWithLibreOffice({report, second}, "txt:Text (encoded):UTF8", text,
-                                                 dir / "profile"))
-        << wordtest::readFile(text / "soffice.log");
-    ASSERT_TRUE(wordtest::convertWithLibreOffice({report, second}, "pdf", pdf, dir / "profile"))
-        << wordtest::readFile(pdf / "soffice.log");
+    ASSERT_TRUE(platform::testing::convertWithLibreOffice(
+        {report, second}, "txt:Text (encoded):UTF8", text, dir / "profile"))
+        << platform::testing::readFile(text / "soffice.log");
+    ASSERT_TRUE(
+        platform::testing::convertWithLibreOffice({report, second}, "pdf", pdf, dir / "profile"))
+        << platform::testing::readFile(pdf / "soffice.log");
 
     auto lines = [](std::string s) {
         if (s.rfind("\xEF\xBB\xBF", 0) == 0) s.erase(0, 3);  // byte-order mark
@@ -683,16 +686,16 @@ TEST_F(WordServerTest, LibreOfficeReadsWhatTheServerWrites) {
         "Подпись врача",
         "   ",
     };
-    std::vector<std::string> got = lines(wordtest::readFile(text / "Ostrel.txt"));
+    std::vector<std::string> got = lines(platform::testing::readFile(text / "Ostrel.txt"));
     for (auto& l : got)  // a page break may come out as a form feed
         l.erase(std::remove(l.begin(), l.end(), '\f'), l.end());
     EXPECT_EQ(got, expected);
-    EXPECT_EQ(lines(wordtest::readFile(text / "Long.txt")),
+    EXPECT_EQ(lines(platform::testing::readFile(text / "Long.txt")),
               (std::vector<std::string>{longText, "Фамилия: Fio1 Fio2", "Статистика:", "Показатель",
                                         "Нормы", "Конец шаблона"}));
 
     for (const char* name : {"Ostrel.pdf", "Long.pdf"}) {
-        const std::string bytes = wordtest::readFile(pdf / name);
+        const std::string bytes = platform::testing::readFile(pdf / name);
         EXPECT_EQ(bytes.rfind("%PDF", 0), 0u) << name;
         std::size_t pages = 0;
         for (std::size_t at = bytes.find("/Type/Page"); at != std::string::npos;
@@ -717,7 +720,7 @@ TEST_F(WordServerTest, ItsViewOfTheTextMatchesAFreshReadingAfterEveryEdit) {
     openTemplate(p(r("Первый абзац с Fio1 и ") + r("ещё Fio1.")) + p(r("Второй")) +
                  "<w:tbl><w:tr>" + c("a") + c("b") + "</w:tr></w:tbl>" + p(r("Последний Fio2")));
     const std::string png = (dir / "pic.png").string();
-    wordtest::writeFile(png, wordtest::png(8, 8));
+    platform::testing::writeFile(png, platform::testing::png(8, 8));
     std::uint32_t seed = 12345;
     auto next = [&](std::uint32_t n) {
         seed = seed * 1103515245u + 12345u;

@@ -39,12 +39,13 @@ TEST(ProgramsHelp, TheExaminationReportsWindowOpensTheReportPage) {
 
 TEST(ProgramsHelp, TheSiblingReportsWindowOpensItsPage) {
     shell::testing::app();
-    const mirelltest::SampleCopy sample;
+    const mirell::testing::SampleCopy sample;
     const std::unique_ptr<mirell::Database> db = sample.open();
     ASSERT_TRUE(db);
     platform::automation::AutomationHost host;
     platform::wordserver::registerWordServer(host);
-    const mirell::CommandLine command{mirelltest::kMan, mirelltest::kManDate, mirelltest::kManTime,
+    const mirell::CommandLine command{mirell::testing::kMan, mirell::testing::kManDate,
+                                      mirell::testing::kManTime,
                                       (sample.folder / "Dorsen.INI").string()};
     mirell::ReportProcedure procedure(command, command.settingsFile,
                                       mirell::readReportSettings(command.settingsFile), *db,

@@ -15,7 +15,7 @@
 #include "platform/automation/host.h"
 #include "platform/testing/docx_fixture.h"
 
-namespace mirelltest {
+namespace mirell::testing {
 
 namespace fs = std::filesystem;
 
@@ -38,7 +38,7 @@ inline constexpr std::int32_t kWomanTime = 3993001;  // 11:05:30.00
 // A copy of the sample's sibling files, the template and Dorsen.INI in a folder of its own.
 struct SampleCopy {
     SampleCopy();
-    wordtest::TempDir dir;
+    platform::testing::TempDir dir;
     fs::path folder;
     mirell::SiblingPaths paths;
     // Runs SQL on one of the copy's database files (to change marks, exclusions, sex).
@@ -65,4 +65,4 @@ struct StarvedPictures : mirell::ChartPictureWriter {
     }
 };
 
-}  // namespace mirelltest
+}  // namespace mirell::testing

@@ -21,7 +21,7 @@
 #include <string>
 #include <string_view>
 
-namespace wordtest {
+namespace platform::testing {
 
 std::string documentOutline(const pugi::xml_document& document);
 
@@ -33,4 +33,4 @@ std::string withoutDatesAndTimes(std::string_view text);
 // file is written instead. A difference fails the test with the first lines that differ.
 void expectGolden(const std::filesystem::path& golden, const std::string& actual);
 
-}  // namespace wordtest
+}  // namespace platform::testing

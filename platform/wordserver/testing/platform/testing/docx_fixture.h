@@ -12,7 +12,7 @@
 
 #include "platform/testing/scratch_folder.h"
 
-namespace wordtest {
+namespace platform::testing {
 
 inline constexpr const char* kDocumentType =
     "application/vnd.openxmlformats-officedocument.wordprocessingml.document.main+xml";
@@ -80,4 +80,4 @@ bool convertWithLibreOffice(const std::vector<std::filesystem::path>& files,
                             const std::string& filter, const std::filesystem::path& outDir,
                             const std::filesystem::path& profile, int seconds = 180);
 
-}  // namespace wordtest
+}  // namespace platform::testing
