@@ -21,7 +21,7 @@
 
 extern char** environ;
 
-namespace korvan::caller {
+namespace korvan_caller {
 namespace {
 
 QString programBuiltBeside() {
@@ -68,7 +68,8 @@ std::optional<platform::text::WriteError> writeWhole(const QString& file, const 
 
 // Runs the event loop until `done` holds (asked every 50 ms and when a reply arrives) or `ms`
 // have passed.
-void runUntil(const std::function<bool()>& done, int ms, requests::ReplyListener& listener) {
+void runUntil(const std::function<bool()>& done, int ms,
+              korvan::requests::ReplyListener& listener) {
     if (done()) return;
     QEventLoop loop;
     QTimer limit, poll;
@@ -77,7 +78,7 @@ void runUntil(const std::function<bool()>& done, int ms, requests::ReplyListener
     QObject::connect(&poll, &QTimer::timeout, &loop, [&] {
         if (done()) loop.quit();
     });
-    QObject::connect(&listener, &requests::ReplyListener::replyArrived, &loop, [&] {
+    QObject::connect(&listener, &korvan::requests::ReplyListener::replyArrived, &loop, [&] {
         if (done()) loop.quit();
     });
     poll.start(50);
@@ -213,7 +214,7 @@ std::string oneLine(std::string_view text) {
     return out;
 }
 
-std::string replyLine(const requests::ReceivedReply& reply) {
+std::string replyLine(const korvan::requests::ReceivedReply& reply) {
     std::string line = "reply wparam=" + std::to_string(reply.wParam) +
                        " bytes=" + std::to_string(reply.record.size());
     if (const auto g = reply.group()) {
@@ -227,7 +228,7 @@ std::string replyLine(const requests::ReceivedReply& reply) {
 
 int run(const Options& options, QTextStream& out, QTextStream& err) {
     const std::int32_t handle = std::int32_t(::getpid());
-    requests::ReplyListener listener(handle);
+    korvan::requests::ReplyListener listener(handle);
     QString problem;
     if (!listener.listen(&problem)) {
         err << "korvan-caller: cannot listen for the reply: " << problem << "\n";
@@ -302,4 +303,4 @@ int run(const Options& options, QTextStream& out, QTextStream& err) {
     return 0;
 }
 
-}  // namespace korvan::caller
+}  // namespace korvan_caller

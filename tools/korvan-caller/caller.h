@@ -21,7 +21,7 @@
 
 class QTextStream;
 
-namespace korvan::caller {
+namespace korvan_caller {
 
 struct Options {
     QString workdir;
@@ -53,9 +53,9 @@ QByteArray requestFileBytes(const Options& options, std::int32_t handle);
 // The comment on one line: backslash, CR, LF and TAB written as \\, \r, \n and \t.
 std::string oneLine(std::string_view text);
 // "reply wparam=... bytes=... resdate=... restime=... comment=...".
-std::string replyLine(const requests::ReceivedReply& reply);
+std::string replyLine(const korvan::requests::ReceivedReply& reply);
 
 // The whole run; returns the exit code.
 int run(const Options& options, QTextStream& out, QTextStream& err);
 
-}  // namespace korvan::caller
+}  // namespace korvan_caller

@@ -9,10 +9,10 @@ int main(int argc, char** argv) {
     QTextStream out(stdout);
     QTextStream err(stderr);
     QString problem;
-    const auto options = korvan::caller::parseOptions(application.arguments(), &problem);
+    const auto options = korvan_caller::parseOptions(application.arguments(), &problem);
     if (!options) {
-        err << "korvan-caller: " << problem << "\n" << korvan::caller::usage();
+        err << "korvan-caller: " << problem << "\n" << korvan_caller::usage();
         return 1;
     }
-    return korvan::caller::run(*options, out, err);
+    return korvan_caller::run(*options, out, err);
 }

@@ -23,7 +23,7 @@
 #include "pulvek/report.h"
 #include "pulvek/rr_text.h"
 
-namespace host {
+namespace pulvek_host {
 
 namespace {
 
@@ -393,4 +393,4 @@ int runConsole(const Options& opt, std::ostream& out, std::ostream& err) {
     return code;
 }
 
-}  // namespace host
+}  // namespace pulvek_host

@@ -7,7 +7,7 @@
 #include <string>
 #include <vector>
 
-namespace host {
+namespace pulvek_host {
 
 struct Options {
     std::string device = "sim";  // device description; KORVAN_DEVICE overrides it
@@ -57,4 +57,4 @@ bool importSucceeded(const Options& opt);
 void scoreAgainstReference(const std::string& path, const std::vector<std::int64_t>& reference,
                            std::ostream& out);
 
-}  // namespace host
+}  // namespace pulvek_host

@@ -6,18 +6,18 @@
 #include "host.h"
 
 int main(int argc, char** argv) {
-    host::Options opt;
+    pulvek_host::Options opt;
     try {
-        opt = host::parseOptions(argc, argv);
+        opt = pulvek_host::parseOptions(argc, argv);
     } catch (const std::invalid_argument& e) {
         if (*e.what()) std::cerr << "pulvek-host: " << e.what() << "\n";
-        std::cerr << host::usage();
+        std::cerr << pulvek_host::usage();
         return *e.what() ? 2 : 0;
     }
     try {
-        if (!opt.rrFile.empty()) return host::runRrMode(opt, std::cout, std::cerr);
-        if (opt.window) return host::runWindow(opt, argc, argv);
-        return host::runConsole(opt, std::cout, std::cerr);
+        if (!opt.rrFile.empty()) return pulvek_host::runRrMode(opt, std::cout, std::cerr);
+        if (opt.window) return pulvek_host::runWindow(opt, argc, argv);
+        return pulvek_host::runConsole(opt, std::cout, std::cerr);
     } catch (const std::exception& e) {
         std::cerr << "pulvek-host: " << e.what() << "\n";
         return 2;

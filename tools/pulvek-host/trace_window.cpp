@@ -17,7 +17,7 @@
 #include "platform/virtual_time.h"
 #include "pulvek/exports.h"
 
-namespace host {
+namespace pulvek_host {
 
 namespace {
 
@@ -170,4 +170,4 @@ int runWindow(const Options& opt, int argc, char** argv) {
     return code ? code : rc;
 }
 
-}  // namespace host
+}  // namespace pulvek_host

@@ -18,9 +18,9 @@ namespace {
 
 namespace fs = std::filesystem;
 
-using pulvek_host_test::has;
-using pulvek_host_test::host;
-using pulvek_host_test::HostRun;
+using pulvek_host::test::has;
+using pulvek_host::test::host;
+using pulvek_host::test::HostRun;
 
 fs::path scratch(const std::string& name, const std::string& content) {
     static const platform::testing::ScratchFolder folder("host_faults");

@@ -6,7 +6,7 @@
 #include <cstdio>
 #include <string>
 
-namespace pulvek_host_test {
+namespace pulvek_host::test {
 
 struct HostRun {
     int code;
@@ -29,4 +29,4 @@ inline bool has(const std::string& text, const std::string& what) {
     return text.find(what) != std::string::npos;
 }
 
-}  // namespace pulvek_host_test
+}  // namespace pulvek_host::test

@@ -8,7 +8,7 @@
 
 #include "host_run.h"
 
-using namespace pulvek_host_test;
+using namespace pulvek_host::test;
 
 TEST(PulvekHost, NoDeviceReportsStatusOneAndFails) {
     const HostRun r = host("--device none");
@@ -28,7 +28,7 @@ TEST(PulvekHost, UnplugPostsTheDeviceErrorAndEndsClosed) {
 }
 
 TEST(PulvekHost, RecordsASimulatedTestAndWritesItsBlob) {
-    const auto blob = std::filesystem::temp_directory_path() / "pulvek_host_test.blob";
+    const auto blob = std::filesystem::temp_directory_path() / "pulvek_host::test.blob";
     std::filesystem::remove(blob);
     const HostRun r = host("--device sim:preset=plain,seed=3 --quiet --blob " + blob.string());
     ASSERT_EQ(r.code, 0) << r.out;
