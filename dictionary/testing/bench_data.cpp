@@ -6,7 +6,7 @@
 #include "../src/internal.h"
 #include "dictionary/dates.h"
 
-namespace dictionary::bench {
+namespace dictionary::testing {
 
 Result<GeneratedData> generate(Session& tables, int patients, int examsPerPatient,
                                std::uint32_t seed) {
@@ -106,4 +106,4 @@ Result<GeneratedData> generate(Session& tables, int patients, int examsPerPatien
     return out;
 }
 
-}  // namespace dictionary::bench
+}  // namespace dictionary::testing

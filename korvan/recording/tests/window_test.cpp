@@ -35,7 +35,7 @@
 
 using namespace korvan;
 using namespace korvan::recording;
-using namespace korvan::recording::test;
+using namespace korvan::recording::testing;
 
 namespace {
 

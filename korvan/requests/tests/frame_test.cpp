@@ -21,7 +21,7 @@
 #include "korvan/requests/testing/program.h"
 #include "platform/testing/captions.h"
 
-namespace korvan::requests::test {
+namespace korvan::requests::testing {
 namespace {
 
 constexpr std::int32_t kDate = 81484;    // 01.02.2024
@@ -597,4 +597,4 @@ TEST(FaultRequests, ARequestWithANumberThatIsNotOneDoesNothing) {
 }
 
 }  // namespace
-}  // namespace korvan::requests::test
+}  // namespace korvan::requests::testing

@@ -30,7 +30,7 @@
 #include "korvan/requests_core/testing/tables.h"
 #include "platform/text.h"
 
-namespace korvan::requests::test {
+namespace korvan::requests::testing {
 namespace {
 
 namespace fs = std::filesystem;
@@ -822,4 +822,4 @@ TEST(FaultDeleteAll, OneDeletedMeanwhileIsDoneAndAnotherStoredUnderItsIdStays) {
 }
 
 }  // namespace
-}  // namespace korvan::requests::test
+}  // namespace korvan::requests::testing

@@ -13,7 +13,7 @@
 #include "korvan/requests_core/delete_all.h"
 #include "korvan/requests_core/testing/tables.h"
 
-namespace korvan::requests::test {
+namespace korvan::requests::testing {
 namespace {
 
 TEST(DeleteAllKilled, EveryExaminationIsWholeOrGone) {
@@ -85,4 +85,4 @@ TEST(DeleteAllKilled, EveryExaminationIsWholeOrGone) {
 }
 
 }  // namespace
-}  // namespace korvan::requests::test
+}  // namespace korvan::requests::testing

@@ -48,7 +48,7 @@ QGuiApplication& app() {
 struct Fixture {
     fs::path root;
     dictionary::TablePaths paths;
-    dictionary::bench::GeneratedData data;
+    dictionary::testing::GeneratedData data;
 
     Fixture() {
         app();
@@ -61,7 +61,7 @@ struct Fixture {
         auto tables = dictionary::Session::open(paths);
         if (!tables) std::abort();
         const char* n = std::getenv("KORVAN_BENCH_PATIENTS");
-        auto generated = dictionary::bench::generate(**tables, n ? std::atoi(n) : 10000, 10);
+        auto generated = dictionary::testing::generate(**tables, n ? std::atoi(n) : 10000, 10);
         if (!generated) std::abort();
         data = std::move(*generated);
     }

@@ -424,11 +424,11 @@ TEST(Dynamics, GroupsListTheirIndicesInOrder) {
 }
 
 TEST(Dynamics, ExaminationsOfOneDayShareTheirCluster) {
-    QueueEntry a = test::firstExamination();   // 14.03.2007 09:05:30
-    QueueEntry b = test::secondExamination();  // 01.12.2006 16:40:00
+    QueueEntry a = testing::firstExamination();   // 14.03.2007 09:05:30
+    QueueEntry b = testing::secondExamination();  // 01.12.2006 16:40:00
     QueueEntry c = a;
     c.RESTIME = dictionary::clockValue(15, 0, 0);
-    test::ownPatient(c).FULLNAME = "Сидоров А.Б.";
+    testing::ownPatient(c).FULLNAME = "Сидоров А.Б.";
     c.indices.PNN50 = 60;
     const DynamicsChart chart = dynamicsChart({a, b, c}, *indicatorByCode(29));
     EXPECT_EQ(chart.series, "Изменение показателей");

@@ -8,7 +8,7 @@
 
 #include "platform/text.h"
 
-namespace korvan::retro::test {
+namespace korvan::retro::testing {
 
 // The lines of an export (UTF-8), split at CR LF; each line's cells split at TAB.
 inline std::vector<std::vector<std::string>> cellsOf(const std::string& cp1251) {
@@ -34,4 +34,4 @@ inline std::vector<std::vector<std::string>> cellsOf(const std::string& cp1251) 
     return lines;
 }
 
-}  // namespace korvan::retro::test
+}  // namespace korvan::retro::testing

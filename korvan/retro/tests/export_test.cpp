@@ -17,7 +17,7 @@
 namespace korvan::retro {
 namespace {
 
-using test::cellsOf;
+using testing::cellsOf;
 
 std::string slurp(const std::string& path) {
     std::ifstream in(path, std::ios::binary);
@@ -31,14 +31,14 @@ std::string golden() {
 }
 
 TEST(ExportFile, TwoExaminationsEqualTheGoldenFileByteForByte) {
-    const ResultQueue queue = {test::firstExamination(), test::secondExamination()};
+    const ResultQueue queue = {testing::firstExamination(), testing::secondExamination()};
     const std::string expected = golden();
     ASSERT_FALSE(expected.empty()) << "golden file missing";
     EXPECT_EQ(exportBytes(queue), expected);
 }
 
 TEST(ExportFile, EveryLineHasFiftyFiveCellsUnderTheirCaptions) {
-    const ResultQueue queue = {test::firstExamination()};
+    const ResultQueue queue = {testing::firstExamination()};
     const auto lines = cellsOf(exportBytes(queue));
     ASSERT_EQ(lines.size(), 3u) << "section captions, column captions, one examination";
     for (const auto& l : lines) EXPECT_EQ(l.size(), 55u);
@@ -79,10 +79,10 @@ TEST(ExportFile, CellsKeepTheirPlaceWhateverTheValues) {
     const Case cases[] = {
         {"pNN50 rounds half away", [](QueueEntry& e) { e.indices.PNN50 = 12.346; }, 16, "12,35"},
         {"unknown stage is an empty cell",
-         [](QueueEntry& e) { test::ownAttributes(e).FACTORMODE = 0; }, 8, ""},
+         [](QueueEntry& e) { testing::ownAttributes(e).FACTORMODE = 0; }, 8, ""},
         {"reserves stay in place after an empty stage",
          [](QueueEntry& e) {
-             dictionary::ExaminationAttributes& a = test::ownAttributes(e);
+             dictionary::ExaminationAttributes& a = testing::ownAttributes(e);
              a.FACTORMODE = 7, a.RESERVE1 = "R1";
          },
          9, "R1"},
@@ -100,13 +100,13 @@ TEST(ExportFile, CellsKeepTheirPlaceWhateverTheValues) {
          25, "0,00"},
         {"an hour below ten has its leading zero",
          [](QueueEntry& e) { e.RESTIME = dictionary::clockValue(7, 3, 0); }, 4, "07:03"},
-        {"a TAB in a text is a blank", [](QueueEntry& e) { test::ownAttributes(e).THEME = "a\tb"; },
-         5, "a b"},
+        {"a TAB in a text is a blank",
+         [](QueueEntry& e) { testing::ownAttributes(e).THEME = "a\tb"; }, 5, "a b"},
         {"leading blanks of a text go",
-         [](QueueEntry& e) { test::ownAttributes(e).GROUPNAME = "  Г"; }, 6, "Г"},
+         [](QueueEntry& e) { testing::ownAttributes(e).GROUPNAME = "  Г"; }, 6, "Г"},
     };
     for (const Case& c : cases) {
-        QueueEntry e = test::firstExamination();
+        QueueEntry e = testing::firstExamination();
         c.change(e);
         const auto lines = cellsOf(exportBytes({e}));
         ASSERT_EQ(lines.size(), 3u) << c.what;
@@ -123,7 +123,7 @@ TEST(ExportFile, WritesWholeFilesInPlaceAndReportsWhatFails) {
         ASSERT_TRUE(old.open(QIODevice::WriteOnly));
         old.write("old content");
     }
-    const ResultQueue queue = {test::firstExamination(), test::secondExamination()};
+    const ResultQueue queue = {testing::firstExamination(), testing::secondExamination()};
     EXPECT_EQ(writeExportFile(path, queue), std::nullopt);
     EXPECT_EQ(slurp(path.toStdString()), golden()) << "the .xls name holds the same text";
     EXPECT_EQ(QDir(dir.path()).entryList(QDir::Files).size(), 1) << "no temporary file left";

@@ -7,7 +7,7 @@
 #include "dictionary/dates.h"
 #include "korvan/retro/result_queue.h"
 
-namespace korvan::retro::test {
+namespace korvan::retro::testing {
 
 // The entry's patient and attributes made its own, for a test to change them without changing
 // the entries it shared them with.
@@ -75,4 +75,4 @@ inline QueueEntry secondExamination() {
     return e;
 }
 
-}  // namespace korvan::retro::test
+}  // namespace korvan::retro::testing

@@ -25,7 +25,7 @@ namespace {
 namespace fs = std::filesystem;
 using exam::testing::FieldDamage;
 
-using test::cellsOf;
+using testing::cellsOf;
 
 TEST(FaultRetrospective, DamagedAnalysesThroughTheSearchTheDynamicsAndTheExport) {
     QTemporaryDir dir;
@@ -113,9 +113,9 @@ TEST(FaultExport, TextCellsThatReadAsFormulasAreNeutralised) {
         {"", ""},
     };
     for (const Case& c : cases) {
-        QueueEntry e = test::firstExamination();
-        test::ownPatient(e) = {c.text, c.text};
-        dictionary::ExaminationAttributes& a = test::ownAttributes(e);
+        QueueEntry e = testing::firstExamination();
+        testing::ownPatient(e) = {c.text, c.text};
+        dictionary::ExaminationAttributes& a = testing::ownAttributes(e);
         a.THEME = a.GROUPNAME = a.FACTOR = c.text;
         a.RESERVE1 = a.RESERVE2 = a.RESERVE3 = c.text;
         e.indices.AS = -0.5;
@@ -145,7 +145,7 @@ TEST(FaultExport, AFailedWriteIsLoggedWithTheFileAndTheReason) {
     std::vector<std::string> lines;
     gLines = &lines;
     const QtMessageHandler previous = qInstallMessageHandler(&keepLine);
-    const auto failed = writeExportFile(path, {test::firstExamination()});
+    const auto failed = writeExportFile(path, {testing::firstExamination()});
     qInstallMessageHandler(previous);
     gLines = nullptr;
     ASSERT_TRUE(failed);

@@ -37,7 +37,7 @@ std::vector<std::uint8_t> blobWithMato(double mato) {
     dictionary::ExaminationIndices x;
     x.TESTINGTIME = 120000;
     x.MATO = mato;
-    return test::blobWith(x);
+    return testing::blobWith(x);
 }
 
 class SearchRunTest : public ::testing::Test {

@@ -36,7 +36,7 @@
 namespace korvan::retro {
 namespace {
 
-using test::RetroFixture;
+using testing::RetroFixture;
 
 std::string slurp(const std::string& path) {
     std::ifstream in(path, std::ios::binary);
@@ -309,12 +309,12 @@ TEST(SearchDialog, ACallingProgramsPatientIsPreselected) {
 
 TEST(DynamicsWindow, ChartsTheChosenIndexOfEveryExaminationFound) {
     RetroFixture f;
-    QueueEntry a = test::firstExamination();  // 14.03.2007, ЧСС 74.5, pNN50 11.02
+    QueueEntry a = testing::firstExamination();  // 14.03.2007, ЧСС 74.5, pNN50 11.02
     QueueEntry b = a;
     b.RESTIME = dictionary::clockValue(15, 0, 0);
     b.indices.CSS = 80;
     b.indices.TD = 0;
-    QueueEntry c = test::secondExamination();  // 01.12.2006, ЧСС 96.49
+    QueueEntry c = testing::secondExamination();  // 01.12.2006, ЧСС 96.49
     const ResultQueue queue = {a, b, c};
     DynamicsWindow w(f.services, queue);
     w.show();
@@ -358,7 +358,7 @@ TEST(FaultDynamicsWindow, ExtremeIndicesAreChartedAndDrawn) {
     RetroFixture f;
     ResultQueue queue;
     for (const double v : {1e308, -1e308, DBL_MAX, -DBL_MAX, 4.9e-324, -2.2e-310, 0.0}) {
-        QueueEntry e = test::firstExamination();
+        QueueEntry e = testing::firstExamination();
         e.RESTIME = dictionary::clockValue(9, int(queue.size()), 0);
         dictionary::ExaminationIndices& x = e.indices;
         x.PNN50 = x.CSS = x.MATO = x.SKO = x.RMSSD = x.SDSD = x.CV = x.AS = x.EX = x.CD = v;
@@ -415,7 +415,7 @@ TEST(DynamicsWindow, TheModuleOpensItOnlyAfterASuccessfulSearch) {
 void storeGoldenExaminations(RetroFixture& f) {
     f.addPatient("00012/07/П", "Иванов", "Пётр", "Сергеевич");
     f.addPatient("00003/06/П", "Петрова", "", "");
-    for (const QueueEntry& e : {test::firstExamination(), test::secondExamination()}) {
+    for (const QueueEntry& e : {testing::firstExamination(), testing::secondExamination()}) {
         dictionary::InspectionRecord r;
         const dictionary::ExaminationAttributes& a = *e.attributes;
         r.NUMBER = e.patient->NUMBER;
@@ -496,7 +496,7 @@ TEST(Export, FailuresAreToldAndAPartialSearchIsWrittenWithoutAWord) {
     f.desktop.saveFileAnswers.push_back(path);
     f.module.exportIndices(nullptr, f.tables(), {});
     EXPECT_EQ(f.messageTexts(), std::vector<QString>{});
-    EXPECT_EQ(slurp(path.toStdString()), exportBytes({test::firstExamination()}));
+    EXPECT_EQ(slurp(path.toStdString()), exportBytes({testing::firstExamination()}));
 }
 
 // --- the registry's commands ----------------------------------------------------------------

@@ -10,7 +10,7 @@ namespace korvan::help::test {
 namespace {
 
 TEST(RecordingHelp, TheWindowAndItsDialogsOpenTheirPartsOfTheRecordingPage) {
-    recording::test::RecordingFixture f;
+    recording::testing::RecordingFixture f;
     const dictionary::Stored<dictionary::PersonRecord> patient = f.addPatient();
     std::unique_ptr<recording::TestingWindow> window = f.openWindow(patient.record);
     recording::LoadParamDialog attributes(f.services, patient.record);

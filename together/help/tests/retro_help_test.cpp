@@ -16,7 +16,7 @@ namespace korvan::help::test {
 namespace {
 
 TEST(RetroHelp, EveryWindowOfTheSearchOpensItsOwnPage) {
-    retro::test::RetroFixture f;
+    retro::testing::RetroFixture f;
     const dictionary::PersonRecord patient = f.addPatient("00012/07/П", "Иванов");
     const dictionary::InspectionRecord examination = f.addExamination(
         patient.NUMBER, dictionary::dayNumber(2007, 3, 14), dictionary::clockValue(9, 0, 0));
@@ -50,7 +50,7 @@ TEST(RetroHelp, EveryWindowOfTheSearchOpensItsOwnPage) {
 // registry: while it is open, F1 there opens the export's page; afterwards the registry's page
 // is its own again.
 TEST(RetroHelp, TheExportsFileDialogOpensTheExportPage) {
-    retro::test::RetroFixture f;
+    retro::testing::RetroFixture f;
     const dictionary::PersonRecord patient = f.addPatient("00012/07/П", "Иванов");
     f.addExamination(patient.NUMBER, dictionary::dayNumber(2007, 3, 14),
                      dictionary::clockValue(9, 0, 0));

@@ -25,7 +25,7 @@
 #include "korvan/requests_core/testing/raw_socket.h"
 #include "platform/testing/scratch_folder.h"
 
-namespace korvan::requests::test {
+namespace korvan::requests::testing {
 namespace {
 
 constexpr std::int32_t kDate = 81484;    // 01.02.2024, counted by hand from 1 January 1801
@@ -528,4 +528,4 @@ TEST(FaultCaller, ACallerThatAcceptsAndClosesAtOnceIsLoggedAsNotReplied) {
 }
 
 }  // namespace
-}  // namespace korvan::requests::test
+}  // namespace korvan::requests::testing

@@ -13,7 +13,7 @@
 #include "dictionary/result.h"
 #include "dictionary/session.h"
 
-namespace dictionary::bench {
+namespace dictionary::testing {
 
 struct GeneratedData {
     std::vector<std::string> numbers;  // registration numbers, in insertion order
@@ -25,4 +25,4 @@ struct GeneratedData {
 Result<GeneratedData> generate(Session& tables, int patients, int examsPerPatient,
                                std::uint32_t seed = 1);
 
-}  // namespace dictionary::bench
+}  // namespace dictionary::testing

@@ -26,7 +26,7 @@
 #include "platform/vasto2_sim.h"
 #include "pulvek/exports.h"
 
-namespace korvan::recording::test {
+namespace korvan::recording::testing {
 
 namespace fs = std::filesystem;
 using shell::testing::app;
@@ -243,4 +243,4 @@ class RecordingFixture : public shell::testing::ShellFixture {
     Services services;
 };
 
-}  // namespace korvan::recording::test
+}  // namespace korvan::recording::testing

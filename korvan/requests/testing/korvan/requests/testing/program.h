@@ -51,7 +51,7 @@
 #include "pulvek/exports.h"
 #include "seed/seed.h"
 
-namespace korvan::requests::test {
+namespace korvan::requests::testing {
 
 namespace fs = std::filesystem;
 
@@ -340,4 +340,4 @@ class Program {
     std::unique_ptr<shell::MainFrame> frame;
 };
 
-}  // namespace korvan::requests::test
+}  // namespace korvan::requests::testing

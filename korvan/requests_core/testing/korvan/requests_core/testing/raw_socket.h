@@ -12,7 +12,7 @@
 #include <QString>
 #include <cstring>
 
-namespace korvan::requests::test {
+namespace korvan::requests::testing {
 
 struct RawSocket {
     int fd = -1;
@@ -36,4 +36,4 @@ inline RawSocket listeningAt(const QString& path, int backlog) {
     return s;
 }
 
-}  // namespace korvan::requests::test
+}  // namespace korvan::requests::testing

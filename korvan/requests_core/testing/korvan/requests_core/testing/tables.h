@@ -14,7 +14,7 @@
 #include "dictionary/session.h"
 #include "dictionary/testing/database_faults.h"
 
-namespace korvan::requests::test {
+namespace korvan::requests::testing {
 
 inline std::vector<std::uint8_t> patternedBlob(std::int32_t seed) {
     std::vector<std::uint8_t> blob(pulvek::kAnalysisBlobBytes);
@@ -115,4 +115,4 @@ class Tables {
     std::unique_ptr<dictionary::Session> session_;
 };
 
-}  // namespace korvan::requests::test
+}  // namespace korvan::requests::testing

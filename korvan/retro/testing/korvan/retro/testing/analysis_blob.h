@@ -9,7 +9,7 @@
 #include "dictionary/session.h"
 #include "pulvek/groups.h"
 
-namespace korvan::retro::test {
+namespace korvan::retro::testing {
 
 // The KORVANGROUP whose indices are these (the fields the search copies; the rest zero).
 inline std::unique_ptr<pulvek::KorvanGroup> groupWith(const dictionary::ExaminationIndices& x) {
@@ -30,4 +30,4 @@ inline std::vector<std::uint8_t> blobWith(const dictionary::ExaminationIndices& 
         std::span<const std::uint8_t, pulvek::kExtremumGroupBytes>(eb.data(), eb.size()));
 }
 
-}  // namespace korvan::retro::test
+}  // namespace korvan::retro::testing

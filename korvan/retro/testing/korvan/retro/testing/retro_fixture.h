@@ -17,7 +17,7 @@
 #include "korvan/retro/testing/analysis_blob.h"
 #include "korvan/shell/testing/shell_fixture.h"
 
-namespace korvan::retro::test {
+namespace korvan::retro::testing {
 
 namespace fs = std::filesystem;
 using shell::testing::app;
@@ -69,4 +69,4 @@ class RetroFixture : public shell::testing::ShellFixture {
     Module module;
 };
 
-}  // namespace korvan::retro::test
+}  // namespace korvan::retro::testing
