@@ -22,8 +22,9 @@ namespace {
 
 // Samples 1..n with value `level`; intervals of the given lengths and types, the first stored
 // at sample `first`.
-std::unique_ptr<pulvek::KorvanGroup> record(int samples, int level = 2048, int first = 0,
-                                            std::vector<std::pair<int, int>> intervals = {}) {
+std::unique_ptr<pulvek::KorvanGroup> record(
+    int samples, int level = 2048, int first = 0,
+    const std::vector<std::pair<int, int>>& intervals = {}) {
     auto g = std::make_unique<pulvek::KorvanGroup>();
     g->N_CARDIO = samples;
     for (int i = 1; i <= std::min(samples, int(pulvek::kMaxCardio)); ++i)

@@ -4,6 +4,7 @@
 #include <QDir>
 #include <QEventLoop>
 #include <QProcess>
+#include <utility>
 
 #include "desktop/desktop.h"
 #include "korvan/results/results_window.h"
@@ -43,7 +44,7 @@ ProgramEnd runAndWait(const QString& program, const QStringList& arguments,
 }
 
 std::function<void(ResultsWindow&)> reportStarter(shell::Services& services, ProgramRunner run) {
-    return [&services, run](ResultsWindow& window) {
+    return [&services, run = std::move(run)](ResultsWindow& window) {
         shell::Session& shell = services.shell();
         // The record as the operator sees it; the key fields are not editable.
         const dict::InspectionRecord record = window.editedRecord();

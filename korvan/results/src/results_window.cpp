@@ -747,9 +747,9 @@ shell::Response viewResults(shell::Services& services, dict::Session& tables,
 
 decltype(shell::EntryPoints::viewExamination) viewExaminationEntry(shell::Services& services,
                                                                    ResultsHooks hooks) {
-    return [&services, hooks](QWidget* parent, dict::Session& tables,
-                              const dict::Stored<dict::PersonRecord>& patient,
-                              dict::RowId examination) {
+    return [&services, hooks = std::move(hooks)](QWidget* parent, dict::Session& tables,
+                                                 const dict::Stored<dict::PersonRecord>& patient,
+                                                 dict::RowId examination) {
         return viewResults(services, tables, patient, examination, hooks, parent);
     };
 }
