@@ -15,9 +15,11 @@
 
 namespace korvan::results {
 
-QStringList reportArguments(const dict::InspectionRecord& r, const QString& settingsFile) {
-    return {QString::fromStdString(std::string(platform::text::clip(r.NUMBER))),
-            QString::number(r.RESDATE), QString::number(r.RESTIME), settingsFile};
+QStringList reportArguments(const dict::InspectionRecord& examination,
+                            const QString& settingsFile) {
+    return {QString::fromStdString(std::string(platform::text::clip(examination.NUMBER))),
+            QString::number(examination.RESDATE), QString::number(examination.RESTIME),
+            settingsFile};
 }
 
 ProgramEnd runAndWait(const QString& program, const QStringList& arguments,
