@@ -231,8 +231,8 @@ TEST(EcgPage, TheDevicesRecordingsAreBroughtOntoThePage) {
     auto g = record(10000, 200);
     // A complex every 800 samples: R 9600 above the level for 9 samples, S 800 below for 5.
     for (int beat = 400; beat <= 10000 - 20; beat += 800) {
-        for (int k = 0; k < 9; ++k) g->CARDIO[std::size_t(beat + k)] = 9800;
-        for (int k = 9; k < 14; ++k) g->CARDIO[std::size_t(beat + k)] = -600;
+        for (int k = 0; k < 9; ++k) g->CARDIO[std::size_t(beat) + std::size_t(k)] = 9800;
+        for (int k = 9; k < 14; ++k) g->CARDIO[std::size_t(beat) + std::size_t(k)] = -600;
     }
     EcgPageModel m(*g, 0, 1, 1);
     EXPECT_EQ(m.scale(), (PageScale{true, 200, 8})) << "9600 / 4 would still pass 1536";
