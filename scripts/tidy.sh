@@ -83,13 +83,14 @@ if [ -n "$since" ]; then
   mapfile -t includers < <({
     printf 'changed\t%s\n' "${changed[@]}"
     git ls-files -- '*.cpp' '*.h' '*.hpp' '*.cc' | sed 's/^/tracked\t/'
-    git grep -E -e '^[[:space:]]*#[[:space:]]*include[[:space:]]*["<]' \
-      -- '*.cpp' '*.h' '*.hpp' '*.cc' |
-      sed -E 's/^([^:]*):[[:space:]]*#[[:space:]]*include[[:space:]]*(["<])([^">]*).*/include\t\1\t\2\3/'
+    git grep -E -e '^\s*#\s*include\s*["<]' -- '*.cpp' '*.h' '*.hpp' '*.cc' |
+      sed -E 's/^([^:]*):\s*#\s*include\s*(["<])([^">]*).*/include\t\1\t\2\3/'
   } | awk -F'\t' '
     $1 == "changed" { if ($2 != "") { seen[$2] = 1; queue[n++] = $2 } }
     $1 == "tracked" { tracked[$2] = 1 }
-    $1 == "include" { includer[e] = $2; quote[e] = substr($3, 1, 1) == "\""; name[e++] = substr($3, 2) }
+    $1 == "include" {
+      includer[e] = $2; quote[e] = substr($3, 1, 1) == "\""; name[e++] = substr($3, 2)
+    }
     END {
       for (i = 0; i < n; i++) {
         header = queue[i]
@@ -98,7 +99,8 @@ if [ -n "$since" ]; then
           if (includer[j] in seen) continue
           dir = includer[j]; sub(/[^\/]*$/, "", dir)
           if (quote[j] && (dir name[j]) in tracked) hit = (dir name[j]) == header
-          else hit = header == name[j] || substr(header, length(header) - length(name[j])) == "/" name[j]
+          else hit = header == name[j] ||
+            substr(header, length(header) - length(name[j])) == "/" name[j]
           if (hit) { seen[includer[j]] = 1; queue[n++] = includer[j]; print includer[j] }
         }
       }
@@ -107,10 +109,21 @@ if [ -n "$since" ]; then
   for file in "${changed[@]}" "${includers[@]}"; do
     [ -n "$file" ] && wanted["$file"]=1
   done
+  declare -A compiled=()
   for entry in "${entries[@]}"; do
     file="${entry%%$'\t'*}"
+    compiled["$file"]=1
     [ -n "${wanted[$file]:-}" ] && files+=("$file")
   done
+  # A source this build does not compile (a program left out by its options) goes unchecked.
+  uncompiled=0
+  for file in "${!wanted[@]}"; do
+    case "$file" in *.h | *.hpp) continue ;; esac
+    [ -n "${compiled[$file]:-}" ] || uncompiled=$((uncompiled + 1))
+  done
+  if [ $uncompiled -gt 0 ]; then
+    echo "tidy: $uncompiled changed source(s) are not compiled by $build and go unchecked" >&2
+  fi
   # Findings in any header of the project's own folders count.
   mapfile -t headers < <(git ls-files -- '*.cpp' '*.h' '*.hpp' '*.cc' | sed -n 's|/.*|/|p' |
     sort -u)
@@ -175,7 +188,8 @@ fi
 
 # A list of files as one pattern of exact paths.
 pattern() {
-  printf '^%s/(%s)$' "$root" "$(printf '%s\n' "$@" | sed 's/[].[^$*+?(){}|\\]/\\&/g' | paste -sd'|')"
+  printf '^%s/(%s)$' "$root" \
+    "$(printf '%s\n' "$@" | sed 's/[].[^$*+?(){}|\\]/\\&/g' | paste -sd'|')"
 }
 header_pattern="$(IFS='|'; echo "${headers[*]}")"
 jobs="${TIDY_JOBS:-$(nproc)}"
