@@ -149,7 +149,7 @@ void DesktopHelpService::open(const QString& page, FailureHandler failed) {
 }
 
 QString DesktopHelpService::locateFolder() {
-    const QString env = qEnvironmentVariable("KORVAN_HELP_DIR");
+    QString env = qEnvironmentVariable("KORVAN_HELP_DIR");
     if (!env.isEmpty()) return env;
     const QDir app(QCoreApplication::applicationDirPath());
     for (const QString& candidate : {app.filePath(QStringLiteral("help")),
@@ -176,7 +176,7 @@ void setHelpPage(QWidget* window, const QString& page) {
 
 QString helpPageOf(const QWidget* widget) {
     for (const QWidget* w = widget; w; w = w->parentWidget()) {
-        const QString page = w->property(kHelpPageProperty).toString();
+        QString page = w->property(kHelpPageProperty).toString();
         if (!page.isEmpty()) return page;
     }
     return QStringLiteral("index.html");

@@ -60,7 +60,7 @@ struct Desk {
 
     // An executable script with the body; its first argument is the page's URL.
     fs::path opener(const std::string& body) {
-        const fs::path p = folder / "opener";
+        fs::path p = folder / "opener";
         QFile f(qs(p));
         f.open(QIODevice::WriteOnly | QIODevice::Truncate);
         f.write(("#!/bin/sh\n" + body + "\n").c_str());

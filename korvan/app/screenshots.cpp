@@ -35,7 +35,7 @@ int main(int argc, char** argv) {
     QApplication application(argc, argv);
     const std::optional<QString> folder = begin(application, argc, argv);
     if (!folder) return 2;
-    const QString out = *folder;
+    const QString& out = *folder;
 
     // A demo working folder: settings, folder histories and a pick list.
     QTemporaryDir work;

@@ -53,7 +53,7 @@ int main(int argc, char** argv) {
     QApplication app(argc, argv);
     const std::optional<QString> outFolder = begin(app, argc, argv);
     if (!outFolder) return 2;
-    const QString out = *outFolder;
+    const QString& out = *outFolder;
 
     QTemporaryDir temp;
     const fs::path folder = temp.path().toStdString();

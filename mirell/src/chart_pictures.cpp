@@ -1,6 +1,7 @@
 #include "mirell/chart_pictures.h"
 
 #include <QPainter>
+#include <cmath>
 
 namespace mirell {
 
@@ -43,7 +44,7 @@ QImage renderPicture(ChartId id, const ChartQueue& queue, const QString& title) 
     painter.scale(kScale, kScale);
     platform::chart::paint(painter, chart, QRectF(QPointF(0, 0), QSizeF(size)));
     painter.end();
-    const int dotsPerMetre = int(96 * kScale / 0.0254 + 0.5);
+    const int dotsPerMetre = int(std::lround(96 * kScale / 0.0254));
     image.setDotsPerMeterX(dotsPerMetre);
     image.setDotsPerMeterY(dotsPerMetre);
     return image;

@@ -50,7 +50,7 @@ const fs::path& sampleFolder() {
 }
 
 SampleCopy::SampleCopy() : folder(dir.path / "work") {
-    const fs::path from = sampleFolder();
+    const fs::path& from = sampleFolder();
     fs::create_directories(folder);
     fs::copy(from / "Dorsen", folder / "Dorsen", fs::copy_options::recursive);
     fs::copy(from / "Template", folder / "Template", fs::copy_options::recursive);

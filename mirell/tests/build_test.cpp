@@ -201,6 +201,8 @@ std::vector<BuildCase> buildCases() {
                        "Рекомендуется регулярное питание небольшими порциями.",
                        "Сердечно-сосудистая система адаптирована к обычной нагрузке.",
                        "Полезно ограничить жирную пищу и поздние приемы пищи.",
+                       // One sentence split to fit the line, not two with a comma left out.
+                       // NOLINTNEXTLINE(bugprone-suspicious-missing-comma)
                        "Поддерживающая гимнастика и прогулки укрепляют опорно-двигательный "
                        "аппарат."}) +
              std::vector<std::string>{"ФУНКЦИОНАЛЬНЫЕ СИСТЕМЫ", "Функциональные системы"} +

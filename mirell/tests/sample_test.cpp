@@ -24,7 +24,7 @@ namespace fs = std::filesystem;
 namespace {
 
 TEST(MirellSample, TheDemoFolderHoldsTheSiblingProductsSample) {
-    const fs::path folder = mirell::testing::sampleFolder();
+    const fs::path& folder = mirell::testing::sampleFolder();
     const ReportSettings settings = readReportSettings(folder / "Dorsen.INI");
     EXPECT_EQ(settings, (ReportSettings{"Dorsen/DataBase", "Dorsen/DataBase1", 1, 1}));
     auto db = Database::open(

@@ -33,7 +33,7 @@ int main(int argc, char** argv) {
     QApplication application(argc, argv);
     const std::optional<QString> outFolder = begin(application, argc, argv);
     if (!outFolder) return 2;
-    const QString out = *outFolder;
+    const QString& out = *outFolder;
 
     bool ok = true;
     {

@@ -39,7 +39,7 @@ namespace {
 
 fs::path freshFolder() {
     std::random_device rd;
-    const fs::path p = fs::temp_directory_path() / ("ostrel-test-" + std::to_string(rd()));
+    fs::path p = fs::temp_directory_path() / ("ostrel-test-" + std::to_string(rd()));
     fs::create_directories(p);
     return p;
 }

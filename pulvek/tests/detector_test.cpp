@@ -208,7 +208,7 @@ TEST(RPeakDetector, RecoversFromASignalFreeStart_NoBeatEveryRefractoryPeriod) {
         const auto settled = std::find_if(t.intervals.rbegin(), t.intervals.rend(), [](Long rr) {
                                  return rr != 800;
                              }).base();
-        const Long beatIntervals = std::count(settled, t.intervals.end(), 800);
+        const Long beatIntervals = Long(std::count(settled, t.intervals.end(), 800));
         EXPECT_GE(beatIntervals, 36);
         EXPECT_EQ(std::accumulate(t.intervals.begin(), settled, Long(0)),
                   800 * (39 - beatIntervals));
@@ -248,8 +248,8 @@ TEST(RPeakDetector, OneLargeArtefactCostsNoBeat) {
     const std::vector<Long> clean = run(0, 0);
     ASSERT_GT(clean.size(), 30u);
     // Between two beats, and across a second's boundary.
-    for (Long at : {12990L, 15985L}) {
-        for (Long height : {10000L, 12000L, 20000L, 30000L}) {
+    for (Long at : {12990, 15985}) {
+        for (Long height : {10000, 12000, 20000, 30000}) {
             SCOPED_TRACE(std::to_string(height) + " at " + std::to_string(at));
             const std::vector<Long> withArtefact = run(at, height);
             std::vector<Long> lost;

@@ -154,8 +154,7 @@ BeatScore recordImport(const std::filesystem::path& file) {
 // 30 ms from atS.
 std::filesystem::path withArtefact(const std::filesystem::path& folder, double heightMv,
                                    double atS) {
-    const std::filesystem::path out =
-        folder / ("artefact" + std::to_string(int(heightMv)) + ".Hrv");
+    std::filesystem::path out = folder / ("artefact" + std::to_string(int(heightMv)) + ".Hrv");
     std::ifstream in(kRealEcg / "100-first305s.Hrv");
     std::ofstream o(out);
     std::string t, a, b;

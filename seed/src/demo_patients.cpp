@@ -252,7 +252,8 @@ std::unique_ptr<AnalysisGroups> recordDemoTest(const DemoTest& test) {
     t.age = test.ageYears;
     auto recorded = pulvek::recordInProcess(t);
     if (!recorded) return nullptr;
-    return std::make_unique<AnalysisGroups>(std::move(recorded->korvan), *recorded->extremum);
+    return std::make_unique<AnalysisGroups>(
+        AnalysisGroups{std::move(recorded->korvan), *recorded->extremum});
 }
 
 void recordDemoTests(const std::vector<DemoTest>& tests, unsigned threads,

@@ -244,8 +244,8 @@ void drawBody(QPainter& g, const Portrait& p, const Head& h, const QColor& skin)
             g.setPen(QPen(line, 1.2));
             g.drawLine(QPointF(h.cx, top + 22), QPointF(h.cx, kPortraitHeight));
             g.setBrush(line);
-            for (double y = top + 34; y < kPortraitHeight; y += 24)
-                g.drawEllipse(QPointF(h.cx + 4, y), 1.8, 1.8);
+            for (int dy = 34; top + dy < kPortraitHeight; dy += 24)
+                g.drawEllipse(QPointF(h.cx + 4, top + dy), 1.8, 1.8);
         }
     } else if (p.clothes == "blouse") {
         QPainterPath v;
@@ -467,7 +467,7 @@ void drawFrontHair(QPainter& g, const Portrait& p, const Head& h, const QColor& 
         }
         cap.closeSubpath();
         if (s == "curly") {
-            for (double a = 200; a <= 340; a += 20) {
+            for (int a = 200; a <= 340; a += 20) {
                 const double t = a * M_PI / 180;
                 cap.addEllipse(
                     QPointF(cx + (rx + 2) * std::cos(t), cy - 6 + (ry + 8) * std::sin(t)), 13, 12);

@@ -163,7 +163,7 @@ Result<ImportStats> importCityReference(const fs::path& json, dictionary::Databa
         min = static_cast<std::int16_t>(m);
     };
     int entry = 0;
-    for (const QJsonValue& v : doc.array()) {
+    for (const QJsonValue v : doc.array()) {
         ++entry;
         const QJsonObject o = v.toObject();
         dictionary::CityRecord c;

@@ -24,7 +24,7 @@ class Seed : public seed::test::TestFolder {
     // The project's own sources.
     static fs::path data() { return fs::path(KORVAN_SOURCE_DIR) / "data"; }
     fs::path buildShipped() {
-        const fs::path kb = root_ / "kb";
+        fs::path kb = root_ / "kb";
         fs::create_directories(kb);
         BuildOptions o;
         o.sourceDir = data();

@@ -27,7 +27,7 @@ class TestFolder : public ::testing::Test {
     void TearDown() override { std::filesystem::remove_all(root_); }
     // Writes `text` to the file `name` in the folder (making its folder), and returns its path.
     std::filesystem::path write(const std::string& name, const std::string& text) {
-        const std::filesystem::path p = root_ / name;
+        std::filesystem::path p = root_ / name;
         std::filesystem::create_directories(p.parent_path());
         std::ofstream(p, std::ios::binary) << text;
         return p;

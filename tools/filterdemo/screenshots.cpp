@@ -21,7 +21,7 @@ int main(int argc, char** argv) {
     QApplication application(argc, argv);
     const std::optional<QString> folder = begin(application, argc, argv, /*russian=*/false);
     if (!folder) return 2;
-    const QString out = *folder;
+    const QString& out = *folder;
 
     QTemporaryDir work;
     const std::filesystem::path ini = (work.path() + "/Korvan.INI").toStdString();

@@ -134,7 +134,7 @@ std::optional<Options> parseOptions(const QStringList& arguments, QString* probl
     for (qsizetype i = 1; i < arguments.size(); ++i) {
         const QString& a = arguments[i];
         if (i + 1 >= arguments.size()) return fail(QStringLiteral("%1 needs a value").arg(a));
-        const QString v = arguments[++i];
+        const QString& v = arguments[++i];
         if (a == QLatin1String("--workdir")) {
             o.workdir = v;
             haveWorkdir = true;

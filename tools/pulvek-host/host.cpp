@@ -57,10 +57,12 @@ double toDouble(const std::string& name, const std::string& v) {
 // The library's result group as its exported address holds it.
 std::unique_ptr<pulvek::KorvanGroup> exportedKorvan() {
     auto korvan = std::make_unique<pulvek::KorvanGroup>();
+    // NOLINTBEGIN(performance-no-int-to-ptr): the interface hands addresses over as integers
     pulvek::readBytes(
         std::span<const std::uint8_t, pulvek::kKorvanGroupBytes>(
             reinterpret_cast<const std::uint8_t*>(GetKorvanAddress()), pulvek::kKorvanGroupBytes),
         *korvan);
+    // NOLINTEND(performance-no-int-to-ptr)
     return korvan;
 }
 
@@ -222,8 +224,10 @@ std::string messageName(std::uint32_t message) {
 }
 
 bool writeBlob(const std::string& path, std::ostream& err) {
+    // NOLINTBEGIN(performance-no-int-to-ptr): the interface hands addresses over as integers
     const auto* korvan = reinterpret_cast<const std::uint8_t*>(GetKorvanAddress());
     const auto* extremum = reinterpret_cast<const std::uint8_t*>(GetExtremumAddress());
+    // NOLINTEND(performance-no-int-to-ptr)
     const auto blob = pulvek::makeAnalysisBlob(
         std::span<const std::uint8_t, pulvek::kKorvanGroupBytes>(korvan, pulvek::kKorvanGroupBytes),
         std::span<const std::uint8_t, pulvek::kExtremumGroupBytes>(extremum,
@@ -242,6 +246,7 @@ void printResults(const Options& opt, std::ostream& out) {
     const std::unique_ptr<pulvek::KorvanGroup> korvan = exportedKorvan();
     const pulvek::KorvanGroup& k = *korvan;
     pulvek::ExtremumGroup e;
+    // NOLINTNEXTLINE(performance-no-int-to-ptr): the interface hands addresses over as integers
     const auto* eb = reinterpret_cast<const std::uint8_t*>(GetExtremumAddress());
     pulvek::readBytes(
         std::span<const std::uint8_t, pulvek::kExtremumGroupBytes>(eb, pulvek::kExtremumGroupBytes),
@@ -249,8 +254,10 @@ void printResults(const Options& opt, std::ostream& out) {
     pulvek::writeIndexReport(out, k, e);
     if (opt.printNorms) {
         SetStandart(std::uint8_t(opt.standart));
+        // NOLINTBEGIN(performance-no-int-to-ptr): the interface hands addresses over as integers
         const auto* nb =
             reinterpret_cast<const std::uint8_t*>(GetNormaAddress(std::uint8_t(opt.sex), opt.age));
+        // NOLINTEND(performance-no-int-to-ptr)
         pulvek::NormaGroup n;
         pulvek::readBytes(
             std::span<const std::uint8_t, pulvek::kNormaGroupBytes>(nb, pulvek::kNormaGroupBytes),

@@ -17,6 +17,7 @@
 #include <QTreeWidget>
 #include <filesystem>
 #include <functional>
+#include <utility>
 
 #include "desktop/desktop.h"
 #include "filterbuilder/filter_list.h"
@@ -189,7 +190,7 @@ TEST_F(Windows, SavingAndLoadingThroughTheModalWindows) {
     q.setPrompts(&prompts);
 
     auto whenModal = [](std::function<void(QWidget*)> act) {
-        QTimer::singleShot(0, [act] { act(QApplication::activeModalWidget()); });
+        QTimer::singleShot(0, [act = std::move(act)] { act(QApplication::activeModalWidget()); });
     };
 
     q.FILTERQ = {{"AGE", "Greater Than", "18", "DONE"}};

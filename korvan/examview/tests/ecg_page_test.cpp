@@ -22,8 +22,9 @@ namespace {
 
 // Samples 1..n with value `level`; intervals of the given lengths and types, the first stored
 // at sample `first`.
-std::unique_ptr<pulvek::KorvanGroup> record(int samples, int level = 2048, int first = 0,
-                                            std::vector<std::pair<int, int>> intervals = {}) {
+std::unique_ptr<pulvek::KorvanGroup> record(
+    int samples, int level = 2048, int first = 0,
+    const std::vector<std::pair<int, int>>& intervals = {}) {
     auto g = std::make_unique<pulvek::KorvanGroup>();
     g->N_CARDIO = samples;
     for (int i = 1; i <= std::min(samples, int(pulvek::kMaxCardio)); ++i)
@@ -230,8 +231,8 @@ TEST(EcgPage, TheDevicesRecordingsAreBroughtOntoThePage) {
     auto g = record(10000, 200);
     // A complex every 800 samples: R 9600 above the level for 9 samples, S 800 below for 5.
     for (int beat = 400; beat <= 10000 - 20; beat += 800) {
-        for (int k = 0; k < 9; ++k) g->CARDIO[std::size_t(beat + k)] = 9800;
-        for (int k = 9; k < 14; ++k) g->CARDIO[std::size_t(beat + k)] = -600;
+        for (int k = 0; k < 9; ++k) g->CARDIO[std::size_t(beat) + std::size_t(k)] = 9800;
+        for (int k = 9; k < 14; ++k) g->CARDIO[std::size_t(beat) + std::size_t(k)] = -600;
     }
     EcgPageModel m(*g, 0, 1, 1);
     EXPECT_EQ(m.scale(), (PageScale{true, 200, 8})) << "9600 / 4 would still pass 1536";

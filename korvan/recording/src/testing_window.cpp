@@ -381,8 +381,10 @@ void TestingWindow::libraryMessage(std::uint32_t event, std::intptr_t lParam) {
 void TestingWindow::testComplete(std::intptr_t uncoveredPercent) {
     // The groups as the library left them: the BLOB keeps its values. finishTest ends the
     // recording state itself.
+    // NOLINTBEGIN(performance-no-int-to-ptr): the interface hands addresses over as integers
     finished_ = copyFinishedTest(reinterpret_cast<const std::uint8_t*>(GetKorvanAddress()),
                                  reinterpret_cast<const std::uint8_t*>(GetExtremumAddress()));
+    // NOLINTEND(performance-no-int-to-ptr)
     const Quality quality = model_.finishTest(std::int32_t(uncoveredPercent));
     finished_->group->VALIDTESTING = model_.quality();
     refresh();

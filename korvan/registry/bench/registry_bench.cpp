@@ -106,7 +106,8 @@ static void BM_PatientListScrollWhole(benchmark::State& state) {
             readScreen(model, first);
     }
     state.SetItemsProcessed(state.iterations() * kPatients);
-    state.counters["screens"] = kPatients / kScreenRows;
+    const int wholeScreens = kPatients / kScreenRows;
+    state.counters["screens"] = wholeScreens;
 }
 BENCHMARK(BM_PatientListScrollWhole)->Arg(1)->Arg(2)->Unit(benchmark::kMillisecond);
 

@@ -22,6 +22,7 @@
 #include <functional>
 #include <sstream>
 #include <thread>
+#include <utility>
 
 #include "korvan/requests_core/delete_all.h"
 #include "korvan/requests_core/reply_channel.h"
@@ -480,7 +481,7 @@ class RawListener {
   public:
     RawListener(std::int32_t handle, std::function<void(int)> serve)
         : path_(*replySocketPath(handle, true)), server_(listeningAt(path_, 4).fd) {
-        thread_ = std::thread([this, serve] {
+        thread_ = std::thread([this, serve = std::move(serve)] {
             const int c = ::accept(server_, nullptr, nullptr);
             if (c >= 0) {
                 serve(c);

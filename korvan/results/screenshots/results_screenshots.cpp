@@ -84,7 +84,7 @@ int main(int argc, char** argv) {
     QApplication application(argc, argv);
     const std::optional<QString> folder = begin(application, argc, argv);
     if (!folder) return 2;
-    const QString out = *folder;
+    const QString& out = *folder;
 
     auto demo = seed::DemoFolder::make(
         "[Config]\nWorkDir=DataBase\nWorkDir1=DataBase1\nAboutMode=0\nTestingTimeByte=1\n");

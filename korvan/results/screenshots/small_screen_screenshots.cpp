@@ -49,7 +49,7 @@ int main(int argc, char** argv) {
     QApplication application(argc, argv);
     const std::optional<QString> folder = begin(application, argc, argv);
     if (!folder) return 2;
-    const QString out = *folder;
+    const QString& out = *folder;
     if (QGuiApplication::primaryScreen()->size() != QSize(1024, 768)) {
         std::fprintf(stderr, "the screen is not 1024x768\n");
         return 2;

@@ -4,6 +4,7 @@
 #include <QDir>
 #include <QEventLoop>
 #include <QProcess>
+#include <utility>
 
 #include "desktop/desktop.h"
 #include "korvan/results/results_window.h"
@@ -14,9 +15,11 @@
 
 namespace korvan::results {
 
-QStringList reportArguments(const dictionary::InspectionRecord& r, const QString& settingsFile) {
-    return {QString::fromStdString(std::string(platform::text::clip(r.NUMBER))),
-            QString::number(r.RESDATE), QString::number(r.RESTIME), settingsFile};
+QStringList reportArguments(const dictionary::InspectionRecord& examination,
+                            const QString& settingsFile) {
+    return {QString::fromStdString(std::string(platform::text::clip(examination.NUMBER))),
+            QString::number(examination.RESDATE), QString::number(examination.RESTIME),
+            settingsFile};
 }
 
 ProgramEnd runAndWait(const QString& program, const QStringList& arguments,
@@ -43,7 +46,7 @@ ProgramEnd runAndWait(const QString& program, const QStringList& arguments,
 }
 
 std::function<void(ResultsWindow&)> reportStarter(shell::Services& services, ProgramRunner run) {
-    return [&services, run](ResultsWindow& window) {
+    return [&services, run = std::move(run)](ResultsWindow& window) {
         shell::Session& shell = services.shell();
         // The record as the operator sees it; the key fields are not editable.
         const dictionary::InspectionRecord record = window.editedRecord();

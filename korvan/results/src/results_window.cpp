@@ -747,9 +747,10 @@ shell::Response viewResults(shell::Services& services, dictionary::Session& tabl
 
 decltype(shell::EntryPoints::viewExamination) viewExaminationEntry(shell::Services& services,
                                                                    ResultsHooks hooks) {
-    return [&services, hooks](QWidget* parent, dictionary::Session& tables,
-                              const dictionary::Stored<dictionary::PersonRecord>& patient,
-                              dictionary::RowId examination) {
+    return [&services, hooks = std::move(hooks)](
+               QWidget* parent, dictionary::Session& tables,
+               const dictionary::Stored<dictionary::PersonRecord>& patient,
+               dictionary::RowId examination) {
         return viewResults(services, tables, patient, examination, hooks, parent);
     };
 }

@@ -201,7 +201,7 @@ TEST_F(ResultsCharts, StaircaseMarksTheExaminationsStepInTheColourOfTheCriteriaS
     struct Case {
         const char* what;
         std::int32_t pars;
-        std::array<std::int8_t, 5> nsr;
+        std::array<std::int32_t, 5> nsr;
         int step;  // 1-based; 0: none marked
         QColor border;
     };

@@ -46,7 +46,7 @@ class Results : public ::testing::Test, public shell::testing::TablesFixture {
         p.BIRTHDAY = dictionary::dayNumber(1962, 8, 30);
         p.COMMENT = "Аллергия на пенициллин.";
         p.LOMTANGROUP.REZULT121 = {36, 101, 20, 21, 25, 25, 23, 26, 26, 30, 25, 26};
-        if (!photo.empty()) p.PHOTO = photo;
+        if (!photo.empty()) p.PHOTO = std::move(photo);
         auto id = tables().persons().insert(p);
         EXPECT_TRUE(id) << id.error().message;
         auto stored = tables().persons().fetch(id ? *id : 0);

@@ -36,7 +36,7 @@ int main(int argc, char** argv) {
     QApplication application(argc, argv);
     const std::optional<QString> folder = begin(application, argc, argv);
     if (!folder) return 2;
-    const QString out = *folder;
+    const QString& out = *folder;
 
     auto demo = seed::DemoFolder::make();
     if (!demo) return 1;

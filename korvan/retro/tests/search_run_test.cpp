@@ -73,7 +73,12 @@ class SearchRunTest : public ::testing::Test {
     static bool waitFor(SearchRun& run) {
         QEventLoop loop;
         QObject::connect(&run, &SearchRun::finished, &loop, &QEventLoop::quit);
-        QTimer::singleShot(20000, &loop, &QEventLoop::quit);
+        // A timer of its own rather than QTimer::singleShot, whose slot object the leak check
+        // of this widget-free code takes for leaked.
+        QTimer limit;
+        limit.setSingleShot(true);
+        QObject::connect(&limit, &QTimer::timeout, &loop, &QEventLoop::quit);
+        limit.start(20000);
         if (run.isRunning()) loop.exec();
         return !run.isRunning();
     }

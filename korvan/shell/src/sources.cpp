@@ -186,7 +186,7 @@ std::size_t InspectionsSource::locate(const QString& locatorText) {
     if (!newest) return rowCount();
     dictionary::CivilDate d = dictionary::civilDate(newest->RESDATE);
     bool ok = true;
-    if (parts.size() >= 1 && !parts[0].isEmpty()) d.day = parts[0].toInt(&ok);
+    if (!parts.empty() && !parts[0].isEmpty()) d.day = parts[0].toInt(&ok);
     if (ok && parts.size() >= 2 && !parts[1].isEmpty()) d.month = parts[1].toInt(&ok);
     if (ok && parts.size() >= 3 && !parts[2].isEmpty()) d.year = parts[2].toInt(&ok);
     if (!ok || d.day < 1 || d.day > 31 || d.month < 1 || d.month > 12) return rowCount();

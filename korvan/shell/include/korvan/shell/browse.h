@@ -124,7 +124,7 @@ class BrowseList : public QTableView {
     // The design format of the source's columns.
     QString designFormat() const;
     // False (and nothing changed) when the text is not a format of these columns.
-    bool applyFormat(const QString& format);
+    bool applyFormat(const QString& text);
 
   signals:
     void currentRowChanged(int row);

@@ -175,7 +175,7 @@ inline std::vector<std::string> sectionLines(const fs::path& ini, const std::str
 inline const fs::path& knowledgeBase() {
     static const fs::path built = [] {
         static QTemporaryDir dir;
-        const fs::path out = fs::path(dir.path().toStdString()) / "DataBase1";
+        fs::path out = fs::path(dir.path().toStdString()) / "DataBase1";
         fs::create_directories(out);
         seed::BuildOptions o;
         o.sourceDir = fs::path(KORVAN_SOURCE_DIR) / "data";
