@@ -16,7 +16,6 @@
 
 namespace ostrel::app {
 
-namespace desktop = desktop;
 namespace settings = dictionary::settings;
 
 int runProgram(const QStringList& arguments, const ProgramServices& services) {

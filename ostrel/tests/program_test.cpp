@@ -28,7 +28,6 @@ namespace {
 namespace fs = std::filesystem;
 using app::runProgram;
 using testing::WorkingFolder;
-namespace desktop = desktop;
 
 const std::string kNumber = "00017/24/П";
 // Day numbers are computed when asked: at static initialisation the calendar is not ready.

@@ -13,7 +13,6 @@
 namespace ostrel {
 namespace {
 
-namespace exam = exam;
 using exam::testing::FieldDamage;
 using testing::WorkingFolder;
 

@@ -13,7 +13,6 @@
 
 using namespace korvan::examview;
 using platform::chart::Chart;
-namespace exam = exam;
 
 namespace {
 

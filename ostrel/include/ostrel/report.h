@@ -32,7 +32,6 @@ class MSWordClass;
 namespace ostrel {
 
 namespace fs = std::filesystem;
-namespace exam = exam;
 
 // Why no report was written.
 struct Failure {
