@@ -6,7 +6,6 @@
 
 #include <QApplication>
 #include <QGuiApplication>
-#include <QPainter>
 #include <QScreen>
 #include <QTabWidget>
 #include <QTemporaryDir>
@@ -24,20 +23,6 @@
 
 using namespace desktop::screenshot;
 namespace fs = std::filesystem;
-
-namespace {
-
-// The whole screen: a plain desktop and the window on it in its title bar.
-QImage desk(QWidget& w) {
-    QImage out(QGuiApplication::primaryScreen()->size(), QImage::Format_ARGB32_Premultiplied);
-    out.fill(QColor(58, 74, 96));
-    QPainter p(&out);
-    // framed() draws a 30-pixel title bar and a 1-pixel border around the content.
-    p.drawImage(w.geometry().topLeft() - QPoint(1, 30), framed(grab(w), w.windowTitle()));
-    return out;
-}
-
-}  // namespace
 
 int main(int argc, char** argv) {
     QApplication app(argc, argv);
@@ -89,10 +74,10 @@ int main(int argc, char** argv) {
     settle();
     const QRect frame = window.frameGeometry();
     std::printf("window %d,%d %dx%d\n", frame.x(), frame.y(), frame.width(), frame.height());
-    bool ok = save(desk(window), out, "small-screen-mirell.png");
+    bool ok = save(desk({&window}), out, "small-screen-mirell.png");
     // The first page of charts, before a report fills them.
     window.sheet()->setCurrentIndex(2);
     settle();
-    ok &= save(desk(window), out, "small-screen-mirell-charts.png");
+    ok &= save(desk({&window}), out, "small-screen-mirell-charts.png");
     return ok ? 0 : 1;
 }
