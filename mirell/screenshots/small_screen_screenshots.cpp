@@ -21,7 +21,7 @@ int main(int argc, char** argv) {
     QApplication app(argc, argv);
     const std::optional<QString> outFolder = begin(app, argc, argv);
     if (!outFolder) return 2;
-    const QString out = *outFolder;
+    const QString& out = *outFolder;
     if (QGuiApplication::primaryScreen()->size() != QSize(1024, 768)) {
         std::fprintf(stderr, "the screen is not 1024x768\n");
         return 2;
