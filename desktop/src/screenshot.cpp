@@ -4,8 +4,10 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <QGuiApplication>
 #include <QLinearGradient>
 #include <QPainter>
+#include <QScreen>
 #include <QStyleFactory>
 #include <cstdio>
 
@@ -63,6 +65,17 @@ QImage framed(const QImage& content, const QString& title) {
     p.drawLine(close.topLeft() + QPoint(4, 4), close.bottomRight() - QPoint(4, 4));
     p.drawLine(close.topRight() + QPoint(-4, 4), close.bottomLeft() + QPoint(4, -4));
     p.drawImage(border, bar, content);
+    return out;
+}
+
+QImage desk(const std::vector<QWidget*>& windows) {
+    QImage out(QGuiApplication::primaryScreen()->size(), QImage::Format_ARGB32_Premultiplied);
+    out.fill(QColor(58, 74, 96));
+    QPainter p(&out);
+    for (QWidget* w : windows) {
+        // framed() draws a 30-pixel title bar and a 1-pixel border around the content.
+        p.drawImage(w->geometry().topLeft() - QPoint(1, 30), framed(grab(*w), w->windowTitle()));
+    }
     return out;
 }
 

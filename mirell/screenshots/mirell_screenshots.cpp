@@ -2,7 +2,7 @@
 // choice of headings, the build page, the four chart pages with a sample examination's measured
 // results - then builds the report of that examination with every heading marked and renders
 // its pages (LibreOffice converts the document, poppler's pdftoppm draws the pages). It works on
-// a copy of the seed tool's demo and sibling sample in a folder of its own.
+// the seed tool's sibling sample in a folder of its own.
 
 #include <QApplication>
 #include <QDir>
@@ -16,14 +16,8 @@
 #include <QTreeWidget>
 #include <cstdio>
 
-#include "desktop/desktop.h"
 #include "desktop/screenshot.h"
-#include "dictionary/settings.h"
-#include "mirell/chart_pictures.h"
-#include "mirell/report_window.h"
-#include "platform/wordserver/word_server.h"
-#include "seed/seed.h"
-#include "seed/sibling.h"
+#include "sample_window.h"
 
 using namespace desktop::screenshot;
 namespace fs = std::filesystem;
@@ -57,39 +51,13 @@ int main(int argc, char** argv) {
 
     QTemporaryDir temp;
     const fs::path folder = temp.path().toStdString();
-    std::vector<std::string> log;
-    const fs::path source = fs::path(KORVAN_SOURCE_DIR) / "data";
-    if (auto s = seed::prepareDemo(folder, source, log); !s) {
-        std::fprintf(stderr, "%s\n", s.error().message.c_str());
-        return 1;
-    }
-    if (auto s = seed::prepareSiblingDemo(folder, source, log); !s) {
-        std::fprintf(stderr, "%s\n", s.error().message.c_str());
-        return 1;
-    }
-    const fs::path settingsFile = folder / seed::kSiblingSettings;
-    const mirell::ReportSettings settings = mirell::readReportSettings(settingsFile);
-    auto db = mirell::Database::open(mirell::siblingPaths((folder / settings.workDir).string(),
-                                                          (folder / settings.workDir1).string()));
-    if (!db) {
-        std::fprintf(stderr, "%s\n", db.error().message.c_str());
-        return 1;
-    }
-    const mirell::CommandLine command{"Д-0101", 82105, 3420001, settingsFile.string()};
-    auto exam = (*db)->inspection(command.number, command.date, command.time);
+    const auto sample = mirell::screenshots::openSampleWindow(folder);
+    if (!sample) return 1;
+    const mirell::CommandLine& command = sample->command;
+    auto exam = sample->db->inspection(command.number, command.date, command.time);
     if (!exam || !*exam) return 1;
-
-    platform::automation::AutomationHost automation;
-    platform::wordserver::Options options;
-    options.showDocument = [](const fs::path&) {};
-    platform::wordserver::registerWordServer(automation, options);
-    desktop::ScriptedDesktop desktop;
-    dictionary::settings::Settings placement(folder / "Mirell.INI");
-    mirell::ReportProcedure procedure(command, settingsFile, settings, **db, folder);
-    mirell::PngChartPictures pictures;
-    mirell::ReportWindow window(procedure, automation, pictures, desktop, placement);
-    window.show();
-    settle();
+    mirell::ReportWindow& window = *sample->window;
+    mirell::ReportProcedure& procedure = *sample->procedure;
     const QString title = window.windowTitle();
     bool ok = true;
 

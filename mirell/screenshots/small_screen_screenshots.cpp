@@ -6,93 +6,40 @@
 
 #include <QApplication>
 #include <QGuiApplication>
-#include <QPainter>
 #include <QScreen>
 #include <QTabWidget>
 #include <QTemporaryDir>
 #include <cstdio>
 
-#include "desktop/desktop.h"
 #include "desktop/placement.h"
 #include "desktop/screenshot.h"
-#include "dictionary/settings.h"
-#include "mirell/chart_pictures.h"
-#include "mirell/report_window.h"
-#include "platform/wordserver/word_server.h"
-#include "seed/seed.h"
-#include "seed/sibling.h"
+#include "sample_window.h"
 
 using namespace desktop::screenshot;
-namespace fs = std::filesystem;
-
-namespace {
-
-// The whole screen: a plain desktop and the window on it in its title bar.
-QImage desk(QWidget& w) {
-    QImage out(QGuiApplication::primaryScreen()->size(), QImage::Format_ARGB32_Premultiplied);
-    out.fill(QColor(58, 74, 96));
-    QPainter p(&out);
-    // framed() draws a 30-pixel title bar and a 1-pixel border around the content.
-    p.drawImage(w.geometry().topLeft() - QPoint(1, 30), framed(grab(w), w.windowTitle()));
-    return out;
-}
-
-}  // namespace
 
 int main(int argc, char** argv) {
     QApplication app(argc, argv);
     const std::optional<QString> outFolder = begin(app, argc, argv);
     if (!outFolder) return 2;
-    const QString out = *outFolder;
+    const QString& out = *outFolder;
     if (QGuiApplication::primaryScreen()->size() != QSize(1024, 768)) {
         std::fprintf(stderr, "the screen is not 1024x768\n");
         return 2;
     }
 
     QTemporaryDir temp;
-    const fs::path folder = temp.path().toStdString();
-    const fs::path source = fs::path(KORVAN_SOURCE_DIR) / "data";
-    std::vector<std::string> log;
-    // The sample needs the main product's knowledge base beside it.
-    seed::BuildOptions knowledge;
-    knowledge.sourceDir = source;
-    knowledge.outDir = folder / "DataBase1";
-    fs::create_directories(knowledge.outDir);
-    if (auto s = seed::buildKnowledge(knowledge, log); !s) {
-        std::fprintf(stderr, "%s\n", s.error().message.c_str());
-        return 1;
-    }
-    if (auto s = seed::prepareSiblingDemo(folder, source, log); !s) {
-        std::fprintf(stderr, "%s\n", s.error().message.c_str());
-        return 1;
-    }
-    const fs::path settingsFile = folder / seed::kSiblingSettings;
-    const mirell::ReportSettings settings = mirell::readReportSettings(settingsFile);
-    auto db = mirell::Database::open(mirell::siblingPaths((folder / settings.workDir).string(),
-                                                          (folder / settings.workDir1).string()));
-    if (!db) {
-        std::fprintf(stderr, "%s\n", db.error().message.c_str());
-        return 1;
-    }
-    platform::automation::AutomationHost automation;
-    platform::wordserver::registerWordServer(automation);
-    desktop::ScriptedDesktop desktop;
-    dictionary::settings::Settings placement(folder / mirell::kOwnSettingsFile);
-    mirell::ReportProcedure procedure({"Д-0101", 82105, 3420001, settingsFile.string()},
-                                      settingsFile, settings, **db, folder);
-    mirell::PngChartPictures pictures;
-    mirell::ReportWindow window(procedure, automation, pictures, desktop, placement);
-    window.show();
-    settle();
+    const auto sample = mirell::screenshots::openSampleWindow(temp.path().toStdString());
+    if (!sample) return 1;
+    mirell::ReportWindow& window = *sample->window;
     // Where a desktop's frame would leave it: its title bar on the screen.
     desktop::keepOnScreen(&window);
     settle();
     const QRect frame = window.frameGeometry();
     std::printf("window %d,%d %dx%d\n", frame.x(), frame.y(), frame.width(), frame.height());
-    bool ok = save(desk(window), out, "small-screen-mirell.png");
+    bool ok = save(desk({&window}), out, "small-screen-mirell.png");
     // The first page of charts, before a report fills them.
     window.sheet()->setCurrentIndex(2);
     settle();
-    ok &= save(desk(window), out, "small-screen-mirell-charts.png");
+    ok &= save(desk({&window}), out, "small-screen-mirell-charts.png");
     return ok ? 0 : 1;
 }

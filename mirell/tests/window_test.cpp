@@ -294,40 +294,57 @@ TEST(WindowBoxes, TheProgramsBoxReadsContinueUnderTheSiblingProductsCaption) {
     EXPECT_TRUE(window.isVisible());
 }
 
-// A report of an earlier build that may not be written over: the template served, the report
-// file is what cannot be written, and the operator is told which file that is.
-TEST(FaultWindow, AReadOnlyReportFileIsToldWithItsPathAndKeptAsItWas) {
-    mirell::testing::app();
+// The window on the man's examination with the program's defaults (no settings file) and the
+// log in a file: a build that fails is told and logged, and the window stays as it was.
+struct FaultWindow : ::testing::Test {
+    void SetUp() override {
+        mirell::testing::app();
+        db = sample.open();
+        ASSERT_TRUE(db);
+        platform::wordserver::Options options;
+        options.showDocument = [this](const fs::path& f) { shown.push_back(f); };
+        platform::wordserver::registerWordServer(host, options);
+    }
+    // Opens the window on these chart pictures and presses "Применить".
+    void apply(ChartPictureWriter& writer) {
+        procedure = std::make_unique<ReportProcedure>(
+            CommandLine{mirell::testing::kMan, mirell::testing::kManDate, mirell::testing::kManTime,
+                        ""},
+            "", ReportSettings{}, *db, sample.folder);
+        window = std::make_unique<ReportWindow>(*procedure, host, writer, desktop, placement);
+        window->show();
+        QTest::mouseClick(window->applyButton(), Qt::LeftButton);
+    }
+
     SampleCopy sample;
-    auto db = sample.open();
-    ASSERT_TRUE(db);
-    const fs::path report = reportFile(sample.folder);
-    platform::testing::writeFile(report, "an earlier report");
-    fs::permissions(report, fs::perms::owner_read | fs::perms::group_read | fs::perms::others_read);
+    std::unique_ptr<Database> db;
     platform::automation::AutomationHost host;
     std::vector<fs::path> shown;
-    platform::wordserver::Options options;
-    options.showDocument = [&shown](const fs::path& f) { shown.push_back(f); };
-    platform::wordserver::registerWordServer(host, options);
-    ReportProcedure procedure(
-        {mirell::testing::kMan, mirell::testing::kManDate, mirell::testing::kManTime, ""}, "", {},
-        *db, sample.folder);
     PngChartPictures pictures;
+    StarvedPictures starved;  // memory runs out as it draws
     desktop::ScriptedDesktop desktop;
     platform::testing::TempDir dir;
     dictionary::settings::Settings placement{dir / "Mirell.INI"};
     const fs::path logFile = dir / "Mirell.log";
-    desktop::LogFile log(logFile);
-    ReportWindow window(procedure, host, pictures, desktop, placement);
-    window.show();
-    QTest::mouseClick(window.applyButton(), Qt::LeftButton);
+    desktop::LogFile log{logFile};
+    std::unique_ptr<ReportProcedure> procedure;
+    std::unique_ptr<ReportWindow> window;
+};
+
+// A report of an earlier build that may not be written over: the template served, the report
+// file is what cannot be written, and the operator is told which file that is.
+TEST_F(FaultWindow, AReadOnlyReportFileIsToldWithItsPathAndKeptAsItWas) {
+    const fs::path report = reportFile(sample.folder);
+    platform::testing::writeFile(report, "an earlier report");
+    fs::permissions(report, fs::perms::owner_read | fs::perms::group_read | fs::perms::others_read);
+    apply(pictures);
     ASSERT_EQ(desktop.shown().size(), 1u);
     EXPECT_EQ(desktop.shown()[0].text,
               QStringLiteral("Не удалось записать файл отчета %1.\nОтчет не построен.")
                   .arg(QString::fromStdString(report.string())));
     EXPECT_EQ(desktop.shown()[0].icon, desktop::MessageIcon::Exclamation);
-    EXPECT_TRUE(window.isVisible());
-    EXPECT_EQ(window.sheet()->currentIndex(), 0);
+    EXPECT_TRUE(window->isVisible());
+    EXPECT_EQ(window->sheet()->currentIndex(), 0);
     EXPECT_TRUE(shown.empty());
     EXPECT_EQ(platform::testing::readFile(report), "an earlier report");
     // The log has the server's own reason beside the file.
@@ -336,29 +353,12 @@ TEST(FaultWindow, AReadOnlyReportFileIsToldWithItsPathAndKeptAsItWas) {
     EXPECT_NE(logged.find("read-only"), std::string::npos) << logged;
 }
 
-TEST(FaultWindow, MemoryThatRunsOutIsToldAndLoggedAndTheWindowStays) {
-    mirell::testing::app();
-    SampleCopy sample;
-    auto db = sample.open();
-    ASSERT_TRUE(db);
-    platform::automation::AutomationHost host;
-    platform::wordserver::registerWordServer(host);
-    ReportProcedure procedure(
-        {mirell::testing::kMan, mirell::testing::kManDate, mirell::testing::kManTime, ""}, "", {},
-        *db, sample.folder);
-    StarvedPictures pictures;
-    desktop::ScriptedDesktop desktop;
-    platform::testing::TempDir dir;
-    dictionary::settings::Settings placement{dir / "Mirell.INI"};
-    const fs::path logFile = dir / "Mirell.log";
-    desktop::LogFile log(logFile);
-    ReportWindow window(procedure, host, pictures, desktop, placement);
-    window.show();
-    QTest::mouseClick(window.applyButton(), Qt::LeftButton);
+TEST_F(FaultWindow, MemoryThatRunsOutIsToldAndLoggedAndTheWindowStays) {
+    apply(starved);
     ASSERT_EQ(desktop.shown().size(), 1u);
     EXPECT_EQ(desktop.shown()[0].text,
               QStringLiteral("Недостаточно памяти для построения отчета.\nОтчет не построен."));
-    EXPECT_TRUE(window.isVisible());
+    EXPECT_TRUE(window->isVisible());
     EXPECT_NE(platform::testing::readFile(logFile).find("out of memory"), std::string::npos);
     EXPECT_FALSE(fs::exists(reportFile(sample.folder)));
 }

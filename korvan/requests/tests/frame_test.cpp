@@ -498,6 +498,38 @@ void keepWarning(QtMsgType type, const QMessageLogContext&, const QString& messa
     if (gWarnings && type >= QtWarningMsg) gWarnings->push_back(message.toStdString());
 }
 
+// While it lives, the warnings of the program (and worse) go into `into` instead of stderr.
+class KeptWarnings {
+  public:
+    explicit KeptWarnings(std::vector<std::string>& into) {
+        {
+            std::lock_guard<std::mutex> lock(gWarningsLock);
+            gWarnings = &into;
+        }
+        previous_ = qInstallMessageHandler(&keepWarning);
+    }
+    ~KeptWarnings() {
+        qInstallMessageHandler(previous_);
+        std::lock_guard<std::mutex> lock(gWarningsLock);
+        gWarnings = nullptr;
+    }
+    KeptWarnings(const KeptWarnings&) = delete;
+    KeptWarnings& operator=(const KeptWarnings&) = delete;
+
+  private:
+    QtMessageHandler previous_ = nullptr;
+};
+
+// How many of the lines hold every one of the pieces.
+long linesHolding(const std::vector<std::string>& lines,
+                  std::initializer_list<std::string> pieces) {
+    return std::count_if(lines.begin(), lines.end(), [&](const std::string& line) {
+        return std::all_of(pieces.begin(), pieces.end(), [&](const std::string& piece) {
+            return line.find(piece) != std::string::npos;
+        });
+    });
+}
+
 // A request file that is there but holds nothing the program can use: the program starts as
 // without a request, and the log names the file and why.
 TEST(FaultRequests, ARequestFileWithoutARequestIsLoggedAndTheStartIsInteractive) {
@@ -508,28 +540,16 @@ TEST(FaultRequests, ARequestFileWithoutARequestIsLoggedAndTheStartIsInteractive)
         folder.writeFile("Request.ini", bytes);
         std::vector<std::string> warnings;
         {
-            std::lock_guard<std::mutex> lock(gWarningsLock);
-            gWarnings = &warnings;
-        }
-        const QtMessageHandler previous = qInstallMessageHandler(&keepWarning);
-        {
+            const KeptWarnings kept(warnings);
             Program p(folder);
             p.start();
             EXPECT_FALSE(p.session.requestActive());
             EXPECT_TRUE(p.desktop.shown().empty());
             EXPECT_TRUE(p.frame->close());
         }
-        qInstallMessageHandler(previous);
-        {
-            std::lock_guard<std::mutex> lock(gWarningsLock);
-            gWarnings = nullptr;
-        }
         const std::string file = (folder.root() / "Request.ini").string();
-        const auto logged = std::count_if(warnings.begin(), warnings.end(), [&](const auto& w) {
-            return w.find(file) != std::string::npos &&
-                   w.find("holds no request") != std::string::npos;
-        });
-        EXPECT_EQ(logged, 1) << (warnings.empty() ? "" : warnings.front());
+        EXPECT_EQ(linesHolding(warnings, {file, "holds no request"}), 1)
+            << (warnings.empty() ? "" : warnings.front());
     }
 }
 
@@ -564,11 +584,7 @@ TEST(FaultRequests, ARequestWithANumberThatIsNotOneDoesNothing) {
                              std::to_string(kDate) + "\nRestime=" + c.restime + "\n");
         std::vector<std::string> warnings;
         {
-            std::lock_guard<std::mutex> lock(gWarningsLock);
-            gWarnings = &warnings;
-        }
-        const QtMessageHandler previous = qInstallMessageHandler(&keepWarning);
-        {
+            const KeptWarnings kept(warnings);
             Program p(folder);
             p.start();
             EXPECT_FALSE(p.session.requestActive());
@@ -579,17 +595,9 @@ TEST(FaultRequests, ARequestWithANumberThatIsNotOneDoesNothing) {
             EXPECT_TRUE(p.frame->mdiArea()->subWindowList().isEmpty());
             EXPECT_TRUE(p.frame->close());
         }
-        qInstallMessageHandler(previous);
-        {
-            std::lock_guard<std::mutex> lock(gWarningsLock);
-            gWarnings = nullptr;
-        }
         folder.tables.expectWhole("00001/24/П", 1);
-        const auto logged = std::count_if(warnings.begin(), warnings.end(), [&](const auto& w) {
-            return w.find("holds no request") != std::string::npos &&
-                   w.find(c.logged) != std::string::npos;
-        });
-        EXPECT_EQ(logged, 1) << (warnings.empty() ? "" : warnings.front());
+        EXPECT_EQ(linesHolding(warnings, {"holds no request", c.logged}), 1)
+            << (warnings.empty() ? "" : warnings.front());
         const auto reply = replyOf(listener);
         ASSERT_TRUE(reply && reply->group()) << "the reply goes out as the program closes";
         EXPECT_EQ(reply->wParam, 0u);

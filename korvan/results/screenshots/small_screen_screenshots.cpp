@@ -8,7 +8,6 @@
 #include <QAbstractButton>
 #include <QApplication>
 #include <QGuiApplication>
-#include <QPainter>
 #include <QScreen>
 #include <QTabWidget>
 #include <QTreeWidget>
@@ -28,22 +27,6 @@
 
 using namespace korvan;
 using namespace desktop::screenshot;
-
-namespace {
-
-// The whole screen: a plain desktop and the windows on it, bottom first, each in its title bar.
-QImage desk(const std::vector<QWidget*>& windows) {
-    QImage out(QGuiApplication::primaryScreen()->size(), QImage::Format_ARGB32_Premultiplied);
-    out.fill(QColor(58, 74, 96));
-    QPainter p(&out);
-    for (QWidget* w : windows) {
-        // framed() draws a 30-pixel title bar and a 1-pixel border around the content.
-        p.drawImage(w->geometry().topLeft() - QPoint(1, 30), framed(grab(*w), w->windowTitle()));
-    }
-    return out;
-}
-
-}  // namespace
 
 int main(int argc, char** argv) {
     QApplication application(argc, argv);
