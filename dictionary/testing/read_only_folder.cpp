@@ -55,7 +55,7 @@ int access(sqlite3_vfs*, const char* name, int flags, int* result) {
 
 }  // namespace
 
-ReadOnlyFolder::ReadOnlyFolder(fs::path folder) {
+ReadOnlyFolder::ReadOnlyFolder(const fs::path& folder) {
     if (!gReal) {
         gReal = sqlite3_vfs_find(nullptr);
         gShim = *gReal;

@@ -161,15 +161,12 @@ struct BuildCase {
 std::vector<BuildCase> buildCases() {
     // His examination keeps one level of each of sections 1 to 3: type A, the choleric.
     const std::vector<std::string> manSample =
-        std::vector<std::string>{"БИНАРНЫЙ ПОРТРЕТ",
-                                 "Тип реагирования",
-                                 "Общая характеристика",
+        std::vector<std::string>{"БИНАРНЫЙ ПОРТРЕТ", "Тип реагирования", "Общая характеристика",
+                                 // NOLINTNEXTLINE(bugprone-suspicious-missing-comma)
                                  "Преобладает активный тип реагирования. Вы быстро включаетесь "
                                  "в работу, предпочитаете действовать сразу и легко "
                                  "переключаетесь между задачами.",
-                                 "ТЕМПЕРАМЕНТ",
-                                 "Свойства нервной системы",
-                                 "Реакция на нагрузку",
+                                 "ТЕМПЕРАМЕНТ", "Свойства нервной системы", "Реакция на нагрузку",
                                  "Нагрузка вызывает быстрый подъем…"} +
         std::vector<std::string>{"ФУНКЦИОНАЛЬНЫЕ СИСТЕМЫ", "Функциональные системы"} +
         repeated("Характеристика систем", kFunctionalSystems);

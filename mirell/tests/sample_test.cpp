@@ -106,7 +106,7 @@ TEST(MirellSample, TheDemoFolderHoldsTheSiblingProductsSample) {
 // report reads as one person's when its examination keeps one of each, the one its patient's
 // synthesis chart shows largest.
 TEST(MirellSample, EachExaminationKeepsTheOneTypeRoleAndTemperamentOfItsPatient) {
-    const fs::path folder = mirell::testing::sampleFolder();
+    const fs::path& folder = mirell::testing::sampleFolder();
     const ReportSettings settings = readReportSettings(folder / "Dorsen.INI");
     auto db = Database::open(
         siblingPaths((folder / settings.workDir).string(), (folder / settings.workDir1).string()));

@@ -16,7 +16,7 @@ namespace dictionary::testing {
 class ReadOnlyFolder {
   public:
     // Registers the file system, with the folder writable.
-    explicit ReadOnlyFolder(std::filesystem::path folder);
+    explicit ReadOnlyFolder(const std::filesystem::path& folder);
     ~ReadOnlyFolder();
     ReadOnlyFolder(const ReadOnlyFolder&) = delete;
     ReadOnlyFolder& operator=(const ReadOnlyFolder&) = delete;

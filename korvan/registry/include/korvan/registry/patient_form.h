@@ -117,10 +117,10 @@ class PatientForm final : public shell::RecordForm {
         QWidget* field;
         QToolButton* button;
     };
-    Control control(QWidget* parent, const char* field);
-    // A choice's option buttons in `box`, "<field>1" .. with these captions, numbered from 1 in
+    Control control(QWidget* parent, const char* name);
+    // A choice's option buttons in `box`, "<name>1" .. with these captions, numbered from 1 in
     // the group returned.
-    QButtonGroup* options(QWidget* box, const char* field,
+    QButtonGroup* options(QWidget* box, const char* name,
                           std::initializer_list<const char*> captions);
     void buildGeneralTab(QWidget* tab);
     void buildPassportTab(QWidget* tab);
