@@ -255,6 +255,47 @@ TEST(PatientForm, EveryFieldShowsItsMemberMarksTheFormChangedAndStoresWhatItHold
     EXPECT_EQ(b.LASTINSPECTIONDATE, dictionary::dayNumber(2006, 6, 15));
 }
 
+// Every field of the form's table has its control on a tab once the form is built, in every
+// mode. A field whose control is not there, or is not of its kind, is named; the form is not
+// built without it, and the name is what the program says as it stops.
+TEST(PatientForm, AFieldThatNoTabPlacesIsToldByName) {
+    RegistryFixture f;
+    const dictionary::RowId id = f.addPatient("00001/07/П", "Петров");
+    for (const shell::Request request :
+         {shell::Request::Insert, shell::Request::Change, shell::Request::View}) {
+        PatientForm form(f.services, f.tables(), request, id);
+        EXPECT_EQ(unplacedFields(form), QStringList()) << int(request);
+    }
+    struct Case {
+        const char* removed;  // the control taken away
+        const char* named;
+    };
+    const Case cases[] = {
+        {"FIRSTNAME", "FIRSTNAME"},        // a line
+        {"BIRTHDAY", "BIRTHDAY"},          // a date
+        {"F03", "F03"},                    // a number
+        {"MEMOPASSPORT", "MEMOPASSPORT"},  // a memo
+        {"RESERVE2", "RESERVE2"},          // a line with its pick list
+        {"SEX1", "SEX"},                   // a choice without its first option
+        {"FACTORMODE2", nullptr},          // a choice keeps its first option
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.removed);
+        PatientForm form(f.services, f.tables(), shell::Request::Change, id);
+        QWidget* control = form.findChild<QWidget*>(QString::fromLatin1(c.removed));
+        ASSERT_TRUE(control);
+        delete control;
+        EXPECT_EQ(unplacedFields(form),
+                  c.named ? QStringList{QString::fromLatin1(c.named)} : QStringList());
+    }
+    // A control of another kind under the field's name does not stand for it.
+    PatientForm form(f.services, f.tables(), shell::Request::Change, id);
+    form.text("FAX")->setObjectName(QStringLiteral("faxElsewhere"));
+    (new QSpinBox(&form))->setObjectName(QStringLiteral("FAX"));
+    EXPECT_EQ(unplacedFields(form), QStringList{QStringLiteral("FAX")});
+    EXPECT_DEATH(requireEveryFieldPlaced(form), "place no control for its fields FAX");
+}
+
 TEST(PatientForm, ChangingKeepsTheNumber) {
     RegistryFixture f;
     const dictionary::RowId id = f.addPatient("00003/06/Н", "Иванов");
