@@ -904,11 +904,20 @@ bool PatientForm::save() {
         d->setFocus();
         return false;
     }
-    // A card without any name and birthday is nobody: stored, it would stand in the list as a
-    // patient and refuse the next blank card as his duplicate.
-    if (shell::clipped(text("FIRSTNAME")->text()).isEmpty() &&
-        shell::clipped(text("SECONDNAME")->text()).isEmpty() &&
-        shell::clipped(text("LASTNAME")->text()).isEmpty() && date("BIRTHDAY")->date() == 0) {
+    // A card without any name and birthday is nobody: stored new, it would stand in the list as
+    // a patient and refuse the next blank card as his duplicate, and a named patient cleared to
+    // it would no longer be told from anyone. A stored card that had none already (from an older
+    // table, or one a calling program shares) is changed as any other card.
+    const auto blank = [](const QString& surname, const QString& name, const QString& patronymic,
+                          std::int32_t birthday) {
+        return shell::clipped(surname).isEmpty() && shell::clipped(name).isEmpty() &&
+               shell::clipped(patronymic).isEmpty() && birthday == 0;
+    };
+    const bool storedBlank =
+        request() != shell::Request::Insert && blank(qs(loaded_.FIRSTNAME), qs(loaded_.SECONDNAME),
+                                                     qs(loaded_.LASTNAME), loaded_.BIRTHDAY);
+    if (!storedBlank && blank(text("FIRSTNAME")->text(), text("SECONDNAME")->text(),
+                              text("LASTNAME")->text(), date("BIRTHDAY")->date())) {
         messages().inform(this,
                           QStringLiteral("Укажите фамилию, имя, отчество или дату рождения "
                                          "пациента."),
