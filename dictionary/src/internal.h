@@ -21,8 +21,7 @@ inline std::string keyOf(std::string_view s, int width) {
     return platform::text::sortKey(cut(s, width));
 }
 
-// The examination attributes, which a patient keeps as the defaults of his next examination
-// and an examination records, bound and read in the order both tables store them: DOCTOR,
+// The examination's attributes, bound and read in the order its table stores them: DOCTOR,
 // THEME, GROUPNAME, FACTOR, FACTORMODE, RESERVE1, RESERVE2, RESERVE3. Each returns the next
 // column.
 template <class Record>

@@ -1,7 +1,6 @@
-#include <cstring>
-
 #include "dictionary/session.h"
 #include "internal.h"
+#include "person_columns.h"
 
 namespace dictionary {
 
@@ -17,152 +16,7 @@ namespace {
 
 constexpr const char* kTable = "Persons";
 
-// Stored columns in the order they are bound and read (after id).
-constexpr const char* kColumns =
-    "number, number_key, an, firstname, firstname_key, secondname, secondname_key, lastname, "
-    "lastname_key, sex, birthday, birthdhour, birthdmin, f00, f01, f02, f03, f04, lomtangroup, "
-    "growth, weight, adc, add_, rreal1, rreal2, rreal3, rreal4, rreal5, anamnez, anamnezk, "
-    "anamnezdate, lastinspectiondate, homephone, workphone, fax, serieinsurancepolicy, "
-    "numberinsurancepolicy, insurancecompany, dateinsurancepolicy, seriepassport, "
-    "numberpassport, doctor, theme, groupname, factor, factormode, reserve1, reserve2, reserve3, "
-    "memopassport, address, comment";
-constexpr int kColumnCount = 52;
-
-std::string placeholders(int n) {
-    std::string s;
-    for (int i = 0; i < n; ++i) s += i ? ", ?" : "?";
-    return s;
-}
-
-std::string assignments() {
-    std::string cols = kColumns, out;
-    std::size_t pos = 0;
-    while (pos < cols.size()) {
-        std::size_t comma = cols.find(',', pos);
-        if (comma == std::string::npos) comma = cols.size();
-        std::string name = cols.substr(pos, comma - pos);
-        while (!name.empty() && name.front() == ' ') name.erase(0, 1);
-        out += (out.empty() ? "" : ", ") + name + " = ?";
-        pos = comma + 1;
-    }
-    return out;
-}
-
-std::vector<std::uint8_t> anamnezBytes(const std::array<std::array<std::uint8_t, 20>, 12>& a) {
-    std::vector<std::uint8_t> v;
-    v.reserve(240);
-    for (const auto& row : a) v.insert(v.end(), row.begin(), row.end());
-    return v;
-}
-
-void readAnamnez(const std::vector<std::uint8_t>& v,
-                 std::array<std::array<std::uint8_t, 20>, 12>& a) {
-    if (v.size() != 240) return;
-    for (std::size_t i = 0; i < 12; ++i) std::memcpy(a[i].data(), v.data() + i * 20, 20);
-}
-
-// Binds the record's columns from parameter `first` on; returns the next free parameter.
-int bindRecord(sql::Statement& st, const PersonRecord& r, int first) {
-    namespace w = width;
-    int i = first;
-    st.bind(i++, cut(r.NUMBER, w::kNumber));
-    st.bind(i++, keyOf(r.NUMBER, w::kNumber));
-    st.bind(i++, r.AN);
-    st.bind(i++, cut(r.FIRSTNAME, w::kName));
-    st.bind(i++, keyOf(r.FIRSTNAME, w::kName));
-    st.bind(i++, cut(r.SECONDNAME, w::kName));
-    st.bind(i++, keyOf(r.SECONDNAME, w::kName));
-    st.bind(i++, cut(r.LASTNAME, w::kName));
-    st.bind(i++, keyOf(r.LASTNAME, w::kName));
-    st.bind(i++, int(r.SEX));
-    st.bind(i++, r.BIRTHDAY);
-    st.bind(i++, int(r.BIRTHDHOUR));
-    st.bind(i++, int(r.BIRTHDMIN));
-    st.bind(i++, cut(r.F00, w::kCity));
-    st.bind(i++, int(r.F01));
-    st.bind(i++, int(r.F02));
-    st.bind(i++, int(r.F03));
-    st.bind(i++, int(r.F04));
-    std::array<std::uint8_t, platform::lomtan::kLomtanGroupBytes> lomtan{};
-    platform::lomtan::writeBytes(r.LOMTANGROUP, lomtan);
-    st.bindBlob(i++, lomtan);
-    st.bind(i++, r.GROWTH);
-    st.bind(i++, r.WEIGHT);
-    st.bind(i++, r.ADC);
-    st.bind(i++, r.ADD);
-    for (double v : r.RREAL) st.bind(i++, v);
-    st.bindBlob(i++, anamnezBytes(r.ANAMNEZ));
-    st.bindBlob(i++, anamnezBytes(r.ANAMNEZK));
-    st.bind(i++, r.ANAMNEZDATE);
-    st.bind(i++, r.LASTINSPECTIONDATE);
-    st.bind(i++, cut(r.HOMEPHONE, w::kPhone));
-    st.bind(i++, cut(r.WORKPHONE, w::kPhone));
-    st.bind(i++, cut(r.FAX, w::kPhone));
-    st.bind(i++, cut(r.SERIEINSURANCEPOLICY, w::kPolicySeries));
-    st.bind(i++, cut(r.NUMBERINSURANCEPOLICY, w::kPolicyNumber));
-    st.bind(i++, cut(r.INSURANCECOMPANY, w::kInsurer));
-    st.bind(i++, r.DATEINSURANCEPOLICY);
-    st.bind(i++, cut(r.SERIEPASSPORT, w::kPassport));
-    st.bind(i++, cut(r.NUMBERPASSPORT, w::kPassport));
-    i = detail::bindAttributes(st, r, i);
-    st.bind(i++, cut(r.MEMOPASSPORT, w::kMemoPassport));
-    st.bind(i++, cut(r.ADDRESS, w::kAddress));
-    st.bind(i++, cut(r.COMMENT, w::kPersonComment));
-    return i;
-}
-
-// Reads the columns of kColumns from column `first` on.
-PersonRecord readRecord(const sql::Statement& st, int first) {
-    PersonRecord r;
-    int i = first;
-    r.NUMBER = st.text(i++);
-    ++i;
-    r.AN = st.i32(i++);
-    r.FIRSTNAME = st.text(i++);
-    ++i;
-    r.SECONDNAME = st.text(i++);
-    ++i;
-    r.LASTNAME = st.text(i++);
-    ++i;
-    r.SEX = static_cast<std::uint8_t>(st.i32(i++));
-    r.BIRTHDAY = st.i32(i++);
-    r.BIRTHDHOUR = static_cast<std::uint8_t>(st.i32(i++));
-    r.BIRTHDMIN = static_cast<std::uint8_t>(st.i32(i++));
-    r.F00 = st.text(i++);
-    r.F01 = static_cast<std::int16_t>(st.i32(i++));
-    r.F02 = static_cast<std::int16_t>(st.i32(i++));
-    r.F03 = static_cast<std::int16_t>(st.i32(i++));
-    r.F04 = static_cast<std::int16_t>(st.i32(i++));
-    const auto lomtan = st.blob(i++);
-    if (lomtan.size() == platform::lomtan::kLomtanGroupBytes) {
-        r.LOMTANGROUP = platform::lomtan::readLomtanGroup(
-            std::span<const std::uint8_t, platform::lomtan::kLomtanGroupBytes>(
-                lomtan.data(), platform::lomtan::kLomtanGroupBytes));
-    }
-    r.GROWTH = st.real(i++);
-    r.WEIGHT = st.real(i++);
-    r.ADC = st.real(i++);
-    r.ADD = st.real(i++);
-    for (double& v : r.RREAL) v = st.real(i++);
-    readAnamnez(st.blob(i++), r.ANAMNEZ);
-    readAnamnez(st.blob(i++), r.ANAMNEZK);
-    r.ANAMNEZDATE = st.i32(i++);
-    r.LASTINSPECTIONDATE = st.i32(i++);
-    r.HOMEPHONE = st.text(i++);
-    r.WORKPHONE = st.text(i++);
-    r.FAX = st.text(i++);
-    r.SERIEINSURANCEPOLICY = st.text(i++);
-    r.NUMBERINSURANCEPOLICY = st.text(i++);
-    r.INSURANCECOMPANY = st.text(i++);
-    r.DATEINSURANCEPOLICY = st.i32(i++);
-    r.SERIEPASSPORT = st.text(i++);
-    r.NUMBERPASSPORT = st.text(i++);
-    i = detail::readAttributes(st, r, i);
-    r.MEMOPASSPORT = st.text(i++);
-    r.ADDRESS = st.text(i++);
-    r.COMMENT = st.text(i++);
-    return r;
-}
+constexpr auto kAll = detail::PersonColumns::All;
 
 // How each order selects and sorts; `before` says that row a comes before row b.
 struct OrderSql {
@@ -230,8 +84,8 @@ Result<std::optional<Stored<PersonRecord>>> fetchWhere(Session* s, const std::st
                                                        bool withPhoto) {
     if (Status st = needPatientData(s, kTable); !st) return st.error();
     sql::Connection& c = s->connection();
-    auto st = c.prepare(std::string("SELECT id, ") + kColumns + " FROM main.persons WHERE " +
-                        where + " ORDER BY id LIMIT 1");
+    auto st = c.prepare("SELECT id, " + detail::personColumnList(kAll) +
+                        " FROM main.persons WHERE " + where + " ORDER BY id LIMIT 1");
     if (!st) return st.error();
     int i = 1;
     for (const std::string& t : texts) st->bind(i++, t);
@@ -239,7 +93,7 @@ Result<std::optional<Stored<PersonRecord>>> fetchWhere(Session* s, const std::st
     const int rc = st->step();
     if (rc == SQLITE_DONE) return std::optional<Stored<PersonRecord>>();
     if (rc != SQLITE_ROW) return failure(c, kTable, "fetch");
-    Stored<PersonRecord> out{st->i64(0), readRecord(*st, 1)};
+    Stored<PersonRecord> out{st->i64(0), detail::readPerson(*st, 1, kAll)};
     if (withPhoto) {
         auto ph = c.prepare("SELECT photo FROM main.persons_photo WHERE id = ?");
         if (!ph) return ph.error();
@@ -344,10 +198,10 @@ Result<RowId> Persons::insert(PersonRecord& record) {
         if (!next) return next.error();
         record.AN = *next;
     }
-    auto st = c.prepare(std::string("INSERT INTO main.persons(") + kColumns + ") VALUES(" +
-                        placeholders(kColumnCount) + ")");
+    auto st = c.prepare("INSERT INTO main.persons(" + detail::personColumnList(kAll) + ") VALUES(" +
+                        detail::personPlaceholders(kAll) + ")");
     if (!st) return st.error();
-    bindRecord(*st, record, 1);
+    detail::bindPerson(*st, record, 1, kAll);
     if (st->step() != SQLITE_DONE) return failure(c, kTable, "insert");
     const RowId id = sqlite3_last_insert_rowid(c.handle());
     if (record.PHOTO && !record.PHOTO->empty()) {
@@ -365,9 +219,10 @@ Status Persons::update(RowId id, const PersonRecord& record) {
     std::string oldNumber;
     auto oldKey = storedNumber(c, id, &oldNumber);
     if (!oldKey) return oldKey.error();
-    auto st = c.prepare("UPDATE main.persons SET " + assignments() + " WHERE id = ?");
+    auto st = c.prepare("UPDATE main.persons SET " + detail::personColumnList(kAll, " = ?") +
+                        " WHERE id = ?");
     if (!st) return st.error();
-    const int next = bindRecord(*st, record, 1);
+    const int next = detail::bindPerson(*st, record, 1, kAll);
     st->bind(next, id);
     if (st->step() != SQLITE_DONE) return failure(c, kTable, "update");
     const std::string newNumber = cut(record.NUMBER, width::kNumber);

@@ -1,9 +1,11 @@
 #include "schema.h"
 
+#include <array>
 #include <string_view>
 #include <type_traits>
 
 #include "dictionary/inspections.h"
+#include "person_columns.h"
 
 namespace dictionary::schema {
 
@@ -46,6 +48,60 @@ CREATE UNIQUE INDEX persons_key2 ON persons(firstname_key, secondname_key, lastn
                                             birthday);
 CREATE UNIQUE INDEX persons_key3 ON persons(an DESC) WHERE an <> 0;
 )SQL";
+
+// The column declarations of a table's CREATE TABLE statement (which begins with `head`), in
+// order, each without the blanks and line breaks around it; none when the statement is not
+// there or has more than the room.
+struct Declarations {
+    std::array<std::string_view, 64> items{};
+    std::size_t count = 0;
+};
+constexpr Declarations declarations(std::string_view ddl, std::string_view head) {
+    Declarations d;
+    std::size_t at = ddl.find(head);
+    if (at == std::string_view::npos) return d;
+    at += head.size();
+    const auto trimmed = [](std::string_view s) {
+        while (!s.empty() && (s.front() == ' ' || s.front() == '\n')) s.remove_prefix(1);
+        while (!s.empty() && (s.back() == ' ' || s.back() == '\n')) s.remove_suffix(1);
+        return s;
+    };
+    for (std::size_t from = at; at < ddl.size(); ++at) {
+        if (ddl[at] != ',' && ddl[at] != ')') continue;
+        if (d.count == d.items.size()) return {};
+        d.items[d.count++] = trimmed(ddl.substr(from, at - from));
+        if (ddl[at] == ')') return d;
+        from = at + 1;
+    }
+    return {};
+}
+
+// A declaration of that column and type, NOT NULL, with nothing after it but a default.
+constexpr bool declares(std::string_view declaration, std::string_view name,
+                        std::string_view suffix, std::string_view type) {
+    for (std::string_view part :
+         {name, suffix, std::string_view(" "), type, std::string_view(" NOT NULL")}) {
+        if (declaration.substr(0, part.size()) != part) return false;
+        declaration.remove_prefix(part.size());
+    }
+    return declaration.empty() || declaration.substr(0, 9) == " DEFAULT ";
+}
+
+// A PERSONS table declares the row id, then the columns of the patient record
+// (person_columns.h) in their order with their types, then `after` alone.
+constexpr bool declaresPersonColumns(std::string_view ddl, std::string_view after = {}) {
+    const Declarations d = declarations(ddl, "CREATE TABLE persons(");
+    std::size_t i = 0;
+    bool ok = d.count > 0 && d.items[i++] == "id INTEGER PRIMARY KEY";
+    detail::forEachStoredPersonColumn(
+        detail::PersonColumns::All,
+        [&](std::string_view name, std::string_view suffix, std::string_view type) {
+            ok = ok && i < d.count && declares(d.items[i++], name, suffix, type);
+        });
+    if (!after.empty()) ok = ok && i < d.count && d.items[i++] == after;
+    return ok && i == d.count;
+}
+static_assert(declaresPersonColumns(kPersonsTable));
 
 constexpr const char* kPersonsPhoto = R"SQL(
 CREATE TABLE persons_photo(
@@ -206,8 +262,9 @@ CREATE TRIGGER ocenka_update AFTER UPDATE OF num_r, num_o ON ocenka
 END;
 )SQL";
 
-// The sibling product's PERSONS: the same fields in the same order, every one with its empty
-// value as default (the sibling product writes a few of them), and the photo in the row.
+// The sibling product's PERSONS: the same columns in the same order, every one with its empty
+// value as default (the sibling product writes a few of them), and the photo in the row. Both
+// statements stay as they are written here: SQLite keeps their text in every file's schema.
 constexpr const char* kSiblingPersonsTable = R"SQL(
 CREATE TABLE persons(
   id INTEGER PRIMARY KEY,
@@ -240,6 +297,7 @@ CREATE TABLE persons(
   memopassport TEXT NOT NULL DEFAULT '', address TEXT NOT NULL DEFAULT '',
   comment TEXT NOT NULL DEFAULT '', photo BLOB NOT NULL DEFAULT x'');
 )SQL";
+static_assert(declaresPersonColumns(kSiblingPersonsTable, "photo BLOB NOT NULL DEFAULT x''"));
 
 // The sibling product's INSPECTION: the reply record is kept as the 5,440 bytes that arrived;
 // its date and time are copied beside it for the keys.

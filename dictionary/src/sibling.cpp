@@ -6,6 +6,7 @@
 
 #include "dictionary/sqlite.h"
 #include "internal.h"
+#include "person_columns.h"
 #include "platform/text.h"
 #include "schema.h"
 
@@ -18,6 +19,9 @@ namespace {
 using detail::cut;
 using detail::fileUri;
 using detail::keyOf;
+
+// The columns of the patient record that this product keeps.
+constexpr auto kPersonColumns = detail::PersonColumns::Sibling;
 
 Error fail(SiblingFile f, ErrorCode code, const std::string& message) {
     return Error{code, fileLabel(f), {}, std::string(fileLabel(f)) + ": " + message};
@@ -265,41 +269,22 @@ Result<std::optional<LevelRecord>> Database::level(const HeadingKey& key, std::i
 }
 
 Result<std::optional<PersonRecord>> Database::person(std::string_view number) {
-    auto st = impl_->c.prepare(
-        "SELECT number, an, firstname, secondname, lastname, sex, birthday, birthdhour, "
-        "birthdmin, f00, f01, f02, f03, f04, lomtangroup, comment FROM p.persons "
-        "WHERE number_key = ?1 AND number_key <> ''");
+    auto st = impl_->c.prepare("SELECT " + detail::personColumnList(kPersonColumns) +
+                               " FROM p.persons WHERE number_key = ?1 AND number_key <> ''");
     if (!st) return impl_->failure(SiblingFile::Persons, "read");
     st->bind(1, keyOf(number, dictionary::width::kNumber));
     const int rc = st->step();
     if (rc == SQLITE_DONE) return std::optional<PersonRecord>();
     if (rc != SQLITE_ROW) return impl_->failure(SiblingFile::Persons, "read");
-    PersonRecord p;
-    p.NUMBER = st->text(0);
-    p.AN = st->i32(1);
-    p.FIRSTNAME = st->text(2);
-    p.SECONDNAME = st->text(3);
-    p.LASTNAME = st->text(4);
-    p.SEX = static_cast<std::uint8_t>(st->i64(5));
-    p.BIRTHDAY = st->i32(6);
-    p.BIRTHDHOUR = static_cast<std::uint8_t>(st->i64(7));
-    p.BIRTHDMIN = static_cast<std::uint8_t>(st->i64(8));
-    p.F00 = st->text(9);
-    p.F01 = static_cast<std::int16_t>(st->i64(10));
-    p.F02 = static_cast<std::int16_t>(st->i64(11));
-    p.F03 = static_cast<std::int16_t>(st->i64(12));
-    p.F04 = static_cast<std::int16_t>(st->i64(13));
-    const Blob group = st->blob(14);
-    if (group.size() != platform::lomtan::kLomtanGroupBytes) {
+    detail::MisfitBlob misfit;
+    PersonRecord p = detail::readPerson(*st, 0, kPersonColumns, &misfit);
+    // The report is built on the synthesis group: one that is not whole is damage, not zeros.
+    if (misfit.column) {
         return fail(SiblingFile::Persons, ErrorCode::Damaged,
-                    "the synthesis group of patient " + p.NUMBER + " has " +
-                        std::to_string(group.size()) + " bytes, not " +
-                        std::to_string(platform::lomtan::kLomtanGroupBytes));
+                    std::string("column ") + misfit.column + " of patient " + p.NUMBER + " has " +
+                        std::to_string(misfit.bytes) + " bytes, not " +
+                        std::to_string(misfit.expected));
     }
-    p.LOMTANGROUP = platform::lomtan::readLomtanGroup(
-        std::span<const std::uint8_t, platform::lomtan::kLomtanGroupBytes>(group.data(),
-                                                                           group.size()));
-    p.COMMENT = st->text(15);
     return std::optional(std::move(p));
 }
 
@@ -416,30 +401,10 @@ Status Database::insert(const LevelRecord& l) {
 }
 
 Status Database::insert(const PersonRecord& p) {
-    auto st = impl_->c.prepare(
-        "INSERT INTO p.persons(number, number_key, an, firstname, firstname_key, secondname, "
-        "secondname_key, lastname, lastname_key, sex, birthday, birthdhour, birthdmin, f00, f01, "
-        "f02, f03, f04, lomtangroup, comment) "
-        "VALUES(?1, ?2, ?3, ?4, ?5, ?6, ?7, ?8, ?9, ?10, ?11, ?12, ?13, ?14, ?15, ?16, ?17, ?18, "
-        "?19, ?20)");
+    auto st = impl_->c.prepare("INSERT INTO p.persons(" + detail::personColumnList(kPersonColumns) +
+                               ") VALUES(" + detail::personPlaceholders(kPersonColumns) + ")");
     if (!st) return impl_->failure(SiblingFile::Persons, "insert");
-    st->bind(1, cut(p.NUMBER, dictionary::width::kNumber))
-        .bind(2, keyOf(p.NUMBER, dictionary::width::kNumber));
-    st->bind(3, p.AN);
-    st->bind(4, cut(p.FIRSTNAME, dictionary::width::kName));
-    st->bind(5, keyOf(p.FIRSTNAME, dictionary::width::kName));
-    st->bind(6, cut(p.SECONDNAME, dictionary::width::kName));
-    st->bind(7, keyOf(p.SECONDNAME, dictionary::width::kName));
-    st->bind(8, cut(p.LASTNAME, dictionary::width::kName));
-    st->bind(9, keyOf(p.LASTNAME, dictionary::width::kName));
-    st->bind(10, int(p.SEX)).bind(11, p.BIRTHDAY).bind(12, int(p.BIRTHDHOUR));
-    st->bind(13, int(p.BIRTHDMIN))
-        .bind(14, cut(p.F00, dictionary::width::kCity))
-        .bind(15, int(p.F01));
-    st->bind(16, int(p.F02)).bind(17, int(p.F03)).bind(18, int(p.F04));
-    std::array<std::uint8_t, platform::lomtan::kLomtanGroupBytes> group{};
-    platform::lomtan::writeBytes(p.LOMTANGROUP, group);
-    st->bindBlob(19, group).bind(20, cut(p.COMMENT, dictionary::width::kPersonComment));
+    detail::bindPerson(*st, p, 1, kPersonColumns);
     return impl_->run(*st, SiblingFile::Persons, "insert");
 }
 

@@ -111,6 +111,38 @@ TEST_F(PersonsTable, StoresEveryFieldAndCutsTextToTheFieldWidth) {
     EXPECT_EQ((*byNumber)->id, *id);
 }
 
+// Each member of the patient record lands in the column of its name, as the sibling product and
+// any other program reading the file find it, whether the patient is stored new or changed to
+// it, and comes back as it went in.
+TEST_F(PersonsTable, EveryMemberIsStoredInTheColumnOfItsName) {
+    const PersonRecord p = everyMemberSet();
+    for (const bool changed : {false, true}) {
+        SCOPED_TRACE(changed ? "changed" : "inserted");
+        fs::remove(paths_.persons);
+        auto s = open();
+        ASSERT_TRUE(s);
+        RowId id = 0;
+        if (changed) {
+            PersonRecord blank;
+            auto inserted = s->persons().insert(blank);
+            ASSERT_TRUE(inserted) << inserted.error().message;
+            id = *inserted;
+            ASSERT_TRUE(s->persons().update(id, p));
+        } else {
+            PersonRecord copy = p;
+            auto inserted = s->persons().insert(copy);
+            ASSERT_TRUE(inserted) << inserted.error().message;
+            id = *inserted;
+        }
+        for (const StoredColumn& c : kEveryMemberColumns) {
+            EXPECT_EQ(personsColumn(paths_.persons, c.expression), c.main) << c.expression;
+        }
+        auto got = s->persons().fetch(id, /*withPhoto=*/false);
+        ASSERT_TRUE(got && got->has_value());
+        EXPECT_EQ((*got)->record, p);
+    }
+}
+
 TEST_F(PersonsTable, UniqueKeysFoldCyrillicCase) {
     auto s = open();
     ASSERT_TRUE(add(*s, person("1", "Иванов")));

@@ -162,6 +162,41 @@ TEST_F(SiblingTables, PatientsAndExaminationsAreFoundByTheirKeysWithoutRegardToC
     EXPECT_EQ(write.error().code, ErrorCode::ReadOnly);
 }
 
+// Of the patient record the sibling product keeps the numbers, the names, the birth data with the
+// synthesis group computed from them and the comment, each in the column of its name, the
+// other columns at their empty values; the report reads back what it keeps.
+TEST_F(SiblingTables, PatientsKeepTheSharedMembersInTheColumnsOfTheirNames) {
+    const PersonRecord all = testing::everyMemberSet();
+    {
+        auto db = create();
+        ASSERT_TRUE(db);
+        ASSERT_TRUE(db->insert(all));
+    }
+    for (const testing::StoredColumn& c : testing::kEveryMemberColumns) {
+        EXPECT_EQ(testing::personsColumn(paths.persons, c.expression), c.sibling) << c.expression;
+    }
+    PersonRecord kept;
+    kept.NUMBER = all.NUMBER;
+    kept.AN = all.AN;
+    kept.FIRSTNAME = all.FIRSTNAME;
+    kept.SECONDNAME = all.SECONDNAME;
+    kept.LASTNAME = all.LASTNAME;
+    kept.SEX = all.SEX;
+    kept.BIRTHDAY = all.BIRTHDAY;
+    kept.BIRTHDHOUR = all.BIRTHDHOUR;
+    kept.BIRTHDMIN = all.BIRTHDMIN;
+    kept.F00 = all.F00;
+    kept.F01 = all.F01, kept.F02 = all.F02, kept.F03 = all.F03, kept.F04 = all.F04;
+    kept.LOMTANGROUP = all.LOMTANGROUP;
+    kept.COMMENT = all.COMMENT;
+    auto db = Database::open(paths);
+    ASSERT_TRUE(db) << db.error().message;
+    const auto found = (*db)->person("00001/24/п");
+    ASSERT_TRUE(found) << found.error().message;
+    ASSERT_TRUE(found->has_value());
+    EXPECT_EQ(**found, kept);
+}
+
 TEST_F(SiblingTables, TheReplyRecordIsKeptAsTheBytesThatArrived) {
     InspectionRecord x;
     x.NUMBER = "1";

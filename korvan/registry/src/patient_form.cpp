@@ -18,7 +18,6 @@
 #include <QTabWidget>
 #include <QToolButton>
 #include <QVBoxLayout>
-#include <cstdlib>
 #include <optional>
 #include <string_view>
 #include <type_traits>
@@ -205,8 +204,10 @@ const Field* findField(std::string_view name, std::optional<Kind> kind = std::nu
 // The field the form's layout places: one of the table's, or the form cannot be built.
 const Field& fieldNamed(std::string_view name) {
     const Field* f = findField(name);
-    Q_ASSERT_X(f, "fieldNamed", "not a field of the patient form");
-    if (!f) std::abort();
+    if (!f) {
+        qFatal("The patient form's layout places %s, which is not one of its fields",
+               std::string(name).c_str());
+    }
     return *f;
 }
 
@@ -318,6 +319,41 @@ void createInfoLomtan(dictionary::PersonRecord& r) {
 
 }  // namespace
 
+QStringList unplacedFields(const QWidget& form) {
+    QStringList missing;
+    for (const Field& f : kFields) {
+        const QString name = QString::fromLatin1(f.name);
+        bool placed = false;
+        switch (f.kind) {
+            case Kind::Line:
+            case Kind::Attribute:
+                placed = form.findChild<QLineEdit*>(name) != nullptr;
+                break;
+            case Kind::Memo:
+                placed = form.findChild<QPlainTextEdit*>(name) != nullptr;
+                break;
+            case Kind::Date:
+                placed = form.findChild<shell::DateField*>(name) != nullptr;
+                break;
+            case Kind::Number:
+                placed = form.findChild<QSpinBox*>(name) != nullptr;
+                break;
+            case Kind::Choice:
+                placed = option(form, f, 1) != nullptr;
+                break;
+        }
+        if (!placed) missing << name;
+    }
+    return missing;
+}
+
+void requireEveryFieldPlaced(const QWidget& form) {
+    if (const QStringList missing = unplacedFields(form); !missing.isEmpty()) {
+        qFatal("The patient form's tabs place no control for its fields %s",
+               qPrintable(missing.join(QStringLiteral(", "))));
+    }
+}
+
 // ---- PatientForm -----------------------------------------------------------------------
 
 PatientForm::PatientForm(shell::Services& services, dictionary::Session& tables,
@@ -386,6 +422,7 @@ PatientForm::PatientForm(shell::Services& services, dictionary::Session& tables,
     buildPassportTab(pages[1]);
     buildDiagnosisTab(pages[2]);
     buildOtherTab(pages[3]);
+    requireEveryFieldPlaced(*this);
 
     QPushButton* features =
         shell::commandButton(this, "features", QStringLiteral("Осо&бенности"),
@@ -656,14 +693,17 @@ PatientForm::Control PatientForm::control(QWidget* parent, const char* name) {
         case Kind::Choice:
             break;  // options()
     }
-    Q_ASSERT_X(false, "PatientForm::control", "a choice has options, not one control");
-    return {};
+    qFatal("The patient form's field %s is a choice: its layout places options, not one control",
+           f.name);
 }
 
 QButtonGroup* PatientForm::options(QWidget* box, const char* name,
                                    std::initializer_list<const char*> captions) {
     const Field& f = fieldNamed(name);
-    Q_ASSERT(f.kind == Kind::Choice);
+    if (f.kind != Kind::Choice) {
+        qFatal("The patient form's field %s is not a choice: its layout places no options for it",
+               f.name);
+    }
     auto* group = new QButtonGroup(this);
     int value = 0;
     for (const char* caption : captions) {
@@ -864,11 +904,20 @@ bool PatientForm::save() {
         d->setFocus();
         return false;
     }
-    // A card without any name and birthday is nobody: stored, it would stand in the list as a
-    // patient and refuse the next blank card as his duplicate.
-    if (shell::clipped(text("FIRSTNAME")->text()).isEmpty() &&
-        shell::clipped(text("SECONDNAME")->text()).isEmpty() &&
-        shell::clipped(text("LASTNAME")->text()).isEmpty() && date("BIRTHDAY")->date() == 0) {
+    // A card without any name and birthday is nobody: stored new, it would stand in the list as
+    // a patient and refuse the next blank card as his duplicate, and a named patient cleared to
+    // it would no longer be told from anyone. A stored card that had none already (from an older
+    // table, or one a calling program shares) is changed as any other card.
+    const auto blank = [](const QString& surname, const QString& name, const QString& patronymic,
+                          std::int32_t birthday) {
+        return shell::clipped(surname).isEmpty() && shell::clipped(name).isEmpty() &&
+               shell::clipped(patronymic).isEmpty() && birthday == 0;
+    };
+    const bool storedBlank =
+        request() != shell::Request::Insert && blank(qs(loaded_.FIRSTNAME), qs(loaded_.SECONDNAME),
+                                                     qs(loaded_.LASTNAME), loaded_.BIRTHDAY);
+    if (!storedBlank && blank(text("FIRSTNAME")->text(), text("SECONDNAME")->text(),
+                              text("LASTNAME")->text(), date("BIRTHDAY")->date())) {
         messages().inform(this,
                           QStringLiteral("Укажите фамилию, имя, отчество или дату рождения "
                                          "пациента."),

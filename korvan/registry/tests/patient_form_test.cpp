@@ -255,6 +255,47 @@ TEST(PatientForm, EveryFieldShowsItsMemberMarksTheFormChangedAndStoresWhatItHold
     EXPECT_EQ(b.LASTINSPECTIONDATE, dictionary::dayNumber(2006, 6, 15));
 }
 
+// Every field of the form's table has its control on a tab once the form is built, in every
+// mode. A field whose control is not there, or is not of its kind, is named; the form is not
+// built without it, and the name is what the program says as it stops.
+TEST(PatientForm, AFieldThatNoTabPlacesIsToldByName) {
+    RegistryFixture f;
+    const dictionary::RowId id = f.addPatient("00001/07/П", "Петров");
+    for (const shell::Request request :
+         {shell::Request::Insert, shell::Request::Change, shell::Request::View}) {
+        PatientForm form(f.services, f.tables(), request, id);
+        EXPECT_EQ(unplacedFields(form), QStringList()) << int(request);
+    }
+    struct Case {
+        const char* removed;  // the control taken away
+        const char* named;
+    };
+    const Case cases[] = {
+        {"FIRSTNAME", "FIRSTNAME"},        // a line
+        {"BIRTHDAY", "BIRTHDAY"},          // a date
+        {"F03", "F03"},                    // a number
+        {"MEMOPASSPORT", "MEMOPASSPORT"},  // a memo
+        {"RESERVE2", "RESERVE2"},          // a line with its pick list
+        {"SEX1", "SEX"},                   // a choice without its first option
+        {"FACTORMODE2", nullptr},          // a choice keeps its first option
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.removed);
+        PatientForm form(f.services, f.tables(), shell::Request::Change, id);
+        QWidget* control = form.findChild<QWidget*>(QString::fromLatin1(c.removed));
+        ASSERT_TRUE(control);
+        delete control;
+        EXPECT_EQ(unplacedFields(form),
+                  c.named ? QStringList{QString::fromLatin1(c.named)} : QStringList());
+    }
+    // A control of another kind under the field's name does not stand for it.
+    PatientForm form(f.services, f.tables(), shell::Request::Change, id);
+    form.text("FAX")->setObjectName(QStringLiteral("faxElsewhere"));
+    (new QSpinBox(&form))->setObjectName(QStringLiteral("FAX"));
+    EXPECT_EQ(unplacedFields(form), QStringList{QStringLiteral("FAX")});
+    EXPECT_DEATH(requireEveryFieldPlaced(form), "place no control for its fields FAX");
+}
+
 TEST(PatientForm, ChangingKeepsTheNumber) {
     RegistryFixture f;
     const dictionary::RowId id = f.addPatient("00003/06/Н", "Иванов");
@@ -451,6 +492,150 @@ TEST(PatientForm, ACardWithoutAnyNameOrBirthdayIsNotStored) {
         const auto stored = f.tables().persons().fetch(id).value();
         ASSERT_TRUE(stored);
         EXPECT_EQ(stored->record.FIRSTNAME, "Иванов");
+    }
+}
+
+// The refusal of a card without names and birthday keeps new patients from being nobody and a
+// named patient from being cleared to nobody; a stored card that had no name and no birthday
+// already (an older table's, or one a calling program shares) takes any other change. What the
+// table holds afterwards is read back from it.
+TEST(PatientForm, ACardStoredWithoutNamesTakesItsOtherChanges) {
+    const QString refusal =
+        QStringLiteral("Укажите фамилию, имя, отчество или дату рождения пациента.");
+    const QString question = QStringLiteral("Вы хотите сохранить изменения в этой записи?");
+    enum class Edit { Photo, Comment, ClearNames };
+    const auto edited = [](Edit e) {
+        return e == Edit::Photo ? "a new photo" : e == Edit::Comment ? "a comment" : "no names";
+    };
+    struct Case {
+        shell::Request request;
+        bool named;  // the card, stored or typed, has a surname and a birthday
+        Edit edit;
+        bool stored;
+    };
+    using R = shell::Request;
+    const Case cases[] = {
+        {R::Insert, true, Edit::Photo, true},       {R::Insert, true, Edit::Comment, true},
+        {R::Insert, true, Edit::ClearNames, false}, {R::Insert, false, Edit::Photo, false},
+        {R::Insert, false, Edit::Comment, false},   {R::Insert, false, Edit::ClearNames, false},
+        {R::Change, true, Edit::Photo, true},       {R::Change, true, Edit::Comment, true},
+        {R::Change, true, Edit::ClearNames, false}, {R::Change, false, Edit::Photo, true},
+        {R::Change, false, Edit::Comment, true},    {R::Change, false, Edit::ClearNames, true},
+    };
+    const auto red = pictureBytes(Qt::red);
+    const auto blue = pictureBytes(Qt::blue, "BMP");
+    for (const Case& c : cases) {
+        SCOPED_TRACE(::testing::Message()
+                     << (c.request == R::Insert ? "insert" : "change") << ", "
+                     << (c.named ? "named" : "nameless") << ", " << edited(c.edit));
+        RegistryFixture f;
+        writeFile(f.folder() / "blue.bmp", blue);
+        dictionary::PersonRecord before;
+        before.NUMBER = "00001/07/П";
+        if (c.named) {
+            before.FIRSTNAME = "Иванов";
+            before.BIRTHDAY = dictionary::dayNumber(1960, 1, 2);
+        }
+        before.COMMENT = "Прежний";
+        before.PHOTO = red;
+        std::optional<dictionary::RowId> id;
+        if (c.request == R::Change) {
+            dictionary::PersonRecord stored = before;
+            id = f.tables().persons().insert(stored).value();
+        }
+        PatientForm form(f.services, f.tables(), c.request, id);
+        form.show();
+        if (c.request == R::Insert && c.named) {
+            typeIdentity(form, "Иванов", "", "", "02.01.1960");
+        }
+        switch (c.edit) {
+            case Edit::Photo:
+                f.desktop.openFileAnswers.push_back(
+                    QString::fromStdString((f.folder() / "blue.bmp").string()));
+                form.choosePhoto();
+                break;
+            case Edit::Comment:
+                form.memo("COMMENT")->setPlainText(QStringLiteral("Аллергия"));
+                break;
+            case Edit::ClearNames:
+                typeIdentity(form, "", "", "", "");
+                break;
+        }
+        form.button("save")->click();
+
+        EXPECT_EQ(form.result() == QDialog::Accepted, c.stored);
+        EXPECT_EQ(form.isVisible(), !c.stored);
+        EXPECT_EQ(f.messageTexts(), c.stored ? std::vector<QString>{} : std::vector{refusal});
+        if (c.request == R::Insert) {
+            EXPECT_EQ(patientCount(f), c.stored ? 1 : 0);
+            if (!c.stored) continue;
+        }
+        const auto after =
+            f.tables().persons().fetch(id ? *id : form.storedId()).value().value().record;
+        switch (c.edit) {
+            case Edit::Photo:
+                EXPECT_EQ(after.PHOTO, std::optional(c.stored ? blue : red));
+                break;
+            case Edit::Comment:
+                EXPECT_EQ(after.COMMENT, c.stored ? "Аллергия" : "Прежний");
+                break;
+            case Edit::ClearNames:
+                EXPECT_EQ(after.FIRSTNAME, before.FIRSTNAME);
+                EXPECT_EQ(after.BIRTHDAY, before.BIRTHDAY);
+                break;
+        }
+    }
+
+    // The same asked on closing: "Да" stores the nameless card's change and closes the form,
+    // and still refuses to clear a named one.
+    struct Closing {
+        bool named;
+        Edit edit;
+        bool stored;
+    };
+    const Closing closings[] = {
+        {false, Edit::Photo, true},
+        {false, Edit::Comment, true},
+        {true, Edit::ClearNames, false},
+    };
+    for (const Closing& c : closings) {
+        SCOPED_TRACE(::testing::Message()
+                     << (c.named ? "named" : "nameless") << ", " << edited(c.edit));
+        RegistryFixture f;
+        writeFile(f.folder() / "blue.bmp", blue);
+        dictionary::PersonRecord p;
+        p.NUMBER = "00001/07/П";
+        if (c.named) p.FIRSTNAME = "Иванов";
+        const dictionary::RowId id = f.tables().persons().insert(p).value();
+        PatientForm form(f.services, f.tables(), R::Change, id);
+        form.show();
+        if (c.edit == Edit::Photo) {
+            f.desktop.openFileAnswers.push_back(
+                QString::fromStdString((f.folder() / "blue.bmp").string()));
+            form.choosePhoto();
+        } else if (c.edit == Edit::Comment) {
+            form.memo("COMMENT")->setPlainText(QStringLiteral("Аллергия"));
+        } else {
+            typeIdentity(form, "", "", "", "");
+        }
+        f.desktop.queue(desktop::MessageButton::Yes);
+        form.button("cancel")->click();
+        EXPECT_EQ(form.isVisible(), !c.stored);
+        const std::vector<QString> read =
+            c.stored ? std::vector{question} : std::vector{question, refusal};
+        EXPECT_EQ(f.messageTexts(), read);
+        const auto after = f.tables().persons().fetch(id).value().value().record;
+        if (c.edit == Edit::Photo) {
+            EXPECT_EQ(after.PHOTO, std::optional(blue));
+        } else if (c.edit == Edit::Comment) {
+            EXPECT_EQ(after.COMMENT, "Аллергия");
+        } else {
+            EXPECT_EQ(after.FIRSTNAME, "Иванов");
+        }
+        if (form.isVisible()) {
+            f.desktop.queue(desktop::MessageButton::No);
+            form.reject();
+        }
     }
 }
 

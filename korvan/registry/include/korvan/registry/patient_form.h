@@ -10,6 +10,7 @@
 // patient_form_diagnoses.cpp and patient_form_files.cpp.
 
 #include <QDialog>
+#include <QStringList>
 #include <cstdint>
 #include <initializer_list>
 #include <optional>
@@ -154,6 +155,14 @@ class PatientForm final : public shell::RecordForm {
     shell::BrowseList* diagnosisList_;
     shell::RecordListSource<dictionary::Stored<dictionary::DiagnosisRecord>> diagnosisSource_;
 };
+
+// The fields of the form's table that have no control of their kind in `form` (a choice: not
+// its first option), by name in the table's order; none once the form is built.
+QStringList unplacedFields(const QWidget& form);
+// The form is built only when its tabs place every field of its table: one they leave out
+// would be a null control the first time a record is shown. This stops the program there,
+// naming the fields, which the technical log and stderr then read.
+void requireEveryFieldPlaced(const QWidget& form);
 
 // UPDATEPERSONS with a delete request: the class library's confirmation, then the patient is
 // deleted with his diagnoses and examinations. True when deleted.
