@@ -3,8 +3,9 @@
 // with CR LF line ends, one line of section captions, one of 55 column captions, then one line
 // per examination found, in the order found. Every line has 55 cells, each followed by a TAB;
 // numbers carry a decimal comma. A text cell that a spreadsheet would take for a formula
-// (beginning with =, +, - or @) begins with an apostrophe. The file is written whole beside its
-// place and renamed into it, so an old file is replaced only by a complete new one.
+// (beginning with =, +, - or @) begins with an apostrophe. The indices' captions, sections and
+// decimals are those of the catalogue (exam/index_catalogue.h). The file is written whole beside
+// its place and renamed into it, so an old file is replaced only by a complete new one.
 
 #include <QString>
 #include <array>
