@@ -18,14 +18,30 @@ namespace {
 using exam::Index;
 using exam::IndexSection;
 
-// A cell as the file holds it: a TAB or line break inside a text would move every later cell,
-// so each becomes a blank; then no leading or trailing blanks.
+// A cell as the file holds it: every control character becomes a blank (a TAB or line break
+// would move every later cell; a NUL or the like, left by a damaged table, a spreadsheet drops,
+// and one before a formula would hide the formula from the guard); then no leading or trailing
+// blanks.
 std::string writtenCell(std::string_view s) {
     std::string c(s);
     for (char& ch : c) {
-        if (ch == '\t' || ch == '\r' || ch == '\n') ch = ' ';
+        const auto byte = static_cast<unsigned char>(ch);
+        if (byte < 0x20 || byte == 0x7F) ch = ' ';
     }
     return std::string(platform::text::trimBlanks(c));
+}
+
+// A cell that holds a quote, enclosed in quotes with each of its own doubled, as spreadsheets
+// read quoted text: their text import takes a cell that begins with a quote for quoted text up
+// to the next quote, which would drop the quotes typed and join the cells between.
+std::string quotedCell(std::string c) {
+    if (c.find('"') == std::string::npos) return c;
+    std::string q = "\"";
+    for (const char ch : c) {
+        if (ch == '"') q += '"';
+        q += ch;
+    }
+    return q + '"';
 }
 
 // A text typed by the operator, as a cell: one that begins with what makes a spreadsheet take
@@ -183,7 +199,7 @@ ExportLine dataCells(const QueueEntry& e) {
 std::string joinCells(const ExportLine& line) {
     std::string out;
     for (const std::string& cell : line) {
-        out += writtenCell(cell);
+        out += quotedCell(writtenCell(cell));
         out += '\t';
     }
     out += "\r\n";
