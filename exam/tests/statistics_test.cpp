@@ -3,11 +3,18 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <filesystem>
 #include <limits>
 #include <memory>
+#include <optional>
 #include <set>
+#include <string>
+#include <utility>
+#include <vector>
 
+#include "exam/index_catalogue.h"
 #include "exam/testing/shown_rows.h"
+#include "platform/testing/golden_file.h"
 
 namespace exam {
 namespace {
@@ -20,6 +27,9 @@ using testing::shownValue;
 constexpr RowKind H = RowKind::Heading;
 constexpr RowKind I = RowKind::Inside;
 constexpr RowKind O = RowKind::Outside;
+
+const std::filesystem::path kGolden =
+    std::filesystem::path(KORVAN_SOURCE_DIR) / "exam" / "tests" / "golden";
 
 // KORVANGROUP is large: tests keep it on the heap.
 // Every index zero, but the series full (1250 intervals of a 5-minute test): any count a test
@@ -123,77 +133,56 @@ void fill(KorvanGroup& g, NormaGroup& n) {
     n.GRES = 1;
 }
 
-// Every row worked by hand: 60 / 4.0816 = 14.7001..., 4.0816 * 70 / 60 = 4.7618...; 28.125 is
-// an exact half and rounds up; the " мc" and " c" units end in the Latin letter c.
-TEST(StatisticsRows, AllFortyEightRowsOfAnExamination) {
-    const StatisticsRow expected[kStatisticsRows] = {
-        {"Статистические показатели:", "", "", H},
-        {"   Количество NN-интервалов", "312", "281 - 421", I},
-        {"   NN50", "      1234", "35 - 171", O},
-        {"   pNN50", "        21.94 %", "10 - 49", I},
-        {"   ЧСС, уд/мин", "  70", "  56 -   84", I},
-        {"   ПАРС, усл. ед.", " 4 (-1, 0, 2, 1,-2 )", "0 - 4", I},
-        {"   rNN - Математическое ожидание, мс", "    856.53 мc", "  711 - 1,067", I},
-        {"   SDNN - Среднеквадратическое отклонение, мс", "     32.88 мc", "40 - 80", O},
-        {"   RMSSD, мс", "         38.75 мс", "35 - 65", I},
-        {"   SDSD, мс", "         38.70 мс", "35 - 65", I},
-        {"   CV - Коэффициент вариации, %", "     3.84 %", "4.5 - 7", O},
-        {"   Ass - Асимметрия", "  -0.03", "(-1) - 1", I},
-        {"   Ex - Эксцесс", "  -0.86", "(-1.5) - 1.5", I},
-        {"   ЧД - частота дыхания в минуту", "14.70", "11.05 - 16.58", I},
-        {"   ЧСС/ЧД", " 4.76", "3.5 - 5.5", I},
-        {"Гистографические показатели:", "", "", H},
-        {"   MO - Мода, с", "      0.86 c", "  0.71 -   1.07", I},
-        {"   AMO - Амплитуда моды, %", "    46.44 %", "30 - 50", I},
-        {"   min NN - Минимум, мс", "    790.00 мc", "больше   711", I},
-        {"   max NN - Максимум, мс", "   1234.00 мc", "меньше 1,067", O},
-        {"   TINN - Триангулярный индекс, мс", "    444.00 мс", "  150 -   356", O},
-        {"   MxDMn - Вариационный размах, с", "      0.44 c", "  0.15 -   0.30", O},
-        {"   AMO/MxDMn - Индекс вегетативного равновесия, усл. ед.", "   324.75", "30 - 400", I},
-        {"   AMO/MO - Показатель адекватности процессов регуляции, усл. ед.", " 53.07",
-         " 28.13 -  70.31", I},
-        {"   1/(MO*MxDMn) - Вегетативный показатель равновесия, усл. ед.", "  7.99",
-         "  4.69 -   6.25", O},
-        {"   SI - Стресс-индекс (Индекс напряжения), усл. ед.", "  1185.57", "50 - 200", O},
-        {"Показатели скатерограммы:", "", "", H},
-        {"   Кучность, усл. ед.", "        30.71", " 53.33 - 106.67", O},
-        {"Ортостатическая проба:", "", "", H},
-        {"   K30/15", " 1.15", "больше 1.42", O},
-        {"Показатели спектрального анализа:", "", "", H},
-        {"   TP - Суммарная мощность спектра, с^2/1000", "     1.08", "1.6 - 6.4", O},
-        {"   VLF - Мощность медленных волн 2-го порядка, %", "     0.30 %", "15 - 25", O},
-        {"   LF - Мощность медленных волн 1-го порядка, %", "    20.22 %", "15 - 45", I},
-        {"   HF - Мощность дыхательных волн, %", "    79.35 %", "15 - 35", O},
-        {"   VLF - Мощность медленных волн 2-го порядка, мс^2", "          3.25 мс^2",
-         " 162.59 -  270.98", O},
-        {"   LF - Мощность медленных волн 1-го порядка, мс^2", "        218.64 мс^2",
-         " 162.59 -  487.77", I},
-        {"   HF - Мощность дыхательных волн, мс^2", "      12858.04 мс^2", " 162.59 - 1379.38", O},
-        {"   LF/HF - Относительная активность симпатического НЦ", "     0.25", "0.5 - 2", O},
-        {"   (VLF+LF)/HF - Индекс централизации, усл. ед.", "  0.26", "1 - 2", O},
-        {"   VLF/LF - Индекс активации подкоркового НЦ, усл. ед.", "  0.01", "0.5 - 2", O},
-        {"   Оценка длительности медленных волн, с", "     10.53 c", " 6.67 - 25.00", I},
-        {"   Оценка длительности дыхательных волн, с", "      4.08 c", " 3.62 -  5.43", I},
-        {"Нарушения корвана:", "", "", H},
-        {"   Экстрасистолы, шт.", "1,234", "меньше 10", O},
-        {"   Гр. экстрасистолы, шт.", "  0", "0", I},
-        {"   Артефакты, шт.", "  5", "0", I},
-        {"   Пропуски, шт.", "  0", "0", I},
-    };
+// The rows as the list shows them, one a line: kind (H heading, I inside, O outside), caption,
+// value and norm padded to their widths, each text in quotes so that its blanks show.
+std::string listed(const std::vector<StatisticsRow>& rows) {
+    std::string out = "# kind | caption | value | norm\n";
+    for (const StatisticsRow& r : rows) {
+        const char kind = r.kind == H ? 'H' : r.kind == I ? 'I' : 'O';
+        out += std::string(1, kind) + " | \"" + r.caption + "\" | \"" + shownValue(r) + "\" | \"" +
+               shownNorm(r) + "\"\n";
+    }
+    return out;
+}
+
+// Every row of the examination above against its golden file, whose numbers were worked by
+// hand: 60 / 4.0816 = 14.7001..., 4.0816 * 70 / 60 = 4.7618...; 28.125 is an exact half and
+// rounds up; the " мc" and " c" units end in the Latin letter c.
+TEST(StatisticsGolden, TheRowsOfAnExaminationAreAsPinned) {
     auto g = zeroGroup();
     NormaGroup n;
     fill(*g, n);
     const auto rows = statisticsRows(*g, n);
     ASSERT_EQ(rows.size(), std::size_t(kStatisticsRows));
-    for (int r = 0; r < kStatisticsRows; ++r) {
-        EXPECT_EQ(rows[r].caption, expected[r].caption) << "row " << r + 1;
-        EXPECT_EQ(shownValue(rows[r]), expected[r].value) << "row " << r + 1;
-        EXPECT_EQ(shownNorm(rows[r]), expected[r].norm) << "row " << r + 1;
-        EXPECT_EQ(rows[r].kind, expected[r].kind) << "row " << r + 1;
-        // The texts themselves carry no padding: the report types them as they are.
-        for (const std::string* text : {&rows[r].value, &rows[r].norm}) {
-            EXPECT_TRUE(text->empty() || text->front() != ' ') << "row " << r + 1;
+    platform::testing::expectGolden(kGolden / "statistics-rows.txt", listed(rows));
+    // The texts themselves carry no padding: the report types them as they are.
+    for (const StatisticsRow& r : rows) {
+        for (const std::string* text : {&r.value, &r.norm}) {
+            EXPECT_TRUE(text->empty() || text->front() != ' ') << r.caption;
         }
+    }
+}
+
+// Every index of the catalogue once, in its order, under the heading of its section, and the
+// headings alone besides: the list names each index as the export and the chart do.
+TEST(StatisticsCatalogue, EveryIndexOnceInOrderUnderItsSection) {
+    auto g = zeroGroup();
+    NormaGroup n;
+    fill(*g, n);
+    const auto rows = statisticsRows(*g, n);
+    std::vector<std::pair<std::string, bool>> expected;  // caption, heading
+    std::optional<IndexSection> section;
+    for (const IndexInfo& info : kIndexCatalogue) {
+        if (info.section != section) {
+            section = info.section;
+            expected.emplace_back(std::string(sectionCaption(info.section)) + ":", true);
+        }
+        expected.emplace_back("   " + std::string(info.caption), false);
+    }
+    ASSERT_EQ(rows.size(), expected.size());
+    for (std::size_t r = 0; r < rows.size(); ++r) {
+        EXPECT_EQ(rows[r].caption, expected[r].first) << "row " << r + 1;
+        EXPECT_EQ(rows[r].kind == H, expected[r].second) << rows[r].caption;
     }
 }
 

@@ -9,6 +9,7 @@
 #include "mirell/report.h"
 #include "mirell/testing/support.h"
 #include "platform/testing/document_outline.h"
+#include "platform/testing/golden_file.h"
 
 namespace {
 

@@ -13,6 +13,7 @@
 #include "ostrel/report.h"
 #include "platform/testing/document_outline.h"
 #include "platform/testing/docx_fixture.h"
+#include "platform/testing/golden_file.h"
 #include "platform/testing/scratch_folder.h"
 #include "seed/seed.h"
 

@@ -1,18 +1,20 @@
 #pragma once
-// The 48 rows of an examination's indices beside their norms: six headings and 42 indices,
-// always all of them and in one fixed order. The results window's statistics list and the
-// report's table both show these rows; each colours them its own way by the row's kind, and
-// the list pads the texts to their formats' widths, which the report does not.
+// The 48 rows of an examination's indices beside their norms: every index of the catalogue
+// (exam/index_catalogue.h) in its order, under the headings of its six sections, always all of
+// them. The results window's statistics list and the report's table both show these rows; each
+// colours them its own way by the row's kind, and the list pads the texts to their formats'
+// widths, which the report does not.
 
 #include <optional>
 #include <string>
 #include <vector>
 
+#include "exam/index_catalogue.h"
 #include "pulvek/groups.h"
 
 namespace exam {
 
-inline constexpr int kStatisticsRows = 48;
+inline constexpr int kStatisticsRows = kIndexSections + kIndexCount;
 
 enum class RowKind {
     Heading,  // a section title: value and norm empty

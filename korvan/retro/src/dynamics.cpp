@@ -1,5 +1,6 @@
 #include "korvan/retro/dynamics.h"
 
+#include <iterator>
 #include <unordered_map>
 
 #include "dictionary/dates.h"
@@ -15,57 +16,73 @@ const char* const kGroupTitles[kIndicatorGroups] = {
 
 namespace {
 
-using X = dictionary::ExaminationIndices;
+using exam::Index;
+
+// An index as the chart takes it: its caption, group and value are the catalogue's, but for two
+// captions the list has always shown in a form of its own.
+constexpr Indicator charted(Index index, int code, int decimals, double lower, double upper,
+                            const char* caption = nullptr) {
+    const exam::IndexInfo& info = exam::indexInfo(index);
+    return {int(info.section) + 1,
+            caption ? caption : info.caption,
+            code,
+            decimals,
+            lower,
+            upper,
+            index};
+}
 
 // The norms are in the unit of the value charted. rNN and SDNN are charted in ms, as stored, so
 // their bounds (0.8 .. 1 s and 0.04 .. 0.08 s) are stated in ms too; the variation range is
 // charted in s, as stored, under a caption that says so.
-const Indicator kIndicators[] = {
-    {1, "ЧСС, уд/мин", 1, 0, 60, 75, [](const X& x) { return x.CSS; }},
-    {1, "NN 50", 28, 0, 0, 0, [](const X& x) { return double(x.NN50); }},
-    {1, "pNN50", 29, 2, 10, 49, [](const X& x) { return x.PNN50; }},
-    {1, "ПАРС, усл. ед.", 2, -1, 0, 4, [](const X& x) { return double(x.PARS); }},
-    {1, "rNN - Математическое ожидание, мс", 3, 2, 800, 1000, [](const X& x) { return x.MATO; }},
-    {1, "SDNN - Среднеквадратическое отклонение, мс", 4, 2, 40, 80,
-     [](const X& x) { return x.SKO; }},
-    {1, "RMSSD, мс", 30, 1, 15, 39, [](const X& x) { return x.RMSSD; }},
-    {1, "CV - Коэффициент вариации, %", 5, 2, 2, 8, [](const X& x) { return x.CV; }},
-    {1, "Ass - Асимметрия", 6, 2, -1, 1, [](const X& x) { return x.AS; }},
-    {1, "Ex - Эксцесс", 7, 2, -1, 1, [](const X& x) { return x.EX; }},
-    {1, "ЧСС/ЧД", 8, 2, 3.5, 5.5, [](const X& x) { return x.CSS_CD; }},
-    {2, "MO - Мода, с", 11, 2, 0.8, 1, [](const X& x) { return x.MO; }},
-    {2, "AMO - Амплитуда моды, %", 12, 0, 30, 50, [](const X& x) { return x.AMO; }},
-    {2, "MxDMn - Вариационный размах, с", 13, 2, 0.15, 0.3, [](const X& x) { return x.VR; }},
-    {2, "AMO/MxDMn - Индекс вегетативного равновесия, усл. ед.", 14, 0, 30, 400,
-     [](const X& x) { return x.IVR; }},
-    {2, "AMO/MO - Показатель адекватности процессов регуляции, усл. ед.", 15, 0, 0, 0,
-     [](const X& x) { return x.PAPR; }},
-    {2, "1/(MO*MxDMn) - Вегетативный показатель равновесия, усл. ед.", 16, 2, 0, 0,
-     [](const X& x) { return x.VPR; }},
-    {2, "SI - Стресс-индекс (Индекс напряжения), усл. ед.", 17, 0, 50, 200,
-     [](const X& x) { return x.INB; }},
-    {3, "Кучность, усл. ед.", 31, 2, 0, 0, [](const X& x) { return x.SCATTERHEAP; }},
-    {4, "K30/15", 41, 2, 0, 0, [](const X& x) { return x.K_30_15; }},
-    {5, "VLF - Мощность медленных волн 2-го порядка, мс^2", 50, 2, 0, 0,
-     [](const X& x) { return x.SO_MS2; }},
-    {5, "LF - Мощность медленных волн 1-го порядка, мс^2", 51, 2, 0, 0,
-     [](const X& x) { return x.SM_MS2; }},
-    {5, "HF - Мощность дыхательных волн, мс^2", 52, 2, 0, 0, [](const X& x) { return x.SD_MS2; }},
-    {5, "VLF - Мощность медленных волн 2-го порядка, %", 53, 2, 15, 25,
-     [](const X& x) { return x.SO; }},
-    {5, "LF - Мощность медленных волн 1-го порядка, %", 54, 2, 15, 45,
-     [](const X& x) { return x.SM; }},
-    {5, "HF - Мощность дыхательных волн, %", 55, 2, 15, 35, [](const X& x) { return x.SD; }},
-    {5, "(VLF+LF)/HF - Индекс централизации, усл. ед.", 56, 1, 1, 2,
-     [](const X& x) { return x.IC; }},
-    {5, "VLF/LF - Индекс активации подкоркового НЦ, усл. ед.", 57, 1, 0.5, 2,
-     [](const X& x) { return x.IAPNC; }},
-    {5, "Оценка длительности медленных волн, с", 58, 1, 0, 0, [](const X& x) { return x.TM; }},
-    {5, "Оценка длительности дыхательных волн, с", 59, 1, 0, kOpenUpperBound,
-     [](const X& x) { return x.TD; }},
-    {6, "Экстрасистолы, шт.", 60, 0, 0, 4, [](const X& x) { return double(x.ES); }},
-    {6, "Групповые экстрасистолы, шт.", 61, 0, 0, 1, [](const X& x) { return double(x.GRES); }},
+constexpr Indicator kIndicators[] = {
+    charted(Index::CSS, 1, 0, 60, 75),
+    charted(Index::NN50, 28, 0, 0, 0, "NN 50"),
+    charted(Index::PNN50, 29, 2, 10, 49),
+    charted(Index::PARS, 2, -1, 0, 4),
+    charted(Index::MATO, 3, 2, 800, 1000),
+    charted(Index::SKO, 4, 2, 40, 80),
+    charted(Index::RMSSD, 30, 1, 15, 39),
+    charted(Index::CV, 5, 2, 2, 8),
+    charted(Index::AS, 6, 2, -1, 1),
+    charted(Index::EX, 7, 2, -1, 1),
+    charted(Index::CSS_CD, 8, 2, 3.5, 5.5),
+    charted(Index::MO, 11, 2, 0.8, 1),
+    charted(Index::AMO, 12, 0, 30, 50),
+    charted(Index::VR, 13, 2, 0.15, 0.3),
+    charted(Index::IVR, 14, 0, 30, 400),
+    charted(Index::PAPR, 15, 0, 0, 0),
+    charted(Index::VPR, 16, 2, 0, 0),
+    charted(Index::INB, 17, 0, 50, 200),
+    charted(Index::SCATTERHEAP, 31, 2, 0, 0),
+    charted(Index::K_30_15, 41, 2, 0, 0),
+    charted(Index::SO_MS2, 50, 2, 0, 0),
+    charted(Index::SM_MS2, 51, 2, 0, 0),
+    charted(Index::SD_MS2, 52, 2, 0, 0),
+    charted(Index::SO, 53, 2, 15, 25),
+    charted(Index::SM, 54, 2, 15, 45),
+    charted(Index::SD, 55, 2, 15, 35),
+    charted(Index::IC, 56, 1, 1, 2),
+    charted(Index::IAPNC, 57, 1, 0.5, 2),
+    charted(Index::TM, 58, 1, 0, 0),
+    charted(Index::TD, 59, 1, 0, kOpenUpperBound),
+    charted(Index::ES, 60, 0, 0, 4),
+    charted(Index::GRES, 61, 0, 0, 1, "Групповые экстрасистолы, шт."),
 };
+
+// Each index and each code once, and the groups in their order, each one stretch of the list:
+// a code finds its own index, and a tab lists its group whole.
+static_assert([] {
+    int seen[exam::kIndexCount] = {};
+    for (std::size_t i = 0; i < std::size(kIndicators); ++i) {
+        if (++seen[std::size_t(kIndicators[i].index)] > 1) return false;
+        for (std::size_t j = 0; j < i; ++j) {
+            if (kIndicators[j].code == kIndicators[i].code) return false;
+        }
+        if (i > 0 && kIndicators[i].group < kIndicators[i - 1].group) return false;
+    }
+    return true;
+}());
 
 // a <= b under the REAL comparison rule (equal within 2^-50 of either).
 bool notAbove(double a, double b) {
@@ -101,7 +118,7 @@ std::string normText(double lower, double upper) {
 }
 
 double chartValue(const Indicator& indicator, const dictionary::ExaminationIndices& indices) {
-    const double v = indicator.value(indices);
+    const double v = exam::indexInfo(indicator.index).value(indices);
     return indicator.decimals < 0 ? v : roundedTo(v, indicator.decimals);
 }
 

@@ -2,8 +2,11 @@
 
 #include <QFile>
 #include <QtGlobal>
+#include <iterator>
+#include <optional>
 
 #include "dictionary/dates.h"
+#include "exam/index_catalogue.h"
 #include "korvan/retro/numbers.h"
 #include "platform/text.h"
 #include "platform/whole_file.h"
@@ -12,28 +15,33 @@ namespace korvan::retro {
 
 namespace {
 
-// The cell numbers of the table, 1-based as the captions are counted.
-void put(ExportLine& line, int cell, std::string text) {
-    line[std::size_t(cell - 1)] = std::move(text);
-}
+using exam::Index;
+using exam::IndexSection;
 
-// A whole number, rounded, as wide as it needs to be.
-std::string whole(double x) {
-    return fixed(x, 0);
-}
-
-std::string twoPlaces(double x) {
-    return fixed(x, 2);
-}
-
-// A cell as the file holds it: a TAB or line break inside a text would move every later cell,
-// so each becomes a blank; then no leading or trailing blanks.
+// A cell as the file holds it: every control character becomes a blank (a TAB or line break
+// would move every later cell; a NUL or the like, left by a damaged table, a spreadsheet drops,
+// and one before a formula would hide the formula from the guard); then no leading or trailing
+// blanks.
 std::string writtenCell(std::string_view s) {
     std::string c(s);
     for (char& ch : c) {
-        if (ch == '\t' || ch == '\r' || ch == '\n') ch = ' ';
+        const auto byte = static_cast<unsigned char>(ch);
+        if (byte < 0x20 || byte == 0x7F) ch = ' ';
     }
     return std::string(platform::text::trimBlanks(c));
+}
+
+// A cell that holds a quote, enclosed in quotes with each of its own doubled, as spreadsheets
+// read quoted text: their text import takes a cell that begins with a quote for quoted text up
+// to the next quote, which would drop the quotes typed and join the cells between.
+std::string quotedCell(std::string c) {
+    if (c.find('"') == std::string::npos) return c;
+    std::string q = "\"";
+    for (const char ch : c) {
+        if (ch == '"') q += '"';
+        q += ch;
+    }
+    return q + '"';
 }
 
 // A text typed by the operator, as a cell: one that begins with what makes a spreadsheet take
@@ -49,146 +57,149 @@ std::string textCell(std::string_view s) {
     return t;
 }
 
+// One column of the file: its caption, the section whose caption stands over it in line 1 when
+// it is the section's first column, and its cell of an examination: either the examination's
+// own (`cell`) or an index of the catalogue, rounded to the index's decimals.
+using Cell = std::string (*)(const QueueEntry&);
+struct Column {
+    const char* caption = "";
+    std::optional<IndexSection> section;
+    Cell cell = nullptr;
+    std::optional<Index> index;
+};
+
+constexpr Column column(const char* caption, Cell cell) {
+    return {caption, std::nullopt, cell, std::nullopt};
+}
+constexpr Column column(const char* caption, IndexSection section, Cell cell) {
+    return {caption, section, cell, std::nullopt};
+}
+constexpr Column column(Index index) {
+    const exam::IndexInfo& info = exam::indexInfo(index);
+    return {info.caption, info.section, nullptr, index};
+}
+
+// The columns in their order: adding one is one line here.
+constexpr Column kColumns[] = {
+    column("Рег. №", [](const QueueEntry& e) { return textCell(e.patient->NUMBER); }),
+    column("ФИО", [](const QueueEntry& e) { return textCell(e.patient->FULLNAME); }),
+    column("Дата", [](const QueueEntry& e) { return dictionary::formatDate(e.RESDATE); }),
+    column("Время", [](const QueueEntry& e) { return dictionary::formatTimeHm(e.RESTIME); }),
+    column("Тема", [](const QueueEntry& e) { return textCell(e.attributes->THEME); }),
+    column("Группа", [](const QueueEntry& e) { return textCell(e.attributes->GROUPNAME); }),
+    column("Фактор", [](const QueueEntry& e) { return textCell(e.attributes->FACTOR); }),
+    column("Стадия", [](const QueueEntry& e) { return stageText(e.attributes->FACTORMODE); }),
+    column("Резерв 1", [](const QueueEntry& e) { return textCell(e.attributes->RESERVE1); }),
+    column("Резерв 2", [](const QueueEntry& e) { return textCell(e.attributes->RESERVE2); }),
+    column("Резерв 3", [](const QueueEntry& e) { return textCell(e.attributes->RESERVE3); }),
+    // The test's length and quality open the statistical section, though no list shows them.
+    column("Время тестирования", IndexSection::Statistical,
+           [](const QueueEntry& e) { return std::to_string(e.indices.TESTINGTIME); }),
+    column("Качество анализа ЭКГ", IndexSection::Statistical,
+           [](const QueueEntry& e) { return std::to_string(e.indices.VALIDTESTING); }),
+    column(Index::NTRUE),
+    column(Index::NN50),
+    column(Index::PNN50),
+    column(Index::CSS),
+    column(Index::PARS),
+    column(Index::MATO),
+    column(Index::SKO),
+    column(Index::RMSSD),
+    column(Index::SDSD),
+    column(Index::CV),
+    column(Index::AS),
+    column(Index::EX),
+    column(Index::CD),
+    column(Index::CSS_CD),
+    column(Index::MO),
+    column(Index::AMO),
+    column(Index::RRMIN),
+    column(Index::RRMAX),
+    column(Index::TINN),
+    column(Index::VR),
+    column(Index::IVR),
+    column(Index::PAPR),
+    column(Index::VPR),
+    column(Index::INB),
+    column(Index::SCATTERHEAP),
+    column(Index::K_30_15),
+    column(Index::TP),
+    column(Index::SO),
+    column(Index::SM),
+    column(Index::SD),
+    column(Index::SO_MS2),
+    column(Index::SM_MS2),
+    column(Index::SD_MS2),
+    column(Index::SM_SD),
+    column(Index::IC),
+    column(Index::IAPNC),
+    column(Index::TM),
+    column(Index::TD),
+    column(Index::ES),
+    column(Index::GRES),
+    column(Index::ARTEFACTS),
+    column(Index::BLRR),
+};
+
+// As many columns as a line has cells, each with its cell; every index of the catalogue once;
+// each section's columns side by side, so that line 1 names each section once.
+static_assert(std::size(kColumns) == kExportCells);
+static_assert([] {
+    int seen[exam::kIndexCount] = {};
+    int opened[exam::kIndexSections] = {};
+    std::optional<IndexSection> previous;
+    for (const Column& c : kColumns) {
+        if ((c.cell == nullptr) == !c.index) return false;
+        if (c.index) ++seen[std::size_t(*c.index)];
+        if (c.section && c.section != previous) ++opened[std::size_t(*c.section)];
+        previous = c.section;
+    }
+    for (int n : seen) {
+        if (n != 1) return false;
+    }
+    for (int n : opened) {
+        if (n != 1) return false;
+    }
+    return true;
+}());
+
 }  // namespace
 
 ExportLine sectionCaptions() {
-    ExportLine l;
-    put(l, 12, "Статистические показатели");
-    put(l, 28, "Гистографические показатели");
-    put(l, 38, "Показатели скатерограммы");
-    put(l, 39, "Ортостатическая проба");
-    put(l, 40, "Показатели спектрального анализа");
-    put(l, 52, "Нарушения корвана");
-    return l;
+    ExportLine line;
+    std::optional<IndexSection> previous;
+    for (std::size_t c = 0; c < line.size(); ++c) {
+        const std::optional<IndexSection>& section = kColumns[c].section;
+        if (section && section != previous) line[c] = exam::sectionCaption(*section);
+        previous = section;
+    }
+    return line;
 }
 
 ExportLine columnCaptions() {
-    return {
-        "Рег. №",
-        "ФИО",
-        "Дата",
-        "Время",
-        "Тема",
-        "Группа",
-        "Фактор",
-        "Стадия",
-        "Резерв 1",
-        "Резерв 2",
-        "Резерв 3",
-        "Время тестирования",
-        "Качество анализа ЭКГ",
-        "Количество NN-интервалов",
-        "NN50",
-        "pNN50",
-        "ЧСС, уд/мин",
-        "ПАРС, усл. ед.",
-        "rNN - Математическое ожидание, мс",
-        "SDNN - Среднеквадратическое отклонение, мс",
-        "RMSSD, мс",
-        "SDSD, мс",
-        "CV - Коэффициент вариации, %",
-        "Ass - Асимметрия",
-        "Ex - Эксцесс",
-        "ЧД - частота дыхания в минуту",
-        "ЧСС/ЧД",
-        "MO - Мода, с",
-        "AMO - Амплитуда моды, %",
-        "min NN - Минимум, мс",
-        "max NN - Максимум, мс",
-        "TINN - Триангулярный индекс, мс",
-        // The range in seconds, as stored (the column before carries it in ms).
-        "MxDMn - Вариационный размах, с",
-        "AMO/MxDMn - Индекс вегетативного равновесия, усл. ед.",
-        "AMO/MO - Показатель адекватности процессов регуляции, усл. ед.",
-        "1/(MO*MxDMn) - Вегетативный показатель равновесия, усл. ед.",
-        "SI - Стресс-индекс (Индекс напряжения), усл. ед.",
-        "Кучность, усл. ед.",
-        "K30/15",
-        "TP - Суммарная мощность спектра, с^2/1000",
-        "VLF - Мощность медленных волн 2-го порядка, %",
-        "LF - Мощность медленных волн 1-го порядка, %",
-        "HF - Мощность дыхательных волн, %",
-        "VLF - Мощность медленных волн 2-го порядка, мс^2",
-        "LF - Мощность медленных волн 1-го порядка, мс^2",
-        "HF - Мощность дыхательных волн, мс^2",
-        "LF/HF - Относительная активность симпатического НЦ",
-        "(VLF+LF)/HF - Индекс централизации, усл. ед.",
-        "VLF/LF - Индекс активации подкоркового НЦ, усл. ед.",
-        "Оценка длительности медленных волн, с",
-        "Оценка длительности дыхательных волн, с",
-        "Экстрасистолы, шт.",
-        "Гр. экстрасистолы, шт.",
-        "Артефакты, шт.",
-        "Пропуски, шт.",
-    };
+    ExportLine line;
+    for (std::size_t c = 0; c < line.size(); ++c) line[c] = kColumns[c].caption;
+    return line;
 }
 
 ExportLine dataCells(const QueueEntry& e) {
-    const dictionary::ExaminationIndices& x = e.indices;
-    const dictionary::ExaminationAttributes& a = *e.attributes;
-    return {
-        textCell(e.patient->NUMBER),
-        textCell(e.patient->FULLNAME),
-        dictionary::formatDate(e.RESDATE),
-        dictionary::formatTimeHm(e.RESTIME),
-        textCell(a.THEME),
-        textCell(a.GROUPNAME),
-        textCell(a.FACTOR),
-        stageText(a.FACTORMODE),
-        textCell(a.RESERVE1),
-        textCell(a.RESERVE2),
-        textCell(a.RESERVE3),
-        std::to_string(x.TESTINGTIME),
-        std::to_string(x.VALIDTESTING),
-        std::to_string(x.NTRUE),
-        std::to_string(x.NN50),
-        twoPlaces(x.PNN50),
-        whole(x.CSS),
-        std::to_string(x.PARS),
-        twoPlaces(x.MATO),
-        twoPlaces(x.SKO),
-        twoPlaces(x.RMSSD),
-        twoPlaces(x.SDSD),
-        twoPlaces(x.CV),
-        twoPlaces(x.AS),
-        twoPlaces(x.EX),
-        twoPlaces(x.CD),
-        twoPlaces(x.CSS_CD),
-        twoPlaces(x.MO),
-        twoPlaces(x.AMO),
-        twoPlaces(x.RRMIN * 1000),
-        twoPlaces(x.RRMAX * 1000),
-        twoPlaces(x.VR * 1000),
-        twoPlaces(x.VR),
-        twoPlaces(x.IVR),
-        twoPlaces(x.PAPR),
-        twoPlaces(x.VPR),
-        twoPlaces(x.INB),
-        twoPlaces(x.SCATTERHEAP),
-        twoPlaces(x.K_30_15),
-        twoPlaces(x.TP),
-        twoPlaces(x.SO),
-        twoPlaces(x.SM),
-        twoPlaces(x.SD),
-        twoPlaces(x.SO_MS2),
-        twoPlaces(x.SM_MS2),
-        twoPlaces(x.SD_MS2),
-        twoPlaces(x.SM_SD),
-        twoPlaces(x.IC),
-        twoPlaces(x.IAPNC),
-        twoPlaces(x.TM),
-        twoPlaces(x.TD),
-        std::to_string(x.ES),
-        std::to_string(x.GRES),
-        std::to_string(x.ARTEFACTS),
-        std::to_string(x.BLRR),
-    };
+    ExportLine line;
+    for (std::size_t c = 0; c < line.size(); ++c) {
+        const Column& column = kColumns[c];
+        if (column.index) {
+            const exam::IndexInfo& info = exam::indexInfo(*column.index);
+            line[c] = fixed(info.value(e.indices), info.format.decimals);
+        } else {
+            line[c] = column.cell(e);
+        }
+    }
+    return line;
 }
 
 std::string joinCells(const ExportLine& line) {
     std::string out;
     for (const std::string& cell : line) {
-        out += writtenCell(cell);
+        out += quotedCell(writtenCell(cell));
         out += '\t';
     }
     out += "\r\n";

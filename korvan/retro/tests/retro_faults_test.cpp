@@ -9,6 +9,9 @@
 #include <cmath>
 #include <filesystem>
 #include <mutex>
+#include <set>
+#include <string>
+#include <vector>
 
 #include "dictionary/dates.h"
 #include "dictionary/session.h"
@@ -128,6 +131,107 @@ TEST(FaultExport, TextCellsThatReadAsFormulasAreNeutralised) {
         }
         EXPECT_EQ(cells[23], "-0,50") << "a negative number is a number";
         EXPECT_EQ(cells[51], "-3");
+    }
+}
+
+// The tests' reader itself, on lines whose reading is known: it must see what a spreadsheet
+// sees, or the tests below could not catch a cell that a spreadsheet misreads.
+TEST(FaultExport, TheTestReaderReadsAsASpreadsheetTextImport) {
+    using testing::SheetCell;
+    struct Case {
+        const char* what;
+        std::string bytes;
+        std::vector<SheetCell> fields;
+    };
+    const Case cases[] = {
+        {"plain cells", "a\tb\t\r\n", {{"a"}, {"b"}, {""}}},
+        {"a quoted cell with a doubled quote", "\"a\"\"b\"\tc\t\r\n", {{"a\"b"}, {"c"}, {""}}},
+        {"a quoted cell runs over TABs", "\"a\tb\"\tc\t\r\n", {{"a\tb"}, {"c"}, {""}}},
+        {"a quote that opens a cell joins it to the next quote",
+         "\"a\tb\"c\td\t\r\n",
+         {{"a\tbc"}, {"d"}, {""}}},
+        {"a quote inside a cell is a quote", "a\"b\t\r\n", {{"a\"b"}, {""}}},
+        {"a quoted formula is run", "\"=1+1\"\t\r\n", {{"=1+1", true}, {""}}},
+        {"NUL is dropped", std::string("\0=1+1\t\r\n", 8), {{"=1+1", true}, {""}}},
+        {"formulas and numbers",
+         "+7 900\t-2+3\t@A1\t-0,50\t+3\t'=1\t\r\n",
+         {{"+7 900", true}, {"-2+3", true}, {"@A1", true}, {"-0,50"}, {"+3"}, {"'=1"}, {""}}},
+        {"a line break ends a record", "a\rb\t\r\n", {{"a"}}},
+    };
+    for (const Case& c : cases) {
+        const auto records = testing::readAsSpreadsheet(platform::text::toCp1251(c.bytes));
+        ASSERT_FALSE(records.empty()) << c.what;
+        EXPECT_EQ(records.front(), c.fields) << c.what;
+    }
+}
+
+// Texts typed into every text field of an examination, or left in them by a damaged table, read
+// back by a spreadsheet's text import: every line keeps all its columns, the other cells stay
+// what they were, and each text cell reads as typed - but for the blanks around it, a control
+// character read as a blank, and a formula as the guard writes it (with its apostrophe). No
+// cell runs as a formula.
+TEST(FaultExport, HostileTextsReadBackAsTypedAndKeepEveryColumn) {
+    using namespace std::string_literals;
+    struct Case {
+        std::string typed;
+        std::string read;
+    };
+    const Case cases[] = {
+        {"\"=1+1\"", "\"=1+1\""},
+        {"\"", "\""},
+        {"\"\"", "\"\""},
+        {"a\"b", "a\"b"},
+        {"\"a", "\"a"},
+        {"a\"", "a\""},
+        {"\"a\tb\"", "\"a b\""},
+        {"a\tb", "a b"},
+        {"a\rb", "a b"},
+        {"a\nb", "a b"},
+        {"a\0b"s, "a b"},
+        {"\0=1+1"s, "'=1+1"},
+        {"Ива\0\0\0"s, "Ива"},
+        {"a\x01\x02\x1b\x1f"
+         "b",
+         "a    b"},
+        {"\x1b=1+1", "'=1+1"},
+        {"a\x7f"
+         "b",
+         "a b"},
+        {"\x7f@SUM(A1)", "'@SUM(A1)"},
+        {"Щукин \"Ёж\" Эдуардович", "Щукин \"Ёж\" Эдуардович"},
+        {" =1+1", "'=1+1"},
+        {"=1+1", "'=1+1"},
+        {"-", "'-"},
+        {"=\"a\"&\"b\"", "'=\"a\"&\"b\""},
+    };
+    const std::string plain = exportBytes({testing::firstExamination()});
+    const auto before = testing::readAsSpreadsheet(plain);
+    ASSERT_EQ(before.size(), 3u);
+    const std::set<std::size_t> texts = {0, 1, 4, 5, 6, 8, 9, 10};  // cells 1, 2, 5 to 7, 9 to 11
+    for (const Case& c : cases) {
+        QueueEntry e = testing::firstExamination();
+        testing::ownPatient(e) = {c.typed, c.typed};
+        dictionary::ExaminationAttributes& a = testing::ownAttributes(e);
+        a.THEME = a.GROUPNAME = a.FACTOR = c.typed;
+        a.RESERVE1 = a.RESERVE2 = a.RESERVE3 = c.typed;
+        const auto records = testing::readAsSpreadsheet(exportBytes({e}));
+        if (records.size() != 3u || records[2].size() != std::size_t(kExportCells) + 1) {
+            ADD_FAILURE() << c.typed << ": " << records.size() << " lines, "
+                          << (records.size() > 2 ? records[2].size() : 0) << " fields in the third";
+            continue;
+        }
+        EXPECT_EQ(records[0], before[0]);
+        EXPECT_EQ(records[1], before[1]);
+        const auto& cells = records[2];
+        EXPECT_EQ(cells.back(), testing::SheetCell{}) << "the line ends with its TAB";
+        for (std::size_t k = 0; k < std::size_t(kExportCells); ++k) {
+            if (texts.count(k)) {
+                EXPECT_EQ(cells[k], (testing::SheetCell{c.read, false}))
+                    << c.typed << " in cell " << k + 1;
+            } else {
+                EXPECT_EQ(cells[k], before[2][k]) << c.typed << " beside, in cell " << k + 1;
+            }
+        }
     }
 }
 

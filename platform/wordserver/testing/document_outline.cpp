@@ -1,13 +1,7 @@
 #include "platform/testing/document_outline.h"
 
-#include <gtest/gtest.h>
-
-#include <cstdlib>
 #include <cstring>
-#include <fstream>
-#include <iterator>
 #include <regex>
-#include <sstream>
 #include <vector>
 
 namespace platform::testing {
@@ -180,32 +174,6 @@ std::string withoutDatesAndTimes(std::string_view text) {
     std::string s = std::regex_replace(std::string(text), date, "DD.MM.YYYY");
     s = std::regex_replace(s, seconds, "hh:mm:ss");
     return std::regex_replace(s, minutes, "hh:mm");
-}
-
-void expectGolden(const std::filesystem::path& golden, const std::string& actual) {
-    if (std::getenv("KORVAN_UPDATE_GOLDEN")) {
-        std::ofstream(golden, std::ios::binary) << actual;
-        return;
-    }
-    std::ifstream in(golden, std::ios::binary);
-    ASSERT_TRUE(in) << golden << " is missing; KORVAN_UPDATE_GOLDEN=1 writes it";
-    const std::string want{std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
-    if (want == actual) return;
-    std::istringstream a(want), b(actual);
-    std::string la, lb, differences;
-    int shown = 0;
-    for (int n = 1; shown < 10; ++n) {
-        const bool moreA = bool(std::getline(a, la)), moreB = bool(std::getline(b, lb));
-        if (!moreA && !moreB) break;
-        if (!moreA) la = "(end)";
-        if (!moreB) lb = "(end)";
-        if (la == lb) continue;
-        differences +=
-            "line " + std::to_string(n) + "\n  golden: " + la + "\n  now:    " + lb + "\n";
-        ++shown;
-    }
-    ADD_FAILURE() << golden.filename() << " differs (KORVAN_UPDATE_GOLDEN=1 writes it again):\n"
-                  << differences;
 }
 
 }  // namespace platform::testing

@@ -10,23 +10,24 @@
 #include <vector>
 
 #include "dictionary/session.h"
+#include "exam/index_catalogue.h"
 #include "korvan/retro/result_queue.h"
 
 namespace korvan::retro {
 
-inline constexpr int kIndicatorGroups = 6;
+inline constexpr int kIndicatorGroups = exam::kIndexSections;
 
 // The tab captions of the six groups, in order.
 extern const char* const kGroupTitles[kIndicatorGroups];
 
 struct Indicator {
-    int group = 1;             // 1..6
+    int group = 1;             // 1..6: the section of the index, counted from 1
     const char* caption = "";  // as the list shows it
     int code = 0;              // the index's code
     int decimals = 0;          // places the charted value is rounded to; -1: taken as it is
     double lower = 0;          // norm, in the unit of the charted value; both 0: no norm
     double upper = 0;
-    double (*value)(const dictionary::ExaminationIndices&) = nullptr;
+    exam::Index index = exam::Index::CSS;  // the catalogue's: the value charted
 
     bool hasNorm() const { return lower != 0 || upper != 0; }
 };

@@ -1,10 +1,14 @@
 #pragma once
-// The export of indices: a text file for spreadsheets and statistics packages, in Windows-1251
-// with CR LF line ends, one line of section captions, one of 55 column captions, then one line
-// per examination found, in the order found. Every line has 55 cells, each followed by a TAB;
-// numbers carry a decimal comma. A text cell that a spreadsheet would take for a formula
-// (beginning with =, +, - or @) begins with an apostrophe. The file is written whole beside its
-// place and renamed into it, so an old file is replaced only by a complete new one.
+// The export of indices: a text file for spreadsheets and statistics packages, in Windows-1251 with
+// CR LF line ends, one line of section captions, one of 55 column captions, then one line per
+// examination found, in the order found. Every line has 55 cells, each followed by a TAB; numbers
+// carry a decimal comma. Every cell reads in a spreadsheet's text import (TAB separated, " the text
+// delimiter) as the text written: a control character in a text is a blank, a cell that holds a
+// quote is written in quotes with its own doubled, and a text cell that a spreadsheet would take
+// for a formula (beginning with =, +, - or @) begins with an apostrophe. The indices' captions,
+// sections and decimals are those of the catalogue (exam/index_catalogue.h). The file is written
+// whole beside its place and renamed into it, so an old file is replaced only by a complete new
+// one.
 
 #include <QString>
 #include <array>
@@ -22,8 +26,9 @@ ExportLine sectionCaptions();
 ExportLine columnCaptions();
 ExportLine dataCells(const QueueEntry& entry);
 
-// The cells joined: each without leading and trailing blanks, a TAB, CR LF at the end. A TAB or
-// line break inside a text would move every later cell, so each becomes a blank.
+// The cells joined: each with its control characters (TAB and line breaks among them) as
+// blanks, without leading and trailing blanks, in quotes with its own quotes doubled when it
+// holds one, then a TAB; CR LF at the end.
 std::string joinCells(const ExportLine& line);
 
 // The whole file: as UTF-8 text, and as the bytes written.

@@ -16,7 +16,6 @@
 // line, so the output does not depend on where a writer split its runs; runs without text are
 // left out. The section's page settings are left out.
 
-#include <filesystem>
 #include <pugixml.hpp>
 #include <string>
 #include <string_view>
@@ -28,9 +27,5 @@ std::string documentOutline(const pugi::xml_document& document);
 // Dates (dd.mm.yyyy) and times (hh:mm and hh:mm:ss) in `text` written as DD.MM.YYYY, hh:mm
 // and hh:mm:ss.
 std::string withoutDatesAndTimes(std::string_view text);
-
-// Compares `actual` with the golden file; with KORVAN_UPDATE_GOLDEN set in the environment the
-// file is written instead. A difference fails the test with the first lines that differ.
-void expectGolden(const std::filesystem::path& golden, const std::string& actual);
 
 }  // namespace platform::testing
