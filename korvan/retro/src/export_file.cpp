@@ -5,6 +5,7 @@
 
 #include "dictionary/dates.h"
 #include "korvan/retro/numbers.h"
+#include "platform/system_reason.h"
 #include "platform/text.h"
 #include "platform/whole_file.h"
 
@@ -212,7 +213,7 @@ std::optional<QString> writeExportFile(const QString& path, const ResultQueue& q
         // The operator reads the sentence; the system's reason goes to the technical log.
         qWarning("korvan: export of indices to %s: %s", qUtf8Printable(path),
                  failed->message.c_str());
-        return QString::fromStdString(failed->message);
+        return QString::fromStdString(platform::text::systemReason(failed->systemError));
     }
     return std::nullopt;
 }
