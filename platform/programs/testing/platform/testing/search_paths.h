@@ -71,7 +71,7 @@ class SearchPathScope {
 inline std::filesystem::path writeScript(const std::filesystem::path& folder,
                                          const std::string& name, const std::string& body) {
     std::filesystem::create_directories(folder);
-    const std::filesystem::path file = folder / name;
+    std::filesystem::path file = folder / name;
     std::ofstream(file) << "#!/bin/sh\n" << body << "\n";
     std::filesystem::permissions(file, std::filesystem::perms::owner_all);
     return file;
