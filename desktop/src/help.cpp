@@ -2,16 +2,19 @@
 
 #include <QCoreApplication>
 #include <QDir>
+#include <QFile>
 #include <QFileInfo>
 #include <QGuiApplication>
 #include <QKeyEvent>
 #include <QPointer>
 #include <QProcess>
 #include <QTimer>
+#include <filesystem>
 
 #include "desktop/desktop.h"
 #include "desktop/log.h"
 #include "platform/opener.h"
+#include "platform/programs.h"
 
 namespace desktop {
 
@@ -111,6 +114,18 @@ void DesktopHelpService::open(const QString& page, FailureHandler failed) {
         if (failed) failed(f);
         return;
     }
+    // Found where every program the system starts is found, never among the data.
+    const std::filesystem::path opener =
+        platform::programs::findInstalled(QFile::encodeName(opener_).toStdString());
+    if (opener.empty()) {
+        f.kind = HelpFailure::Kind::NoOpener;
+        f.detail = QStringLiteral(
+                       "cannot start %1: not found beside the program or in an absolute folder "
+                       "of the search path")
+                       .arg(f.opener);
+        if (failed) failed(f);
+        return;
+    }
     auto* process = new QProcess(&running_);
     process->setProcessChannelMode(QProcess::ForwardedChannels);
     process->setStandardInputFile(QProcess::nullDevice());
@@ -145,7 +160,7 @@ void DesktopHelpService::open(const QString& page, FailureHandler failed) {
                            : QStringLiteral("%1 crashed").arg(f.opener);
             if (failed) failed(f);
         });
-    process->start(opener_, {url.toString(QUrl::FullyEncoded)});
+    process->start(QFile::decodeName(opener.c_str()), {url.toString(QUrl::FullyEncoded)});
 }
 
 QString DesktopHelpService::locateFolder() {

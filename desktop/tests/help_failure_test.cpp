@@ -22,6 +22,8 @@
 #include "desktop/log.h"
 #include "dictionary/settings.h"
 #include "platform/testing/application.h"
+#include "platform/testing/scratch_folder.h"
+#include "platform/testing/search_paths.h"
 #include "platform/testing/temporary_folder.h"
 
 namespace desktop {
@@ -224,6 +226,48 @@ TEST(HelpFailure, AnOpenerStillRunningWhenTheProgramClosesIsStoppedSilently) {
     QTest::qWait(100);
     EXPECT_NE(::kill(pid_t(pid), 0), 0) << "the opener was stopped";
     EXPECT_TRUE(desk.desktop.shown().empty());
+}
+
+// The opener is looked for where every program the system starts is, never among the data: one
+// placed in the working folder (the current one) or a folder inside it is not started, whatever
+// the search path; the operator is told that none could be started, as where there is none.
+// The name is the test's own, so that no opener of this machine's is ever started.
+TEST(FaultHelpOpener, NoOpenerOfTheWorkingFolderIsStarted) {
+    const QString name = QStringLiteral("korvan-test-opener");
+    for (const auto& kind : platform::testing::kSearchPathKinds) {
+        for (const bool installed : {false, true}) {
+            if (installed && !kind.roomForFolder) continue;
+            SCOPED_TRACE(std::string(kind.what) + (installed ? ", installed" : ", none installed"));
+            Desk desk;
+            const platform::testing::ScratchFolder working("working");
+            const platform::testing::ScratchFolder bin("installed");
+            const fs::path ran = working / "ran.txt";
+            const std::string planted = "echo planted > '" + ran.string() + "'";
+            platform::testing::writeScript(working.path, name.toStdString(), planted);
+            platform::testing::writeScript(working / "bin", name.toStdString(), planted);
+            if (installed) {
+                platform::testing::writeScript(bin.path, name.toStdString(),
+                                               "echo installed > '" + ran.string() + "'");
+            }
+            const platform::testing::SearchPathScope scope(
+                kind.value(installed ? bin.path : fs::path()), working.path);
+            DesktopHelpService help(qs(desk.help), name);
+            showHelpPage(help, desk.desktop, nullptr, QStringLiteral("results.html"));
+            if (installed) {
+                ASSERT_TRUE(QTest::qWaitFor([&] { return !readAll(ran).empty(); }, 10000));
+                EXPECT_EQ(readAll(ran), "installed\n");
+                EXPECT_TRUE(desk.desktop.shown().empty());
+            } else {
+                // Not found is told at once: nothing was started that could still run.
+                ASSERT_EQ(desk.desktop.shown().size(), 1u);
+                EXPECT_TRUE(desk.desktop.shown()[0].text.startsWith(
+                    QStringLiteral("Страница справки не открыта: не удалось запустить программу "
+                                   "korvan-test-opener")))
+                    << desk.desktop.shown()[0].text.toStdString();
+                EXPECT_FALSE(fs::exists(ran));
+            }
+        }
+    }
 }
 
 }  // namespace

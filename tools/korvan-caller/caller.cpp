@@ -13,9 +13,11 @@
 #include <QTimer>
 #include <cmath>
 #include <cstring>
+#include <filesystem>
 #include <functional>
 
 #include "dictionary/dates.h"
+#include "platform/programs.h"
 #include "platform/text.h"
 #include "platform/whole_file.h"
 
@@ -37,6 +39,15 @@ QString programBuiltBeside() {
 // and a program we leave running on a timeout must go on.
 pid_t startProgram(const Options& options, const QString& folder, QString* problem) {
     std::string program = QFile::encodeName(options.korvan).toStdString();
+    // A bare name is found as the system finds its programs: beside this one, then in the
+    // absolute folders of PATH; never in the working folder it starts in, which a relative
+    // entry of PATH would name once the program is there.
+    const std::filesystem::path file = platform::programs::findInstalled(program);
+    if (file.empty()) {
+        *problem =
+            QStringLiteral("not found beside korvan-caller or in an absolute folder of PATH");
+        return 0;
+    }
     std::string flag = kRequestFlag;
     const std::string where = QFile::encodeName(folder).toStdString();
     posix_spawn_file_actions_t actions;
@@ -45,10 +56,7 @@ pid_t startProgram(const Options& options, const QString& folder, QString* probl
     posix_spawn_file_actions_adddup2(&actions, STDERR_FILENO, STDOUT_FILENO);
     char* argv[] = {program.data(), flag.data(), nullptr};
     pid_t pid = 0;
-    // A bare name is looked up on PATH, a path taken as it is.
-    const int failed = program.find('/') == std::string::npos
-                           ? ::posix_spawnp(&pid, program.c_str(), &actions, nullptr, argv, environ)
-                           : ::posix_spawn(&pid, program.c_str(), &actions, nullptr, argv, environ);
+    const int failed = ::posix_spawn(&pid, file.c_str(), &actions, nullptr, argv, environ);
     posix_spawn_file_actions_destroy(&actions);
     if (failed != 0) {
         *problem = QString::fromLocal8Bit(std::strerror(failed));
@@ -160,7 +168,7 @@ std::optional<Options> parseOptions(const QStringList& arguments, QString* probl
             o.restime = *t;
         } else if (a == QLatin1String("--korvan")) {
             // A path is taken from here, not from the working folder the program starts in; a
-            // bare name is looked up on PATH.
+            // bare name is looked up as the system looks up its programs.
             o.korvan = v.contains(QLatin1Char('/')) ? QFileInfo(v).absoluteFilePath() : v;
         } else if (a == QLatin1String("--timeout")) {
             bool ok = false;

@@ -51,7 +51,9 @@ class HelpService {
 // ends at once on a desktop that passes the page on, or stays while a browser it started itself
 // runs; its exit code says whether anything could show the page. Its own messages go where the
 // program's stderr goes. Where nothing can show the page it may take seconds to say so: the
-// busy cursor shows meanwhile, until the opener ends or for `busyLimitMs` at most.
+// busy cursor shows meanwhile, until the opener ends or for `busyLimitMs` at most. The opener
+// is found where every program the system starts is found (platform/programs.h), never in the
+// working folder; `opener` may also be an absolute path.
 class DesktopHelpService final : public HelpService {
   public:
     static constexpr int kBusyLimitMs = 10000;

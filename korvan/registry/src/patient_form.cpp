@@ -3,6 +3,7 @@
 #include <QButtonGroup>
 #include <QCheckBox>
 #include <QDir>
+#include <QFile>
 #include <QGridLayout>
 #include <QGroupBox>
 #include <QHBoxLayout>
@@ -40,6 +41,7 @@
 #include "korvan/shell/session.h"
 #include "korvan/shell/table_errors.h"
 #include "platform/lomtan.h"
+#include "platform/programs.h"
 
 namespace korvan::registry {
 namespace {
@@ -826,7 +828,9 @@ void PatientForm::startReport() {
         const QString name = shell::reportProgramName(kind);
         QString folder = QString::fromStdString(services_.shell().workingFolder().string());
         if (folder.isEmpty()) folder = QDir::currentPath();
-        const QString program = shell::findReportProgram(name, folder);
+        // Installed with this program; never the one a working folder may hold.
+        const QString program = QFile::decodeName(
+            platform::programs::findInstalled(QFile::encodeName(name).toStdString()).c_str());
         const QStringList arguments{
             qs(r.NUMBER), QString::fromStdString(services_.shell().settings().fileName().string())};
         if (program.isEmpty()) {

@@ -20,6 +20,7 @@
 #include <QTabWidget>
 #include <QTest>
 #include <QToolButton>
+#include <cstdlib>
 #include <fstream>
 #include <string_view>
 
@@ -27,7 +28,10 @@
 #include "korvan/registry/report_kind.h"
 #include "korvan/shell/browse.h"
 #include "korvan/shell/fields.h"
+#include "korvan/shell/report_program.h"
 #include "platform/lomtan.h"
+#include "platform/testing/scratch_folder.h"
+#include "platform/testing/search_paths.h"
 #include "registry_fixture.h"
 
 using namespace korvan;
@@ -928,14 +932,18 @@ TEST(PatientForm, RrFileImportOnlyWhileRegistering) {
 TEST(PatientForm, ReportStartsItsProgramWithExactlyTwoArguments) {
     RegistryFixture f;
     const dictionary::RowId id = f.addPatient("00012/07/П", "Иванов");
-    // Stand-ins of the three report programs: each writes its name and arguments, one a line.
+    // Stand-ins of the three report programs, installed on the search path (beside the test
+    // program is the build's folder): each writes its name and arguments, one a line.
+    const platform::testing::ScratchFolder installed("installed");
     for (const char* name : {"Tandrel", "Tandrel1", "Tandrel2"}) {
-        const fs::path program = f.folder() / name;
-        writeFile(program, std::string("#!/bin/sh\n{ echo \"$0\"; for a in \"$@\"; do echo \"$a\"; "
+        platform::testing::writeScript(installed.path, name,
+                                       "{ echo \"$0\"; for a in \"$@\"; do echo \"$a\"; "
                                        "done; } > \"$0.args.tmp\"\n"
-                                       "mv \"$0.args.tmp\" \"$0.args\"\n"));
-        fs::permissions(program, fs::perms::owner_all);
+                                       "mv \"$0.args.tmp\" \"$0.args\"");
     }
+    const char* systemPath = std::getenv("PATH");
+    const platform::testing::SearchPathScope path(
+        installed.path.string() + ":" + (systemPath ? systemPath : ""), fs::current_path());
     struct Case {
         int kind;  // 0: cancelled
         const char* program;
@@ -957,7 +965,9 @@ TEST(PatientForm, ReportStartsItsProgramWithExactlyTwoArguments) {
             continue;
         }
         ASSERT_EQ(f.services.started.size(), 1u);
-        const fs::path args = f.folder() / (std::string(c.program) + ".args");
+        EXPECT_EQ(f.services.started[0].program.toStdString(), (installed / c.program).string());
+        EXPECT_EQ(f.services.started[0].folder.toStdString(), f.folder().string());
+        const fs::path args = installed / (std::string(c.program) + ".args");
         QElapsedTimer waited;
         waited.start();
         while (!fs::exists(args) && waited.elapsed() < 10000) QTest::qWait(20);
@@ -987,6 +997,60 @@ TEST(PatientForm, MissingReportProgramIsReported) {
     EXPECT_TRUE(f.services.started.empty());
     ASSERT_EQ(f.desktop.shown().size(), 1u);
     EXPECT_EQ(f.desktop.shown()[0].text, "Программа отчета «Tandrel» не найдена.");
+}
+
+// The working folder holds the clinic's data and may be shared: a program named like a report
+// program placed there, in the current folder or in a folder inside either is never started,
+// whatever the search path says. The installed one is, and where there is none the operator
+// reads that it was not found.
+TEST(FaultPatientFormReport, NoReportProgramOfTheWorkingOrCurrentFolderIsStarted) {
+    RegistryFixture f;
+    const dictionary::RowId id = f.addPatient("00012/07/П", "Иванов");
+    const platform::testing::ScratchFolder current("current");
+    const platform::testing::ScratchFolder installed("installed");
+    for (const char* name : {"Tandrel", "Tandrel1", "Tandrel2"}) {
+        for (const fs::path& folder :
+             {f.folder(), f.folder() / "bin", current.path, current / "bin"}) {
+            platform::testing::writeScript(folder, name, "exit 0");
+        }
+    }
+    for (const auto& kind : platform::testing::kSearchPathKinds) {
+        for (const bool isInstalled : {false, true}) {
+            if (isInstalled && !kind.roomForFolder) continue;
+            for (const int reportKind : {1, 2, 3}) {
+                const QString name = shell::reportProgramName(reportKind);
+                SCOPED_TRACE(std::string(kind.what) + ", " + name.toStdString() +
+                             (isInstalled ? ", installed" : ", none installed"));
+                fs::remove(installed / name.toStdString());
+                if (isInstalled) {
+                    platform::testing::writeScript(installed.path, name.toStdString(), "exit 0");
+                }
+                const platform::testing::SearchPathScope scope(
+                    kind.value(isInstalled ? installed.path : fs::path()), current.path);
+                f.services.started.clear();
+                f.desktop.clear();
+                PatientForm form(f.services, f.tables(), shell::Request::Change, id);
+                f.desktop.onExec = [reportKind](QDialog& d) {
+                    auto& dialog = static_cast<ReportKindDialog&>(d);
+                    dialog.setKind(reportKind);
+                    dialog.apply();
+                    return accepted(d);
+                };
+                form.startReport();
+                if (isInstalled) {
+                    ASSERT_EQ(f.services.started.size(), 1u);
+                    EXPECT_EQ(f.services.started[0].program.toStdString(),
+                              (installed / name.toStdString()).string());
+                    EXPECT_TRUE(f.desktop.shown().empty());
+                } else {
+                    EXPECT_TRUE(f.services.started.empty());
+                    ASSERT_EQ(f.desktop.shown().size(), 1u);
+                    EXPECT_EQ(f.desktop.shown()[0].text,
+                              QStringLiteral("Программа отчета «%1» не найдена.").arg(name));
+                }
+            }
+        }
+    }
 }
 
 TEST(PatientForm, PickersFillTheirFields) {

@@ -3,14 +3,15 @@
 #include <QApplication>
 #include <QDir>
 #include <QEventLoop>
+#include <QFile>
 #include <QProcess>
 #include <utility>
 
 #include "desktop/desktop.h"
 #include "korvan/results/results_window.h"
-#include "korvan/shell/report_program.h"
 #include "korvan/shell/services.h"
 #include "korvan/shell/session.h"
+#include "platform/programs.h"
 #include "platform/text.h"
 
 namespace korvan::results {
@@ -53,7 +54,8 @@ std::function<void(ResultsWindow&)> reportStarter(shell::Services& services, Pro
         QString folder = QString::fromStdString(shell.workingFolder().string());
         if (folder.isEmpty()) folder = QDir::currentPath();
         const QString name = QString::fromLatin1(kReportProgram);
-        const QString program = shell::findInstalledProgram(name);
+        const QString program = QFile::decodeName(
+            platform::programs::findInstalled(QFile::encodeName(name).toStdString()).c_str());
         if (program.isEmpty()) {
             shell.desktop().inform(&window,
                                    QStringLiteral("Программа отчета «%1» не найдена.").arg(name),

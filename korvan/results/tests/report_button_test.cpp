@@ -12,8 +12,9 @@
 #include "exam/testing/kb_fixture.h"
 #include "korvan/results/report_launch.h"
 #include "korvan/results/results_window.h"
-#include "korvan/shell/report_program.h"
 #include "korvan/shell/testing/shell_fixture.h"
+#include "platform/testing/scratch_folder.h"
+#include "platform/testing/search_paths.h"
 #include "platform/testing/temporary_folder.h"
 
 namespace korvan::results {
@@ -65,8 +66,6 @@ class ReportButton : public ::testing::Test, public shell::testing::TablesFixtur
     }
     void TearDown() override { qputenv("PATH", path_); }
     void placeGenerator() { placeProgram(installed_ / "ostrel"); }
-    // A program named like the generator among the data, as anyone who can write there may put.
-    void placeInWorkingFolder() { placeProgram(folder() / "ostrel"); }
     static void placeProgram(const fs::path& f) {
         std::ofstream(f) << "#!/bin/false\n";
         fs::permissions(f, fs::perms::owner_all);
@@ -148,61 +147,38 @@ TEST_F(ReportButton, TellsOnlyWhatTheGeneratorCannot) {
 class FaultReportButton : public ReportButton {};
 
 TEST_F(FaultReportButton, AProgramNamedLikeTheGeneratorAmongTheDataIsNeverRun) {
-    placeInWorkingFolder();
-    for (const bool installed : {false, true}) {
-        SCOPED_TRACE(installed ? "an installed generator" : "none installed");
-        if (installed) placeGenerator();
-        calls.clear();
-        desktop.clear();
-        auto w = open(recorder({true, false, 0}));
-        w->button("BUTTON9")->click();
-        if (installed) {
-            ASSERT_EQ(calls.size(), 1u);
-            EXPECT_TRUE(fs::equivalent(calls[0].program.toStdString(), installed_ / "ostrel"));
-            EXPECT_TRUE(desktop.shown().empty());
-        } else {
-            EXPECT_TRUE(calls.empty());
-            ASSERT_EQ(desktop.shown().size(), 1u);
-            EXPECT_EQ(desktop.shown()[0].text,
-                      QStringLiteral("Программа отчета «ostrel» не найдена."));
-        }
-        w->reject();
+    // Among the data, in the current folder and in a folder inside either, which a relative
+    // entry of the search path would name.
+    const platform::testing::ScratchFolder current("current");
+    for (const fs::path& f : {folder(), folder() / "bin", current.path, current / "bin"}) {
+        platform::testing::writeScript(f, "ostrel", "exit 0");
     }
-}
-
-// Beside the program first, then the absolute folders of the search path; a relative folder of
-// the search path (".", an empty entry, "bin": the current folder or one inside it) is passed
-// over.
-TEST(FaultReportLookup, BesideTheProgramThenTheSearchPathNeverTheCurrentFolder) {
-    shell::testing::app();
-    const fs::path beside = platform::testing::temporaryFolder();
-    const fs::path onPath = platform::testing::temporaryFolder();
-    const fs::path current = platform::testing::temporaryFolder();
-    const auto place = [](const fs::path& f) {
-        std::ofstream(f / "ostrel") << "#!/bin/false\n";
-        fs::permissions(f / "ostrel", fs::perms::owner_all);
-    };
-    place(current);
-    fs::create_directories(current / "bin");
-    place(current / "bin");
-    const QString previousFolder = QDir::currentPath();
-    ASSERT_TRUE(QDir::setCurrent(QString::fromStdString(current.string())));
-    const QByteArray path = qgetenv("PATH");
-    qputenv("PATH", ".::" + QByteArray::fromStdString(onPath.string()) + ":bin");
-    const auto found = [&] {
-        return shell::findInstalledProgram(QStringLiteral("ostrel"),
-                                           QString::fromStdString(beside.string()));
-    };
-    EXPECT_EQ(found(), QString()) << "only the current folder and one inside it have one";
-    place(onPath);
-    EXPECT_EQ(found().toStdString(), (onPath / "ostrel").string());
-    place(beside);
-    EXPECT_EQ(found().toStdString(), (beside / "ostrel").string());
-    EXPECT_EQ(shell::findInstalledProgram(QStringLiteral("ostrel"), QString()).toStdString(),
-              (onPath / "ostrel").string())
-        << "an empty program folder does not stand for the current one";
-    qputenv("PATH", path);
-    QDir::setCurrent(previousFolder);
+    for (const auto& kind : platform::testing::kSearchPathKinds) {
+        for (const bool installed : {false, true}) {
+            if (installed && !kind.roomForFolder) continue;
+            SCOPED_TRACE(std::string(kind.what) +
+                         (installed ? ", an installed generator" : ", none installed"));
+            fs::remove(installed_ / "ostrel");
+            if (installed) placeGenerator();
+            const platform::testing::SearchPathScope scope(
+                kind.value(installed ? installed_ : fs::path()), current.path);
+            calls.clear();
+            desktop.clear();
+            auto w = open(recorder({true, false, 0}));
+            w->button("BUTTON9")->click();
+            if (installed) {
+                ASSERT_EQ(calls.size(), 1u);
+                EXPECT_EQ(calls[0].program.toStdString(), (installed_ / "ostrel").string());
+                EXPECT_TRUE(desktop.shown().empty());
+            } else {
+                EXPECT_TRUE(calls.empty());
+                ASSERT_EQ(desktop.shown().size(), 1u);
+                EXPECT_EQ(desktop.shown()[0].text,
+                          QStringLiteral("Программа отчета «ostrel» не найдена."));
+            }
+            w->reject();
+        }
+    }
 }
 
 // The real runner: arguments arrive one by one as given (no shell splits or joins them), the

@@ -8,6 +8,7 @@
 #include "dictionary/dates.h"
 #include "exam/index_catalogue.h"
 #include "korvan/retro/numbers.h"
+#include "platform/system_reason.h"
 #include "platform/text.h"
 #include "platform/whole_file.h"
 
@@ -223,7 +224,7 @@ std::optional<QString> writeExportFile(const QString& path, const ResultQueue& q
         // The operator reads the sentence; the system's reason goes to the technical log.
         qWarning("korvan: export of indices to %s: %s", qUtf8Printable(path),
                  failed->message.c_str());
-        return QString::fromStdString(failed->message);
+        return QString::fromStdString(platform::text::systemReason(failed->systemError));
     }
     return std::nullopt;
 }

@@ -14,7 +14,9 @@ QString skippedText(std::int64_t skipped) {
 }
 
 QString exportFailedText(const QString& path, const QString& reason) {
-    return QStringLiteral("Не удалось записать файл\n%1\n\n%2").arg(path, reason);
+    // The reason stands on a line of its own, as a sentence.
+    return QStringLiteral("Не удалось записать файл\n%1\n\n%2%3.")
+        .arg(path, reason.left(1).toUpper(), reason.mid(1));
 }
 
 }  // namespace korvan::retro

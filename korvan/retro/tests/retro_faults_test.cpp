@@ -6,7 +6,9 @@
 
 #include <QCoreApplication>
 #include <QTemporaryDir>
+#include <cerrno>
 #include <cmath>
+#include <cstring>
 #include <filesystem>
 #include <mutex>
 #include <set>
@@ -255,7 +257,9 @@ TEST(FaultExport, AFailedWriteIsLoggedWithTheFileAndTheReason) {
     ASSERT_TRUE(failed);
     ASSERT_EQ(lines.size(), 1u);
     EXPECT_NE(lines[0].find(path.toStdString()), std::string::npos) << lines[0];
-    EXPECT_NE(lines[0].find(failed->toStdString()), std::string::npos) << lines[0];
+    // The operator's words for the reason; the log keeps the system's own.
+    EXPECT_EQ(*failed, QStringLiteral("нет такого файла или папки"));
+    EXPECT_NE(lines[0].find(std::strerror(ENOENT)), std::string::npos) << lines[0];
 
     // A written file logs nothing.
     gLines = &lines;

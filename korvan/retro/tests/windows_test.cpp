@@ -499,6 +499,39 @@ TEST(Export, FailuresAreToldAndAPartialSearchIsWrittenWithoutAWord) {
     EXPECT_EQ(slurp(path.toStdString()), exportBytes({testing::firstExamination()}));
 }
 
+// An export that the system refuses: the operator reads the file and the reason in Russian
+// (the log has the system's own words), and a read-only file is left as it was.
+TEST(FaultExport, AFileThatCannotBeWrittenIsToldWithItsReasonInRussian) {
+    RetroFixture f;
+    storeGoldenExaminations(f);
+    const std::filesystem::path readOnly = f.folder() / "read-only.txt";
+    std::ofstream(readOnly) << "kept";
+    std::filesystem::permissions(readOnly, std::filesystem::perms::owner_read);
+    std::filesystem::create_directories(f.folder() / "taken.txt");
+    struct Case {
+        std::filesystem::path file;
+        const char* reason;
+    };
+    const Case cases[] = {
+        {f.folder() / "нет" / "indices.txt", "Нет такого файла или папки."},
+        {readOnly, "Доступ запрещен."},
+        {f.folder() / "taken.txt", "Это папка."},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.reason);
+        const QString file = QString::fromStdString(c.file.string());
+        f.desktop.clear();
+        f.desktop.execQueue.push_back(searchEverything());
+        f.desktop.saveFileAnswers.push_back(file);
+        f.module.exportIndices(nullptr, f.tables(), {});
+        ASSERT_EQ(f.desktop.shown().size(), 1u);
+        EXPECT_EQ(f.desktop.shown()[0].text, QStringLiteral("Не удалось записать файл\n") + file +
+                                                 QStringLiteral("\n\n") +
+                                                 QString::fromUtf8(c.reason));
+    }
+    EXPECT_EQ(slurp(readOnly.string()), "kept");
+}
+
 // --- the registry's commands ----------------------------------------------------------------
 
 TEST(Registry, DynamicsAndExportStartOnTheHighlightedRows) {

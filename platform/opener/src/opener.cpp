@@ -4,8 +4,11 @@
 #include <sys/wait.h>
 
 #include <chrono>
+#include <filesystem>
 #include <string>
 #include <thread>
+
+#include "platform/programs.h"
 
 extern char** environ;
 
@@ -26,10 +29,12 @@ Outcome outcomeOf(bool crashed, int exitCode) {
 }
 
 Ending open(const std::string& target, int waitMs, const char* program) {
+    const std::filesystem::path file = programs::findInstalled(program);
+    if (file.empty()) return {Outcome::NotStarted, 0};
     std::string name = program;
     char* argv[] = {name.data(), const_cast<char*>(target.c_str()), nullptr};
     pid_t pid = 0;
-    if (posix_spawnp(&pid, program, nullptr, nullptr, argv, environ) != 0) {
+    if (posix_spawn(&pid, file.c_str(), nullptr, nullptr, argv, environ) != 0) {
         return {Outcome::NotStarted, 0};
     }
     int status = 0;

@@ -13,6 +13,7 @@
 #include <string>
 
 #include "platform/testing/scratch_folder.h"
+#include "platform/testing/search_paths.h"
 
 namespace {
 
@@ -67,6 +68,41 @@ TEST(DesktopOpener, AnOpenerThatStaysHasTakenTheTargetAndIsNotWaitedFor) {
     const platform::opener::Ending e = platform::opener::open("page.html", 100, script.c_str());
     EXPECT_EQ(e.outcome, Outcome::Taken);
     EXPECT_LT(std::chrono::steady_clock::now() - start, std::chrono::milliseconds(1500));
+}
+
+// An opener placed among the data (the working folder, which is the current one, or a folder
+// inside it) is never started, whatever the search path; an installed one is. The name is one
+// of the test's own, so that no opener of this machine's is ever started on the target.
+TEST(FaultDesktopOpener, NoOpenerOfTheWorkingFolderIsStarted) {
+    constexpr const char* kName = "korvan-test-opener";
+    for (const auto& kind : platform::testing::kSearchPathKinds) {
+        for (const bool installed : {false, true}) {
+            if (installed && !kind.roomForFolder) continue;
+            SCOPED_TRACE(std::string(kind.what) + (installed ? ", installed" : ", none installed"));
+            const platform::testing::ScratchFolder working("working");
+            const platform::testing::ScratchFolder bin("installed");
+            const fs::path ran = working / "ran.txt";
+            const std::string planted = "echo planted > '" + ran.string() + "'; exit 5";
+            platform::testing::writeScript(working.path, kName, planted);
+            platform::testing::writeScript(working / "bin", kName, planted);
+            if (installed) {
+                platform::testing::writeScript(bin.path, kName,
+                                               "echo installed > '" + ran.string() + "'");
+            }
+            const platform::testing::SearchPathScope scope(
+                kind.value(installed ? bin.path : fs::path()), working.path);
+            const platform::opener::Ending e = platform::opener::open("page.html", 10000, kName);
+            std::ifstream in(ran);
+            const std::string said(std::istreambuf_iterator<char>(in), {});
+            if (installed) {
+                EXPECT_EQ(e.outcome, Outcome::Taken);
+                EXPECT_EQ(said, "installed\n");
+            } else {
+                EXPECT_EQ(e.outcome, Outcome::NotStarted);
+                EXPECT_EQ(said, "");
+            }
+        }
+    }
 }
 
 }  // namespace

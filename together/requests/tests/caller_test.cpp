@@ -24,6 +24,7 @@
 #include "korvan/requests/testing/program.h"
 #include "korvan/requests_core/testing/raw_socket.h"
 #include "platform/testing/scratch_folder.h"
+#include "platform/testing/search_paths.h"
 
 namespace korvan::requests::testing {
 namespace {
@@ -65,7 +66,14 @@ CallerRun callKorvan(const QStringList& arguments, const QString& script = {},
     env.insert(QStringLiteral("KORVAN_OPERATOR"), script);
     env.insert(QStringLiteral("KORVAN_OPERATOR_LOG"), QString::fromStdString(operatorLog.string()));
     env.insert(QStringLiteral("KORVAN_OPERATOR_DEADLINE"), QStringLiteral("90"));
-    for (const QString& e : environment) env.insert(e.section('=', 0, 0), e.section('=', 1));
+    // "NAME=value" sets a variable, a bare "NAME" removes it.
+    for (const QString& e : environment) {
+        if (e.contains('=')) {
+            env.insert(e.section('=', 0, 0), e.section('=', 1));
+        } else {
+            env.remove(e);
+        }
+    }
     caller.setProcessEnvironment(env);
     caller.start(QStringLiteral(KORVAN_CALLER_PROGRAM), arguments);
     CallerRun r;
@@ -374,6 +382,46 @@ TEST(Caller, AProgramPathIsTakenFromWhereTheCallerRuns) {
     const CallerRun r = callKorvan(args, {}, {}, {}, program.absolutePath());
     EXPECT_EQ(r.exitCode, 0) << r.err;
     EXPECT_EQ(r.fields().at("wparam"), "0");
+}
+
+// A bare program name is never taken from the working folder the program starts in, nor from
+// the caller's current folder or a folder inside either, whatever PATH says; the installed one
+// (an absolute folder of PATH) is.
+TEST(FaultCaller, AProgramOfTheWorkingOrCurrentFolderIsNeverStarted) {
+    const platform::testing::ScratchFolder current("current");
+    const platform::testing::ScratchFolder installed("installed");
+    fs::create_symlink(KORVAN_PROGRAM, installed / "korvan-planted");
+    for (const auto& kind : platform::testing::kSearchPathKinds) {
+        for (const bool isInstalled : {false, true}) {
+            if (isInstalled && !kind.roomForFolder) continue;
+            SCOPED_TRACE(std::string(kind.what) + (isInstalled ? ", installed" : ", none"));
+            WorkFolder folder;
+            folder.tables.addPatient("00001/24/П");
+            folder.tables.closeSession();
+            const fs::path ran = current / "ran.txt";
+            fs::remove(ran);
+            for (const fs::path& f :
+                 {folder.root(), folder.root() / "bin", current.path, current / "bin"}) {
+                platform::testing::writeScript(f, "korvan-planted",
+                                               "echo planted > '" + ran.string() + "'");
+            }
+            const auto path = kind.value(isInstalled ? installed.path : fs::path());
+            const QString environment =
+                path ? QStringLiteral("PATH=") + QString::fromStdString(*path) : "PATH";
+            const CallerRun r =
+                callKorvan(request(folder, 6, "00001/24/П", "korvan-planted"), {}, {},
+                           {environment}, QString::fromStdString(current.path.string()));
+            if (isInstalled) {
+                EXPECT_EQ(r.exitCode, 0) << r.err;
+                EXPECT_EQ(r.fields().at("wparam"), "0");
+            } else {
+                EXPECT_EQ(r.exitCode, 1);
+                EXPECT_EQ(r.out, "no reply\n");
+                EXPECT_NE(r.err.find("cannot start korvan-planted"), std::string::npos) << r.err;
+            }
+            EXPECT_FALSE(fs::exists(ran));
+        }
+    }
 }
 
 // The program started as a calling program starts it, the test being that program.

@@ -28,9 +28,10 @@ struct Ending {
     int exitCode = 0;  // when it ended with one
 };
 
-// Starts the opener (`program`, looked up on the search path) on `target` with an argument list
-// and gives it `waitMs` to end; an opener still running then counts as having taken the target
-// and is reaped when it ends, never waited for.
+// Starts the opener (`program`, found as platform/programs.h finds every program the system
+// starts, or an absolute path) on `target` with an argument list and gives it `waitMs` to end; an
+// opener still running then counts as having taken the target and is reaped when it ends, never
+// waited for.
 Ending open(const std::string& target, int waitMs, const char* program = kProgram);
 
 }  // namespace platform::opener

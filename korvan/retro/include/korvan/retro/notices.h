@@ -15,7 +15,8 @@ inline const QString kNoRecordsCaption = QStringLiteral("Нет записей")
 QString noRecordsText(std::int64_t skipped);
 // After a search that found examinations but passed some over; empty when none was skipped.
 QString skippedText(std::int64_t skipped);
-// The file could not be written.
+// The file could not be written, for `reason` (platform/system_reason.h: "нет места на
+// диске"), which ends the text as a sentence of its own.
 QString exportFailedText(const QString& path, const QString& reason);
 
 }  // namespace korvan::retro

@@ -40,8 +40,8 @@ class Services {
     // CALENDAR(inDate, title, setDate): the chosen date, or inDate when cancelled.
     virtual std::int32_t calendar(QWidget* parent, std::int32_t inDate, const QString& title,
                                   std::int32_t setDate = 0);
-    // Starts a program with an argument list, without waiting for it; false when it could not
-    // be started.
+    // Starts the program at the absolute path `program` (found by platform/programs.h) with an
+    // argument list, without waiting for it; false when it could not be started.
     virtual bool startProgram(const QString& program, const QStringList& arguments,
                               const QString& workingFolder);
     // VIEWLOMTANINFO: the synthesis library's window on the birth data.
